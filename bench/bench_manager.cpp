@@ -1,0 +1,71 @@
+// Grows the model through the window's request road and prints how long each
+// step took and how much memory the process peaked at.
+// Usage: bench_manager SPECIES_COUNT (reactions are half as many).
+
+#include "model/manager.h"
+#include "support/fake_window.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+long peakKiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+QString speciesName(int i)
+{
+    return QStringLiteral("S%1").arg(i);
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication application(argc, argv);
+    const int species_count = argc > 1 ? std::atoi(argv[1]) : 10000;
+    const int reaction_count = species_count / 2;
+
+    FakeWindow window;
+    Manager manager(&window);
+    QElapsedTimer timer;
+
+    timer.start();
+    for (int i = 0; i < species_count; ++i)
+        emit window.addSpeciesRequestFromUi(speciesName(i).toStdString(), 1.0f);
+    const qint64 add_species_ms = timer.elapsed();
+
+    timer.restart();
+    for (int i = 0; i < reaction_count; ++i) {
+        const QStringList activators{speciesName(i), speciesName((i * 7 + 1) % species_count)};
+        const QStringList repressors{speciesName((i * 13 + 2) % species_count)};
+        emit window.addReactionRequestFromUi(QStringLiteral("R%1").arg(i), SynthesisType,
+                                             activators, speciesName(i + 3), repressors,
+                                             {0.2f, 0.02f, 2, -2, 0.1f, 0.1f, 0.1f, 0.1f},
+                                             {speciesName(i + 4)});
+    }
+    const qint64 add_reactions_ms = timer.elapsed();
+
+    timer.restart();
+    int found = 0;
+    for (int i = 0; i < species_count; ++i)
+        found += manager.findSpecies(speciesName(i).toStdString()) != nullptr;
+    for (int i = 0; i < reaction_count; ++i)
+        found += manager.findReaction(QStringLiteral("E_R%1").arg(i).toStdString()) != nullptr;
+    const qint64 lookup_ms = timer.elapsed();
+
+    window.answers.clear();
+    std::printf("species %d reactions %d: add species %lld ms, add reactions %lld ms, "
+                "%d look-ups %lld ms, peak memory %ld KiB\n",
+                species_count, reaction_count, static_cast<long long>(add_species_ms),
+                static_cast<long long>(add_reactions_ms), found,
+                static_cast<long long>(lookup_ms), peakKiB());
+    return found == species_count + reaction_count ? 0 : 1;
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "model/narrow_string.h"
+
+// Every identifier and file base name the generated VHDL-AMS uses, one
+// function a form. X is any species, P a product, M a microRNA, R a reaction
+// and Y a system. VHDL-AMS ignores letter case, so forms that differ only in
+// it name the same object; each writer uses the form its file needs.
+namespace naming {
+
+// Natures package
+string nature(const string &x);              // X
+string referenceTerminal(const string &x);   // X_REF
+string packageCellAlias(const string &x);    // X_CELL (package, test bench)
+string arnmReferenceTerminal(const string &p); // P_ARNM_REF
+string packageArnmCellAlias(const string &p);  // P_ARNM_CELL
+
+// Reaction entities
+string entityCellAlias(const string &x);     // X_cell
+string terminal(const string &x);            // X_term
+string inputConcentration(const string &x);  // C_X
+string arnmNature(const string &p);          // P_arnm
+string arnmCellAlias(const string &p);       // P_arnm_cell
+string resvarArnmCellAlias(const string &p); // P_ARNm_cell
+string resvarNature(const string &p);        // P_ARNm
+string resistorLabel(const string &x);       // r_X
+string resvarLabel(const string &p);         // rvar_P
+
+// Components
+string resistor(const string &x);            // X_resistor
+string capacitor(const string &x);           // X_capacitor
+string arnmResistor(const string &p);        // P_arnm_resistor
+string arnmCapacitor(const string &p);       // P_arnm_capacitor
+// A variable resistor belongs to its reaction: two reactions binding one
+// species with other partners need two different components.
+string rescomp(const string &r, const string &s);                  // rescomp_R_S
+string resvar(const string &r, const string &p, const string &m);  // resvar_R_P_ARNm_M
+string complexPartnerTerminal(const string &t);      // Comp_T
+string complexPartnerConcentration(const string &t); // Ccomp_T
+string microRNAConcentration(const string &m);       // CM
+
+// Test bench
+string entity(const string &name);           // E_name, for a reaction or a system
+string driveSignal(const string &x);         // s_X
+string acrossQuantity(const string &x);      // CX
+string throughQuantity(const string &x);     // FX
+string capacitorLabel(const string &x);      // E_X_capacitor
+
+// The architecture every component instance selects.
+extern const char *const kArchitecture;      // conservative
+
+} // namespace naming

@@ -1,0 +1,51 @@
+#include "generate/paths.h"
+
+#include <QDir>
+
+namespace paths {
+
+const char *const kPatternDir = "pattern_files";
+const char *const kGeneratedDir = "generated_files";
+const char *const kReactionsDir = "Reactions";
+const char *const kComponentsDir = "ResandCap";
+
+namespace {
+const char *const kVhdlExtension = ".vhd";
+}
+
+string join(const string &first, const string &second)
+{
+    return first + QDir::separator().toLatin1() + second;
+}
+
+string patternFile(const string &pattern_name)
+{
+    return join(kPatternDir, pattern_name);
+}
+
+string generatedFile(const string &file_name)
+{
+    return join(kGeneratedDir, file_name);
+}
+
+string reactionSource(const string &file_name)
+{
+    return join(kReactionsDir, file_name + kVhdlExtension);
+}
+
+string componentSource(const string &entity_name)
+{
+    return join(kComponentsDir, entity_name + kVhdlExtension);
+}
+
+string reactionFile(const string &file_name)
+{
+    return generatedFile(reactionSource(file_name));
+}
+
+string componentFile(const string &entity_name)
+{
+    return generatedFile(componentSource(entity_name));
+}
+
+} // namespace paths

@@ -1,0 +1,95 @@
+#include "model/identifier_rules.h"
+
+#include <QByteArray>
+#include <QList>
+
+#include <unordered_map>
+
+namespace identifier_rules {
+namespace {
+
+enum class Reason { ReservedWord, DeclaredName };
+
+const std::unordered_map<string, Reason> &reservedNames()
+{
+    static const std::unordered_map<string, Reason> names = [] {
+        std::unordered_map<string, Reason> parsed;
+        Reason section = Reason::ReservedWord;
+        for (QByteArray line : QByteArray(reservedListText()).split('\n')) {
+            const qsizetype comment = line.indexOf('#');
+            if (comment >= 0)
+                line.truncate(comment);
+            line = line.trimmed();
+            if (line == "[reserved]")
+                section = Reason::ReservedWord;
+            else if (line == "[declared]")
+                section = Reason::DeclaredName;
+            else
+                for (const QByteArray &word : line.simplified().split(' '))
+                    if (!word.isEmpty())
+                        parsed.emplace(folded(word.toStdString()), section);
+        }
+        return parsed;
+    }();
+    return names;
+}
+
+bool isAsciiLetter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+bool isAsciiDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+bool isBasicIdentifier(const string &name)
+{
+    if (name.empty() || !isAsciiLetter(name.front()) || name.back() == '_')
+        return false;
+    for (size_t i = 0; i < name.size(); ++i) {
+        const char c = name[i];
+        if (c == '_') {
+            if (name[i - 1] == '_')
+                return false;
+        } else if (!isAsciiLetter(c) && !isAsciiDigit(c)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+string folded(const string &name)
+{
+    string lower(name);
+    for (char &c : lower)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    return lower;
+}
+
+bool isReserved(const string &name)
+{
+    return reservedNames().count(folded(name)) != 0;
+}
+
+string problem(const string &name)
+{
+    if (name.empty())
+        return "The name is empty";
+    if (!isBasicIdentifier(name))
+        return "The name \"" + name
+               + "\" is not a VHDL identifier: it must start with a letter and hold only "
+                 "letters, digits and single underscores, without a final underscore";
+    const auto reserved = reservedNames().find(folded(name));
+    if (reserved == reservedNames().end())
+        return {};
+    if (reserved->second == Reason::ReservedWord)
+        return "The name \"" + name + "\" is a reserved word of VHDL-AMS";
+    return "The name \"" + name + "\" is already used by the generated VHDL-AMS code";
+}
+
+} // namespace identifier_rules

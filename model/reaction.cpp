@@ -1,0 +1,18 @@
+#include "model/reaction.h"
+
+Reaction::Reaction(ReactionType type, const string &entity_name, const string &name,
+                   const string &file_name, const string &pattern_file,
+                   const std::vector<Species> &species_in,
+                   const std::vector<Species> &species_optional, const Species &result)
+    : entity_name(entity_name),
+      pattern_file(pattern_file),
+      file_name(file_name),
+      name(name),
+      result(result),
+      species_in(species_in),
+      species_optional(species_optional),
+      type(type)
+{
+}
+
+Reaction::~Reaction() = default;

@@ -1,0 +1,68 @@
+#include "model/identifier_rules.h"
+
+#include <QtTest>
+
+class TestIdentifierRules : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void problem_data();
+    void problem();
+    void folded();
+};
+
+void TestIdentifierRules::problem_data()
+{
+    QTest::addColumn<QString>("name");
+    // Empty when the name is accepted, otherwise a word the reason holds.
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("plain") << "LacI" << "";
+    QTest::newRow("letters digits underscores") << "gene_x2_B" << "";
+    QTest::newRow("a prefix of a keyword") << "signals" << "";
+    QTest::newRow("empty") << "" << "empty";
+    QTest::newRow("path") << "../../x" << "not a VHDL identifier";
+    QTest::newRow("blank inside") << "my species" << "not a VHDL identifier";
+    QTest::newRow("blanks only") << "   " << "not a VHDL identifier";
+    QTest::newRow("leading digit") << "2X" << "not a VHDL identifier";
+    QTest::newRow("leading underscore") << "_X" << "not a VHDL identifier";
+    QTest::newRow("trailing underscore") << "X_" << "not a VHDL identifier";
+    QTest::newRow("double underscore") << "X__Y" << "not a VHDL identifier";
+    QTest::newRow("latin-1 letter") << QString::fromLatin1("\xe9t\xe9") << "not a VHDL identifier";
+    QTest::newRow("question mark") << "?" << "not a VHDL identifier";
+    QTest::newRow("extended identifier") << "\\X\\" << "not a VHDL identifier";
+    QTest::newRow("vhdl word") << "signal" << "reserved word";
+    QTest::newRow("vhdl word in capitals") << "SIGNAL" << "reserved word";
+    QTest::newRow("ams word") << "nature" << "reserved word";
+    QTest::newRow("ams word terminal") << "Terminal" << "reserved word";
+    QTest::newRow("ams word quantity") << "quantity" << "reserved word";
+    QTest::newRow("ams word tolerance") << "tolerance" << "reserved word";
+    QTest::newRow("rate constant") << "ktr" << "generated";
+    QTest::newRow("rate constant other case") << "KTR" << "generated";
+    QTest::newRow("port a") << "a" << "generated";
+    QTest::newRow("port b") << "B" << "generated";
+    QTest::newRow("binding constant") << "kp1" << "generated";
+    QTest::newRow("standard type") << "real" << "generated";
+    QTest::newRow("standard logic") << "std_logic" << "generated";
+    QTest::newRow("library") << "ieee" << "generated";
+}
+
+void TestIdentifierRules::problem()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, reason);
+    const QString problem = QString::fromStdString(identifier_rules::problem(name.toLatin1().toStdString()));
+    if (reason.isEmpty())
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    else
+        QVERIFY2(problem.contains(reason), qPrintable(problem));
+}
+
+void TestIdentifierRules::folded()
+{
+    QCOMPARE(identifier_rules::folded("Gene_AbC9"), string("gene_abc9"));
+}
+
+QTEST_APPLESS_MAIN(TestIdentifierRules)
+#include "tst_identifier_rules.moc"
