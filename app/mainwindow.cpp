@@ -13,6 +13,8 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
 
+namespace {
+
 // What the user reads about the outcome of one kind of request. The success
 // text names the species, reaction or system in place of %1.
 struct ResultTexts
@@ -22,8 +24,6 @@ struct ResultTexts
     const char *failure_title;
     const char *failure_text;
 };
-
-namespace {
 
 const ResultTexts kSpeciesAdding{"Species added", "The species %1 has been added successfully",
                                  "Adding Error", "The species has not been added"};
@@ -98,6 +98,17 @@ QStringList reactionRow(const QString &name, int type, const QStringList &specie
     return {name, QString(), QString(), speciesout};
 }
 
+// The outcome of a request as an information or a warning box.
+void report(QWidget *window, bool res, const ResultTexts &texts, const QString &name)
+{
+    if (res)
+        showInformation(window, QString::fromLatin1(texts.success_title),
+                        QString::fromLatin1(texts.success_text).arg(name));
+    else
+        showWarning(window, QString::fromLatin1(texts.failure_title),
+                    QString::fromLatin1(texts.failure_text));
+}
+
 } // namespace
 
 MainWindow::MainWindow(QWidget *parent)
@@ -116,16 +127,6 @@ void MainWindow::runOnce(QDialog &opened)
 {
     dialog = &opened;
     opened.exec();
-}
-
-void MainWindow::report(bool res, const ResultTexts &texts, const QString &name)
-{
-    if (res)
-        showInformation(this, QString::fromLatin1(texts.success_title),
-                        QString::fromLatin1(texts.success_text).arg(name));
-    else
-        showWarning(this, QString::fromLatin1(texts.failure_title),
-                    QString::fromLatin1(texts.failure_text));
 }
 
 void MainWindow::on_add_species_clicked()
@@ -190,14 +191,14 @@ void MainWindow::speciesAddingResult(bool res, string name, float ini_val)
     if (res)
         ui->Species_list->addTopLevelItem(
             new QTreeWidgetItem(QStringList{widen(name), valueText(ini_val)}));
-    report(res, kSpeciesAdding, widen(name));
+    report(this, res, kSpeciesAdding, widen(name));
 }
 
 void MainWindow::speciesRemovingResult(bool res, string name)
 {
     if (res)
         removeRowNamed(ui->Species_list, widen(name));
-    report(res, kSpeciesRemoving, widen(name));
+    report(this, res, kSpeciesRemoving, widen(name));
 }
 
 // The row is taken out and put back so that the list sorts it again. It is
@@ -214,7 +215,7 @@ void MainWindow::speciesModifiingResult(bool res, string name, float initial_val
             list->setCurrentItem(row);
         }
     }
-    report(res, kSpeciesModifiing, widen(name));
+    report(this, res, kSpeciesModifiing, widen(name));
 }
 
 void MainWindow::reactionAddingResult(bool res, QString name, int type, QStringList speciesin,
@@ -223,17 +224,17 @@ void MainWindow::reactionAddingResult(bool res, QString name, int type, QStringL
     if (res)
         ui->Reactions_list->addTopLevelItem(new QTreeWidgetItem(
             reactionRow(name, type, speciesin, speciesout, speciesoptional)));
-    report(res, kReactionAdding, name);
+    report(this, res, kReactionAdding, name);
 }
 
 void MainWindow::reactionRemovingResult(bool res, string name)
 {
     if (res)
         removeRowNamed(ui->Reactions_list, widen(name));
-    report(res, kReactionRemoving, widen(name));
+    report(this, res, kReactionRemoving, widen(name));
 }
 
 void MainWindow::systemCreationResult(bool res, QString name)
 {
-    report(res, kSystemCreation, name);
+    report(this, res, kSystemCreation, name);
 }

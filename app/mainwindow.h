@@ -15,9 +15,6 @@ namespace Ui {
 class MainWindow;
 }
 
-class QTreeWidget;
-struct ResultTexts;
-
 // Shows the model's species and reactions and turns the user's commands into
 // requests to the Manager; a list changes only when the Manager's answer
 // reports success.
@@ -73,8 +70,6 @@ private slots:
 private:
     // Runs a dialog made for this one use; its owner deletes it afterwards.
     void runOnce(QDialog &opened);
-    // The outcome of a request as an information or a warning box.
-    void report(bool res, const ResultTexts &texts, const QString &name);
 
     std::unique_ptr<Ui::MainWindow> ui;
     // The dialog opened last, while it lives.

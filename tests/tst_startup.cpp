@@ -23,6 +23,7 @@ class TestStartup : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void closingTheWindowEndsTheProgram_data();
     void closingTheWindowEndsTheProgram();
 
 private:
@@ -108,12 +109,22 @@ void TestStartup::cleanupTestCase()
     }
 }
 
+void TestStartup::closingTheWindowEndsTheProgram_data()
+{
+    QTest::addColumn<bool>("withIcon");
+    QTest::newRow("icon beside it") << true;
+    // A missing icon file leaves the window without an icon, silently.
+    QTest::newRow("no icon") << false;
+}
+
 void TestStartup::closingTheWindowEndsTheProgram()
 {
+    QFETCH(bool, withIcon);
     QTemporaryDir working_dir;
     QTemporaryDir runtime_dir; // private, as Qt wants it
     QVERIFY(working_dir.isValid() && runtime_dir.isValid());
-    QVERIFY(QFile::copy(TOLVANE_ICON_FILE, working_dir.filePath("quarvel.ico")));
+    if (withIcon)
+        QVERIFY(QFile::copy(TOLVANE_ICON_FILE, working_dir.filePath("quarvel.ico")));
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("DISPLAY", display_name);
