@@ -51,7 +51,8 @@ const int kValueColumn = 1;
 const int kWindowWidth = 900;
 const int kWindowHeight = 350;
 
-void sortByName(QTreeWidget *list)
+// Columns fit their contents; rows sort by name until a header is clicked.
+void setUpList(QTreeWidget *list)
 {
     list->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     list->sortByColumn(kNameColumn, Qt::AscendingOrder);
@@ -69,12 +70,6 @@ QTreeWidgetItem *rowNamed(const QTreeWidget *list, const QString &name)
 void removeRowNamed(QTreeWidget *list, const QString &name)
 {
     delete rowNamed(list, name);
-}
-
-QString currentName(const QTreeWidget *list)
-{
-    const QTreeWidgetItem *row = list->currentItem();
-    return row ? row->text(kNameColumn) : QString();
 }
 
 QString valueText(float value)
@@ -117,8 +112,8 @@ MainWindow::MainWindow(QWidget *parent)
     ui->setupUi(this);
     setWindowIcon(programIcon());
     setFixedSize(kWindowWidth, kWindowHeight);
-    sortByName(ui->Species_list);
-    sortByName(ui->Reactions_list);
+    setUpList(ui->Species_list);
+    setUpList(ui->Reactions_list);
 }
 
 MainWindow::~MainWindow() = default;
@@ -151,14 +146,14 @@ void MainWindow::on_modify_species_clicked()
 
 void MainWindow::on_remove_species_clicked()
 {
-    if (ui->Species_list->currentItem())
-        emit removeSpeciesRequestFromUi(narrow(currentName(ui->Species_list)));
+    if (const QTreeWidgetItem *row = ui->Species_list->currentItem())
+        emit removeSpeciesRequestFromUi(narrow(row->text(kNameColumn)));
 }
 
 void MainWindow::on_remove_reactions_clicked()
 {
-    if (ui->Reactions_list->currentItem())
-        emit removeReactionRequestFromUi(narrow(currentName(ui->Reactions_list)));
+    if (const QTreeWidgetItem *row = ui->Reactions_list->currentItem())
+        emit removeReactionRequestFromUi(narrow(row->text(kNameColumn)));
 }
 
 // Opens the reaction dialogs.
