@@ -2,7 +2,8 @@
 # Builds Tolvane and runs every test suite through CTest, without a display.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-# ghdl reads the generated VHDL-AMS in the legality checks.
-bash tools/prepare.sh ghdl python3
+# ghdl reads the generated VHDL-AMS in the legality checks; the start-up test
+# runs the real program on a private X server.
+bash tools/prepare.sh ghdl python3 libx11-dev xvfb xauth
 cd build
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure
