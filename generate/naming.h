@@ -53,4 +53,21 @@ extern const char *const kArchitecture;      // conservative
 extern const char *const kComplexProductPort;   // Comp_term
 extern const char *const kSynthesisProductPort; // Prot_term
 
+// Fixed identifiers of the reaction entities and components, declared by
+// their pattern files and named by the generated texts.
+extern const char *const kTermPort;          // a, a component's species port
+extern const char *const kCellPort;          // b, its cell reference port
+extern const char *const kArnmTerminal;      // ARNm_term, the messenger RNA node
+extern const char *const kArnmFlux;          // FARNm, its production
+extern const char *const kComplexFlux;       // Fcomp, the binding flux
+extern const char *const kBindingRate;       // kp1
+extern const char *const kActivatorSensing;  // valr_act
+extern const char *const kRepressorSensing;  // valr_rep
+extern const char *const kTranscriptionRate; // ktr
+extern const char *const kBasalLevel;        // a
+extern const char *const kActivationThreshold; // Kxa
+extern const char *const kActivationHill;    // na
+extern const char *const kRepressionThreshold; // Kxr
+extern const char *const kRepressionHill;    // nr
+
 } // namespace naming

@@ -1,5 +1,6 @@
 #include "generate/system.h"
 
+#include "generate/component_files.h"
 #include "generate/design_units.h"
 #include "generate/naming.h"
 #include "generate/paths.h"
@@ -69,8 +70,8 @@ string capacitorInstance(const string &product)
 {
     return "\n" + naming::capacitorLabel(product) + " : entity " + naming::capacitor(product)
            + "(" + naming::kArchitecture + ")" + kMapIndent + "port map(\n" + kMapIndent
-           + "a => " + naming::terminal(product) + ",\n" + kMapIndent
-           + "b => " + naming::packageCellAlias(product);
+           + naming::kTermPort + " => " + naming::terminal(product) + ",\n" + kMapIndent
+           + naming::kCellPort + " => " + naming::packageCellAlias(product);
 }
 
 string quantityLine(const string &species)
@@ -233,10 +234,8 @@ string System::mappingText(const Reaction &reaction,
 void System::writeCapacitorFile(const Reaction &reaction) const
 {
     const string product = reaction.getResult().getName();
-    fillPatternFile(reaction.getCapacitorPattern(),
-                    paths::componentFile(naming::capacitor(product)),
-                    {{"%%Capacitor_name%%", [&] { return naming::capacitor(product); }},
-                     {"%%Port_nature%%", [&] { return naming::nature(product); }}});
+    component_files::writeCapacitor(reaction.getCapacitorPattern(), naming::capacitor(product),
+                                    naming::nature(product));
 }
 
 string System::portMaps() const
