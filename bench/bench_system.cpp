@@ -77,7 +77,9 @@ int main(int argc, char *argv[])
                                                  pick(3), {}, {}, {});
         reactions << name;
     }
-    const QStringList variable{speciesName(911), speciesName(2 * 911 % species_count)};
+    // The two activators of R0.
+    const QStringList variable{speciesName(911 % species_count),
+                               speciesName(2 * 911 % species_count)};
 
     window.answers.clear();
     QElapsedTimer timer;
