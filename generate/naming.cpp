@@ -3,6 +3,8 @@
 namespace naming {
 
 const char *const kArchitecture = "conservative";
+const char *const kComplexProductPort = "Comp_term";
+const char *const kSynthesisProductPort = "Prot_term";
 
 const char *const kTermPort = "a";
 const char *const kCellPort = "b";
@@ -49,6 +51,7 @@ string complexPartnerConcentration(const string &t) { return "Ccomp_" + t; }
 string microRNAConcentration(const string &m) { return "C" + m; }
 
 string entity(const string &name) { return "E_" + name; }
+string instanceLabel(const string &r) { return r; }
 string driveSignal(const string &x) { return "s_" + x; }
 string acrossQuantity(const string &x) { return "C" + x; }
 string throughQuantity(const string &x) { return "F" + x; }

@@ -41,6 +41,7 @@ string microRNAConcentration(const string &m);       // CM
 
 // Test bench
 string entity(const string &name);           // E_name, for a reaction or a system
+string instanceLabel(const string &r);       // R, the label of reaction R's instance
 string driveSignal(const string &x);         // s_X
 string acrossQuantity(const string &x);      // CX
 string throughQuantity(const string &x);     // FX
@@ -48,6 +49,9 @@ string capacitorLabel(const string &x);      // E_X_capacitor
 
 // The architecture every component instance selects.
 extern const char *const kArchitecture;      // conservative
+// The product ports of the reaction entities, which the test bench binds.
+extern const char *const kComplexProductPort;   // Comp_term
+extern const char *const kSynthesisProductPort; // Prot_term
 
 // Fixed identifiers of the reaction entities and components, declared by
 // their pattern files and named by the generated texts.

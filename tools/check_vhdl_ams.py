@@ -2,6 +2,13 @@
 """Checks generated reaction and component files against VHDL-AMS with ghdl.
 
 Usage: tools/check_vhdl_ams.py [FOLDER]   (default: tests/data/expected_reactions)
+       tools/check_vhdl_ams.py --system GENERATED_FILES
+
+With --system, FOLDER is the generated_files folder of one system: every
+source its command file (*.pat) lists is checked in the listed order, the
+natures package as written, then the components, the reaction entities and
+the test bench with the rewrites below (the test bench's instances of the
+reaction entities are checked like those of the components).
 
 Debian's ghdl analyses VHDL-AMS (--ams) but stops with an internal error on
 any entity with terminal ports, so each file is checked twice:
@@ -152,7 +159,70 @@ def balance_problem(text):
     return None
 
 
+def entity_name(text):
+    match = re.search(r"\bentity\s+(\w+)\s+is\b", strip_comments(text), re.I)
+    return match.group(1).lower() if match else None
+
+
+def statement_count(text):
+    """Simultaneous statements; an "if ... use ... else ... end use" counts once."""
+    body = re.sub(r"\belse\b.*?\bend\s+use\b", "", strip_comments(text), flags=re.S | re.I)
+    return len(re.findall(r"==", body))
+
+
+def check_system(folder):
+    commands = sorted(folder.glob("*.pat"))
+    if len(commands) != 1:
+        print(f"expected one command file under {folder}")
+        return 1
+    sources = [line.split("SOURCE=", 1)[1] for line in commands[0].read_text().splitlines()
+               if "SOURCE=" in line]
+    files = [folder / s for s in sources]
+    missing = [str(f) for f in files if not f.is_file()]
+    if missing or not files[0].name == "biological_systems_pkg.vhd":
+        print("the command file must list the package first and existing files only: "
+              + " ".join(missing))
+        return 1
+    texts = {f: f.read_text() for f in files}
+    units = files[1:]
+    declared = {entity_name(texts[f]): port_declarations(texts[f]) for f in units}
+    bodies = {entity_name(texts[f]): architectures(strip_comments(texts[f])) for f in units}
+    failures = 0
+    with tempfile.TemporaryDirectory() as scratch:
+        scratch = pathlib.Path(scratch)
+        rc, out = ghdl("-a", files[0], scratch)
+        print(("FAIL    " if rc else "ok      ") + files[0].name + ("\n" + out if rc else ""))
+        failures += bool(rc)
+        for f in units:
+            # A file without ports (the test bench) is analysed whole below;
+            # as written, ghdl would stop at its first terminal association.
+            if declared[entity_name(texts[f])]:
+                rc, out = ghdl("-s", f, scratch)
+                if POSITIONED.findall(out) or (rc and "IIR_KIND_INTERFACE_TERMINAL" not in out):
+                    print(f"SYNTAX  {f.name}\n{out}")
+                    failures += 1
+                    continue
+            text, problems = rewritten(texts[f], declared, bodies)
+            through = len(re.findall(r"\bthrough\b", re.sub(
+                r"\bnature\b.*?;", "", strip_comments(texts[f]), flags=re.S | re.I), re.I))
+            if through != statement_count(texts[f]):
+                problems.append(f"{through} through quantities but "
+                                f"{statement_count(texts[f])} simultaneous statements")
+            copy = scratch / f.name
+            copy.write_text(text)
+            rc, out = ghdl("-a", copy, scratch)
+            if rc or problems:
+                print(f"FAIL    {f.name}\n" + "\n".join(problems) + ("\n" + out if rc else ""))
+                failures += 1
+            else:
+                print(f"ok      {f.name}")
+    print(f"{len(files) - failures} of {len(files)} files legal")
+    return 1 if failures else 0
+
+
 def main():
+    if len(sys.argv) > 2 and sys.argv[1] == "--system":
+        return check_system(pathlib.Path(sys.argv[2]))
     root = pathlib.Path(__file__).resolve().parent.parent
     folder = pathlib.Path(sys.argv[1]) if len(sys.argv) > 1 else root / "tests/data/expected_reactions"
     components = sorted((folder / "ResandCap").glob("*.vhd"))

@@ -7,19 +7,24 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-// A fresh working directory for one test: pattern_files and the output tree
-// under it, the previous working directory back when it goes.
+// A fresh working directory for one test: pattern_files and, unless asked
+// otherwise, the output tree under it; the previous working directory back
+// when it goes.
 class ScratchDir
 {
 public:
-    ScratchDir() : previous(QDir::currentPath())
+    enum Contents { OutputTree, NoOutputTree };
+
+    explicit ScratchDir(Contents contents = OutputTree) : previous(QDir::currentPath())
     {
         QVERIFY(dir.isValid());
         QDir::setCurrent(dir.path());
         QDir here(dir.path());
         here.mkpath("pattern_files");
-        here.mkpath("generated_files/Reactions");
-        here.mkpath("generated_files/ResandCap");
+        if (contents == OutputTree) {
+            here.mkpath("generated_files/Reactions");
+            here.mkpath("generated_files/ResandCap");
+        }
     }
     ~ScratchDir() { QDir::setCurrent(previous); }
     ScratchDir(const ScratchDir &) = delete;
