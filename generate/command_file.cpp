@@ -24,7 +24,7 @@ string timeText(double seconds)
 bool Manager::writeCommandFile(const QString &name, const std::vector<const Reaction *> &reactions,
                                const QList<double> &timing) const
 {
-    const string system = name.toLatin1().toStdString();
+    const string system = narrow(name);
     std::vector<string> lines{".VHDL SET KIND=AMS", "", compileLine(paths::packageSource())};
     // A component several reactions use is compiled once, where it is first met.
     std::unordered_set<string> listed;

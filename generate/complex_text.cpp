@@ -23,7 +23,7 @@ QStringList perPartner(const std::vector<Species> &bound,
         for (size_t j = 0; j < bound.size(); ++j)
             if (j != i)
                 entry += piece(bound[j].getName());
-        entries << entity_text::widened(entry);
+        entries << widen(entry);
     }
     return entries;
 }
@@ -87,16 +87,16 @@ QStringList Complex::cplxRescompNames() const
 {
     QStringList names;
     for (const Species &s : species_in)
-        names << entity_text::widened(naming::rescomp(name, s.getName()));
-    return names << entity_text::widened(naming::resistor(product(*this)));
+        names << widen(naming::rescomp(name, s.getName()));
+    return names << widen(naming::resistor(product(*this)));
 }
 
 QStringList Complex::cplxRescompNatures() const
 {
     QStringList natures;
     for (const Species &s : species_in)
-        natures << entity_text::widened(naming::nature(s.getName()));
-    return natures << entity_text::widened(naming::nature(product(*this)));
+        natures << widen(naming::nature(s.getName()));
+    return natures << widen(naming::nature(product(*this)));
 }
 
 QStringList Complex::cplxRescompTerminals() const

@@ -32,14 +32,5 @@ string instanceOpening(const string &label, const string &entity, const string &
            + naming::kCellPort + " => " + cell;
 }
 
-QString widened(const string &text)
-{
-    return QString::fromLatin1(text.data(), qsizetype(text.size()));
-}
-
-string narrowed(const QString &text)
-{
-    return text.toLatin1().toStdString();
-}
 
 } // namespace entity_text

@@ -22,9 +22,4 @@ string concentrationQuantities(const std::vector<Species> &species);
 string instanceOpening(const string &label, const string &entity, const string &generic,
                        const string &terminal, const string &cell);
 
-// The list operations carry their texts as Qt strings; names are Latin-1,
-// as everywhere between the model and Qt.
-QString widened(const string &text);
-string narrowed(const QString &text);
-
 } // namespace entity_text

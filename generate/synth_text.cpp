@@ -124,7 +124,7 @@ QStringList Synth::synthResistorNames() const
 {
     QStringList names;
     for (const Species &s : species_in)
-        names << entity_text::widened(naming::resistor(s.getName()));
+        names << widen(naming::resistor(s.getName()));
     return names;
 }
 
@@ -132,7 +132,7 @@ QStringList Synth::synthResistorNatures() const
 {
     QStringList natures;
     for (const Species &s : species_in)
-        natures << entity_text::widened(naming::nature(s.getName()));
+        natures << widen(naming::nature(s.getName()));
     return natures;
 }
 

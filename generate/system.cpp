@@ -20,11 +20,6 @@ const char *const kPortMapPattern = "port_map_pattern.txt";
 
 const char *const kMapIndent = "\t\t\t\t";
 
-string narrow(const QString &text)
-{
-    return text.toLatin1().toStdString();
-}
-
 // VHDL reads "2e-05" as an integer literal, which may not have a negative
 // exponent: a point before the exponent makes it a real literal.
 string pointBeforeExponent(string text)
