@@ -5,6 +5,8 @@
 
 int main(int argc, char *argv[])
 {
+    // Declared in this order, they are destroyed in the reverse one: the
+    // Manager, then the window, then the application.
     QApplication application(argc, argv);
     MainWindow window;
     Manager manager(&window);

@@ -1,21 +1,235 @@
 #include "app/mainwindow.h"
 
+#include "dialogs/addspeciesdialog.h"
+#include "dialogs/message_boxes.h"
+#include "dialogs/modifyspeciesdial.h"
+#include "dialogs/program_icon.h"
+#include "model/number_text.h"
+#include "model/reaction.h"
+
 #include "ui_mainwindow.h"
 
-MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWindow)
+#include <QHeaderView>
+#include <QTreeWidget>
+#include <QTreeWidgetItem>
+
+namespace {
+
+// What the user reads about the outcome of one kind of request. The success
+// text names the species, reaction or system in place of %1.
+struct ResultTexts
+{
+    const char *success_title;
+    const char *success_text;
+    const char *failure_title;
+    const char *failure_text;
+};
+
+const ResultTexts kSpeciesAdding{"Species added", "The species %1 has been added successfully",
+                                 "Adding Error", "The species has not been added"};
+const ResultTexts kSpeciesRemoving{"Species removed",
+                                   "The species %1 has been removed successfully",
+                                   "Removing Error", "The species has not been removed"};
+const ResultTexts kSpeciesModifiing{"Species modified",
+                                    "The species %1 has been modified successfully",
+                                    "Modifiing Error", "The species has not been modified"};
+const ResultTexts kReactionAdding{"Reaction added", "The Reaction %1 has been added successfully",
+                                  "Adding Error", "The reaction has not been added"};
+const ResultTexts kReactionRemoving{"Reaction removed",
+                                    "The reaction %1 has been removed successfully",
+                                    "Removing Error", "The reaction not has been removed"};
+const ResultTexts kSystemCreation{"System creation",
+                                  "The system %1.vhd has been created successfully",
+                                  "Creation Error", "The system has not been created"};
+
+// The kinds of reaction as the reaction list names them.
+const char *const kComplexationKind = "Complexation";
+const char *const kSynthesisKind = "Synthesis";
+
+const int kNameColumn = 0;
+const int kValueColumn = 1;
+const int kWindowWidth = 900;
+const int kWindowHeight = 350;
+
+// Columns fit their contents; rows sort by name until a header is clicked.
+void setUpList(QTreeWidget *list)
+{
+    list->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    list->sortByColumn(kNameColumn, Qt::AscendingOrder);
+}
+
+// The lists mirror the model, whose names are unique and compared byte for
+// byte, so a name finds at most one row.
+QTreeWidgetItem *rowNamed(const QTreeWidget *list, const QString &name)
+{
+    const QList<QTreeWidgetItem *> rows =
+        list->findItems(name, Qt::MatchExactly | Qt::MatchCaseSensitive, kNameColumn);
+    return rows.isEmpty() ? nullptr : rows.first();
+}
+
+void removeRowNamed(QTreeWidget *list, const QString &name)
+{
+    delete rowNamed(list, name);
+}
+
+QString valueText(float value)
+{
+    return numberText(double(value));
+}
+
+QStringList reactionRow(const QString &name, int type, const QStringList &speciesin,
+                        const QString &speciesout, const QStringList &speciesoptional)
+{
+    switch (type) {
+    case ComplexationType:
+        return {name, QLatin1String(kComplexationKind), speciesin.join(QLatin1Char(' ')),
+                speciesout};
+    case SynthesisType:
+        return {name, QLatin1String(kSynthesisKind),
+                QLatin1String("Act: ") + speciesin.join(QLatin1Char(' ')) + QLatin1String(" Rep: ")
+                    + speciesoptional.join(QLatin1Char(' ')),
+                speciesout};
+    }
+    return {name, QString(), QString(), speciesout};
+}
+
+// The outcome of a request as an information or a warning box.
+void report(QWidget *window, bool res, const ResultTexts &texts, const QString &name)
+{
+    if (res)
+        showInformation(window, QString::fromLatin1(texts.success_title),
+                        QString::fromLatin1(texts.success_text).arg(name));
+    else
+        showWarning(window, QString::fromLatin1(texts.failure_title),
+                    QString::fromLatin1(texts.failure_text));
+}
+
+} // namespace
+
+MainWindow::MainWindow(QWidget *parent)
+    : QMainWindow(parent), ui(std::make_unique<Ui::MainWindow>())
 {
     ui->setupUi(this);
-    setFixedSize(900, 350);
+    setWindowIcon(programIcon());
+    setFixedSize(kWindowWidth, kWindowHeight);
+    setUpList(ui->Species_list);
+    setUpList(ui->Reactions_list);
 }
 
-MainWindow::~MainWindow()
+MainWindow::~MainWindow() = default;
+
+void MainWindow::runOnce(QDialog &opened)
 {
-    delete ui;
+    dialog = &opened;
+    opened.exec();
 }
 
-void MainWindow::speciesAddingResult(bool, string, float) {}
-void MainWindow::speciesRemovingResult(bool, string) {}
-void MainWindow::speciesModifiingResult(bool, string, float) {}
-void MainWindow::reactionAddingResult(bool, QString, int, QStringList, QString, QStringList) {}
-void MainWindow::reactionRemovingResult(bool, string) {}
-void MainWindow::systemCreationResult(bool, QString) {}
+void MainWindow::on_add_species_clicked()
+{
+    const auto opened = std::make_unique<addSpeciesDialog>();
+    connect(opened.get(), &addSpeciesDialog::addSpeciesRequestFromDia, this,
+            &MainWindow::requestFromAddSpeciesDia);
+    runOnce(*opened);
+}
+
+void MainWindow::on_modify_species_clicked()
+{
+    const QTreeWidgetItem *row = ui->Species_list->currentItem();
+    if (!row)
+        return;
+    const auto opened = std::make_unique<modifySpeciesDial>(nullptr, row->text(kNameColumn),
+                                                            row->text(kValueColumn));
+    connect(opened.get(), &modifySpeciesDial::modifySpeciesRequestFromDia, this,
+            &MainWindow::requestFromModifySpeciesDia);
+    runOnce(*opened);
+}
+
+void MainWindow::on_remove_species_clicked()
+{
+    if (const QTreeWidgetItem *row = ui->Species_list->currentItem())
+        emit removeSpeciesRequestFromUi(narrow(row->text(kNameColumn)));
+}
+
+void MainWindow::on_remove_reactions_clicked()
+{
+    if (const QTreeWidgetItem *row = ui->Reactions_list->currentItem())
+        emit removeReactionRequestFromUi(narrow(row->text(kNameColumn)));
+}
+
+// Opens the reaction dialogs.
+void MainWindow::on_add_reactions_clicked() {}
+
+// Opens the system dialog.
+void MainWindow::on_commandLinkButton_clicked() {}
+
+void MainWindow::requestFromAddSpeciesDia(string name, float initial_value)
+{
+    emit addSpeciesRequestFromUi(name, initial_value);
+}
+
+void MainWindow::requestFromModifySpeciesDia(string name, float initial_value)
+{
+    emit modifySpeciesRequestFromUi(name, initial_value);
+}
+
+void MainWindow::requestFromCplxDia(QString, QStringList, QString, QList<float>) {}
+
+void MainWindow::requestFromSynthDia(QString, QStringList, QString, QStringList, QList<float>,
+                                     QStringList)
+{
+}
+
+void MainWindow::requestFromSystemDia(QString, QStringList, QStringList, QList<double>) {}
+
+void MainWindow::speciesAddingResult(bool res, string name, float ini_val)
+{
+    if (res)
+        ui->Species_list->addTopLevelItem(
+            new QTreeWidgetItem(QStringList{widen(name), valueText(ini_val)}));
+    report(this, res, kSpeciesAdding, widen(name));
+}
+
+void MainWindow::speciesRemovingResult(bool res, string name)
+{
+    if (res)
+        removeRowNamed(ui->Species_list, widen(name));
+    report(this, res, kSpeciesRemoving, widen(name));
+}
+
+// The row is taken out and put back so that the list sorts it again. It is
+// found by the answered name: the dialog lets the user edit the name, so it
+// need not be the row the dialog was opened from.
+void MainWindow::speciesModifiingResult(bool res, string name, float initial_value)
+{
+    QTreeWidget *list = ui->Species_list;
+    if (res) {
+        if (QTreeWidgetItem *row = rowNamed(list, widen(name))) {
+            list->takeTopLevelItem(list->indexOfTopLevelItem(row));
+            row->setText(kValueColumn, valueText(initial_value));
+            list->addTopLevelItem(row);
+            list->setCurrentItem(row);
+        }
+    }
+    report(this, res, kSpeciesModifiing, widen(name));
+}
+
+void MainWindow::reactionAddingResult(bool res, QString name, int type, QStringList speciesin,
+                                      QString speciesout, QStringList speciesoptional)
+{
+    if (res)
+        ui->Reactions_list->addTopLevelItem(new QTreeWidgetItem(
+            reactionRow(name, type, speciesin, speciesout, speciesoptional)));
+    report(this, res, kReactionAdding, name);
+}
+
+void MainWindow::reactionRemovingResult(bool res, string name)
+{
+    if (res)
+        removeRowNamed(ui->Reactions_list, widen(name));
+    report(this, res, kReactionRemoving, widen(name));
+}
+
+void MainWindow::systemCreationResult(bool res, QString name)
+{
+    report(this, res, kSystemCreation, name);
+}

@@ -2,15 +2,22 @@
 
 #include "model/narrow_string.h"
 
+#include <QDialog>
 #include <QList>
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
+
+#include <memory>
 
 namespace Ui {
 class MainWindow;
 }
 
+// Shows the model's species and reactions and turns the user's commands into
+// requests to the Manager; a list changes only when the Manager's answer
+// reports success.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -42,6 +49,29 @@ public slots:
     void reactionRemovingResult(bool res, string name);
     void systemCreationResult(bool res, QString name);
 
+private slots:
+    void on_commandLinkButton_clicked();
+    void on_remove_reactions_clicked();
+    void on_add_reactions_clicked();
+    void on_modify_species_clicked();
+    void on_add_species_clicked();
+    void on_remove_species_clicked();
+
+    void requestFromAddSpeciesDia(string name, float initial_value);
+    void requestFromModifySpeciesDia(string name, float initial_value);
+    void requestFromCplxDia(QString name, QStringList species_to_complex, QString result,
+                            QList<float> parameters);
+    void requestFromSynthDia(QString name, QStringList activators, QString result,
+                             QStringList repressors, QList<float> parameters,
+                             QStringList microRNA);
+    void requestFromSystemDia(QString name, QStringList reactions, QStringList var_species,
+                              QList<double> timing);
+
 private:
-    Ui::MainWindow *ui;
+    // Runs a dialog made for this one use; its owner deletes it afterwards.
+    void runOnce(QDialog &opened);
+
+    std::unique_ptr<Ui::MainWindow> ui;
+    // The dialog opened last, while it lives.
+    QPointer<QDialog> dialog;
 };

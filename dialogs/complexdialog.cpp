@@ -1,14 +1,30 @@
 #include "dialogs/complexdialog.h"
 
+#include "dialogs/message_boxes.h"
+#include "dialogs/program_icon.h"
 #include "dialogs/tree_lists.h"
 #include "ui_complexdialog.h"
 
-#include <QMessageBox>
+namespace {
+
+// What the confirm step says when it refuses.
+const char *const kComplexationError = "Complexation Error";
+const char *const kTooFewSpecies = "You must complex at least 2 species.";
+const char *const kNoName = "Please specify a name for the complexation.";
+
+// The confirm step refuses with a warning over the dialog, which stays open.
+void refuse(QWidget *dialog, const char *text)
+{
+    showWarning(dialog, QString::fromLatin1(kComplexationError), QString::fromLatin1(text));
+}
+
+} // namespace
 
 complexDialog::complexDialog(const QStringList &species, QWidget *parent)
-    : QDialog(parent), ui(new Ui::complexDialog)
+    : QDialog(parent), ui(std::make_unique<Ui::complexDialog>())
 {
     ui->setupUi(this);
+    setWindowIcon(programIcon());
     for (const QString &name : species)
         tree_lists::appendRow(ui->species, {name});
     ui->species->sortItems(0, Qt::AscendingOrder);
@@ -18,10 +34,7 @@ complexDialog::complexDialog(const QStringList &species, QWidget *parent)
     ui->complex_name->setFocus();
 }
 
-complexDialog::~complexDialog()
-{
-    delete ui;
-}
+complexDialog::~complexDialog() = default;
 
 void complexDialog::on_button_add_clicked()
 {
@@ -40,13 +53,12 @@ void complexDialog::on_button_add_reaction_clicked()
     const QString result = ui->comboBox_species->currentText();
     const QList<float> parameters;
 
-    const QString title = tr("Complexation Error");
     if (species_to_complex.size() < 2) {
-        QMessageBox::warning(this, title, tr("You must complex at least 2 species."));
+        refuse(this, kTooFewSpecies);
         return;
     }
     if (name.isEmpty()) {
-        QMessageBox::warning(this, title, tr("Please specify a name for the complexation."));
+        refuse(this, kNoName);
         return;
     }
     emit addCplxRequestFromDia(name, species_to_complex, result, parameters);

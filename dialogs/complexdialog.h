@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 namespace Ui {
 class complexDialog;
 }
@@ -30,5 +32,5 @@ private slots:
     void on_button_cancel_clicked();
 
 private:
-    Ui::complexDialog *ui;
+    std::unique_ptr<Ui::complexDialog> ui;
 };

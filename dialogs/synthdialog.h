@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 namespace Ui {
 class synthDialog;
 }
@@ -38,5 +40,5 @@ private slots:
 private:
     QList<float> constants() const;
 
-    Ui::synthDialog *ui;
+    std::unique_ptr<Ui::synthDialog> ui;
 };

@@ -1,12 +1,24 @@
 #include "dialogs/systemdialog.h"
 
+#include "dialogs/message_boxes.h"
+#include "dialogs/program_icon.h"
 #include "dialogs/tree_lists.h"
 #include "ui_systemdialog.h"
 
 #include <QDebug>
-#include <QMessageBox>
 
 namespace {
+
+// What the confirm step says when it refuses.
+const char *const kSystemError = "System Error";
+const char *const kNoReaction = "You must specify at least one reaction.";
+const char *const kNoName = "Please specify a name for the system.";
+
+// The confirm step refuses with a warning over the dialog, which stays open.
+void refuse(QWidget *dialog, const char *text)
+{
+    showWarning(dialog, QString::fromLatin1(kSystemError), QString::fromLatin1(text));
+}
 
 // Column 2 of a reaction row: a complexation's bound species, or a
 // synthesis' "Act: ... Rep: ..." text.
@@ -45,9 +57,10 @@ void dropUnneeded(QTreeWidget *list, const QStringList &snapshot, const QStringL
 
 } // namespace
 
-systemDialog::systemDialog(QWidget *parent) : QDialog(parent), ui(new Ui::systemDialog)
+systemDialog::systemDialog(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::systemDialog>())
 {
     ui->setupUi(this);
+    setWindowIcon(programIcon());
 }
 
 systemDialog::systemDialog(const QList<QTreeWidgetItem *> &reactions, QWidget *parent)
@@ -57,10 +70,7 @@ systemDialog::systemDialog(const QList<QTreeWidgetItem *> &reactions, QWidget *p
         tree_lists::appendRow(ui->list_reactions_available, tree_lists::rowTexts(row));
 }
 
-systemDialog::~systemDialog()
-{
-    delete ui;
-}
+systemDialog::~systemDialog() = default;
 
 void systemDialog::on_button_add_clicked()
 {
@@ -109,13 +119,12 @@ void systemDialog::on_button_create_system_clicked()
     const QStringList var_species = tree_lists::names(ui->list_variable_species);
     const QList<double> timing{ui->stepSimBox->value(), ui->endSimBox->value()};
 
-    const QString title = tr("System Error");
     if (reaction_list.isEmpty()) {
-        QMessageBox::warning(this, title, tr("You must specify at least one reaction."));
+        refuse(this, kNoReaction);
         return;
     }
     if (name.isEmpty()) {
-        QMessageBox::warning(this, title, tr("Please specify a name for the system."));
+        refuse(this, kNoName);
         return;
     }
     emit createSystemRequestFromDia(name, reaction_list, var_species, timing);

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class QTreeWidgetItem;
 
 namespace Ui {
@@ -39,5 +41,5 @@ private slots:
 private:
     void updateSpeciesLists();
 
-    Ui::systemDialog *ui;
+    std::unique_ptr<Ui::systemDialog> ui;
 };

@@ -10,6 +10,7 @@ extern const char *const kPatternDir;    // "pattern_files"
 extern const char *const kGeneratedDir;  // "generated_files"
 extern const char *const kReactionsDir;  // "Reactions", under kGeneratedDir
 extern const char *const kComponentsDir; // "ResandCap", under kGeneratedDir
+extern const char *const kIconFile;      // "quarvel.ico", the program's icon
 
 // `first` and `second` joined by the native separator.
 string join(const string &first, const string &second);

@@ -32,11 +32,6 @@ auto orExit(Operation operation)
     }
 }
 
-string narrow(const QString &text)
-{
-    return text.toLatin1().toStdString();
-}
-
 string entityNameOf(const string &reaction_name)
 {
     return "E_" + reaction_name;

@@ -1,7 +1,23 @@
 #pragma once
 
+#include <QByteArray>
+#include <QString>
+
 #include <string>
 
 // The model speaks narrow byte strings. Signals and slots that carry them spell
 // the type `string`, because their connections are made by signature text.
 using string = std::string;
+
+// Qt text as the model stores it: Latin-1, each character without an 8-bit
+// form becoming "?". Nothing else is done to it.
+inline string narrow(const QString &text)
+{
+    return text.toLatin1().toStdString();
+}
+
+// A model string back as Qt text, byte for byte over its full length.
+inline QString widen(const string &text)
+{
+    return QString::fromLatin1(text.data(), qsizetype(text.size()));
+}

@@ -1,6 +1,6 @@
-#include "box_answerer.h"
 #include "dialogs/complexdialog.h"
 #include "dialogs/tree_lists.h"
+#include "support/modal_driver.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -35,6 +35,7 @@ private:
 
     std::unique_ptr<complexDialog> dialog;
     std::unique_ptr<QSignalSpy> requests;
+    std::unique_ptr<ModalDriver> driver;
 };
 
 void TestComplexDialog::init()
@@ -42,10 +43,13 @@ void TestComplexDialog::init()
     dialog = std::make_unique<complexDialog>(QStringList{"TetR", "Cro", "LacI", "Gfp"});
     requests = std::make_unique<QSignalSpy>(dialog.get(), &complexDialog::addCplxRequestFromDia);
     dialog->show();
+    driver = std::make_unique<ModalDriver>();
 }
 
 void TestComplexDialog::cleanup()
 {
+    QVERIFY2(driver->faults.isEmpty(), qPrintable(driver->faults.join("; ")));
+    driver.reset();
     requests.reset();
     dialog.reset();
 }
@@ -127,20 +131,21 @@ void TestComplexDialog::confirmChecks()
         choose(species);
     dialog->findChild<QLineEdit *>("complex_name")->setText(name);
 
-    BoxAnswerer boxes;
     press("button_add_reaction");
+    const QList<ModalDriver::Box> boxes = driver->takeBoxes();
 
     if (warning.isEmpty()) {
-        QVERIFY(boxes.boxes.isEmpty());
+        QVERIFY(boxes.isEmpty());
         QCOMPARE(requests->size(), 1);
         QCOMPARE(requests->first().at(0).toString(), name);
         QVERIFY(!dialog->isVisible());
         return;
     }
-    QCOMPARE(boxes.boxes.size(), 1);
-    QCOMPARE(boxes.boxes.first().icon, QMessageBox::Warning);
-    QCOMPARE(boxes.boxes.first().title, QString("Complexation Error"));
-    QCOMPARE(boxes.boxes.first().text, warning);
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes.first().icon, QMessageBox::Warning);
+    QCOMPARE(boxes.first().title, QString("Complexation Error"));
+    QCOMPARE(boxes.first().text, warning);
+    QCOMPARE(boxes.first().parentClass, QString("complexDialog"));
     QCOMPARE(requests->size(), 0);
     QVERIFY(dialog->isVisible());
     QCOMPARE(tree_lists::names(list("speciesToComplex")), chosen);

@@ -1,6 +1,6 @@
-#include "box_answerer.h"
 #include "dialogs/systemdialog.h"
 #include "dialogs/tree_lists.h"
+#include "support/modal_driver.h"
 
 #include <QDoubleSpinBox>
 #include <QLineEdit>
@@ -79,6 +79,7 @@ private:
     QTreeWidget windowRows;
     std::unique_ptr<systemDialog> dialog;
     std::unique_ptr<QSignalSpy> requests;
+    std::unique_ptr<ModalDriver> driver;
 };
 
 void TestSystemDialog::init()
@@ -99,10 +100,13 @@ void TestSystemDialog::init()
     dialog = std::make_unique<systemDialog>(items);
     requests = std::make_unique<QSignalSpy>(dialog.get(), &systemDialog::createSystemRequestFromDia);
     dialog->show();
+    driver = std::make_unique<ModalDriver>();
 }
 
 void TestSystemDialog::cleanup()
 {
+    QVERIFY2(driver->faults.isEmpty(), qPrintable(driver->faults.join("; ")));
+    driver.reset();
     requests.reset();
     dialog.reset();
 }
@@ -140,9 +144,10 @@ void TestSystemDialog::emptyDialogOnlyWarnsAboutReactions()
     QSignalSpy emptyRequests(&empty, &systemDialog::createSystemRequestFromDia);
     empty.findChild<QLineEdit *>("system_name")->setText("Sys");
     empty.show();
-    BoxAnswerer boxes;
     empty.findChild<QPushButton *>("button_create_system")->click();
-    QCOMPARE(boxes.texts(), QStringList({"You must specify at least one reaction."}));
+    const QList<ModalDriver::Box> boxes = driver->takeBoxes();
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes.first().text, QString("You must specify at least one reaction."));
     QCOMPARE(emptyRequests.size(), 0);
 }
 
@@ -271,21 +276,22 @@ void TestSystemDialog::confirmChecks()
         addReaction("MakeGfp");
     dialog->findChild<QLineEdit *>("system_name")->setText(name);
 
-    BoxAnswerer boxes;
     press("button_create_system");
+    const QList<ModalDriver::Box> boxes = driver->takeBoxes();
 
     if (warning.isEmpty()) {
-        QVERIFY(boxes.boxes.isEmpty());
+        QVERIFY(boxes.isEmpty());
         QCOMPARE(requests->size(), 1);
         QCOMPARE(requests->first().at(0).toString(), name);
         QCOMPARE(requests->first().at(1).toStringList(), QStringList({"MakeGfp"}));
         QVERIFY(!dialog->isVisible());
         return;
     }
-    QCOMPARE(boxes.boxes.size(), 1);
-    QCOMPARE(boxes.boxes.first().icon, QMessageBox::Warning);
-    QCOMPARE(boxes.boxes.first().title, QString("System Error"));
-    QCOMPARE(boxes.boxes.first().text, warning);
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes.first().icon, QMessageBox::Warning);
+    QCOMPARE(boxes.first().title, QString("System Error"));
+    QCOMPARE(boxes.first().text, warning);
+    QCOMPARE(boxes.first().parentClass, QString("systemDialog"));
     QCOMPARE(requests->size(), 0);
     QVERIFY(dialog->isVisible());
 }

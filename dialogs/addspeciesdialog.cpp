@@ -1,0 +1,31 @@
+#include "dialogs/addspeciesdialog.h"
+
+#include "dialogs/name_check.h"
+#include "dialogs/program_icon.h"
+
+#include "ui_addspeciesdialog.h"
+
+addSpeciesDialog::addSpeciesDialog(QWidget *parent)
+    : QDialog(parent), ui(std::make_unique<Ui::addSpeciesDialog>())
+{
+    ui->setupUi(this);
+    setWindowIcon(programIcon());
+    ui->nameToAdd->setFocus();
+}
+
+addSpeciesDialog::~addSpeciesDialog() = default;
+
+void addSpeciesDialog::on_addButton_clicked()
+{
+    const string name = narrow(ui->nameToAdd->text());
+    const float initial_value = float(ui->doubleSpinBox->value());
+    if (!speciesNameAccepted(this, name))
+        return;
+    emit addSpeciesRequestFromDia(name, initial_value);
+    close();
+}
+
+void addSpeciesDialog::on_cancelButton_clicked()
+{
+    close();
+}

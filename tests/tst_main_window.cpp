@@ -1,0 +1,527 @@
+#include "app/mainwindow.h"
+#include "dialogs/addspeciesdialog.h"
+#include "dialogs/modifyspeciesdial.h"
+#include "model/manager.h"
+#include "support/modal_driver.h"
+#include "support/stderr_capture.h"
+
+#include <QDoubleSpinBox>
+#include <QCommandLinkButton>
+#include <QFile>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include <memory>
+
+// The main window with a real Manager behind it, driven through its buttons
+// and the dialogs they open, the way a user drives it.
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class Refusal {
+        DuplicateSpecies,
+        SpeciesDifferingInCase,
+        ModifyUnknownSpecies,
+        RemoveUnknownSpecies,
+        DuplicateReaction,
+        RemoveUnknownReaction,
+    };
+    Q_ENUM(Refusal)
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void form();
+    void speciesRowsSortedByName();
+    void speciesValueText_data();
+    void speciesValueText();
+    void refusedRequestsWarn_data();
+    void refusedRequestsWarn();
+    void modifySpecies();
+    void modifyRenamedToAnotherSpecies();
+    void removeSpeciesKeepsReactionRows();
+    void buttonsWithoutCurrentRowDoNothing_data();
+    void buttonsWithoutCurrentRowDoNothing();
+    void reactionRows_data();
+    void reactionRows();
+    void removeReaction();
+    void systemCreationBoxes_data();
+    void systemCreationBoxes();
+    void dialogsDoNotPileUp();
+
+private:
+    template<typename Widget>
+    Widget *widget(const char *name) const;
+    QTreeWidget *speciesList() const { return widget<QTreeWidget>("Species_list"); }
+    QTreeWidget *reactionsList() const { return widget<QTreeWidget>("Reactions_list"); }
+    void click(const char *button);
+    void addSpecies(const QString &name, double value);
+    void addComplexation(const QString &name, const QStringList &species, const QString &result);
+    void select(QTreeWidget *list, const QString &name);
+    static QStringList rows(const QTreeWidget *list);
+    QStringList storedSpecies() const;
+    void expectBox(QMessageBox::Icon icon, const QString &title, const QString &text);
+    QStringList leftTopLevelWidgets() const;
+
+    QTemporaryDir working_dir;
+    std::unique_ptr<MainWindow> window;
+    std::unique_ptr<Manager> manager;
+    std::unique_ptr<ModalDriver> driver;
+    std::unique_ptr<StderrCapture> errors;
+};
+
+void TestMainWindow::initTestCase()
+{
+    QVERIFY(working_dir.isValid());
+    QVERIFY(QFile::copy(TOLVANE_ICON_FILE, working_dir.filePath("quarvel.ico")));
+    QVERIFY(QDir::setCurrent(working_dir.path()));
+}
+
+void TestMainWindow::init()
+{
+    // A connection by signature that does not hold shows as a warning.
+    QTest::failOnWarning(QRegularExpression("^QObject::"));
+    window = std::make_unique<MainWindow>();
+    manager = std::make_unique<Manager>(window.get());
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    driver = std::make_unique<ModalDriver>();
+    errors = std::make_unique<StderrCapture>();
+}
+
+void TestMainWindow::cleanup()
+{
+    QVERIFY2(driver->faults.isEmpty(), qPrintable(driver->faults.join("; ")));
+    QVERIFY(driver->allStepsTaken());
+    errors.reset();
+    driver.reset();
+    manager.reset();
+    window.reset();
+}
+
+template<typename Widget>
+Widget *TestMainWindow::widget(const char *name) const
+{
+    Widget *found = window->findChild<Widget *>(name);
+    if (!found)
+        qFatal("no widget %s", name);
+    return found;
+}
+
+void TestMainWindow::click(const char *button)
+{
+    QTest::mouseClick(widget<QAbstractButton>(button), Qt::LeftButton);
+}
+
+void TestMainWindow::addSpecies(const QString &name, double value)
+{
+    driver->then<addSpeciesDialog>([name, value](addSpeciesDialog &dialog) {
+        QTest::keyClicks(dialog.findChild<QLineEdit *>("nameToAdd"), name);
+        dialog.findChild<QDoubleSpinBox *>("doubleSpinBox")->setValue(value);
+        QTest::mouseClick(dialog.findChild<QPushButton *>("addButton"), Qt::LeftButton);
+    });
+    click("add_species");
+}
+
+// There is no reaction dialog here: the request goes out as the window sends it.
+void TestMainWindow::addComplexation(const QString &name, const QStringList &species,
+                                     const QString &result)
+{
+    emit window->addReactionRequestFromUi(name, ComplexationType, species, result, {}, {}, {});
+}
+
+void TestMainWindow::select(QTreeWidget *list, const QString &name)
+{
+    const QList<QTreeWidgetItem *> found = list->findItems(name, Qt::MatchExactly);
+    QCOMPARE(found.size(), 1);
+    list->setCurrentItem(found.first());
+}
+
+// Each row as its cells joined by "|", in the order the list shows them.
+QStringList TestMainWindow::rows(const QTreeWidget *list)
+{
+    QStringList shown;
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem *item = list->topLevelItem(i);
+        QStringList cells;
+        for (int column = 0; column < list->columnCount(); ++column)
+            cells << item->text(column);
+        shown << cells.join('|');
+    }
+    return shown;
+}
+
+QStringList TestMainWindow::storedSpecies() const
+{
+    QStringList stored;
+    for (const Species &s : manager->speciesStore())
+        stored << QString::fromStdString(s.getName()) + '|' + QString::number(s.getInitialValue());
+    return stored;
+}
+
+void TestMainWindow::expectBox(QMessageBox::Icon icon, const QString &title, const QString &text)
+{
+    const QList<ModalDriver::Box> boxes = driver->takeBoxes();
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].icon, icon);
+    QCOMPARE(boxes[0].title, title);
+    QCOMPARE(boxes[0].text, text);
+    QCOMPARE(boxes[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(boxes[0].parentClass, QString("MainWindow"));
+}
+
+QStringList TestMainWindow::leftTopLevelWidgets() const
+{
+    QStringList left;
+    for (const QWidget *top : QApplication::topLevelWidgets())
+        if (top != window.get())
+            left << top->metaObject()->className();
+    return left;
+}
+
+void TestMainWindow::form()
+{
+    QCOMPARE(window->windowTitle(), QString("Tolvane"));
+    QCOMPARE(window->minimumSize(), QSize(900, 350));
+    QCOMPARE(window->maximumSize(), QSize(900, 350));
+    QVERIFY(!window->windowIcon().isNull());
+
+    const QList<std::pair<QTreeWidget *, QStringList>> lists{
+        {speciesList(), {"Name", "Initial Value"}},
+        {reactionsList(), {"Name", "Type", "Input Species", "Output Species"}}};
+    for (const auto &[list, headers] : lists) {
+        QStringList shown;
+        for (int column = 0; column < list->columnCount(); ++column)
+            shown << list->headerItem()->text(column);
+        QCOMPARE(shown, headers);
+        QVERIFY(list->isSortingEnabled());
+        QVERIFY(!list->rootIsDecorated());
+        QCOMPARE(list->header()->sortIndicatorSection(), 0);
+        QCOMPARE(list->header()->sortIndicatorOrder(), Qt::AscendingOrder);
+        QCOMPARE(list->header()->sectionResizeMode(0), QHeaderView::ResizeToContents);
+    }
+    QCOMPARE(widget<QPushButton>("add_species")->text(), QString("Add"));
+    QCOMPARE(widget<QPushButton>("remove_species")->text(), QString("Remove"));
+    QCOMPARE(widget<QPushButton>("modify_species")->text(), QString("Modify"));
+    QCOMPARE(widget<QPushButton>("add_reactions")->text(), QString("Add..."));
+    QCOMPARE(widget<QPushButton>("remove_reactions")->text(), QString("Remove"));
+    QCOMPARE(widget<QCommandLinkButton>("commandLinkButton")->text(), QString("Create a system"));
+}
+
+void TestMainWindow::speciesRowsSortedByName()
+{
+    addSpecies("TetR", 1);
+    expectBox(QMessageBox::Information, "Species added",
+              "The species TetR has been added successfully");
+    addSpecies("LacI", 2);
+    expectBox(QMessageBox::Information, "Species added",
+              "The species LacI has been added successfully");
+
+    QCOMPARE(rows(speciesList()), QStringList({"LacI|2", "TetR|1"}));
+    QCOMPARE(storedSpecies(), QStringList({"TetR|1", "LacI|2"}));
+}
+
+void TestMainWindow::speciesValueText_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("half") << 0.5 << "0.5";
+    // The float nearest to 0.1 still reads 0.1 with six digits.
+    QTest::newRow("tenth") << 0.1 << "0.1";
+    QTest::newRow("whole") << 10.0 << "10";
+    QTest::newRow("top of range") << 99.99 << "99.99";
+    QTest::newRow("zero") << 0.0 << "0";
+}
+
+void TestMainWindow::speciesValueText()
+{
+    QFETCH(double, value);
+    QFETCH(QString, text);
+
+    addSpecies("Gfp", value);
+
+    QCOMPARE(rows(speciesList()), QStringList("Gfp|" + text));
+    driver->takeBoxes();
+}
+
+void TestMainWindow::refusedRequestsWarn_data()
+{
+    QTest::addColumn<Refusal>("refusal");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("diagnostic");
+
+    QTest::newRow("species twice") << Refusal::DuplicateSpecies << "Adding Error"
+                                   << "The species has not been added"
+                                   << "Species already exists in the list\n";
+    QTest::newRow("species differing in case")
+        << Refusal::SpeciesDifferingInCase << "Adding Error" << "The species has not been added"
+        << "Species already exists in the list\n";
+    QTest::newRow("modify renamed to unknown")
+        << Refusal::ModifyUnknownSpecies << "Modifiing Error"
+        << "The species has not been modified" << "Species does not exists in the list\n";
+    QTest::newRow("remove unknown species")
+        << Refusal::RemoveUnknownSpecies << "Removing Error" << "The species has not been removed"
+        << "Species does not exists in the list\n";
+    QTest::newRow("reaction twice") << Refusal::DuplicateReaction << "Adding Error"
+                                    << "The reaction has not been added"
+                                    << "Reaction already exists in the list\n";
+    QTest::newRow("remove unknown reaction")
+        << Refusal::RemoveUnknownReaction << "Removing Error"
+        << "The reaction not has been removed" << "";
+}
+
+void TestMainWindow::refusedRequestsWarn()
+{
+    QFETCH(Refusal, refusal);
+    QFETCH(QString, title);
+    QFETCH(QString, text);
+    QFETCH(QString, diagnostic);
+    addSpecies("LacI", 2);
+    addComplexation("Bind", {"LacI"}, "LacI");
+    driver->takeBoxes();
+    errors->clear();
+    const QStringList species_before = rows(speciesList());
+    const QStringList reactions_before = rows(reactionsList());
+
+    switch (refusal) {
+    case Refusal::DuplicateSpecies:
+        addSpecies("LacI", 5);
+        break;
+    case Refusal::SpeciesDifferingInCase:
+        addSpecies("laci", 5);
+        break;
+    case Refusal::ModifyUnknownSpecies:
+        select(speciesList(), "LacI");
+        driver->then<modifySpeciesDial>([](modifySpeciesDial &dialog) {
+            auto *name = dialog.findChild<QLineEdit *>("nameToModify");
+            name->clear();
+            QTest::keyClicks(name, "Gfp");
+            QTest::mouseClick(dialog.findChild<QPushButton *>("modifyButton"), Qt::LeftButton);
+        });
+        click("modify_species");
+        break;
+    // The lists mirror the model, so these two requests cannot come from a row.
+    case Refusal::RemoveUnknownSpecies:
+        emit window->removeSpeciesRequestFromUi("Gfp");
+        break;
+    case Refusal::RemoveUnknownReaction:
+        emit window->removeReactionRequestFromUi("Other");
+        break;
+    case Refusal::DuplicateReaction:
+        addComplexation("Bind", {"LacI"}, "LacI");
+        break;
+    }
+
+    expectBox(QMessageBox::Warning, title, text);
+    QCOMPARE(QString::fromStdString(errors->text()), diagnostic);
+    QCOMPARE(rows(speciesList()), species_before);
+    QCOMPARE(rows(reactionsList()), reactions_before);
+    // The dialog closes whether or not the request was taken.
+    QCOMPARE(leftTopLevelWidgets(), QStringList());
+}
+
+void TestMainWindow::modifySpecies()
+{
+    addSpecies("Gfp", 1);
+    addSpecies("LacI", 2);
+    driver->takeBoxes();
+    speciesList()->sortByColumn(1, Qt::AscendingOrder);
+    QCOMPARE(rows(speciesList()), QStringList({"Gfp|1", "LacI|2"}));
+    select(speciesList(), "Gfp");
+
+    QString shown_name;
+    QString shown_value;
+    driver->then<modifySpeciesDial>([&](modifySpeciesDial &dialog) {
+        shown_name = dialog.findChild<QLineEdit *>("nameToModify")->text();
+        auto *value = dialog.findChild<QDoubleSpinBox *>("doubleSpinBox");
+        shown_value = value->text();
+        value->setValue(3.5);
+        QTest::mouseClick(dialog.findChild<QPushButton *>("modifyButton"), Qt::LeftButton);
+    });
+    click("modify_species");
+
+    QCOMPARE(shown_name, QString("Gfp"));
+    QCOMPARE(shown_value, QString("1.00"));
+    expectBox(QMessageBox::Information, "Species modified",
+              "The species Gfp has been modified successfully");
+    // Put back where the current order, by value, places it.
+    QCOMPARE(rows(speciesList()), QStringList({"LacI|2", "Gfp|3.5"}));
+    QCOMPARE(speciesList()->currentItem()->text(0), QString("Gfp"));
+    QCOMPARE(storedSpecies(), QStringList({"Gfp|3.5", "LacI|2"}));
+}
+
+// The name field of the modify dialog is editable: the answer names the
+// species that was changed, which is not the row the dialog came from.
+void TestMainWindow::modifyRenamedToAnotherSpecies()
+{
+    addSpecies("Gfp", 1);
+    addSpecies("LacI", 2);
+    driver->takeBoxes();
+    select(speciesList(), "Gfp");
+
+    driver->then<modifySpeciesDial>([](modifySpeciesDial &dialog) {
+        auto *name = dialog.findChild<QLineEdit *>("nameToModify");
+        name->clear();
+        QTest::keyClicks(name, "LacI");
+        dialog.findChild<QDoubleSpinBox *>("doubleSpinBox")->setValue(7);
+        QTest::mouseClick(dialog.findChild<QPushButton *>("modifyButton"), Qt::LeftButton);
+    });
+    click("modify_species");
+
+    expectBox(QMessageBox::Information, "Species modified",
+              "The species LacI has been modified successfully");
+    QCOMPARE(storedSpecies(), QStringList({"Gfp|1", "LacI|7"}));
+    QCOMPARE(rows(speciesList()), QStringList({"Gfp|1", "LacI|7"}));
+}
+
+void TestMainWindow::removeSpeciesKeepsReactionRows()
+{
+    addSpecies("Gfp", 1);
+    addSpecies("LacI", 2);
+    addComplexation("Bind", {"Gfp", "LacI"}, "LacI");
+    driver->takeBoxes();
+    select(speciesList(), "Gfp");
+
+    click("remove_species");
+
+    expectBox(QMessageBox::Information, "Species removed",
+              "The species Gfp has been removed successfully");
+    QCOMPARE(rows(speciesList()), QStringList("LacI|2"));
+    QCOMPARE(storedSpecies(), QStringList("LacI|2"));
+    QCOMPARE(rows(reactionsList()), QStringList("Bind|Complexation|Gfp LacI|LacI"));
+}
+
+void TestMainWindow::buttonsWithoutCurrentRowDoNothing_data()
+{
+    QTest::addColumn<QByteArray>("button");
+    QTest::newRow("remove species") << QByteArray("remove_species");
+    QTest::newRow("modify species") << QByteArray("modify_species");
+    QTest::newRow("remove reaction") << QByteArray("remove_reactions");
+}
+
+void TestMainWindow::buttonsWithoutCurrentRowDoNothing()
+{
+    QFETCH(QByteArray, button);
+    addSpecies("Gfp", 1);
+    addComplexation("Bind", {"Gfp"}, "Gfp");
+    driver->takeBoxes();
+    speciesList()->setCurrentItem(nullptr);
+    reactionsList()->setCurrentItem(nullptr);
+
+    click(button.constData());
+
+    QVERIFY(driver->takeBoxes().isEmpty());
+    QCOMPARE(rows(speciesList()), QStringList("Gfp|1"));
+    QCOMPARE(rows(reactionsList()), QStringList("Bind|Complexation|Gfp|Gfp"));
+    QCOMPARE(int(manager->speciesStore().size()), 1);
+    QCOMPARE(int(manager->reactionStore().size()), 1);
+}
+
+void TestMainWindow::reactionRows_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QStringList>("speciesin");
+    QTest::addColumn<QStringList>("speciesoptional");
+    QTest::addColumn<QString>("row");
+
+    QTest::newRow("synthesis") << int(SynthesisType) << QStringList{"Gfp", "LacI"}
+                               << QStringList{"TetR"} << "R1|Synthesis|Act: Gfp LacI Rep: TetR|Cro";
+    QTest::newRow("synthesis without repressor")
+        << int(SynthesisType) << QStringList{"Gfp"} << QStringList{}
+        << "R1|Synthesis|Act: Gfp Rep: |Cro";
+    QTest::newRow("complexation") << int(ComplexationType) << QStringList{"Gfp", "LacI"}
+                                  << QStringList{"TetR"} << "R1|Complexation|Gfp LacI|Cro";
+}
+
+void TestMainWindow::reactionRows()
+{
+    QFETCH(int, type);
+    QFETCH(QStringList, speciesin);
+    QFETCH(QStringList, speciesoptional);
+    QFETCH(QString, row);
+
+    emit window->addReactionRequestFromUi("R1", type, speciesin, "Cro", speciesoptional,
+                                          QList<float>(8, 0.1f), {"Mir"});
+
+    expectBox(QMessageBox::Information, "Reaction added",
+              "The Reaction R1 has been added successfully");
+    QCOMPARE(rows(reactionsList()), QStringList(row));
+}
+
+void TestMainWindow::removeReaction()
+{
+    addComplexation("Bind", {"Gfp"}, "Gfp");
+    addComplexation("Alpha", {"Gfp"}, "Gfp");
+    driver->takeBoxes();
+    QCOMPARE(rows(reactionsList()),
+             QStringList({"Alpha|Complexation|Gfp|Gfp", "Bind|Complexation|Gfp|Gfp"}));
+    select(reactionsList(), "Bind");
+
+    click("remove_reactions");
+
+    expectBox(QMessageBox::Information, "Reaction removed",
+              "The reaction Bind has been removed successfully");
+    QCOMPARE(rows(reactionsList()), QStringList("Alpha|Complexation|Gfp|Gfp"));
+    QCOMPARE(int(manager->reactionStore().size()), 1);
+}
+
+void TestMainWindow::systemCreationBoxes_data()
+{
+    QTest::addColumn<bool>("created");
+    QTest::addColumn<int>("icon");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("created") << true << int(QMessageBox::Information) << "System creation"
+                             << "The system Toggle.vhd has been created successfully";
+    QTest::newRow("failed") << false << int(QMessageBox::Warning) << "Creation Error"
+                            << "The system has not been created";
+}
+
+void TestMainWindow::systemCreationBoxes()
+{
+    QFETCH(bool, created);
+    QFETCH(int, icon);
+    QFETCH(QString, title);
+    QFETCH(QString, text);
+
+    window->systemCreationResult(created, "Toggle");
+
+    expectBox(QMessageBox::Icon(icon), title, text);
+}
+
+void TestMainWindow::dialogsDoNotPileUp()
+{
+    addSpecies("Gfp", 1);
+    driver->then<addSpeciesDialog>([](addSpeciesDialog &dialog) {
+        QTest::mouseClick(dialog.findChild<QPushButton *>("addButton"), Qt::LeftButton);
+    });
+    driver->then<addSpeciesDialog>([](addSpeciesDialog &dialog) {
+        QTest::mouseClick(dialog.findChild<QPushButton *>("cancelButton"), Qt::LeftButton);
+    });
+    click("add_species");
+    select(speciesList(), "Gfp");
+    for (int i = 0; i < 3; ++i) {
+        driver->then<modifySpeciesDial>([](modifySpeciesDial &dialog) {
+            QTest::mouseClick(dialog.findChild<QPushButton *>("cancelButton"), Qt::LeftButton);
+        });
+        click("modify_species");
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    QCOMPARE(driver->takeBoxes().size(), 2); // added, then the empty name
+    QCOMPARE(leftTopLevelWidgets(), QStringList());
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_main_window.moc"

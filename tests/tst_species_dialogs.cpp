@@ -1,0 +1,259 @@
+#include "dialogs/addspeciesdialog.h"
+#include "dialogs/modifyspeciesdial.h"
+#include "model/identifier_rules.h"
+#include "support/modal_driver.h"
+
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+// The two species dialogs, opened on their own the way the window opens them
+// and driven through their widgets.
+class TestSpeciesDialogs : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void forms_data();
+    void forms();
+    void confirmEmitsAndCloses_data();
+    void confirmEmitsAndCloses();
+    void refusedNameWarnsAndKeepsDialogOpen_data();
+    void refusedNameWarnsAndKeepsDialogOpen();
+    void closeEmitsNothing_data();
+    void closeEmitsNothing();
+    void modifyShowsValueText_data();
+    void modifyShowsValueText();
+
+private:
+    QTemporaryDir working_dir;
+};
+
+namespace {
+
+enum class Kind { Add, Modify };
+
+// One dialog under test with its widgets found by object name and every
+// request it emits.
+struct OpenDialog
+{
+    std::unique_ptr<QDialog> dialog;
+    QLineEdit *name = nullptr;
+    QDoubleSpinBox *value = nullptr;
+    QPushButton *confirm = nullptr;
+    QPushButton *close = nullptr;
+    QList<std::pair<string, float>> requests;
+
+    OpenDialog(Kind kind, const QString &name_text = "LacI", const QString &value_text = "1")
+    {
+        const auto record = [this](string n, float v) { requests.append({n, v}); };
+        if (kind == Kind::Add) {
+            auto add = std::make_unique<addSpeciesDialog>();
+            QObject::connect(add.get(), &addSpeciesDialog::addSpeciesRequestFromDia, record);
+            dialog = std::move(add);
+        } else {
+            auto modify = std::make_unique<modifySpeciesDial>(nullptr, name_text, value_text);
+            QObject::connect(modify.get(), &modifySpeciesDial::modifySpeciesRequestFromDia,
+                             record);
+            dialog = std::move(modify);
+        }
+        const bool add = kind == Kind::Add;
+        name = dialog->findChild<QLineEdit *>(add ? "nameToAdd" : "nameToModify");
+        value = dialog->findChild<QDoubleSpinBox *>("doubleSpinBox");
+        confirm = dialog->findChild<QPushButton *>(add ? "addButton" : "modifyButton");
+        close = dialog->findChild<QPushButton *>("cancelButton");
+        dialog->show();
+    }
+
+    // Types like a keyboard would, also characters that have no Latin-1 form.
+    void typeName(const QString &text)
+    {
+        name->clear();
+        for (const QChar c : text)
+            QTest::sendKeyEvent(QTest::Click, name, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+};
+
+} // namespace
+
+void TestSpeciesDialogs::initTestCase()
+{
+    QVERIFY(working_dir.isValid());
+    QVERIFY(QFile::copy(TOLVANE_ICON_FILE, working_dir.filePath("quarvel.ico")));
+    QVERIFY(QDir::setCurrent(working_dir.path()));
+}
+
+void TestSpeciesDialogs::forms_data()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QString>("confirmText");
+    QTest::addColumn<double>("step");
+    QTest::addColumn<bool>("hasIcon");
+
+    QTest::newRow("add") << Kind::Add << "Add Species..." << QSize(300, 200) << "Add" << 1.0
+                         << true;
+    QTest::newRow("modify") << Kind::Modify << "Modify species" << QSize(265, 217) << "Modify"
+                            << 0.1 << false;
+}
+
+void TestSpeciesDialogs::forms()
+{
+    QFETCH(Kind, kind);
+    QFETCH(QString, title);
+    QFETCH(QSize, size);
+    QFETCH(QString, confirmText);
+    QFETCH(double, step);
+    QFETCH(bool, hasIcon);
+    OpenDialog open(kind);
+
+    QCOMPARE(open.dialog->windowTitle(), title);
+    QCOMPARE(open.dialog->size(), size);
+    QCOMPARE(open.confirm->text(), confirmText);
+    QCOMPARE(open.close->text(), QString("Close"));
+    QCOMPARE(open.value->minimum(), 0.0);
+    QCOMPARE(open.value->maximum(), 99.99);
+    QCOMPARE(open.value->decimals(), 2);
+    QCOMPARE(open.value->singleStep(), step);
+    QCOMPARE(!open.dialog->windowIcon().isNull(), hasIcon);
+    QCOMPARE(open.dialog->focusWidget(), open.name);
+}
+
+void TestSpeciesDialogs::confirmEmitsAndCloses_data()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QByteArray>("name");
+
+    QTest::newRow("add") << Kind::Add << "Gene_2" << 0.5 << QByteArray("Gene_2");
+    // The value travels as the float nearest to the spin box's double.
+    QTest::newRow("add tenth") << Kind::Add << "LacI" << 0.1 << QByteArray("LacI");
+    QTest::newRow("add top of range") << Kind::Add << "x" << 99.99 << QByteArray("x");
+    // The name field of the modify dialog can be edited.
+    QTest::newRow("modify renamed") << Kind::Modify << "TetR" << 2.5 << QByteArray("TetR");
+    QTest::newRow("modify") << Kind::Modify << "LacI" << 0.0 << QByteArray("LacI");
+}
+
+void TestSpeciesDialogs::confirmEmitsAndCloses()
+{
+    QFETCH(Kind, kind);
+    QFETCH(QString, typed);
+    QFETCH(double, value);
+    QFETCH(QByteArray, name);
+    ModalDriver driver;
+    OpenDialog open(kind);
+
+    open.typeName(typed);
+    open.value->setValue(value);
+    QTest::mouseClick(open.confirm, Qt::LeftButton);
+
+    QCOMPARE(open.requests.size(), 1);
+    QCOMPARE(open.requests[0].first, name.toStdString());
+    QCOMPARE(open.requests[0].second, float(value));
+    QVERIFY(!open.dialog->isVisible());
+    QVERIFY(driver.takeBoxes().isEmpty());
+}
+
+void TestSpeciesDialogs::refusedNameWarnsAndKeepsDialogOpen_data()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("reason");
+
+    const QString empty = "Please specify the name of the species.";
+    QTest::newRow("add empty") << Kind::Add << "" << empty;
+    QTest::newRow("modify emptied") << Kind::Modify << "" << empty;
+    // Blanks are not trimmed: the name is not empty, but no identifier.
+    QTest::newRow("blanks") << Kind::Add << "   " << "is not a VHDL identifier";
+    QTest::newRow("leading digit") << Kind::Modify << "2A" << "is not a VHDL identifier";
+    QTest::newRow("double underscore") << Kind::Add << "A__B" << "is not a VHDL identifier";
+    QTest::newRow("reserved word") << Kind::Add << "Signal" << "reserved word";
+    QTest::newRow("declared name") << Kind::Modify << "flux" << "already used by the generated";
+    // Characters without a Latin-1 form arrive as "?", which the warning shows.
+    QTest::newRow("beyond latin-1") << Kind::Add << QString::fromUtf8("\xd0\xb6\xd0\xb8") << "\"??\"";
+}
+
+void TestSpeciesDialogs::refusedNameWarnsAndKeepsDialogOpen()
+{
+    QFETCH(Kind, kind);
+    QFETCH(QString, typed);
+    QFETCH(QString, reason);
+    ModalDriver driver;
+    OpenDialog open(kind);
+
+    open.typeName(typed);
+    open.value->setValue(3);
+    QTest::mouseClick(open.confirm, Qt::LeftButton);
+
+    QVERIFY(open.requests.isEmpty());
+    QVERIFY(open.dialog->isVisible());
+    QCOMPARE(open.name->text(), typed);
+    QCOMPARE(open.value->value(), 3.0);
+    const QList<ModalDriver::Box> boxes = driver.takeBoxes();
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].icon, QMessageBox::Warning);
+    QCOMPARE(boxes[0].title, QString("Adding Error"));
+    QVERIFY2(boxes[0].text.contains(reason), qPrintable(boxes[0].text));
+    QVERIFY(boxes[0].text.endsWith('.'));
+    QCOMPARE(boxes[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(boxes[0].parentClass, QString(open.dialog->metaObject()->className()));
+    QVERIFY(driver.faults.isEmpty());
+}
+
+void TestSpeciesDialogs::closeEmitsNothing_data()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::newRow("add") << Kind::Add;
+    QTest::newRow("modify") << Kind::Modify;
+}
+
+void TestSpeciesDialogs::closeEmitsNothing()
+{
+    QFETCH(Kind, kind);
+    ModalDriver driver;
+    OpenDialog open(kind);
+    open.typeName("LacI");
+
+    QTest::mouseClick(open.close, Qt::LeftButton);
+
+    QVERIFY(!open.dialog->isVisible());
+    QVERIFY(open.requests.isEmpty());
+    QVERIFY(driver.takeBoxes().isEmpty());
+}
+
+void TestSpeciesDialogs::modifyShowsValueText_data()
+{
+    QTest::addColumn<QString>("valueText");
+    QTest::addColumn<double>("shown");
+    QTest::addColumn<QString>("spinText");
+
+    QTest::newRow("in range") << "0.5" << 0.5 << "0.50";
+    QTest::newRow("list text of a tenth") << "0.1" << 0.1 << "0.10";
+    QTest::newRow("above range") << "150" << 99.99 << "99.99";
+    QTest::newRow("below range") << "-2" << 0.0 << "0.00";
+    QTest::newRow("not a number") << "abc" << 0.0 << "0.00";
+}
+
+void TestSpeciesDialogs::modifyShowsValueText()
+{
+    QFETCH(QString, valueText);
+    QFETCH(double, shown);
+    QFETCH(QString, spinText);
+    OpenDialog open(Kind::Modify, "Gene", valueText);
+
+    QCOMPARE(open.name->text(), QString("Gene"));
+    QCOMPARE(open.value->value(), shown);
+    QCOMPARE(open.value->text(), spinText);
+}
+
+QTEST_MAIN(TestSpeciesDialogs)
+#include "tst_species_dialogs.moc"

@@ -1,0 +1,153 @@
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <memory>
+
+// Starts the real program on a private X server and closes its window the
+// way a window manager does when the user clicks the close button: the
+// WM_DELETE_WINDOW message. The process must end on its own with status 0
+// and write nothing; a connection that does not hold, a warning or a crash
+// on the way down would show here.
+class TestStartup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void closingTheWindowEndsTheProgram_data();
+    void closingTheWindowEndsTheProgram();
+
+private:
+    QProcess server;
+    QString display_name;
+};
+
+namespace {
+
+struct DisplayCloser
+{
+    void operator()(Display *display) const { XCloseDisplay(display); }
+};
+using DisplayHandle = std::unique_ptr<Display, DisplayCloser>;
+
+QString windowName(Display *display, Window window)
+{
+    char *name = nullptr;
+    if (!XFetchName(display, window, &name) || !name)
+        return {};
+    const QString text = QString::fromLocal8Bit(name);
+    XFree(name);
+    return text;
+}
+
+bool isViewable(Display *display, Window window)
+{
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(display, window, &attributes)
+           && attributes.map_state == IsViewable;
+}
+
+// The shown top-level window of that title; with no window manager on the
+// server, top-level windows are children of the root.
+Window shownWindow(Display *display, const QString &title)
+{
+    Window root = 0;
+    Window parent = 0;
+    Window *children = nullptr;
+    unsigned int count = 0;
+    Window found = 0;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
+        for (unsigned int i = 0; i < count && !found; ++i)
+            if (isViewable(display, children[i]) && windowName(display, children[i]) == title)
+                found = children[i];
+        XFree(children);
+    }
+    return found;
+}
+
+void askToClose(Display *display, Window window)
+{
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XFlush(display);
+}
+
+} // namespace
+
+void TestStartup::initTestCase()
+{
+    const QString xvfb = QStandardPaths::findExecutable("Xvfb");
+    if (xvfb.isEmpty())
+        QSKIP("Xvfb is not installed");
+    // The server picks a free display and writes its number to standard output.
+    server.start(xvfb, {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+    QVERIFY(server.waitForStarted());
+    QVERIFY(server.waitForReadyRead(10000));
+    display_name = ':' + QString::fromLatin1(server.readLine().trimmed());
+}
+
+void TestStartup::cleanupTestCase()
+{
+    if (server.state() != QProcess::NotRunning) {
+        server.terminate();
+        server.waitForFinished(5000);
+    }
+}
+
+void TestStartup::closingTheWindowEndsTheProgram_data()
+{
+    QTest::addColumn<bool>("withIcon");
+    QTest::newRow("icon beside it") << true;
+    // A missing icon file leaves the window without an icon, silently.
+    QTest::newRow("no icon") << false;
+}
+
+void TestStartup::closingTheWindowEndsTheProgram()
+{
+    QFETCH(bool, withIcon);
+    QTemporaryDir working_dir;
+    QTemporaryDir runtime_dir; // private, as Qt wants it
+    QVERIFY(working_dir.isValid() && runtime_dir.isValid());
+    if (withIcon)
+        QVERIFY(QFile::copy(TOLVANE_ICON_FILE, working_dir.filePath("quarvel.ico")));
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("DISPLAY", display_name);
+    environment.insert("QT_QPA_PLATFORM", "xcb");
+    environment.insert("XDG_RUNTIME_DIR", runtime_dir.path());
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.setWorkingDirectory(working_dir.path());
+    program.start(TOLVANE_BINARY, {});
+    QVERIFY(program.waitForStarted());
+
+    const DisplayHandle display(XOpenDisplay(qPrintable(display_name)));
+    QVERIFY(display);
+    Window window = 0;
+    QTRY_VERIFY_WITH_TIMEOUT((window = shownWindow(display.get(), "Tolvane")) != 0, 10000);
+    askToClose(display.get(), window);
+
+    QVERIFY(program.waitForFinished(10000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+    QCOMPARE(QString::fromLocal8Bit(program.readAllStandardError()), QString());
+    QCOMPARE(QString::fromLocal8Bit(program.readAllStandardOutput()), QString());
+}
+
+QTEST_GUILESS_MAIN(TestStartup)
+#include "tst_startup.moc"
