@@ -57,10 +57,16 @@ void dropUnneeded(QTreeWidget *list, const QStringList &snapshot, const QStringL
 
 } // namespace
 
-systemDialog::systemDialog(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::systemDialog>())
+systemDialog::systemDialog(QWidget *parent)
+    : QDialog(parent), ui(std::make_unique<Ui::systemDialog>())
 {
     ui->setupUi(this);
     setWindowIcon(programIcon());
+    // A list with sorting on starts out descending; every move sorts the
+    // lists ascending, so they show that order from the start.
+    for (QTreeWidget *list : {ui->list_reactions_available, ui->list_reactions_in_system,
+                              ui->list_constant_species, ui->list_variable_species})
+        list->sortItems(0, Qt::AscendingOrder);
 }
 
 systemDialog::systemDialog(const QList<QTreeWidgetItem *> &reactions, QWidget *parent)
@@ -68,6 +74,7 @@ systemDialog::systemDialog(const QList<QTreeWidgetItem *> &reactions, QWidget *p
 {
     for (const QTreeWidgetItem *row : reactions)
         tree_lists::appendRow(ui->list_reactions_available, tree_lists::rowTexts(row));
+    ui->list_reactions_available->sortItems(0, Qt::AscendingOrder);
 }
 
 systemDialog::~systemDialog() = default;

@@ -121,7 +121,7 @@ void TestSystemDialog::move(const char *from, const QString &name, const char *b
 void TestSystemDialog::copiesEveryColumnOfTheRows()
 {
     QTreeWidget *available = list("list_reactions_available");
-    QCOMPARE(available->topLevelItemCount(), 3);
+    QCOMPARE(tree_lists::names(available), QStringList({"Bind", "MakeGfp", "MakeTetR"}));
     QCOMPARE(tree_lists::rowTexts(available->findItems("MakeGfp", Qt::MatchExactly).value(0)),
              QStringList({"MakeGfp", "Synthesis", "Act: LacI TetR Rep: Cro", "Gfp"}));
     // The window's rows stay where they were.
