@@ -1,7 +1,40 @@
+#include "generate/design_units.h"
+#include "generate/naming.h"
+#include "generate/paths.h"
+#include "generate/pattern_fill.h"
 #include "model/manager.h"
+#include "model/number_text.h"
 
-bool Manager::writeCommandFile(const QString &, const std::vector<const Reaction *> &,
-                               const QList<double> &) const
+#include <unordered_set>
+
+namespace {
+
+string compileLine(const string &source)
 {
-    return false;
+    return ".VHDL COMPILE LIBRARY=WORK SOURCE=" + source;
+}
+
+string timeText(double seconds)
+{
+    return numberText(seconds).toStdString() + "s";
+}
+
+} // namespace
+
+bool Manager::writeCommandFile(const QString &name, const std::vector<const Reaction *> &reactions,
+                               const QList<double> &timing) const
+{
+    const string system = name.toLatin1().toStdString();
+    std::vector<string> lines{".VHDL SET KIND=AMS", "", compileLine(paths::packageSource())};
+    // A component several reactions use is compiled once, where it is first met.
+    std::unordered_set<string> listed;
+    for (const Reaction *reaction : reactions)
+        for (const DesignUnit &unit : reactionUnits(*reaction))
+            if (!unit.listed_once || listed.insert(unit.entity).second)
+                lines.push_back(compileLine(unit.source));
+    lines.push_back(compileLine(paths::testBenchSource(system)));
+    lines.push_back("");
+    lines.push_back(".VHDL elaborate WORK." + naming::entity(system));
+    lines.push_back(".Tran " + timeText(timing.value(0)) + " " + timeText(timing.value(1)));
+    return writeLinesFile(paths::commandFile(system), lines);
 }

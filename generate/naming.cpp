@@ -3,6 +3,23 @@
 namespace naming {
 
 const char *const kArchitecture = "conservative";
+const char *const kComplexProductPort = "Comp_term";
+const char *const kSynthesisProductPort = "Prot_term";
+
+const char *const kTermPort = "a";
+const char *const kCellPort = "b";
+const char *const kArnmTerminal = "ARNm_term";
+const char *const kArnmFlux = "FARNm";
+const char *const kComplexFlux = "Fcomp";
+const char *const kBindingRate = "kp1";
+const char *const kActivatorSensing = "valr_act";
+const char *const kRepressorSensing = "valr_rep";
+const char *const kTranscriptionRate = "ktr";
+const char *const kBasalLevel = "a";
+const char *const kActivationThreshold = "Kxa";
+const char *const kActivationHill = "na";
+const char *const kRepressionThreshold = "Kxr";
+const char *const kRepressionHill = "nr";
 
 string nature(const string &x) { return x; }
 string referenceTerminal(const string &x) { return x + "_REF"; }
@@ -34,6 +51,7 @@ string complexPartnerConcentration(const string &t) { return "Ccomp_" + t; }
 string microRNAConcentration(const string &m) { return "C" + m; }
 
 string entity(const string &name) { return "E_" + name; }
+string instanceLabel(const string &r) { return r; }
 string driveSignal(const string &x) { return "s_" + x; }
 string acrossQuantity(const string &x) { return "C" + x; }
 string throughQuantity(const string &x) { return "F" + x; }

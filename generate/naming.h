@@ -41,6 +41,7 @@ string microRNAConcentration(const string &m);       // CM
 
 // Test bench
 string entity(const string &name);           // E_name, for a reaction or a system
+string instanceLabel(const string &r);       // R, the label of reaction R's instance
 string driveSignal(const string &x);         // s_X
 string acrossQuantity(const string &x);      // CX
 string throughQuantity(const string &x);     // FX
@@ -48,5 +49,25 @@ string capacitorLabel(const string &x);      // E_X_capacitor
 
 // The architecture every component instance selects.
 extern const char *const kArchitecture;      // conservative
+// The product ports of the reaction entities, which the test bench binds.
+extern const char *const kComplexProductPort;   // Comp_term
+extern const char *const kSynthesisProductPort; // Prot_term
+
+// Fixed identifiers of the reaction entities and components, declared by
+// their pattern files and named by the generated texts.
+extern const char *const kTermPort;          // a, a component's species port
+extern const char *const kCellPort;          // b, its cell reference port
+extern const char *const kArnmTerminal;      // ARNm_term, the messenger RNA node
+extern const char *const kArnmFlux;          // FARNm, its production
+extern const char *const kComplexFlux;       // Fcomp, the binding flux
+extern const char *const kBindingRate;       // kp1
+extern const char *const kActivatorSensing;  // valr_act
+extern const char *const kRepressorSensing;  // valr_rep
+extern const char *const kTranscriptionRate; // ktr
+extern const char *const kBasalLevel;        // a
+extern const char *const kActivationThreshold; // Kxa
+extern const char *const kActivationHill;    // na
+extern const char *const kRepressionThreshold; // Kxr
+extern const char *const kRepressionHill;    // nr
 
 } // namespace naming

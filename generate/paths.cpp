@@ -12,6 +12,8 @@ const char *const kIconFile = "quarvel.ico";
 
 namespace {
 const char *const kVhdlExtension = ".vhd";
+const char *const kCommandExtension = ".pat";
+const char *const kPackageName = "biological_systems_pkg";
 }
 
 string join(const string &first, const string &second)
@@ -37,6 +39,41 @@ string reactionSource(const string &file_name)
 string componentSource(const string &entity_name)
 {
     return join(kComponentsDir, entity_name + kVhdlExtension);
+}
+
+string packageSource()
+{
+    return string(kPackageName) + kVhdlExtension;
+}
+
+string testBenchSource(const string &system_name)
+{
+    return system_name + kVhdlExtension;
+}
+
+string packageFile()
+{
+    return generatedFile(packageSource());
+}
+
+string testBenchFile(const string &system_name)
+{
+    return generatedFile(testBenchSource(system_name));
+}
+
+string commandFile(const string &system_name)
+{
+    return generatedFile(system_name + kCommandExtension);
+}
+
+string reactionsDir()
+{
+    return generatedFile(kReactionsDir);
+}
+
+string componentsDir()
+{
+    return generatedFile(kComponentsDir);
 }
 
 string reactionFile(const string &file_name)

@@ -23,8 +23,19 @@ string reactionFile(const string &file_name);
 // The file of the component entity of that name.
 string componentFile(const string &entity_name);
 
+// The system-level files of the system named `system_name`.
+string packageFile();
+string testBenchFile(const string &system_name);
+string commandFile(const string &system_name);
+
+// The directories the reaction and component files go into.
+string reactionsDir();
+string componentsDir();
+
 // The same files as the command file names them: relative to generated_files.
 string reactionSource(const string &file_name);
 string componentSource(const string &entity_name);
+string packageSource();
+string testBenchSource(const string &system_name);
 
 } // namespace paths

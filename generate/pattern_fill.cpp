@@ -36,6 +36,10 @@ bool openOutput(QSaveFile &output)
 
 bool commitOutput(QSaveFile &output, const string &output_path, FailureLine failure_line)
 {
+    // QSaveFile takes a short write for success and ignores a failing flush
+    // inside commit(); either would leave a truncated file in place.
+    if (!output.flush())
+        output.cancelWriting();
     if (output.commit())
         return true;
     std::cerr << kWriteFailure
@@ -47,8 +51,9 @@ bool commitOutput(QSaveFile &output, const string &output_path, FailureLine fail
 
 void writeLine(QSaveFile &output, const string &line)
 {
-    output.write(line.data(), qint64(line.size()));
-    output.write("\n", 1);
+    if (output.write(line.data(), qint64(line.size())) != qint64(line.size())
+        || output.write("\n", 1) != 1)
+        output.cancelWriting();
 }
 
 } // namespace

@@ -1,21 +1,146 @@
 #include "model/synth.h"
 
-string Synth::synthResvarName() const { return {}; }
-string Synth::synthResvarNature() const { return {}; }
-string Synth::synthResvarTerminals() const { return {}; }
-string Synth::synthResvarQuantities() const { return {}; }
-string Synth::synthResvarConcentration() const { return {}; }
-string Synth::synthTerminalsSpeciesIn() const { return {}; }
-string Synth::synthQuantitiesSpeciesIn() const { return {}; }
-string Synth::synthResistorsSpeciesIn() const { return {}; }
-string Synth::synthEquation() const { return {}; }
-QStringList Synth::synthResistorNames() const { return {}; }
-QStringList Synth::synthResistorNatures() const { return {}; }
-string Synth::synthArnmNature() const { return {}; }
-string Synth::synthArnmCellNature() const { return {}; }
-string Synth::synthArnmResistorName() const { return {}; }
-string Synth::synthArnmCapacitorName() const { return {}; }
-string Synth::synthProtNature() const { return {}; }
-string Synth::synthProtCellNature() const { return {}; }
-string Synth::synthProtResistorName() const { return {}; }
-string Synth::synthProtCapacitorName() const { return {}; }
+#include "generate/entity_text.h"
+#include "generate/naming.h"
+
+namespace {
+
+const char *const kMicroRNARate = "1.0";
+// Keeps a Hill factor finite when its group's concentrations are all zero.
+const char *const kNoDivisionByZero = "1.0e-18";
+
+string product(const Synth &synth)
+{
+    return synth.getResult().getName();
+}
+
+// The concentrations of a group added up: "C_X1+C_X2...".
+string concentrationSum(const std::vector<Species> &group)
+{
+    string sum;
+    for (const Species &s : group)
+        sum += (sum.empty() ? "" : "+") + naming::inputConcentration(s.getName());
+    return sum;
+}
+
+// "(1.0+(K/(S+1.0e-18))**n)": the Hill factor of one group of regulators.
+string hillFactor(const string &threshold, const std::vector<Species> &group,
+                  const string &exponent)
+{
+    return "(1.0+(" + threshold + "/(" + concentrationSum(group) + "+" + kNoDivisionByZero
+           + "))**" + exponent + ")";
+}
+
+string sensingInstances(const std::vector<Species> &group, const string &resistance)
+{
+    string text;
+    for (const Species &s : group) {
+        const string x = s.getName();
+        text += entity_text::instanceOpening(naming::resistorLabel(x), naming::resistor(x),
+                                             resistance, naming::terminal(x),
+                                             naming::entityCellAlias(x))
+                + ");\n";
+    }
+    return text;
+}
+
+} // namespace
+
+string Synth::synthResvarName() const
+{
+    if (microRNA.empty())
+        return {};
+    return naming::resvar(name, product(*this), microRNA.front().getName());
+}
+
+string Synth::synthResvarNature() const
+{
+    return naming::resvarNature(product(*this));
+}
+
+string Synth::synthResvarTerminals() const
+{
+    string text;
+    for (const Species &m : microRNA)
+        text += ";\n\t\t  terminal " + naming::terminal(m.getName()) + " : "
+                + naming::nature(m.getName());
+    return text;
+}
+
+string Synth::synthResvarQuantities() const
+{
+    string text;
+    for (const Species &m : microRNA)
+        text += "quantity " + naming::microRNAConcentration(m.getName()) + " across "
+                + naming::terminal(m.getName()) + " to "
+                + naming::entityCellAlias(m.getName()) + ";\n";
+    return text;
+}
+
+string Synth::synthResvarConcentration() const
+{
+    string text;
+    for (const Species &m : microRNA)
+        text += naming::microRNAConcentration(m.getName()) + "+";
+    return text;
+}
+
+string Synth::synthTerminalsSpeciesIn() const
+{
+    return entity_text::terminalDeclarations(species_in)
+           + entity_text::terminalDeclarations(microRNA);
+}
+
+string Synth::synthQuantitiesSpeciesIn() const
+{
+    return entity_text::concentrationQuantities(species_in);
+}
+
+string Synth::synthResistorsSpeciesIn() const
+{
+    string text = sensingInstances(activators, naming::kActivatorSensing) + "\n"
+                  + sensingInstances(repressors, naming::kRepressorSensing) + "\n";
+    if (microRNA.empty())
+        return text;
+    const string p = product(*this);
+    text += entity_text::instanceOpening(naming::resvarLabel(p), synthResvarName(),
+                                         kMicroRNARate, naming::kArnmTerminal,
+                                         naming::resvarArnmCellAlias(p));
+    for (const Species &m : microRNA)
+        text += ", " + naming::terminal(m.getName()) + " => " + naming::terminal(m.getName());
+    return text + ");\n";
+}
+
+string Synth::synthEquation() const
+{
+    using namespace naming;
+    return string(kArnmFlux) + " == " + kTranscriptionRate + "*(" + kBasalLevel + " + 1.0/("
+           + hillFactor(kActivationThreshold, activators, kActivationHill) + "*"
+           + hillFactor(kRepressionThreshold, repressors, string("(-") + kRepressionHill + ")")
+           + "));\n";
+}
+
+QStringList Synth::synthResistorNames() const
+{
+    QStringList names;
+    for (const Species &s : species_in)
+        names << entity_text::widened(naming::resistor(s.getName()));
+    return names;
+}
+
+QStringList Synth::synthResistorNatures() const
+{
+    QStringList natures;
+    for (const Species &s : species_in)
+        natures << entity_text::widened(naming::nature(s.getName()));
+    return natures;
+}
+
+string Synth::synthArnmNature() const { return naming::arnmNature(product(*this)); }
+string Synth::synthArnmCellNature() const { return naming::arnmCellAlias(product(*this)); }
+string Synth::synthArnmResistorName() const { return naming::arnmResistor(product(*this)); }
+string Synth::synthArnmCapacitorName() const { return naming::arnmCapacitor(product(*this)); }
+string Synth::synthProtNature() const { return naming::nature(product(*this)); }
+string Synth::synthProtCellNature() const { return naming::entityCellAlias(product(*this)); }
+string Synth::synthProtResistorName() const { return naming::resistor(product(*this)); }
+string Synth::synthProtCapacitorName() const { return naming::capacitor(product(*this)); }

@@ -46,6 +46,12 @@ void TestIdentifierRules::problem_data()
     QTest::newRow("standard type") << "real" << "generated";
     QTest::newRow("standard logic") << "std_logic" << "generated";
     QTest::newRow("library") << "ieee" << "generated";
+    QTest::newRow("component quantity") << "Level" << "generated";
+    QTest::newRow("instance label") << "arnm_storage" << "generated";
+    // Its port ARNm_term would repeat the messenger RNA terminal.
+    QTest::newRow("port form of a fixed terminal") << "ARNm" << "generated";
+    QTest::newRow("math_real function") << "exp" << "generated";
+    QTest::newRow("math_real constant") << "MATH_PI" << "generated";
 }
 
 void TestIdentifierRules::problem()

@@ -1,0 +1,59 @@
+#include "generate/design_units.h"
+
+#include "generate/naming.h"
+#include "generate/paths.h"
+#include "model/reaction.h"
+
+namespace {
+
+DesignUnit component(const string &entity, bool listed_once, const string &what)
+{
+    return {entity, paths::componentSource(entity), listed_once, what};
+}
+
+// Two components of one name and one nature are the same file, whichever
+// reaction writes it.
+DesignUnit sharedComponent(const string &entity, const string &kind, const string &nature)
+{
+    return component(entity, true, kind + " of nature " + nature);
+}
+
+void appendProductUnits(std::vector<DesignUnit> &units, const string &product)
+{
+    units.push_back(sharedComponent(naming::resistor(product), "the resistor",
+                                    naming::nature(product)));
+    units.push_back(sharedComponent(naming::capacitor(product), "the capacitor",
+                                    naming::nature(product)));
+}
+
+} // namespace
+
+std::vector<DesignUnit> reactionUnits(const Reaction &reaction)
+{
+    const string r = reaction.getName();
+    const string product = reaction.getResult().getName();
+    std::vector<DesignUnit> units;
+    if (reaction.getType() == ComplexationType) {
+        for (const Species &s : reaction.getSpeciesIn())
+            units.push_back(component(naming::rescomp(r, s.getName()), true,
+                                      "the variable resistor of " + s.getName()
+                                          + " in reaction " + r));
+        appendProductUnits(units, product);
+    } else {
+        for (const Species &s : reaction.getSpeciesIn())
+            units.push_back(sharedComponent(naming::resistor(s.getName()), "the resistor",
+                                            naming::nature(s.getName())));
+        appendProductUnits(units, product);
+        units.push_back(sharedComponent(naming::arnmResistor(product), "the resistor",
+                                        naming::arnmNature(product)));
+        units.push_back(sharedComponent(naming::arnmCapacitor(product), "the capacitor",
+                                        naming::arnmNature(product)));
+        const auto &microRNA = reaction.getSpeciesOptional();
+        if (!microRNA.empty())
+            units.push_back(component(naming::resvar(r, product, microRNA.front().getName()),
+                                      false, "the microRNA resistor of reaction " + r));
+    }
+    units.push_back({reaction.getEntityName(), paths::reactionSource(reaction.getFileName()),
+                     false, "the entity of reaction " + r});
+    return units;
+}

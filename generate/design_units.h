@@ -1,0 +1,20 @@
+#pragma once
+
+#include "model/narrow_string.h"
+
+#include <vector>
+
+class Reaction;
+
+// A design unit that a reaction's files put into the library WORK.
+struct DesignUnit
+{
+    string entity;  // the entity name; a component's file bears it too
+    string source;  // the file, relative to generated_files
+    bool listed_once; // a component that more than one reaction may name
+    string what;    // what the unit is, in words, for diagnostics
+};
+
+// The units of one reaction in the order they must be compiled: its
+// components, then its own entity.
+std::vector<DesignUnit> reactionUnits(const Reaction &reaction);

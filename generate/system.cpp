@@ -1,0 +1,347 @@
+#include "generate/system.h"
+
+#include "generate/component_files.h"
+#include "generate/design_units.h"
+#include "generate/naming.h"
+#include "generate/paths.h"
+#include "generate/pattern_fill.h"
+#include "model/number_text.h"
+#include "model/reaction.h"
+
+#include <cmath>
+#include <cstdint>
+#include <unordered_map>
+
+namespace {
+
+const char *const kPackagePattern = "biological_systems_pkg.txt";
+const char *const kTestBenchPattern = "test_bench_pattern.txt";
+const char *const kPortMapPattern = "port_map_pattern.txt";
+
+const char *const kMapIndent = "\t\t\t\t";
+
+// VHDL reads "2e-05" as an integer literal, which may not have a negative
+// exponent: a point before the exponent makes it a real literal.
+string pointBeforeExponent(string text)
+{
+    if (text.find('.') == string::npos) {
+        const size_t exponent = text.find('e');
+        if (exponent != string::npos)
+            text.insert(exponent, ".0");
+    }
+    return text;
+}
+
+string timeLiteral(double seconds)
+{
+    return pointBeforeExponent(numberText(seconds).toStdString());
+}
+
+string realLiteral(double value)
+{
+    string text = pointBeforeExponent(numberText(value).toStdString());
+    if (text.find('.') == string::npos)
+        text += ".0";
+    return text;
+}
+
+string natureText(const string &nature, const string &reference)
+{
+    return "   nature " + nature + " is\n      CONCENTRATION        across\n"
+           "      FLUX        through\n      " + reference + " reference;\n\n";
+}
+
+string aliasText(const string &alias, const string &reference)
+{
+    return "   alias " + alias + " is " + reference + ";\n";
+}
+
+string portLine(const string &species)
+{
+    return kMapIndent + naming::terminal(species) + " => " + naming::terminal(species) + ",\n";
+}
+
+string capacitorInstance(const string &product)
+{
+    return "\n" + naming::capacitorLabel(product) + " : entity " + naming::capacitor(product)
+           + "(" + naming::kArchitecture + ")" + kMapIndent + "port map(\n" + kMapIndent
+           + naming::kTermPort + " => " + naming::terminal(product) + ",\n" + kMapIndent
+           + naming::kCellPort + " => " + naming::packageCellAlias(product);
+}
+
+string quantityLine(const string &species)
+{
+    return "quantity " + naming::acrossQuantity(species) + " across "
+           + naming::throughQuantity(species) + " through " + naming::terminal(species)
+           + " to " + naming::entityCellAlias(species) + ";\n";
+}
+
+string joined(const std::vector<string> &parts, const string &separator)
+{
+    string text;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0)
+            text += separator;
+        text += parts[i];
+    }
+    return text;
+}
+
+} // namespace
+
+System::System(std::vector<const Reaction *> reactions, const string &tb_entity_name,
+               const string &architecture_name, const string &tb_file_name,
+               const QStringList &var_species, double sim_time, SpeciesLookup current_species)
+    : tb_file_name(tb_file_name),
+      architecture_name(architecture_name),
+      tb_entity_name(tb_entity_name),
+      sim_time(sim_time),
+      reactions(std::move(reactions)),
+      current_species(std::move(current_species))
+{
+    for (const QString &v : var_species)
+        this->var_species.push_back(narrow(v));
+    collectSpecies();
+    collectHeldSpecies();
+}
+
+void System::collectSpecies()
+{
+    std::unordered_set<string> seen;
+    auto add = [&](const Species &species) {
+        if (seen.insert(species.getName()).second) {
+            system_species.push_back(species.getName());
+            first_copies.push_back(species);
+        }
+    };
+    for (const Reaction *reaction : reactions) {
+        for (const Species &s : reaction->getSpeciesIn())
+            add(s);
+        // A microRNA has a terminal in the synthesis entity, so it needs a
+        // nature and a terminal of the test bench like any other species.
+        for (const Species &m : reaction->getSpeciesOptional())
+            add(m);
+        add(reaction->getResult());
+    }
+}
+
+void System::collectHeldSpecies()
+{
+    std::unordered_set<string> driven(var_species.begin(), var_species.end());
+    for (const Reaction *reaction : reactions)
+        driven.insert(reaction->getResult().getName());
+    for (size_t i = 0; i < system_species.size(); ++i)
+        if (driven.count(system_species[i]) == 0) {
+            held_species.push_back(system_species[i]);
+            held_positions.push_back(i);
+        }
+}
+
+std::vector<System::PackageNature> System::packageNatures() const
+{
+    std::unordered_set<string> synthesis_products;
+    for (const Reaction *reaction : reactions)
+        if (reaction->getType() == SynthesisType)
+            synthesis_products.insert(reaction->getResult().getName());
+    std::vector<PackageNature> natures;
+    for (const string &x : system_species) {
+        natures.push_back({naming::nature(x), naming::referenceTerminal(x),
+                           naming::packageCellAlias(x), "the nature of species " + x});
+        if (synthesis_products.count(x) != 0)
+            natures.push_back({naming::arnmNature(x), naming::arnmReferenceTerminal(x),
+                               naming::packageArnmCellAlias(x),
+                               "the messenger RNA nature of " + x});
+    }
+    return natures;
+}
+
+string System::natureDeclarations() const
+{
+    string text;
+    for (const PackageNature &n : packageNatures())
+        text += natureText(n.nature, n.reference);
+    return text;
+}
+
+string System::aliasDeclarations() const
+{
+    string text;
+    for (const PackageNature &n : packageNatures())
+        text += aliasText(n.alias, n.reference);
+    return text;
+}
+
+void System::writeNaturesPackage() const
+{
+    fillPatternFile(kPackagePattern, paths::packageFile(),
+                    {{"%%Nature_declaration%%", [this] { return natureDeclarations(); }},
+                     {"%%Alias_declaration%%", [this] { return aliasDeclarations(); }}});
+}
+
+string System::signalDeclaration() const
+{
+    string text;
+    if (!var_species.empty()) {
+        std::vector<string> drive_signals;
+        for (const string &v : var_species)
+            drive_signals.push_back(naming::driveSignal(v));
+        text += "signal " + joined(drive_signals, ",") + " : std_logic := '0';\n";
+    }
+    for (const string &x : system_species)
+        text += "terminal " + naming::terminal(x) + " : " + naming::nature(x) + ";\n";
+    for (const string &v : var_species)
+        text += quantityLine(v);
+    for (const string &x : held_species)
+        text += quantityLine(x);
+    return text + "\n";
+}
+
+std::vector<const Reaction *> System::instanceOrder() const
+{
+    std::vector<const Reaction *> ordered;
+    for (ReactionType type : {ComplexationType, SynthesisType})
+        for (const Reaction *reaction : reactions)
+            if (reaction->getType() == type)
+                ordered.push_back(reaction);
+    return ordered;
+}
+
+string System::mappingText(const Reaction &reaction,
+                           std::unordered_set<string> &with_capacitor) const
+{
+    const string product = reaction.getResult().getName();
+    string text = "\n";
+    for (const Species &s : reaction.getSpeciesIn())
+        text += portLine(s.getName());
+    for (const Species &m : reaction.getSpeciesOptional())
+        text += portLine(m.getName());
+    text += kMapIndent;
+    text += reaction.getType() == ComplexationType ? naming::kComplexProductPort
+                                                   : naming::kSynthesisProductPort;
+    text += " => " + naming::terminal(product);
+    // One capacitor per product, whichever reactions make it; otherwise the
+    // pattern closes the reaction's own port map.
+    if (with_capacitor.insert(product).second)
+        text += ");" + capacitorInstance(product);
+    return text;
+}
+
+void System::writeCapacitorFile(const Reaction &reaction) const
+{
+    const string product = reaction.getResult().getName();
+    component_files::writeCapacitor(reaction.getCapacitorPattern(), naming::capacitor(product),
+                                    naming::nature(product));
+}
+
+string System::portMaps() const
+{
+    const auto pattern = readPatternJoined(kPortMapPattern);
+    if (!pattern)
+        reportOpenFailure(testBenchPath(), FailureLine::WithoutPath);
+    std::unordered_set<string> with_capacitor;
+    string text;
+    for (const Reaction *reaction : instanceOrder()) {
+        text += fillText(pattern.value_or(string()),
+                         {{"%%TB_REACTION_NAME%%",
+                           [&] { return naming::instanceLabel(reaction->getName()); }, true},
+                          {"%%TB_ENTITY_NAME%%", [&] { return reaction->getEntityName(); }},
+                          {"%%TB_MAPPING%%", [&] {
+                               string mapping = mappingText(*reaction, with_capacitor);
+                               writeCapacitorFile(*reaction);
+                               return mapping;
+                           }}});
+        text += "\n";
+    }
+    return text;
+}
+
+string System::heldValue(size_t species_index) const
+{
+    const string &name = system_species[species_index];
+    const Species *stored = current_species ? current_species(name) : nullptr;
+    const Species &species = stored ? *stored : first_copies[species_index];
+    return realLiteral(double(species.getInitialValue()));
+}
+
+string System::signalGeneration() const
+{
+    std::vector<string> lines;
+    for (const string &v : var_species) {
+        const string signal = naming::driveSignal(v);
+        const string quantity = naming::acrossQuantity(v);
+        lines.push_back("\tbreak on " + signal + ";");
+        lines.push_back("\tif " + signal + "='1' use");
+        lines.push_back("\t        " + quantity + " == 1.0;");
+        lines.push_back("\telse");
+        lines.push_back("\t        " + quantity + " == 0.0;");
+        lines.push_back("\tend use;");
+    }
+    for (size_t i = 0; i < held_species.size(); ++i)
+        lines.push_back("\t" + naming::acrossQuantity(held_species[i])
+                        + " == " + heldValue(held_positions[i]) + ";");
+    for (size_t n = 1; n <= var_species.size(); ++n) {
+        // The variable species count in binary over the simulation time, the
+        // first one being the most significant bit.
+        const double changes = std::ldexp(1.0, int(n));
+        const double step = sim_time / changes;
+        lines.push_back("\t" + naming::driveSignal(var_species[n - 1]) + " <= '0',");
+        for (std::uint64_t k = 1; sim_time > step * double(k); ++k)
+            lines.push_back(string("\t'") + (k % 2 ? "1" : "0") + "' after "
+                            + timeLiteral(step * double(k)) + " sec"
+                            + (double(k) < changes - 1 ? "," : ";"));
+    }
+    return joined(lines, "\n");
+}
+
+string System::testBenchPath() const
+{
+    return paths::testBenchFile(tb_file_name);
+}
+
+bool System::writeTestBench()
+{
+    tb_pattern = kTestBenchPattern;
+    return fillPatternFile(tb_pattern, testBenchPath(),
+                           {{"%%TB_ENTITY_NAME%%", [this] { return tb_entity_name; }},
+                            {"%%TB_ARCHITECTURE_NAME%%", [this] { return architecture_name; }},
+                            {"%%TB_SIGNAL_DECLARATION%%", [this] { return signalDeclaration(); }},
+                            {"%%TB_PORT_MAP%%", [this] { return portMaps(); }},
+                            {"%%TB_SIGNAL_GENERATION%%", [this] { return signalGeneration(); }}},
+                           FailureLine::WithoutPath);
+}
+
+std::vector<Declaration> System::declarations() const
+{
+    std::vector<Declaration> declared;
+    auto declare = [&](const string &identifier, const string &what, bool per_entry = true) {
+        declared.push_back({identifier, what, per_entry});
+    };
+    for (const PackageNature &n : packageNatures()) {
+        declare(n.nature, n.what);
+        declare(n.reference, "the reference terminal of " + n.what);
+        declare(n.alias, "the cell alias of " + n.what);
+    }
+    for (const Reaction *reaction : reactions)
+        for (const DesignUnit &unit : reactionUnits(*reaction))
+            declare(unit.entity, unit.what, !unit.listed_once);
+    declare(tb_entity_name, "the test bench entity of system " + architecture_name);
+    declare(architecture_name, "the test bench architecture of system " + architecture_name);
+    for (const string &v : var_species)
+        declare(naming::driveSignal(v), "the drive signal of species " + v);
+    for (const string &x : system_species)
+        declare(naming::terminal(x), "the terminal of species " + x);
+    for (const std::vector<string> *quantified : {&var_species, &held_species})
+        for (const string &x : *quantified) {
+            declare(naming::acrossQuantity(x), "the concentration quantity of species " + x);
+            declare(naming::throughQuantity(x), "the flux quantity of species " + x);
+        }
+    std::unordered_set<string> products;
+    for (const Reaction *reaction : instanceOrder()) {
+        declare(naming::instanceLabel(reaction->getName()),
+                "the instance of reaction " + reaction->getName());
+        const string product = reaction->getResult().getName();
+        if (products.insert(product).second)
+            declare(naming::capacitorLabel(product), "the capacitor instance of " + product);
+    }
+    return declared;
+}

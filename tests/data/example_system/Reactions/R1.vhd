@@ -1,0 +1,66 @@
+library ieee;
+use ieee.math_real.all;
+use work.all;
+use work.biological_systems_pkg.all;
+
+-- Synthesis R1: activators and repressors drive the
+-- transcription of a messenger RNA, which is translated into the protein
+-- Gfp. With the defaults, a fully active gene without microRNA
+-- brings its messenger RNA and its protein to concentrations near 1.0.
+entity E_R1 is
+  generic (
+    ktr      : real := 0.1;    -- maximal transcription rate
+    a        : real := 0.01;   -- basal transcription, as a share of ktr
+    Kxa      : real := 0.5;    -- activator concentration of half activation
+    na       : real := 2.0;    -- Hill coefficient of the activators
+    Kxr      : real := 0.5;    -- repressor concentration of half repression
+    nr       : real := 2.0;    -- Hill coefficient of the repressors
+    valr_act : real := 1.0e9;  -- resistance sensing the activators
+    valr_rep : real := 1.0e9;  -- resistance sensing the repressors
+    ktl      : real := 0.01;   -- translation rate
+    kdm      : real := 0.1;    -- loss rate of the messenger RNA
+    kdp      : real := 0.01);  -- loss rate of the protein
+  port (
+terminal LacI_term : LacI;
+terminal TetR_term : TetR;
+terminal Mir1_term : Mir1;
+terminal Prot_term : Gfp);
+end entity E_R1;
+
+architecture behavior of E_R1 is
+  -- The messenger RNA is a node of this entity alone.
+  terminal ARNm_term : Gfp_arnm;
+quantity C_LacI across LacI_term to LacI_cell;
+quantity C_TetR across TetR_term to TetR_cell;
+
+  quantity arnm_conc across ARNm_term to Gfp_arnm_cell;
+  quantity FARNm through Gfp_arnm_cell to ARNm_term;
+  quantity prot_flux through Gfp_cell to Prot_term;
+begin
+	r_LacI : entity LacI_resistor(conservative)
+			 generic map (valr_act)
+			 port map (a => LacI_term, b => LacI_cell);
+
+	r_TetR : entity TetR_resistor(conservative)
+			 generic map (valr_rep)
+			 port map (a => TetR_term, b => TetR_cell);
+
+	rvar_Gfp : entity resvar_R1_Gfp_ARNm_Mir1(conservative)
+			 generic map (1.0)
+			 port map (a => ARNm_term, b => Gfp_ARNm_cell, Mir1_term => Mir1_term);
+
+  arnm_degradation : entity Gfp_arnm_resistor(conservative)
+      generic map (1.0/kdm)
+      port map (a => ARNm_term, b => Gfp_arnm_cell);
+  arnm_storage : entity Gfp_arnm_capacitor(conservative)
+      port map (a => ARNm_term, b => Gfp_arnm_cell);
+  -- The protein's storage, Gfp_capacitor, is placed by the test bench.
+  protein_degradation : entity Gfp_resistor(conservative)
+      generic map (1.0/kdp)
+      port map (a => Prot_term, b => Gfp_cell);
+
+  -- Transcription, then translation.
+  FARNm == ktr*(a + 1.0/((1.0+(Kxa/(C_LacI+1.0e-18))**na)*(1.0+(Kxr/(C_TetR+1.0e-18))**(-nr))));
+
+  prot_flux == ktl*arnm_conc;
+end architecture behavior;

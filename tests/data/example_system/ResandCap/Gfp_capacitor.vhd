@@ -1,0 +1,16 @@
+library ieee;
+use work.all;
+use work.biological_systems_pkg.all;
+
+-- Storage of the species on port a: the flux taken in is the capacitance
+-- times the rate of change of its concentration.
+entity Gfp_capacitor is
+  generic (capacitance : real := 1.0);
+  port (terminal a, b : Gfp);
+end entity Gfp_capacitor;
+
+architecture conservative of Gfp_capacitor is
+  quantity level across flow through a to b;
+begin
+  flow == capacitance*level'dot;
+end architecture conservative;

@@ -1,0 +1,20 @@
+library ieee;
+use work.all;
+use work.biological_systems_pkg.all;
+
+-- Loss of the species on port a driven by further species: the flux drawn
+-- is the rate times its concentration times the sum of their concentrations.
+-- The further species are only sensed, never drawn from.
+entity rescomp_R2_Cro is
+  generic (rate : real := 1.0);
+  port (terminal a, b : Cro;
+		  terminal Comp_Gfp : Gfp);
+end entity rescomp_R2_Cro;
+
+architecture conservative of rescomp_R2_Cro is
+  quantity level across flow through a to b;
+
+quantity Ccomp_Gfp across Comp_Gfp to Gfp_cell;
+begin
+  flow == rate*level*(Ccomp_Gfp+0.0);
+end architecture conservative;

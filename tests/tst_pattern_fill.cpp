@@ -1,0 +1,214 @@
+#include "generate/pattern_fill.h"
+#include "generate/write_failures.h"
+#include "support/scratch_dir.h"
+#include "support/stderr_capture.h"
+
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const QByteArray kOpenFailure = "Impossible d'ouvrir le fichier !";
+
+Substitution once(const char *key, const char *value)
+{
+    const string text = value;
+    return {key, [text] { return text; }};
+}
+
+Substitution everywhere(const char *key, const char *value)
+{
+    Substitution substitution = once(key, value);
+    substitution.every_occurrence = true;
+    return substitution;
+}
+
+QString nativePath(const char *path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Substitutions)
+
+class TestPatternFill : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void fill_data();
+    void fill();
+    void valueComputedOnlyWhereItsKeyIs();
+    void missingPatternLeavesEmptyOutput();
+    void missingOutputDirectory_data();
+    void missingOutputDirectory();
+    void existingOutputReplaced();
+    void writeLinesFile();
+
+private:
+    QString output() const { return nativePath("generated_files/out.vhd"); }
+    string outputPath() const { return output().toStdString(); }
+
+    std::unique_ptr<ScratchDir> scratch;
+    std::unique_ptr<StderrCapture> errors;
+};
+
+void TestPatternFill::init()
+{
+    scratch = std::make_unique<ScratchDir>();
+    errors = std::make_unique<StderrCapture>();
+}
+
+void TestPatternFill::cleanup()
+{
+    errors.reset();
+    scratch.reset();
+}
+
+void TestPatternFill::fill_data()
+{
+    QTest::addColumn<QByteArray>("pattern");
+    QTest::addColumn<Substitutions>("substitutions");
+    QTest::addColumn<QByteArray>("expected");
+
+    QTest::newRow("first occurrence only")
+        << QByteArray("%%K%% and %%K%%\n%%K%%\n") << Substitutions{once("%%K%%", "v")}
+        << QByteArray("v and %%K%%\nv\n");
+    QTest::newRow("every occurrence, not inside the value")
+        << QByteArray("%%K%% and %%K%%\n") << Substitutions{everywhere("%%K%%", "<%%K%%>")}
+        << QByteArray("<%%K%%> and <%%K%%>\n");
+    QTest::newRow("two keys on one line")
+        << QByteArray("entity %%N%% is %%T%%;\n")
+        << Substitutions{once("%%N%%", "E_R"), once("%%T%%", "port")}
+        << QByteArray("entity E_R is port;\n");
+    // Each key is searched in the line as the earlier keys left it.
+    QTest::newRow("key order")
+        << QByteArray("%%B%% then %%A%%\n")
+        << Substitutions{once("%%A%%", "[%%B%%]"), once("%%B%%", "b")}
+        << QByteArray("b then [%%B%%]\n");
+    QTest::newRow("later key in an earlier value")
+        << QByteArray("%%A%%\n") << Substitutions{once("%%A%%", "%%B%%"), once("%%B%%", "b")}
+        << QByteArray("b\n");
+    QTest::newRow("earlier key in a later value")
+        << QByteArray("%%B%%\n") << Substitutions{once("%%A%%", "a"), once("%%B%%", "%%A%%")}
+        << QByteArray("%%A%%\n");
+    QTest::newRow("value with line ends")
+        << QByteArray("  (%%L%%);\n") << Substitutions{once("%%L%%", "x;\ny;\n")}
+        << QByteArray("  (x;\ny;\n);\n");
+    QTest::newRow("last line without line end")
+        << QByteArray("one\n%%K%% two") << Substitutions{once("%%K%%", "v")}
+        << QByteArray("one\nv two\n");
+    QTest::newRow("empty pattern") << QByteArray() << Substitutions{once("%%K%%", "v")}
+                                   << QByteArray();
+    QTest::newRow("empty lines kept") << QByteArray("\n\nx\n\n") << Substitutions{}
+                                      << QByteArray("\n\nx\n\n");
+    QTest::newRow("no placeholder copied")
+        << QByteArray("library ieee;\nuse work.all;\n") << Substitutions{once("%%K%%", "v")}
+        << QByteArray("library ieee;\nuse work.all;\n");
+    QTest::newRow("absent key leaves its value out")
+        << QByteArray("a %K% b %%k%%\n") << Substitutions{once("%%K%%", "v")}
+        << QByteArray("a %K% b %%k%%\n");
+    QTest::newRow("carriage returns dropped")
+        << QByteArray("one\r\n%%K%%\r\n") << Substitutions{once("%%K%%", "v")}
+        << QByteArray("one\nv\n");
+    const QByteArray long_text(200000, 'x');
+    QTest::newRow("line of any length")
+        << QByteArray(long_text + "%%K%%" + long_text + "\n") << Substitutions{once("%%K%%", "v")}
+        << QByteArray(long_text + "v" + long_text + "\n");
+}
+
+void TestPatternFill::fill()
+{
+    QFETCH(QByteArray, pattern);
+    QFETCH(Substitutions, substitutions);
+    QFETCH(QByteArray, expected);
+    ScratchDir::writePattern("p.txt", pattern);
+
+    QVERIFY(fillPatternFile("p.txt", outputPath(), substitutions));
+
+    QCOMPARE(ScratchDir::readFile(output()), expected);
+    QCOMPARE(errors->text(), string());
+}
+
+void TestPatternFill::valueComputedOnlyWhereItsKeyIs()
+{
+    ScratchDir::writePattern("p.txt", "%%K%% %%K%%\nnone\n%%K%%\n");
+    int calls = 0;
+    int unused_calls = 0;
+    const Substitutions substitutions{
+        {"%%K%%", [&calls] { return std::to_string(++calls); }},
+        {"%%U%%", [&unused_calls] { ++unused_calls; return string("u"); }},
+    };
+
+    fillPatternFile("p.txt", outputPath(), substitutions);
+
+    QCOMPARE(ScratchDir::readFile(output()), QByteArray("1 %%K%%\nnone\n2\n"));
+    QCOMPARE(calls, 2);
+    QCOMPARE(unused_calls, 0);
+}
+
+void TestPatternFill::missingPatternLeavesEmptyOutput()
+{
+    ScratchDir::writeFile(output(), "old content\n");
+    WriteFailures failures;
+
+    // The output could be opened, which is what the writer answers.
+    QVERIFY(fillPatternFile("absent.txt", outputPath(), {once("%%K%%", "v")}));
+
+    QVERIFY(QFile::exists(output()));
+    QCOMPARE(ScratchDir::readFile(output()), QByteArray());
+    QCOMPARE(QByteArray::fromStdString(errors->text()), kOpenFailure + output().toLatin1() + "\n");
+    QCOMPARE(failures.paths(), std::vector<string>{outputPath()});
+}
+
+void TestPatternFill::missingOutputDirectory_data()
+{
+    QTest::addColumn<FailureLine>("failure_line");
+    QTest::addColumn<bool>("with_path");
+    QTest::newRow("with path") << FailureLine::WithPath << true;
+    QTest::newRow("without path") << FailureLine::WithoutPath << false;
+}
+
+void TestPatternFill::missingOutputDirectory()
+{
+    QFETCH(FailureLine, failure_line);
+    QFETCH(bool, with_path);
+    ScratchDir::writePattern("p.txt", "%%K%%\n");
+    ScratchDir::removeDir("generated_files/Reactions");
+    const QString lost = nativePath("generated_files/Reactions/R.vhd");
+    WriteFailures failures;
+
+    QVERIFY(!fillPatternFile("p.txt", lost.toStdString(), {once("%%K%%", "v")}, failure_line));
+    // Generation goes on with the next file.
+    QVERIFY(fillPatternFile("p.txt", outputPath(), {once("%%K%%", "v")}, failure_line));
+
+    QCOMPARE(QByteArray::fromStdString(errors->text()),
+             kOpenFailure + (with_path ? lost.toLatin1() : QByteArray()) + "\n");
+    QCOMPARE(ScratchDir::readFile(output()), QByteArray("v\n"));
+    QCOMPARE(failures.paths(), std::vector<string>{lost.toStdString()});
+}
+
+void TestPatternFill::existingOutputReplaced()
+{
+    ScratchDir::writeFile(output(), "a much longer earlier content\nover two lines\n");
+    ScratchDir::writePattern("p.txt", "%%K%%\n");
+
+    QVERIFY(fillPatternFile("p.txt", outputPath(), {once("%%K%%", "new")}));
+
+    QCOMPARE(ScratchDir::readFile(output()), QByteArray("new\n"));
+}
+
+void TestPatternFill::writeLinesFile()
+{
+    ScratchDir::writeFile(output(), "old\nold\nold\n");
+    QVERIFY(::writeLinesFile(outputPath(), {"one", "", "two"}));
+    QCOMPARE(ScratchDir::readFile(output()), QByteArray("one\n\ntwo\n"));
+}
+
+QTEST_APPLESS_MAIN(TestPatternFill)
+#include "tst_pattern_fill.moc"
