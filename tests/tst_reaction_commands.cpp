@@ -8,6 +8,7 @@
 #include "model/synth.h"
 #include "support/modal_driver.h"
 #include "support/stderr_capture.h"
+#include "support/widget_steps.h"
 
 #include <QComboBox>
 #include <QCommandLinkButton>
@@ -22,6 +23,8 @@
 #include <QtTest>
 
 #include <memory>
+
+using namespace widget_steps;
 
 // The window's "Add..." and "Create a system" commands with a real Manager
 // behind them, driven through the dialogs they open.
@@ -40,15 +43,13 @@ private slots:
     void synthesisThroughItsDialog();
     void systemDialogGetsEveryReactionRow();
     void systemDialogWithoutReactions();
+    void systemRequestThroughItsDialog_data();
     void systemRequestThroughItsDialog();
 
 private:
-    template<typename Widget>
-    static Widget *child(const QWidget &parent, const char *name);
-    void click(const char *button);
+    void click(const char *button) { press(*window, button); }
     void addSpecies(const QString &name);
     void chooseReactionKind(const QString &kind);
-    static void pick(QTreeWidget *list, const QString &name, QPushButton *button);
     QStringList reactionRows() const;
     void expectOneBox(QMessageBox::Icon icon, const QString &title, const QString &text,
                       const QString &over);
@@ -92,25 +93,11 @@ void TestReactionCommands::cleanup()
     window.reset();
 }
 
-template<typename Widget>
-Widget *TestReactionCommands::child(const QWidget &parent, const char *name)
-{
-    Widget *found = parent.findChild<Widget *>(name);
-    if (!found)
-        qFatal("no widget %s", name);
-    return found;
-}
-
-void TestReactionCommands::click(const char *button)
-{
-    QTest::mouseClick(child<QAbstractButton>(*window, button), Qt::LeftButton);
-}
-
 void TestReactionCommands::addSpecies(const QString &name)
 {
     driver->then<addSpeciesDialog>([name](addSpeciesDialog &dialog) {
         QTest::keyClicks(child<QLineEdit>(dialog, "nameToAdd"), name);
-        QTest::mouseClick(child<QPushButton>(dialog, "addButton"), Qt::LeftButton);
+        press(dialog, "addButton");
     });
     click("add_species");
     driver->takeBoxes();
@@ -119,18 +106,7 @@ void TestReactionCommands::addSpecies(const QString &name)
 // Answers the item input dialog with the given kind.
 void TestReactionCommands::chooseReactionKind(const QString &kind)
 {
-    driver->then<QInputDialog>([kind](QInputDialog &choice) {
-        choice.findChild<QComboBox *>()->setCurrentText(kind);
-        QTest::mouseClick(choice.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok),
-                          Qt::LeftButton);
-    });
-}
-
-// Makes a row current and presses the button that moves it.
-void TestReactionCommands::pick(QTreeWidget *list, const QString &name, QPushButton *button)
-{
-    list->setCurrentItem(list->findItems(name, Qt::MatchExactly).value(0));
-    QTest::mouseClick(button, Qt::LeftButton);
+    driver->then<QInputDialog>([kind](QInputDialog &choice) { chooseItem(choice, kind); });
 }
 
 QStringList TestReactionCommands::reactionRows() const
@@ -209,13 +185,11 @@ void TestReactionCommands::complexationThroughItsDialog()
         auto *products = child<QComboBox>(dialog, "comboBox_species");
         for (int i = 0; i < products->count(); ++i)
             offered << products->itemText(i);
-        auto *available = child<QTreeWidget>(dialog, "species");
-        auto *add = child<QPushButton>(dialog, "button_add");
-        pick(available, "TetR", add);
-        pick(available, "LacI", add);
+        pick(dialog, "species", "TetR", "button_add");
+        pick(dialog, "species", "LacI", "button_add");
         products->setCurrentText("Gfp");
         QTest::keyClicks(child<QLineEdit>(dialog, "complex_name"), "Bind");
-        QTest::mouseClick(child<QPushButton>(dialog, "button_add_reaction"), Qt::LeftButton);
+        press(dialog, "button_add_reaction");
     });
     click("add_reactions");
 
@@ -245,15 +219,15 @@ void TestReactionCommands::synthesisThroughItsDialog()
 
     chooseReactionKind("Synthesis");
     driver->then<synthDialog>([&](synthDialog &dialog) {
-        auto *available = child<QTreeWidget>(dialog, "species_available_list");
-        pick(available, "LacI", child<QPushButton>(dialog, "button_addActivators"));
-        pick(available, "Cro", child<QPushButton>(dialog, "button_addActivators"));
-        pick(available, "TetR", child<QPushButton>(dialog, "button_addRepressors"));
-        pick(available, "Mir1", child<QPushButton>(dialog, "button_addmicroRNA"));
+        const char *available = "species_available_list";
+        pick(dialog, available, "LacI", "button_addActivators");
+        pick(dialog, available, "Cro", "button_addActivators");
+        pick(dialog, available, "TetR", "button_addRepressors");
+        pick(dialog, available, "Mir1", "button_addmicroRNA");
         child<QComboBox>(dialog, "comboBox_species")->setCurrentText("Gfp");
         child<QDoubleSpinBox>(dialog, "doubleSpinBox3")->setValue(3);
         QTest::keyClicks(child<QLineEdit>(dialog, "synth_name"), "MakeGfp");
-        QTest::mouseClick(child<QPushButton>(dialog, "button_add_reaction"), Qt::LeftButton);
+        press(dialog, "button_add_reaction");
     });
     click("add_reactions");
 
@@ -291,7 +265,7 @@ void TestReactionCommands::systemDialogGetsEveryReactionRow()
         const auto *available = child<QTreeWidget>(dialog, "list_reactions_available");
         for (int i = 0; i < available->topLevelItemCount(); ++i)
             offered << tree_lists::rowTexts(available->topLevelItem(i)).join('|');
-        QTest::mouseClick(child<QPushButton>(dialog, "button_cancel"), Qt::LeftButton);
+        press(dialog, "button_cancel");
     });
     click("commandLinkButton");
 
@@ -306,8 +280,8 @@ void TestReactionCommands::systemDialogWithoutReactions()
     QSignalSpy requests(window.get(), &MainWindow::createSystemRequestFromUi);
     driver->then<systemDialog>([](systemDialog &dialog) {
         QTest::keyClicks(child<QLineEdit>(dialog, "system_name"), "Toggle");
-        QTest::mouseClick(child<QPushButton>(dialog, "button_create_system"), Qt::LeftButton);
-        QTest::mouseClick(child<QPushButton>(dialog, "button_cancel"), Qt::LeftButton);
+        press(dialog, "button_create_system");
+        press(dialog, "button_cancel");
     });
     click("commandLinkButton");
 
@@ -316,37 +290,50 @@ void TestReactionCommands::systemDialogWithoutReactions()
     QCOMPARE(requests.size(), 0);
 }
 
+void TestReactionCommands::systemRequestThroughItsDialog_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("why"); // the start of the standard error text
+
+    // The working directory holds no pattern files: nothing can be filled.
+    QTest::newRow("no pattern files") << "Toggle" << "Impossible d'ouvrir le fichier !";
+    QTest::newRow("reserved name") << "signal" << "The system name cannot be used";
+}
+
 void TestReactionCommands::systemRequestThroughItsDialog()
 {
-    for (const char *name : {"LacI", "TetR", "Gfp"})
-        addSpecies(name);
+    QFETCH(QString, name);
+    QFETCH(QString, why);
+
+    for (const char *species : {"LacI", "TetR", "Gfp"})
+        addSpecies(species);
     emit window->addReactionRequestFromUi("MakeGfp", SynthesisType, {"LacI"}, "Gfp", {"TetR"},
                                           QList<float>(8, 0.1f), {});
     driver->takeBoxes();
     QSignalSpy requests(window.get(), &MainWindow::createSystemRequestFromUi);
 
-    driver->then<systemDialog>([](systemDialog &dialog) {
-        pick(child<QTreeWidget>(dialog, "list_reactions_available"), "MakeGfp",
-             child<QPushButton>(dialog, "button_add"));
-        pick(child<QTreeWidget>(dialog, "list_constant_species"), "TetR",
-             child<QPushButton>(dialog, "button_add_specie"));
+    driver->then<systemDialog>([name](systemDialog &dialog) {
+        pick(dialog, "list_reactions_available", "MakeGfp", "button_add");
+        pick(dialog, "list_constant_species", "TetR", "button_add_specie");
         child<QDoubleSpinBox>(dialog, "endSimBox")->setValue(200);
         child<QDoubleSpinBox>(dialog, "stepSimBox")->setValue(0.5);
-        QTest::keyClicks(child<QLineEdit>(dialog, "system_name"), "Toggle");
-        QTest::mouseClick(child<QPushButton>(dialog, "button_create_system"), Qt::LeftButton);
+        QTest::keyClicks(child<QLineEdit>(dialog, "system_name"), name);
+        press(dialog, "button_create_system");
     });
     click("commandLinkButton");
 
     QCOMPARE(requests.size(), 1);
     const QList<QVariant> request = requests.first();
-    QCOMPARE(request.at(0).toString(), QString("Toggle"));
+    QCOMPARE(request.at(0).toString(), name);
     QCOMPARE(request.at(1).toStringList(), QStringList("MakeGfp"));
     QCOMPARE(request.at(2).toStringList(), QStringList("TetR"));
     QCOMPARE(request.at(3).value<QList<double>>(), QList<double>({0.5, 200}));
-    // The Manager's answer reaches the window while the dialog is still open.
-    const QList<ModalDriver::Box> boxes = driver->takeBoxes();
-    QCOMPARE(boxes.size(), 1);
-    QCOMPARE(boxes[0].parentClass, QString("MainWindow"));
+    // A refused or failed creation shows the window's one failure box; the
+    // standard error stream says why.
+    expectOneBox(QMessageBox::Warning, "Creation Error", "The system has not been created",
+                 "MainWindow");
+    QVERIFY2(QString::fromStdString(errors->text()).startsWith(why),
+             errors->text().c_str());
 }
 
 QTEST_MAIN(TestReactionCommands)
