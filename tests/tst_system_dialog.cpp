@@ -98,7 +98,8 @@ void TestSystemDialog::init()
         items << windowRows.topLevelItem(i);
 
     dialog = std::make_unique<systemDialog>(items);
-    requests = std::make_unique<QSignalSpy>(dialog.get(), &systemDialog::createSystemRequestFromDia);
+    requests =
+        std::make_unique<QSignalSpy>(dialog.get(), &systemDialog::createSystemRequestFromDia);
     dialog->show();
     driver = std::make_unique<ModalDriver>();
 }
@@ -176,13 +177,15 @@ void TestSystemDialog::sharedSpeciesLeavesWithItsLastReaction()
     removeReaction("MakeGfp");
     QCOMPARE(constant(), QStringList({"Gfp"}));
     QCOMPARE(variable(), QStringList({"Cro"}));
-    QCOMPARE(debug.messages(), QStringList({"a enlever:LacI", "index:1", "a enlever:TetR", "index:1"}));
+    QCOMPARE(debug.messages(),
+             QStringList({"a enlever:LacI", "index:1", "a enlever:TetR", "index:1"}));
 
     debug.clear();
     removeReaction("Bind");
     QVERIFY(constant().isEmpty());
     QVERIFY(variable().isEmpty());
-    QCOMPARE(debug.messages(), QStringList({"a enlever:Gfp", "index:0", "a enlever:Cro", "index:0"}));
+    QCOMPARE(debug.messages(),
+             QStringList({"a enlever:Gfp", "index:0", "a enlever:Cro", "index:0"}));
 }
 
 void TestSystemDialog::variableSpeciesStaysWhileReactionsArrive()
