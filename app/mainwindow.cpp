@@ -1,15 +1,20 @@
 #include "app/mainwindow.h"
 
 #include "dialogs/addspeciesdialog.h"
+#include "dialogs/complexdialog.h"
 #include "dialogs/message_boxes.h"
 #include "dialogs/modifyspeciesdial.h"
 #include "dialogs/program_icon.h"
+#include "dialogs/synthdialog.h"
+#include "dialogs/systemdialog.h"
+#include "dialogs/tree_lists.h"
 #include "model/number_text.h"
 #include "model/reaction.h"
 
 #include "ui_mainwindow.h"
 
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
 
@@ -42,9 +47,16 @@ const ResultTexts kSystemCreation{"System creation",
                                   "The system %1.vhd has been created successfully",
                                   "Creation Error", "The system has not been created"};
 
-// The kinds of reaction as the reaction list names them.
+// The kinds of reaction as the reaction list names them and the user
+// chooses them.
 const char *const kComplexationKind = "Complexation";
 const char *const kSynthesisKind = "Synthesis";
+
+const char *const kReactionChoiceTitle = "Reaction choice";
+const char *const kReactionChoiceLabel = "Which reaction do you want to create ?";
+const char *const kReactionErrorTitle = "Reaction Error";
+const char *const kNoSpeciesForReaction =
+    "You need to define at least one specie to create a reaction.";
 
 const int kNameColumn = 0;
 const int kValueColumn = 1;
@@ -156,11 +168,44 @@ void MainWindow::on_remove_reactions_clicked()
         emit removeReactionRequestFromUi(narrow(row->text(kNameColumn)));
 }
 
-// Opens the reaction dialogs.
-void MainWindow::on_add_reactions_clicked() {}
+void MainWindow::on_add_reactions_clicked()
+{
+    const QStringList species = tree_lists::names(ui->Species_list);
+    if (species.isEmpty()) {
+        showWarning(this, QString::fromLatin1(kReactionErrorTitle),
+                    QString::fromLatin1(kNoSpeciesForReaction));
+        return;
+    }
+    bool chosen = false;
+    const QString kind = QInputDialog::getItem(
+        this, QString::fromLatin1(kReactionChoiceTitle), QString::fromLatin1(kReactionChoiceLabel),
+        {QString::fromLatin1(kComplexationKind), QString::fromLatin1(kSynthesisKind)}, 0, false,
+        &chosen);
+    if (!chosen)
+        return;
+    if (kind == QLatin1String(kComplexationKind)) {
+        const auto opened = std::make_unique<complexDialog>(species);
+        connect(opened.get(), &complexDialog::addCplxRequestFromDia, this,
+                &MainWindow::requestFromCplxDia);
+        runOnce(*opened);
+    } else if (kind == QLatin1String(kSynthesisKind)) {
+        const auto opened = std::make_unique<synthDialog>(species);
+        connect(opened.get(), &synthDialog::addSynthRequestFromDia, this,
+                &MainWindow::requestFromSynthDia);
+        runOnce(*opened);
+    }
+}
 
-// Opens the system dialog.
-void MainWindow::on_commandLinkButton_clicked() {}
+void MainWindow::on_commandLinkButton_clicked()
+{
+    QList<QTreeWidgetItem *> reactions;
+    for (int i = 0; i < ui->Reactions_list->topLevelItemCount(); ++i)
+        reactions << ui->Reactions_list->topLevelItem(i);
+    const auto opened = std::make_unique<systemDialog>(reactions);
+    connect(opened.get(), &systemDialog::createSystemRequestFromDia, this,
+            &MainWindow::requestFromSystemDia);
+    runOnce(*opened);
+}
 
 void MainWindow::requestFromAddSpeciesDia(string name, float initial_value)
 {
@@ -172,14 +217,27 @@ void MainWindow::requestFromModifySpeciesDia(string name, float initial_value)
     emit modifySpeciesRequestFromUi(name, initial_value);
 }
 
-void MainWindow::requestFromCplxDia(QString, QStringList, QString, QList<float>) {}
-
-void MainWindow::requestFromSynthDia(QString, QStringList, QString, QStringList, QList<float>,
-                                     QStringList)
+// A complexation has no repressors and no microRNAs.
+void MainWindow::requestFromCplxDia(QString name, QStringList species_to_complex, QString result,
+                                    QList<float> parameters)
 {
+    emit addReactionRequestFromUi(name, ComplexationType, species_to_complex, result, QStringList(),
+                                  parameters, QStringList());
 }
 
-void MainWindow::requestFromSystemDia(QString, QStringList, QStringList, QList<double>) {}
+void MainWindow::requestFromSynthDia(QString name, QStringList activators, QString result,
+                                     QStringList repressors, QList<float> parameters,
+                                     QStringList microRNA)
+{
+    emit addReactionRequestFromUi(name, SynthesisType, activators, result, repressors, parameters,
+                                  microRNA);
+}
+
+void MainWindow::requestFromSystemDia(QString name, QStringList reactions, QStringList var_species,
+                                      QList<double> timing)
+{
+    emit createSystemRequestFromUi(name, reactions, var_species, timing);
+}
 
 void MainWindow::speciesAddingResult(bool res, string name, float ini_val)
 {

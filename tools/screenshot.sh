@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Takes docs/main-window.png from the real program: starts Tolvane on a
-# private Xvfb server, adds a few species through its dialogs with xdotool,
-# the way a user would, and captures the screen with ImageMagick.
+# Takes the pictures in docs/ from the real program: starts Tolvane on a
+# private Xvfb server, adds species, a synthesis and a complexation and
+# creates a system through its dialogs with xdotool, the way a user would,
+# and captures the synthesis dialog, the main window and the system dialog,
+# each filled in, with ImageMagick.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -20,7 +22,7 @@ if [ -z "${TOLVANE_SCREENSHOT_DISPLAY:-}" ]; then
   TOLVANE_SCREENSHOT_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0"
 fi
 
-out="$PWD/docs/main-window.png"
+docs="$PWD/docs"
 runtime=$(mktemp -d)
 cd build
 XDG_RUNTIME_DIR="$runtime" ./tolvane &
@@ -44,6 +46,38 @@ answer() {
   xdotool key Return
 }
 
+# Types into the field or spin box at that point, replacing its text.
+fill() {
+  click "$1" "$2" "$3"
+  xdotool key ctrl+a
+  xdotool type --delay 20 "$4"
+}
+
+# Makes a row current by typing its name into the list at that point (the
+# list's own keyboard search), then presses the button at the second point.
+# The pause ends the previous search, which keys typed soon after would extend.
+move() {
+  click "$1" "$2" "$3"
+  sleep 0.6
+  xdotool type --delay 20 "$4"
+  click "$1" "$5" "$6"
+}
+
+# Opens a drop-down list and chooses the entry that starts with the text.
+choose() {
+  click "$1" "$2" "$3"
+  sleep 0.6
+  xdotool type --delay 20 "$4"
+  xdotool key Return
+}
+
+# Captures one window into a file under docs/.
+capture() {
+  sleep 0.5
+  import -window "$1" "$docs/$2"
+  echo "wrote docs/$2"
+}
+
 add_species() {
   click "$main" 80 90                      # "Add" beside the species list
   local dialog
@@ -56,14 +90,64 @@ add_species() {
   answer 'Species added'
 }
 
+# "Add..." under the reactions, then the kind in the item input dialog.
+add_reaction() {
+  click "$main" 430 103
+  window 'Reaction choice' > /dev/null
+  sleep 0.3
+  if [ "$1" = Synthesis ]; then xdotool key Down; fi
+  xdotool key Return
+}
+
 main=$(window Tolvane)
 add_species LacI 2.5
 add_species TetR 0.5
 add_species cI 10
 add_species Gfp 0.1
 add_species Cro 99.99
-click "$main" 160 96                       # select the second row
-sleep 0.5
+add_species Mir1 1
+add_species GfpCro 0
 
-import -window root -crop 900x350+0+0 +repage "$out"
-echo "wrote $out"
+# MakeGfp: LacI and cI activate Gfp, TetR represses it, Mir1 acts on its mRNA.
+add_reaction Synthesis
+synth=$(window Synthesis)
+fill "$synth" 307 30 MakeGfp
+move "$synth" 105 92 LacI 227 180          # available species, ">>" activators
+move "$synth" 105 92 cI 227 180
+move "$synth" 105 92 TetR 227 390          # ">>" repressors
+move "$synth" 105 92 Mir1 478 182          # ">>" microRNA
+choose "$synth" 213 529 Gfp                # result
+fill "$synth" 775 384 3                    # Hill's coefficient for activator
+click "$synth" 307 30                      # focus back on the name
+capture "$synth" synthesis-dialog.png
+click "$synth" 368 574                     # "Add"
+answer 'Reaction added'
+
+# Bind: Gfp and Cro form GfpCro.
+add_reaction Complexation
+cplx=$(window Complexation)
+fill "$cplx" 275 30 Bind
+move "$cplx" 101 104 Gfp 209 164
+move "$cplx" 101 104 Cro 209 164
+choose "$cplx" 209 279 GfpC
+click "$cplx" 168 324                      # "Add"
+answer 'Reaction added'
+
+click "$main" 160 96                       # select the second species row
+capture root main-window.png
+mogrify -crop 900x350+0+0 +repage "$docs/main-window.png"
+
+# Toggle: both reactions, LacI driven by the test bench.
+click "$main" 425 290                      # "Create a system"
+system=$(window 'System Creation')
+fill "$system" 600 30 Toggle
+move "$system" 197 118 MakeGfp 420 170     # available reactions, ">>"
+move "$system" 197 118 Bind 420 170
+move "$system" 131 368 LacI 239 415        # constant species, ">>"
+fill "$system" 665 400 200                 # simulation time
+fill "$system" 665 438 0.5                 # step time
+click "$system" 600 30
+capture "$system" system-dialog.png
+click "$system" 388 584                    # "Create"
+answer 'System creation'
+ls generated_files

@@ -1,0 +1,71 @@
+#include "dialogs/complexdialog.h"
+
+#include "dialogs/message_boxes.h"
+#include "dialogs/program_icon.h"
+#include "dialogs/tree_lists.h"
+#include "ui_complexdialog.h"
+
+namespace {
+
+// What the confirm step says when it refuses.
+const char *const kComplexationError = "Complexation Error";
+const char *const kTooFewSpecies = "You must complex at least 2 species.";
+const char *const kNoName = "Please specify a name for the complexation.";
+
+// The confirm step refuses with a warning over the dialog, which stays open.
+void refuse(QWidget *dialog, const char *text)
+{
+    showWarning(dialog, QString::fromLatin1(kComplexationError), QString::fromLatin1(text));
+}
+
+} // namespace
+
+complexDialog::complexDialog(const QStringList &species, QWidget *parent)
+    : QDialog(parent), ui(std::make_unique<Ui::complexDialog>())
+{
+    ui->setupUi(this);
+    setWindowIcon(programIcon());
+    for (const QString &name : species)
+        tree_lists::appendRow(ui->species, {name});
+    ui->species->sortItems(0, Qt::AscendingOrder);
+    // The product may be any species, so the drop-down list keeps them all
+    // in the order they were given.
+    ui->comboBox_species->addItems(species);
+    ui->complex_name->setFocus();
+}
+
+complexDialog::~complexDialog() = default;
+
+void complexDialog::on_button_add_clicked()
+{
+    tree_lists::moveCurrentRow(ui->species, ui->speciesToComplex);
+}
+
+void complexDialog::on_button_remove_clicked()
+{
+    tree_lists::moveCurrentRow(ui->speciesToComplex, ui->species);
+}
+
+void complexDialog::on_button_add_reaction_clicked()
+{
+    const QString name = ui->complex_name->text();
+    const QStringList species_to_complex = tree_lists::names(ui->speciesToComplex);
+    const QString result = ui->comboBox_species->currentText();
+    const QList<float> parameters;
+
+    if (species_to_complex.size() < 2) {
+        refuse(this, kTooFewSpecies);
+        return;
+    }
+    if (name.isEmpty()) {
+        refuse(this, kNoName);
+        return;
+    }
+    emit addCplxRequestFromDia(name, species_to_complex, result, parameters);
+    close();
+}
+
+void complexDialog::on_button_cancel_clicked()
+{
+    close();
+}

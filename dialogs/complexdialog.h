@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QDialog>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace Ui {
+class complexDialog;
+}
+
+// Collects one complexation: a name, two or more species that bind, and the
+// species they form. It sends no rate constants.
+class complexDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit complexDialog(const QStringList &species, QWidget *parent = nullptr);
+    ~complexDialog() override;
+
+signals:
+    void addCplxRequestFromDia(QString name, QStringList species_to_complex, QString result,
+                               QList<float> parameters);
+
+private slots:
+    void on_button_add_clicked();
+    void on_button_remove_clicked();
+    void on_button_add_reaction_clicked();
+    void on_button_cancel_clicked();
+
+private:
+    std::unique_ptr<Ui::complexDialog> ui;
+};

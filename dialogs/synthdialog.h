@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QDialog>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace Ui {
+class synthDialog;
+}
+
+// Collects one synthesis: the protein produced, its activators, repressors
+// and optional microRNAs, a name and the eight kinetic constants.
+class synthDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit synthDialog(const QStringList &species, QWidget *parent = nullptr);
+    ~synthDialog() override;
+
+signals:
+    // parameters: Ka, Kr, na, nr, ktr, ktl, dmRNA, dP, in this order.
+    void addSynthRequestFromDia(QString name, QStringList activators, QString result,
+                                QStringList repressors, QList<float> parameters,
+                                QStringList microRNA);
+
+private slots:
+    void on_button_add_reaction_clicked();
+    void on_button_cancel_clicked();
+    void on_button_addActivators_clicked();
+    void on_button_removeActivators_clicked();
+    void on_button_addRepressors_clicked();
+    void on_button_removeRepressors_clicked();
+    void on_button_addmicroRNA_clicked();
+    void on_button_removemicroRNA_clicked();
+
+private:
+    QList<float> constants() const;
+
+    std::unique_ptr<Ui::synthDialog> ui;
+};

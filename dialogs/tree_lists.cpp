@@ -1,0 +1,40 @@
+#include "dialogs/tree_lists.h"
+
+#include <QTreeWidget>
+
+namespace tree_lists {
+
+QStringList rowTexts(const QTreeWidgetItem *row)
+{
+    QStringList texts;
+    for (int column = 0; column < row->columnCount(); ++column)
+        texts << row->text(column);
+    return texts;
+}
+
+QStringList names(const QTreeWidget *list)
+{
+    QStringList result;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        result << list->topLevelItem(i)->text(0);
+    return result;
+}
+
+void appendRow(QTreeWidget *list, const QStringList &texts)
+{
+    list->addTopLevelItem(new QTreeWidgetItem(texts));
+}
+
+bool moveCurrentRow(QTreeWidget *from, QTreeWidget *to)
+{
+    QTreeWidgetItem *current = from->currentItem();
+    if (!current)
+        return false;
+    appendRow(to, rowTexts(current));
+    delete from->takeTopLevelItem(from->indexOfTopLevelItem(current));
+    from->sortItems(0, Qt::AscendingOrder);
+    to->sortItems(0, Qt::AscendingOrder);
+    return true;
+}
+
+} // namespace tree_lists

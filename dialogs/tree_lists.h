@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QStringList>
+
+class QTreeWidget;
+class QTreeWidgetItem;
+
+// The dialogs use tree widgets as flat lists: one top-level row per species
+// or reaction, the name in the first column.
+namespace tree_lists {
+
+// The texts of every column of a row.
+QStringList rowTexts(const QTreeWidgetItem *row);
+
+// The first-column texts of all rows, top to bottom.
+QStringList names(const QTreeWidget *list);
+
+// Appends a row holding these column texts.
+void appendRow(QTreeWidget *list, const QStringList &texts);
+
+// Moves the current row of `from`, every column, to the end of `to`, then
+// sorts both lists ascending by name. Without a current row nothing happens
+// and the answer is false.
+bool moveCurrentRow(QTreeWidget *from, QTreeWidget *to);
+
+} // namespace tree_lists

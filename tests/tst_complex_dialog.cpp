@@ -1,0 +1,183 @@
+#include "dialogs/complexdialog.h"
+#include "dialogs/tree_lists.h"
+#include "support/modal_driver.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include <memory>
+
+// Drives the complexation dialog through its own widgets, as a user would.
+class TestComplexDialog : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void opensWithSortedSpeciesAndNameFocus();
+    void movingSpeciesKeepsListsSorted();
+    void moveWithoutCurrentRowChangesNothing();
+    void confirmChecks_data();
+    void confirmChecks();
+    void confirmSendsChosenSpecies();
+    void cancelSendsNothing();
+
+private:
+    QTreeWidget *list(const char *name) const { return dialog->findChild<QTreeWidget *>(name); }
+    void press(const char *button) const { dialog->findChild<QPushButton *>(button)->click(); }
+    void choose(const QString &name) const;
+
+    std::unique_ptr<complexDialog> dialog;
+    std::unique_ptr<QSignalSpy> requests;
+    std::unique_ptr<ModalDriver> driver;
+};
+
+void TestComplexDialog::init()
+{
+    dialog = std::make_unique<complexDialog>(QStringList{"TetR", "Cro", "LacI", "Gfp"});
+    requests = std::make_unique<QSignalSpy>(dialog.get(), &complexDialog::addCplxRequestFromDia);
+    dialog->show();
+    driver = std::make_unique<ModalDriver>();
+}
+
+void TestComplexDialog::cleanup()
+{
+    QVERIFY2(driver->faults.isEmpty(), qPrintable(driver->faults.join("; ")));
+    driver.reset();
+    requests.reset();
+    dialog.reset();
+}
+
+// Selects a species among the available ones and presses ">>".
+void TestComplexDialog::choose(const QString &name) const
+{
+    QTreeWidget *species = list("species");
+    species->setCurrentItem(species->findItems(name, Qt::MatchExactly).value(0));
+    press("button_add");
+}
+
+void TestComplexDialog::opensWithSortedSpeciesAndNameFocus()
+{
+    QCOMPARE(tree_lists::names(list("species")), QStringList({"Cro", "Gfp", "LacI", "TetR"}));
+    QVERIFY(tree_lists::names(list("speciesToComplex")).isEmpty());
+
+    auto *products = dialog->findChild<QComboBox *>("comboBox_species");
+    QStringList offered;
+    for (int i = 0; i < products->count(); ++i)
+        offered << products->itemText(i);
+    QCOMPARE(offered, QStringList({"TetR", "Cro", "LacI", "Gfp"}));
+    QCOMPARE(products->currentText(), QString("TetR"));
+
+    QCOMPARE(dialog->focusWidget(), dialog->findChild<QLineEdit *>("complex_name"));
+    QCOMPARE(dialog->windowTitle(), QString("Complexation"));
+}
+
+void TestComplexDialog::movingSpeciesKeepsListsSorted()
+{
+    choose("TetR");
+    choose("Cro");
+    QCOMPARE(tree_lists::names(list("species")), QStringList({"Gfp", "LacI"}));
+    QCOMPARE(tree_lists::names(list("speciesToComplex")), QStringList({"Cro", "TetR"}));
+
+    QTreeWidget *chosen = list("speciesToComplex");
+    chosen->setCurrentItem(chosen->topLevelItem(1));
+    press("button_remove");
+    QCOMPARE(tree_lists::names(list("species")), QStringList({"Gfp", "LacI", "TetR"}));
+    QCOMPARE(tree_lists::names(chosen), QStringList({"Cro"}));
+
+    chosen->setCurrentItem(chosen->topLevelItem(0));
+    press("button_remove");
+    QCOMPARE(tree_lists::names(list("species")), QStringList({"Cro", "Gfp", "LacI", "TetR"}));
+    QVERIFY(tree_lists::names(chosen).isEmpty());
+}
+
+void TestComplexDialog::moveWithoutCurrentRowChangesNothing()
+{
+    list("species")->setCurrentItem(nullptr);
+    press("button_add");
+    press("button_remove");
+    QCOMPARE(tree_lists::names(list("species")), QStringList({"Cro", "Gfp", "LacI", "TetR"}));
+    QVERIFY(tree_lists::names(list("speciesToComplex")).isEmpty());
+}
+
+void TestComplexDialog::confirmChecks_data()
+{
+    QTest::addColumn<QStringList>("chosen");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("warning"); // empty: the request goes out
+
+    const QString tooFew = "You must complex at least 2 species.";
+    const QString noName = "Please specify a name for the complexation.";
+    QTest::newRow("none chosen, named") << QStringList{} << "Bind" << tooFew;
+    QTest::newRow("one chosen, no name") << QStringList{"Cro"} << "" << tooFew;
+    QTest::newRow("two chosen, no name") << QStringList{"Cro", "Gfp"} << "" << noName;
+    QTest::newRow("blank name is a name") << QStringList{"Cro", "Gfp"} << "   " << "";
+    QTest::newRow("two chosen, named") << QStringList{"Cro", "Gfp"} << "Bind" << "";
+}
+
+void TestComplexDialog::confirmChecks()
+{
+    QFETCH(QStringList, chosen);
+    QFETCH(QString, name);
+    QFETCH(QString, warning);
+
+    for (const QString &species : chosen)
+        choose(species);
+    dialog->findChild<QLineEdit *>("complex_name")->setText(name);
+
+    press("button_add_reaction");
+    const QList<ModalDriver::Box> boxes = driver->takeBoxes();
+
+    if (warning.isEmpty()) {
+        QVERIFY(boxes.isEmpty());
+        QCOMPARE(requests->size(), 1);
+        QCOMPARE(requests->first().at(0).toString(), name);
+        QVERIFY(!dialog->isVisible());
+        return;
+    }
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes.first().icon, QMessageBox::Warning);
+    QCOMPARE(boxes.first().title, QString("Complexation Error"));
+    QCOMPARE(boxes.first().text, warning);
+    QCOMPARE(boxes.first().parentClass, QString("complexDialog"));
+    QCOMPARE(requests->size(), 0);
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(tree_lists::names(list("speciesToComplex")), chosen);
+}
+
+void TestComplexDialog::confirmSendsChosenSpecies()
+{
+    choose("TetR");
+    choose("Gfp");
+    choose("LacI");
+    // The product may be one of the species that bind.
+    dialog->findChild<QComboBox *>("comboBox_species")->setCurrentText("Gfp");
+    dialog->findChild<QLineEdit *>("complex_name")->setText("Bind");
+    press("button_add_reaction");
+
+    QCOMPARE(requests->size(), 1);
+    const QList<QVariant> request = requests->first();
+    QCOMPARE(request.at(0).toString(), QString("Bind"));
+    QCOMPARE(request.at(1).toStringList(), QStringList({"Gfp", "LacI", "TetR"}));
+    QCOMPARE(request.at(2).toString(), QString("Gfp"));
+    QVERIFY(request.at(3).value<QList<float>>().isEmpty());
+}
+
+void TestComplexDialog::cancelSendsNothing()
+{
+    choose("TetR");
+    choose("Gfp");
+    dialog->findChild<QLineEdit *>("complex_name")->setText("Bind");
+    press("button_cancel");
+    QCOMPARE(requests->size(), 0);
+    QVERIFY(!dialog->isVisible());
+}
+
+QTEST_MAIN(TestComplexDialog)
+#include "tst_complex_dialog.moc"

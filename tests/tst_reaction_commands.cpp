@@ -1,0 +1,340 @@
+#include "app/mainwindow.h"
+#include "dialogs/addspeciesdialog.h"
+#include "dialogs/complexdialog.h"
+#include "dialogs/synthdialog.h"
+#include "dialogs/systemdialog.h"
+#include "dialogs/tree_lists.h"
+#include "model/manager.h"
+#include "model/synth.h"
+#include "support/modal_driver.h"
+#include "support/stderr_capture.h"
+#include "support/widget_steps.h"
+
+#include <QComboBox>
+#include <QCommandLinkButton>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include <memory>
+
+using namespace widget_steps;
+
+// The window's "Add..." and "Create a system" commands with a real Manager
+// behind them, driven through the dialogs they open.
+class TestReactionCommands : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void addWithoutSpeciesWarns();
+    void reactionChoiceCancelled();
+    void complexationThroughItsDialog();
+    void synthesisThroughItsDialog();
+    void systemDialogGetsEveryReactionRow();
+    void systemDialogWithoutReactions();
+    void systemRequestThroughItsDialog_data();
+    void systemRequestThroughItsDialog();
+
+private:
+    void click(const char *button) { press(*window, button); }
+    void addSpecies(const QString &name);
+    void chooseReactionKind(const QString &kind);
+    QStringList reactionRows() const;
+    void expectOneBox(QMessageBox::Icon icon, const QString &title, const QString &text,
+                      const QString &over);
+    static QStringList leftDialogs();
+
+    QTemporaryDir working_dir;
+    std::unique_ptr<MainWindow> window;
+    std::unique_ptr<Manager> manager;
+    std::unique_ptr<ModalDriver> driver;
+    std::unique_ptr<StderrCapture> errors;
+};
+
+void TestReactionCommands::initTestCase()
+{
+    // System creation writes relative to the working directory.
+    QVERIFY(working_dir.isValid());
+    QVERIFY(QDir::setCurrent(working_dir.path()));
+}
+
+void TestReactionCommands::init()
+{
+    QTest::failOnWarning(QRegularExpression("^QObject::"));
+    window = std::make_unique<MainWindow>();
+    manager = std::make_unique<Manager>(window.get());
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    driver = std::make_unique<ModalDriver>();
+    errors = std::make_unique<StderrCapture>();
+}
+
+void TestReactionCommands::cleanup()
+{
+    QVERIFY2(driver->faults.isEmpty(), qPrintable(driver->faults.join("; ")));
+    QVERIFY(driver->allStepsTaken());
+    // Every dialog lives for its modal run only.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(leftDialogs(), QStringList());
+    errors.reset();
+    driver.reset();
+    manager.reset();
+    window.reset();
+}
+
+void TestReactionCommands::addSpecies(const QString &name)
+{
+    driver->then<addSpeciesDialog>([name](addSpeciesDialog &dialog) {
+        QTest::keyClicks(child<QLineEdit>(dialog, "nameToAdd"), name);
+        press(dialog, "addButton");
+    });
+    click("add_species");
+    driver->takeBoxes();
+}
+
+// Answers the item input dialog with the given kind.
+void TestReactionCommands::chooseReactionKind(const QString &kind)
+{
+    driver->then<QInputDialog>([kind](QInputDialog &choice) { chooseItem(choice, kind); });
+}
+
+QStringList TestReactionCommands::reactionRows() const
+{
+    const auto *list = child<QTreeWidget>(*window, "Reactions_list");
+    QStringList shown;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        shown << tree_lists::rowTexts(list->topLevelItem(i)).join('|');
+    return shown;
+}
+
+void TestReactionCommands::expectOneBox(QMessageBox::Icon icon, const QString &title,
+                                        const QString &text, const QString &over)
+{
+    const QList<ModalDriver::Box> boxes = driver->takeBoxes();
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].icon, icon);
+    QCOMPARE(boxes[0].title, title);
+    QCOMPARE(boxes[0].text, text);
+    QCOMPARE(boxes[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(boxes[0].parentClass, over);
+}
+
+QStringList TestReactionCommands::leftDialogs()
+{
+    QStringList left;
+    for (const QWidget *top : QApplication::topLevelWidgets())
+        if (qobject_cast<const QDialog *>(top))
+            left << top->metaObject()->className();
+    return left;
+}
+
+void TestReactionCommands::addWithoutSpeciesWarns()
+{
+    // An input dialog opened here would meet no step and be reported.
+    click("add_reactions");
+    expectOneBox(QMessageBox::Warning, "Reaction Error",
+                 "You need to define at least one specie to create a reaction.", "MainWindow");
+}
+
+void TestReactionCommands::reactionChoiceCancelled()
+{
+    addSpecies("LacI");
+    QString title, label, preselected;
+    QStringList items;
+    bool editable = true;
+    driver->then<QInputDialog>([&](QInputDialog &choice) {
+        title = choice.windowTitle();
+        label = choice.labelText();
+        items = choice.comboBoxItems();
+        preselected = choice.textValue();
+        editable = choice.isComboBoxEditable();
+        QTest::mouseClick(choice.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Cancel),
+                          Qt::LeftButton);
+    });
+    click("add_reactions");
+
+    QCOMPARE(title, QString("Reaction choice"));
+    QCOMPARE(label, QString("Which reaction do you want to create ?"));
+    QCOMPARE(items, QStringList({"Complexation", "Synthesis"}));
+    QCOMPARE(preselected, QString("Complexation"));
+    QVERIFY(!editable);
+    QVERIFY(driver->takeBoxes().isEmpty());
+    QVERIFY(reactionRows().isEmpty());
+}
+
+void TestReactionCommands::complexationThroughItsDialog()
+{
+    for (const char *name : {"TetR", "LacI", "Gfp"})
+        addSpecies(name);
+    QSignalSpy requests(window.get(), &MainWindow::addReactionRequestFromUi);
+
+    QStringList offered;
+    chooseReactionKind("Complexation");
+    driver->then<complexDialog>([&](complexDialog &dialog) {
+        auto *products = child<QComboBox>(dialog, "comboBox_species");
+        for (int i = 0; i < products->count(); ++i)
+            offered << products->itemText(i);
+        pick(dialog, "species", "TetR", "button_add");
+        pick(dialog, "species", "LacI", "button_add");
+        products->setCurrentText("Gfp");
+        QTest::keyClicks(child<QLineEdit>(dialog, "complex_name"), "Bind");
+        press(dialog, "button_add_reaction");
+    });
+    click("add_reactions");
+
+    // The dialog gets the species in the order the list shows them.
+    QCOMPARE(offered, QStringList({"Gfp", "LacI", "TetR"}));
+    QCOMPARE(requests.size(), 1);
+    const QList<QVariant> request = requests.first();
+    QCOMPARE(request.at(0).toString(), QString("Bind"));
+    QCOMPARE(request.at(1).toInt(), int(ComplexationType));
+    QCOMPARE(request.at(2).toStringList(), QStringList({"LacI", "TetR"}));
+    QCOMPARE(request.at(3).toString(), QString("Gfp"));
+    QVERIFY(request.at(4).toStringList().isEmpty());
+    QVERIFY(request.at(5).value<QList<float>>().isEmpty());
+    QVERIFY(request.at(6).toStringList().isEmpty());
+
+    expectOneBox(QMessageBox::Information, "Reaction added",
+                 "The Reaction Bind has been added successfully", "MainWindow");
+    QCOMPARE(reactionRows(), QStringList("Bind|Complexation|LacI TetR|Gfp"));
+    QCOMPARE(int(manager->reactionStore().size()), 1);
+}
+
+void TestReactionCommands::synthesisThroughItsDialog()
+{
+    for (const char *name : {"TetR", "LacI", "Gfp", "Mir1", "Cro"})
+        addSpecies(name);
+    QSignalSpy requests(window.get(), &MainWindow::addReactionRequestFromUi);
+
+    chooseReactionKind("Synthesis");
+    driver->then<synthDialog>([&](synthDialog &dialog) {
+        const char *available = "species_available_list";
+        pick(dialog, available, "LacI", "button_addActivators");
+        pick(dialog, available, "Cro", "button_addActivators");
+        pick(dialog, available, "TetR", "button_addRepressors");
+        pick(dialog, available, "Mir1", "button_addmicroRNA");
+        child<QComboBox>(dialog, "comboBox_species")->setCurrentText("Gfp");
+        child<QDoubleSpinBox>(dialog, "doubleSpinBox3")->setValue(3);
+        QTest::keyClicks(child<QLineEdit>(dialog, "synth_name"), "MakeGfp");
+        press(dialog, "button_add_reaction");
+    });
+    click("add_reactions");
+
+    QCOMPARE(requests.size(), 1);
+    const QList<QVariant> request = requests.first();
+    QCOMPARE(request.at(0).toString(), QString("MakeGfp"));
+    QCOMPARE(request.at(1).toInt(), int(SynthesisType));
+    QCOMPARE(request.at(2).toStringList(), QStringList({"Cro", "LacI"}));
+    QCOMPARE(request.at(3).toString(), QString("Gfp"));
+    QCOMPARE(request.at(4).toStringList(), QStringList({"TetR"}));
+    QCOMPARE(request.at(5).value<QList<float>>(),
+             QList<float>({0.2f, 0.02f, 3.0f, -2.0f, 0.1f, 0.1f, 0.1f, 0.1f}));
+    QCOMPARE(request.at(6).toStringList(), QStringList({"Mir1"}));
+
+    expectOneBox(QMessageBox::Information, "Reaction added",
+                 "The Reaction MakeGfp has been added successfully", "MainWindow");
+    QCOMPARE(reactionRows(), QStringList("MakeGfp|Synthesis|Act: Cro LacI Rep: TetR|Gfp"));
+    const auto *stored = dynamic_cast<const Synth *>(manager->reactionStore().front().get());
+    QVERIFY(stored);
+    QCOMPARE(stored->getNbActivators(), 2);
+    QCOMPARE(stored->getNbRepressors(), 1);
+    QCOMPARE(stored->countMicroRNA(), 1);
+}
+
+void TestReactionCommands::systemDialogGetsEveryReactionRow()
+{
+    emit window->addReactionRequestFromUi("MakeGfp", SynthesisType, {"LacI"}, "Gfp", {"TetR"},
+                                          QList<float>(8, 0.1f), {});
+    emit window->addReactionRequestFromUi("Bind", ComplexationType, {"Gfp", "Cro"}, "GfpCro", {},
+                                          {}, {});
+    driver->takeBoxes();
+
+    QStringList offered;
+    driver->then<systemDialog>([&](systemDialog &dialog) {
+        const auto *available = child<QTreeWidget>(dialog, "list_reactions_available");
+        for (int i = 0; i < available->topLevelItemCount(); ++i)
+            offered << tree_lists::rowTexts(available->topLevelItem(i)).join('|');
+        press(dialog, "button_cancel");
+    });
+    click("commandLinkButton");
+
+    QCOMPARE(offered, reactionRows());
+    QCOMPARE(offered, QStringList({"Bind|Complexation|Gfp Cro|GfpCro",
+                                   "MakeGfp|Synthesis|Act: LacI Rep: TetR|Gfp"}));
+    QVERIFY(driver->takeBoxes().isEmpty());
+}
+
+void TestReactionCommands::systemDialogWithoutReactions()
+{
+    QSignalSpy requests(window.get(), &MainWindow::createSystemRequestFromUi);
+    driver->then<systemDialog>([](systemDialog &dialog) {
+        QTest::keyClicks(child<QLineEdit>(dialog, "system_name"), "Toggle");
+        press(dialog, "button_create_system");
+        press(dialog, "button_cancel");
+    });
+    click("commandLinkButton");
+
+    expectOneBox(QMessageBox::Warning, "System Error", "You must specify at least one reaction.",
+                 "systemDialog");
+    QCOMPARE(requests.size(), 0);
+}
+
+void TestReactionCommands::systemRequestThroughItsDialog_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("why"); // the start of the standard error text
+
+    // The working directory holds no pattern files: nothing can be filled.
+    QTest::newRow("no pattern files") << "Toggle" << "Impossible d'ouvrir le fichier !";
+    QTest::newRow("reserved name") << "signal" << "The system name cannot be used";
+}
+
+void TestReactionCommands::systemRequestThroughItsDialog()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, why);
+
+    for (const char *species : {"LacI", "TetR", "Gfp"})
+        addSpecies(species);
+    emit window->addReactionRequestFromUi("MakeGfp", SynthesisType, {"LacI"}, "Gfp", {"TetR"},
+                                          QList<float>(8, 0.1f), {});
+    driver->takeBoxes();
+    QSignalSpy requests(window.get(), &MainWindow::createSystemRequestFromUi);
+
+    driver->then<systemDialog>([name](systemDialog &dialog) {
+        pick(dialog, "list_reactions_available", "MakeGfp", "button_add");
+        pick(dialog, "list_constant_species", "TetR", "button_add_specie");
+        child<QDoubleSpinBox>(dialog, "endSimBox")->setValue(200);
+        child<QDoubleSpinBox>(dialog, "stepSimBox")->setValue(0.5);
+        QTest::keyClicks(child<QLineEdit>(dialog, "system_name"), name);
+        press(dialog, "button_create_system");
+    });
+    click("commandLinkButton");
+
+    QCOMPARE(requests.size(), 1);
+    const QList<QVariant> request = requests.first();
+    QCOMPARE(request.at(0).toString(), name);
+    QCOMPARE(request.at(1).toStringList(), QStringList("MakeGfp"));
+    QCOMPARE(request.at(2).toStringList(), QStringList("TetR"));
+    QCOMPARE(request.at(3).value<QList<double>>(), QList<double>({0.5, 200}));
+    // A refused or failed creation shows the window's one failure box; the
+    // standard error stream says why.
+    expectOneBox(QMessageBox::Warning, "Creation Error", "The system has not been created",
+                 "MainWindow");
+    QVERIFY2(QString::fromStdString(errors->text()).startsWith(why),
+             errors->text().c_str());
+}
+
+QTEST_MAIN(TestReactionCommands)
+#include "tst_reaction_commands.moc"

@@ -1,0 +1,312 @@
+#include "dialogs/systemdialog.h"
+#include "dialogs/tree_lists.h"
+#include "support/modal_driver.h"
+
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// Collects the debug messages written while it lives.
+class DebugCapture
+{
+public:
+    DebugCapture()
+    {
+        captured.clear();
+        previous = qInstallMessageHandler(&DebugCapture::handle);
+    }
+    ~DebugCapture() { qInstallMessageHandler(previous); }
+
+    QStringList messages() const { return captured; }
+    void clear() { captured.clear(); }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext &, const QString &text)
+    {
+        if (type == QtDebugMsg)
+            captured << text;
+    }
+    static inline QStringList captured;
+    QtMessageHandler previous;
+};
+
+} // namespace
+
+// Drives the system dialog through its own widgets, as a user would, with
+// reaction rows shaped like the main window's.
+class TestSystemDialog : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void copiesEveryColumnOfTheRows();
+    void emptyDialogOnlyWarnsAboutReactions();
+    void reactionMovesDeriveInputSpecies();
+    void sharedSpeciesLeavesWithItsLastReaction();
+    void variableSpeciesStaysWhileReactionsArrive();
+    void movingSpeciesDerivesNothing();
+    void timesAreSentStepFirst();
+    void timeBoxesStayInRange();
+    void confirmChecks_data();
+    void confirmChecks();
+    void cancelSendsNothing();
+
+private:
+    QTreeWidget *list(const char *name) const { return dialog->findChild<QTreeWidget *>(name); }
+    void press(const char *button) const { dialog->findChild<QPushButton *>(button)->click(); }
+    void move(const char *from, const QString &name, const char *button) const;
+    void addReaction(const QString &name) const
+    {
+        move("list_reactions_available", name, "button_add");
+    }
+    void removeReaction(const QString &name) const
+    {
+        move("list_reactions_in_system", name, "button_remove");
+    }
+    QStringList constant() const { return tree_lists::names(list("list_constant_species")); }
+    QStringList variable() const { return tree_lists::names(list("list_variable_species")); }
+
+    QTreeWidget windowRows;
+    std::unique_ptr<systemDialog> dialog;
+    std::unique_ptr<QSignalSpy> requests;
+    std::unique_ptr<ModalDriver> driver;
+};
+
+void TestSystemDialog::init()
+{
+    windowRows.clear();
+    windowRows.setColumnCount(4);
+    const QList<QStringList> rows{
+        {"MakeGfp", "Synthesis", "Act: LacI TetR Rep: Cro", "Gfp"},
+        {"Bind", "Complexation", "Gfp Cro", "GfpCro"},
+        {"MakeTetR", "Synthesis", "Act: Gfp Rep: LacI", "TetR"},
+    };
+    for (const QStringList &row : rows)
+        tree_lists::appendRow(&windowRows, row);
+    QList<QTreeWidgetItem *> items;
+    for (int i = 0; i < windowRows.topLevelItemCount(); ++i)
+        items << windowRows.topLevelItem(i);
+
+    dialog = std::make_unique<systemDialog>(items);
+    requests =
+        std::make_unique<QSignalSpy>(dialog.get(), &systemDialog::createSystemRequestFromDia);
+    dialog->show();
+    driver = std::make_unique<ModalDriver>();
+}
+
+void TestSystemDialog::cleanup()
+{
+    QVERIFY2(driver->faults.isEmpty(), qPrintable(driver->faults.join("; ")));
+    driver.reset();
+    requests.reset();
+    dialog.reset();
+}
+
+void TestSystemDialog::move(const char *from, const QString &name, const char *button) const
+{
+    QTreeWidget *source = list(from);
+    source->setCurrentItem(source->findItems(name, Qt::MatchExactly).value(0));
+    press(button);
+}
+
+void TestSystemDialog::copiesEveryColumnOfTheRows()
+{
+    QTreeWidget *available = list("list_reactions_available");
+    QCOMPARE(tree_lists::names(available), QStringList({"Bind", "MakeGfp", "MakeTetR"}));
+    QCOMPARE(tree_lists::rowTexts(available->findItems("MakeGfp", Qt::MatchExactly).value(0)),
+             QStringList({"MakeGfp", "Synthesis", "Act: LacI TetR Rep: Cro", "Gfp"}));
+    // The window's rows stay where they were.
+    QCOMPARE(windowRows.topLevelItemCount(), 3);
+
+    addReaction("Bind");
+    QCOMPARE(tree_lists::rowTexts(list("list_reactions_in_system")->topLevelItem(0)),
+             QStringList({"Bind", "Complexation", "Gfp Cro", "GfpCro"}));
+    QCOMPARE(tree_lists::names(available), QStringList({"MakeGfp", "MakeTetR"}));
+    QCOMPARE(dialog->windowTitle(), QString("System Creation"));
+}
+
+void TestSystemDialog::emptyDialogOnlyWarnsAboutReactions()
+{
+    systemDialog empty;
+    for (const char *name : {"list_reactions_available", "list_reactions_in_system",
+                             "list_constant_species", "list_variable_species"})
+        QCOMPARE(empty.findChild<QTreeWidget *>(name)->topLevelItemCount(), 0);
+
+    QSignalSpy emptyRequests(&empty, &systemDialog::createSystemRequestFromDia);
+    empty.findChild<QLineEdit *>("system_name")->setText("Sys");
+    empty.show();
+    empty.findChild<QPushButton *>("button_create_system")->click();
+    const QList<ModalDriver::Box> boxes = driver->takeBoxes();
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes.first().text, QString("You must specify at least one reaction."));
+    QCOMPARE(emptyRequests.size(), 0);
+}
+
+void TestSystemDialog::reactionMovesDeriveInputSpecies()
+{
+    // Activators and repressors, sorted; neither the product nor the marks.
+    addReaction("MakeGfp");
+    QCOMPARE(constant(), QStringList({"Cro", "LacI", "TetR"}));
+    QVERIFY(variable().isEmpty());
+
+    removeReaction("MakeGfp");
+    QVERIFY(constant().isEmpty());
+    QVERIFY(tree_lists::names(list("list_reactions_in_system")).isEmpty());
+}
+
+void TestSystemDialog::sharedSpeciesLeavesWithItsLastReaction()
+{
+    addReaction("MakeGfp");
+    addReaction("Bind");
+    QCOMPARE(constant(), QStringList({"Cro", "Gfp", "LacI", "TetR"}));
+    move("list_constant_species", "Cro", "button_add_specie");
+    QCOMPARE(variable(), QStringList({"Cro"}));
+
+    // Cro is shared: it stays while either reaction is in the system.
+    DebugCapture debug;
+    removeReaction("MakeGfp");
+    QCOMPARE(constant(), QStringList({"Gfp"}));
+    QCOMPARE(variable(), QStringList({"Cro"}));
+    QCOMPARE(debug.messages(),
+             QStringList({"a enlever:LacI", "index:1", "a enlever:TetR", "index:1"}));
+
+    debug.clear();
+    removeReaction("Bind");
+    QVERIFY(constant().isEmpty());
+    QVERIFY(variable().isEmpty());
+    QCOMPARE(debug.messages(),
+             QStringList({"a enlever:Gfp", "index:0", "a enlever:Cro", "index:0"}));
+}
+
+void TestSystemDialog::variableSpeciesStaysWhileReactionsArrive()
+{
+    addReaction("MakeGfp");
+    move("list_constant_species", "TetR", "button_add_specie");
+    addReaction("Bind");
+    addReaction("MakeTetR");
+    QCOMPARE(constant(), QStringList({"Cro", "Gfp", "LacI"}));
+    QCOMPARE(variable(), QStringList({"TetR"}));
+
+    dialog->findChild<QLineEdit *>("system_name")->setText("Sys");
+    press("button_create_system");
+    QCOMPARE(requests->size(), 1);
+    QCOMPARE(requests->first().at(1).toStringList(), QStringList({"Bind", "MakeGfp", "MakeTetR"}));
+    QCOMPARE(requests->first().at(2).toStringList(), QStringList({"TetR"}));
+}
+
+void TestSystemDialog::movingSpeciesDerivesNothing()
+{
+    addReaction("Bind");
+    DebugCapture debug;
+    move("list_constant_species", "Gfp", "button_add_specie");
+    move("list_constant_species", "Cro", "button_add_specie");
+    QVERIFY(constant().isEmpty());
+    QCOMPARE(variable(), QStringList({"Cro", "Gfp"}));
+    move("list_variable_species", "Gfp", "button_remove_specie");
+    QCOMPARE(constant(), QStringList({"Gfp"}));
+    QCOMPARE(variable(), QStringList({"Cro"}));
+    QVERIFY(debug.messages().isEmpty());
+}
+
+void TestSystemDialog::timesAreSentStepFirst()
+{
+    addReaction("Bind");
+    dialog->findChild<QLineEdit *>("system_name")->setText("Sys");
+    dialog->findChild<QDoubleSpinBox *>("endSimBox")->setValue(500);
+    dialog->findChild<QDoubleSpinBox *>("stepSimBox")->setValue(2.5);
+    press("button_create_system");
+
+    QCOMPARE(requests->size(), 1);
+    QCOMPARE(requests->first().at(3).value<QList<double>>(), QList<double>({2.5, 500}));
+    QVERIFY(requests->first().at(2).toStringList().isEmpty());
+}
+
+void TestSystemDialog::timeBoxesStayInRange()
+{
+    auto *end = dialog->findChild<QDoubleSpinBox *>("endSimBox");
+    auto *step = dialog->findChild<QDoubleSpinBox *>("stepSimBox");
+    QCOMPARE(end->value(), 1000.0);
+    QCOMPARE(step->value(), 0.1);
+    QCOMPARE(end->suffix(), QString(" seconds"));
+    QCOMPARE(step->suffix(), QString(" seconds"));
+    QCOMPARE(end->decimals(), 0);
+    QCOMPARE(step->decimals(), 2);
+    QCOMPARE(end->singleStep(), 10.0);
+    QCOMPARE(step->singleStep(), 0.1);
+
+    end->setValue(1);
+    step->setValue(0);
+    QCOMPARE(end->value(), 5.0);
+    QCOMPARE(step->value(), 0.1);
+    end->setValue(20000);
+    step->setValue(20000);
+    QCOMPARE(end->value(), 10000.0);
+    QCOMPARE(step->value(), 10000.0);
+}
+
+void TestSystemDialog::confirmChecks_data()
+{
+    QTest::addColumn<bool>("withReaction");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("warning"); // empty: the request goes out
+
+    const QString noReaction = "You must specify at least one reaction.";
+    const QString noName = "Please specify a name for the system.";
+    QTest::newRow("nothing") << false << "" << noReaction;
+    QTest::newRow("named, no reaction") << false << "Sys" << noReaction;
+    QTest::newRow("reaction, no name") << true << "" << noName;
+    QTest::newRow("blank name is a name") << true << "  " << "";
+    QTest::newRow("reaction and name") << true << "Sys" << "";
+}
+
+void TestSystemDialog::confirmChecks()
+{
+    QFETCH(bool, withReaction);
+    QFETCH(QString, name);
+    QFETCH(QString, warning);
+
+    if (withReaction)
+        addReaction("MakeGfp");
+    dialog->findChild<QLineEdit *>("system_name")->setText(name);
+
+    press("button_create_system");
+    const QList<ModalDriver::Box> boxes = driver->takeBoxes();
+
+    if (warning.isEmpty()) {
+        QVERIFY(boxes.isEmpty());
+        QCOMPARE(requests->size(), 1);
+        QCOMPARE(requests->first().at(0).toString(), name);
+        QCOMPARE(requests->first().at(1).toStringList(), QStringList({"MakeGfp"}));
+        QVERIFY(!dialog->isVisible());
+        return;
+    }
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes.first().icon, QMessageBox::Warning);
+    QCOMPARE(boxes.first().title, QString("System Error"));
+    QCOMPARE(boxes.first().text, warning);
+    QCOMPARE(boxes.first().parentClass, QString("systemDialog"));
+    QCOMPARE(requests->size(), 0);
+    QVERIFY(dialog->isVisible());
+}
+
+void TestSystemDialog::cancelSendsNothing()
+{
+    addReaction("MakeGfp");
+    dialog->findChild<QLineEdit *>("system_name")->setText("Sys");
+    press("button_cancel");
+    QCOMPARE(requests->size(), 0);
+    QVERIFY(!dialog->isVisible());
+}
+
+QTEST_MAIN(TestSystemDialog)
+#include "tst_system_dialog.moc"
