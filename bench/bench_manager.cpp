@@ -2,30 +2,15 @@
 // step took and how much memory the process peaked at.
 // Usage: bench_manager SPECIES_COUNT (reactions are half as many).
 
+#include "bench/bench_support.h"
 #include "model/manager.h"
 #include "support/fake_window.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
-#include <sys/resource.h>
-
 #include <cstdio>
 #include <cstdlib>
-
-namespace {
-long peakKiB()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
-QString speciesName(int i)
-{
-    return QStringLiteral("S%1").arg(i);
-}
-} // namespace
 
 int main(int argc, char *argv[])
 {

@@ -3,6 +3,7 @@
 // how long cp takes to copy the same tree, the floor for writing it.
 // Usage: bench_system REACTION_COUNT [SPECIES_COUNT]
 
+#include "bench/bench_support.h"
 #include "model/manager.h"
 #include "support/fake_window.h"
 
@@ -14,24 +15,10 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include <sys/resource.h>
-
 #include <cstdio>
 #include <cstdlib>
 
 namespace {
-
-long peakKiB()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
-QString speciesName(int i)
-{
-    return QStringLiteral("S%1").arg(i);
-}
 
 bool copyPatterns(const QString &to)
 {

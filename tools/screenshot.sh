@@ -9,16 +9,7 @@ cd "$(dirname "$0")/.."
 
 if [ -z "${TOLVANE_SCREENSHOT_DISPLAY:-}" ]; then
   bash tools/prepare.sh
-  missing=()
-  for p in xvfb xauth xdotool imagemagick; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-  done
-  if [ ${#missing[@]} -gt 0 ]; then
-    sudo=""
-    [ "$(id -u)" -eq 0 ] || sudo="sudo"
-    $sudo apt-get update
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
-  fi
+  bash tools/install_packages.sh xvfb xauth xdotool imagemagick
   TOLVANE_SCREENSHOT_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0"
 fi
 
