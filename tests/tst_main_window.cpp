@@ -1,9 +1,7 @@
 #include "app/mainwindow.h"
 #include "dialogs/addspeciesdialog.h"
 #include "dialogs/modifyspeciesdial.h"
-#include "model/manager.h"
-#include "support/modal_driver.h"
-#include "support/stderr_capture.h"
+#include "support/window_session.h"
 
 #include <QDoubleSpinBox>
 #include <QCommandLinkButton>
@@ -19,7 +17,7 @@
 
 // The main window with a real Manager behind it, driven through its buttons
 // and the dialogs they open, the way a user drives it.
-class TestMainWindow : public QObject
+class TestMainWindow : public QObject, private WindowSession
 {
     Q_OBJECT
 
@@ -72,10 +70,6 @@ private:
     QStringList leftTopLevelWidgets() const;
 
     QTemporaryDir working_dir;
-    std::unique_ptr<MainWindow> window;
-    std::unique_ptr<Manager> manager;
-    std::unique_ptr<ModalDriver> driver;
-    std::unique_ptr<StderrCapture> errors;
 };
 
 void TestMainWindow::initTestCase()
@@ -87,24 +81,12 @@ void TestMainWindow::initTestCase()
 
 void TestMainWindow::init()
 {
-    // A connection by signature that does not hold shows as a warning.
-    QTest::failOnWarning(QRegularExpression("^QObject::"));
-    window = std::make_unique<MainWindow>();
-    manager = std::make_unique<Manager>(window.get());
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    driver = std::make_unique<ModalDriver>();
-    errors = std::make_unique<StderrCapture>();
+    openSession();
 }
 
 void TestMainWindow::cleanup()
 {
-    QVERIFY2(driver->faults.isEmpty(), qPrintable(driver->faults.join("; ")));
-    QVERIFY(driver->allStepsTaken());
-    errors.reset();
-    driver.reset();
-    manager.reset();
-    window.reset();
+    closeSession();
 }
 
 template<typename Widget>

@@ -4,11 +4,9 @@
 #include "dialogs/synthdialog.h"
 #include "dialogs/systemdialog.h"
 #include "dialogs/tree_lists.h"
-#include "model/manager.h"
 #include "model/synth.h"
-#include "support/modal_driver.h"
-#include "support/stderr_capture.h"
 #include "support/widget_steps.h"
+#include "support/window_session.h"
 
 #include <QComboBox>
 #include <QCommandLinkButton>
@@ -28,7 +26,7 @@ using namespace widget_steps;
 
 // The window's "Add..." and "Create a system" commands with a real Manager
 // behind them, driven through the dialogs they open.
-class TestReactionCommands : public QObject
+class TestReactionCommands : public QObject, private WindowSession
 {
     Q_OBJECT
 
@@ -56,10 +54,6 @@ private:
     static QStringList leftDialogs();
 
     QTemporaryDir working_dir;
-    std::unique_ptr<MainWindow> window;
-    std::unique_ptr<Manager> manager;
-    std::unique_ptr<ModalDriver> driver;
-    std::unique_ptr<StderrCapture> errors;
 };
 
 void TestReactionCommands::initTestCase()
@@ -71,26 +65,16 @@ void TestReactionCommands::initTestCase()
 
 void TestReactionCommands::init()
 {
-    QTest::failOnWarning(QRegularExpression("^QObject::"));
-    window = std::make_unique<MainWindow>();
-    manager = std::make_unique<Manager>(window.get());
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    driver = std::make_unique<ModalDriver>();
-    errors = std::make_unique<StderrCapture>();
+    openSession();
 }
 
 void TestReactionCommands::cleanup()
 {
-    QVERIFY2(driver->faults.isEmpty(), qPrintable(driver->faults.join("; ")));
-    QVERIFY(driver->allStepsTaken());
     // Every dialog lives for its modal run only.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCOMPARE(leftDialogs(), QStringList());
-    errors.reset();
-    driver.reset();
-    manager.reset();
-    window.reset();
+    const QStringList left = leftDialogs();
+    closeSession();
+    QCOMPARE(left, QStringList());
 }
 
 void TestReactionCommands::addSpecies(const QString &name)

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QInputDialog>
+#include <QPushButton>
 #include <QTreeWidget>
 #include <QWidget>
 #include <QtTest>
