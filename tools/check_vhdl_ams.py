@@ -64,6 +64,8 @@ def port_declarations(text):
     for declaration in match.group(1).split(";"):
         names, _, nature = declaration.partition(":")
         words = names.split()
+        if not words:
+            continue  # an empty declaration is ghdl's syntax error to report
         if words[0].lower() != "terminal":
             raise ValueError("not a terminal port: " + declaration.strip())
         listed = " ".join(words[1:])
@@ -145,20 +147,6 @@ def rewritten(text, components, bodies):
     return text, problems
 
 
-def balance_problem(text):
-    """Simultaneous statements against through quantities, per architecture."""
-    body = strip_comments(text)
-    through = 0
-    for declaration in re.findall(r"\bquantity\b([^;]*);", body, re.I):
-        match = re.search(r"(?:\bacross\b)?([\w\s,]*)\bthrough\b", declaration, re.I)
-        if match:
-            through += len([n for n in match.group(1).split(",") if n.strip()])
-    equations = len(re.findall(r"==", body))
-    if through != equations:
-        return f"{through} through quantities but {equations} simultaneous statements"
-    return None
-
-
 def entity_name(text):
     match = re.search(r"\bentity\s+(\w+)\s+is\b", strip_comments(text), re.I)
     return match.group(1).lower() if match else None
@@ -168,6 +156,41 @@ def statement_count(text):
     """Simultaneous statements; an "if ... use ... else ... end use" counts once."""
     body = re.sub(r"\belse\b.*?\bend\s+use\b", "", strip_comments(text), flags=re.S | re.I)
     return len(re.findall(r"==", body))
+
+
+def balance_problem(text):
+    """Simultaneous statements against through quantities, per design file."""
+    body = strip_comments(text)
+    through = 0
+    for declaration in re.findall(r"\bquantity\b([^;]*);", body, re.I):
+        match = re.search(r"(?:\bacross\b)?([\w\s,]*)\bthrough\b", declaration, re.I)
+        if match:
+            through += len([n for n in match.group(1).split(",") if n.strip()])
+    equations = statement_count(text)
+    if through != equations:
+        return f"{through} through quantities but {equations} simultaneous statements"
+    return None
+
+
+def check_unit(f, text, declared, bodies, scratch, syntax_first=True):
+    """Reads one design file as ghdl can; prints its verdict, answers whether it is legal."""
+    if syntax_first:
+        rc, out = ghdl("-s", f, scratch)
+        if POSITIONED.findall(out) or (rc and "IIR_KIND_INTERFACE_TERMINAL" not in out):
+            print(f"SYNTAX  {f.name}\n{out}")
+            return False
+    text_copy, problems = rewritten(text, declared, bodies)
+    balance = balance_problem(text)
+    if balance:
+        problems.append(balance)
+    copy = scratch / f.name
+    copy.write_text(text_copy)
+    rc, out = ghdl("-a", copy, scratch)
+    if rc or problems:
+        print(f"FAIL    {f.name}\n" + "\n".join(problems) + ("\n" + out if rc else ""))
+        return False
+    print(f"ok      {f.name}")
+    return True
 
 
 def check_system(folder):
@@ -194,28 +217,11 @@ def check_system(folder):
         print(("FAIL    " if rc else "ok      ") + files[0].name + ("\n" + out if rc else ""))
         failures += bool(rc)
         for f in units:
-            # A file without ports (the test bench) is analysed whole below;
-            # as written, ghdl would stop at its first terminal association.
-            if declared[entity_name(texts[f])]:
-                rc, out = ghdl("-s", f, scratch)
-                if POSITIONED.findall(out) or (rc and "IIR_KIND_INTERFACE_TERMINAL" not in out):
-                    print(f"SYNTAX  {f.name}\n{out}")
-                    failures += 1
-                    continue
-            text, problems = rewritten(texts[f], declared, bodies)
-            through = len(re.findall(r"\bthrough\b", re.sub(
-                r"\bnature\b.*?;", "", strip_comments(texts[f]), flags=re.S | re.I), re.I))
-            if through != statement_count(texts[f]):
-                problems.append(f"{through} through quantities but "
-                                f"{statement_count(texts[f])} simultaneous statements")
-            copy = scratch / f.name
-            copy.write_text(text)
-            rc, out = ghdl("-a", copy, scratch)
-            if rc or problems:
-                print(f"FAIL    {f.name}\n" + "\n".join(problems) + ("\n" + out if rc else ""))
-                failures += 1
-            else:
-                print(f"ok      {f.name}")
+            # A file without ports (the test bench) is analysed whole through
+            # the rewrite; as written, ghdl would stop at its first terminal
+            # association.
+            syntax_first = bool(declared[entity_name(texts[f])])
+            failures += not check_unit(f, texts[f], declared, bodies, scratch, syntax_first)
     print(f"{len(files) - failures} of {len(files)} files legal")
     return 1 if failures else 0
 
@@ -244,24 +250,7 @@ def main():
             print("natures package:\n" + out)
             return 1
         for f in files:
-            rc, out = ghdl("-s", f, scratch)
-            positioned = POSITIONED.findall(out) or (rc and "IIR_KIND_INTERFACE_TERMINAL" not in out)
-            if positioned:
-                print(f"SYNTAX  {f.name}\n{out}")
-                failures += 1
-                continue
-            text, problems = rewritten(texts[f], declared, bodies)
-            balance = balance_problem(texts[f])
-            if balance:
-                problems.append(balance)
-            copy = scratch / f.name
-            copy.write_text(text)
-            rc, out = ghdl("-a", copy, scratch)
-            if rc or problems:
-                print(f"FAIL    {f.name}\n" + "\n".join(problems) + ("\n" + out if rc else ""))
-                failures += 1
-            else:
-                print(f"ok      {f.name}")
+            failures += not check_unit(f, texts[f], declared, bodies, scratch)
     print(f"{len(files) - failures} of {len(files)} files legal")
     return 1 if failures else 0
 
