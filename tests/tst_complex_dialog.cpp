@@ -132,20 +132,14 @@ void TestComplexDialog::confirmChecks()
     dialog->findChild<QLineEdit *>("complex_name")->setText(name);
 
     press("button_add_reaction");
-    const QList<ModalDriver::Box> boxes = driver->takeBoxes();
-
     if (warning.isEmpty()) {
-        QVERIFY(boxes.isEmpty());
+        QVERIFY(driver->takeBoxes().isEmpty());
         QCOMPARE(requests->size(), 1);
         QCOMPARE(requests->first().at(0).toString(), name);
         QVERIFY(!dialog->isVisible());
         return;
     }
-    QCOMPARE(boxes.size(), 1);
-    QCOMPARE(boxes.first().icon, QMessageBox::Warning);
-    QCOMPARE(boxes.first().title, QString("Complexation Error"));
-    QCOMPARE(boxes.first().text, warning);
-    QCOMPARE(boxes.first().parentClass, QString("complexDialog"));
+    driver->expectOneBox(QMessageBox::Warning, "Complexation Error", warning, "complexDialog");
     QCOMPARE(requests->size(), 0);
     QVERIFY(dialog->isVisible());
     QCOMPARE(tree_lists::names(list("speciesToComplex")), chosen);

@@ -151,13 +151,7 @@ QStringList TestMainWindow::storedSpecies() const
 
 void TestMainWindow::expectBox(QMessageBox::Icon icon, const QString &title, const QString &text)
 {
-    const QList<ModalDriver::Box> boxes = driver->takeBoxes();
-    QCOMPARE(boxes.size(), 1);
-    QCOMPARE(boxes[0].icon, icon);
-    QCOMPARE(boxes[0].title, title);
-    QCOMPARE(boxes[0].text, text);
-    QCOMPARE(boxes[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
-    QCOMPARE(boxes[0].parentClass, QString("MainWindow"));
+    driver->expectOneBox(icon, title, text, QStringLiteral("MainWindow"));
 }
 
 QStringList TestMainWindow::leftTopLevelWidgets() const

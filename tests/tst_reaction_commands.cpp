@@ -49,8 +49,6 @@ private:
     void addSpecies(const QString &name);
     void chooseReactionKind(const QString &kind);
     QStringList reactionRows() const;
-    void expectOneBox(QMessageBox::Icon icon, const QString &title, const QString &text,
-                      const QString &over);
     static QStringList leftDialogs();
 
     QTemporaryDir working_dir;
@@ -102,18 +100,6 @@ QStringList TestReactionCommands::reactionRows() const
     return shown;
 }
 
-void TestReactionCommands::expectOneBox(QMessageBox::Icon icon, const QString &title,
-                                        const QString &text, const QString &over)
-{
-    const QList<ModalDriver::Box> boxes = driver->takeBoxes();
-    QCOMPARE(boxes.size(), 1);
-    QCOMPARE(boxes[0].icon, icon);
-    QCOMPARE(boxes[0].title, title);
-    QCOMPARE(boxes[0].text, text);
-    QCOMPARE(boxes[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
-    QCOMPARE(boxes[0].parentClass, over);
-}
-
 QStringList TestReactionCommands::leftDialogs()
 {
     QStringList left;
@@ -127,7 +113,7 @@ void TestReactionCommands::addWithoutSpeciesWarns()
 {
     // An input dialog opened here would meet no step and be reported.
     click("add_reactions");
-    expectOneBox(QMessageBox::Warning, "Reaction Error",
+    driver->expectOneBox(QMessageBox::Warning, "Reaction Error",
                  "You need to define at least one specie to create a reaction.", "MainWindow");
 }
 
@@ -189,7 +175,7 @@ void TestReactionCommands::complexationThroughItsDialog()
     QVERIFY(request.at(5).value<QList<float>>().isEmpty());
     QVERIFY(request.at(6).toStringList().isEmpty());
 
-    expectOneBox(QMessageBox::Information, "Reaction added",
+    driver->expectOneBox(QMessageBox::Information, "Reaction added",
                  "The Reaction Bind has been added successfully", "MainWindow");
     QCOMPARE(reactionRows(), QStringList("Bind|Complexation|LacI TetR|Gfp"));
     QCOMPARE(int(manager->reactionStore().size()), 1);
@@ -226,7 +212,7 @@ void TestReactionCommands::synthesisThroughItsDialog()
              QList<float>({0.2f, 0.02f, 3.0f, -2.0f, 0.1f, 0.1f, 0.1f, 0.1f}));
     QCOMPARE(request.at(6).toStringList(), QStringList({"Mir1"}));
 
-    expectOneBox(QMessageBox::Information, "Reaction added",
+    driver->expectOneBox(QMessageBox::Information, "Reaction added",
                  "The Reaction MakeGfp has been added successfully", "MainWindow");
     QCOMPARE(reactionRows(), QStringList("MakeGfp|Synthesis|Act: Cro LacI Rep: TetR|Gfp"));
     const auto *stored = dynamic_cast<const Synth *>(manager->reactionStore().front().get());
@@ -269,7 +255,7 @@ void TestReactionCommands::systemDialogWithoutReactions()
     });
     click("commandLinkButton");
 
-    expectOneBox(QMessageBox::Warning, "System Error", "You must specify at least one reaction.",
+    driver->expectOneBox(QMessageBox::Warning, "System Error", "You must specify at least one reaction.",
                  "systemDialog");
     QCOMPARE(requests.size(), 0);
 }
@@ -314,7 +300,7 @@ void TestReactionCommands::systemRequestThroughItsDialog()
     QCOMPARE(request.at(3).value<QList<double>>(), QList<double>({0.5, 200}));
     // A refused or failed creation shows the window's one failure box; the
     // standard error stream says why.
-    expectOneBox(QMessageBox::Warning, "Creation Error", "The system has not been created",
+    driver->expectOneBox(QMessageBox::Warning, "Creation Error", "The system has not been created",
                  "MainWindow");
     QVERIFY2(QString::fromStdString(errors->text()).startsWith(why),
              errors->text().c_str());

@@ -146,9 +146,8 @@ void TestSystemDialog::emptyDialogOnlyWarnsAboutReactions()
     empty.findChild<QLineEdit *>("system_name")->setText("Sys");
     empty.show();
     empty.findChild<QPushButton *>("button_create_system")->click();
-    const QList<ModalDriver::Box> boxes = driver->takeBoxes();
-    QCOMPARE(boxes.size(), 1);
-    QCOMPARE(boxes.first().text, QString("You must specify at least one reaction."));
+    driver->expectOneBox(QMessageBox::Warning, "System Error",
+                         "You must specify at least one reaction.", "systemDialog");
     QCOMPARE(emptyRequests.size(), 0);
 }
 
@@ -280,21 +279,15 @@ void TestSystemDialog::confirmChecks()
     dialog->findChild<QLineEdit *>("system_name")->setText(name);
 
     press("button_create_system");
-    const QList<ModalDriver::Box> boxes = driver->takeBoxes();
-
     if (warning.isEmpty()) {
-        QVERIFY(boxes.isEmpty());
+        QVERIFY(driver->takeBoxes().isEmpty());
         QCOMPARE(requests->size(), 1);
         QCOMPARE(requests->first().at(0).toString(), name);
         QCOMPARE(requests->first().at(1).toStringList(), QStringList({"MakeGfp"}));
         QVERIFY(!dialog->isVisible());
         return;
     }
-    QCOMPARE(boxes.size(), 1);
-    QCOMPARE(boxes.first().icon, QMessageBox::Warning);
-    QCOMPARE(boxes.first().title, QString("System Error"));
-    QCOMPARE(boxes.first().text, warning);
-    QCOMPARE(boxes.first().parentClass, QString("systemDialog"));
+    driver->expectOneBox(QMessageBox::Warning, "System Error", warning, "systemDialog");
     QCOMPARE(requests->size(), 0);
     QVERIFY(dialog->isVisible());
 }

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+#include <QtTest>
 #include <QWidget>
 
 #include <deque>
@@ -58,6 +59,21 @@ public:
 
     // The boxes answered so far, oldest first, and forgets them.
     QList<Box> takeBoxes() { return std::exchange(boxes, {}); }
+
+    // Takes the boxes answered so far and checks they were exactly one: an
+    // OK-only box of this kind, title and text, shown over a widget of class
+    // `over`.
+    void expectOneBox(QMessageBox::Icon icon, const QString &title, const QString &text,
+                      const QString &over)
+    {
+        const QList<Box> taken = takeBoxes();
+        QCOMPARE(taken.size(), 1);
+        QCOMPARE(taken[0].icon, icon);
+        QCOMPARE(taken[0].title, title);
+        QCOMPARE(taken[0].text, text);
+        QCOMPARE(taken[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        QCOMPARE(taken[0].parentClass, over);
+    }
 
     QStringList faults;
 
