@@ -32,5 +32,4 @@ string instanceOpening(const string &label, const string &entity, const string &
            + naming::kCellPort + " => " + cell;
 }
 
-
 } // namespace entity_text

@@ -3,8 +3,6 @@
 #include "model/narrow_string.h"
 #include "model/species.h"
 
-#include <QString>
-
 #include <vector>
 
 // Text pieces shared by the synthesis and complexation entities.

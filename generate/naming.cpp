@@ -1,5 +1,7 @@
 #include "generate/naming.h"
 
+#include "model/reaction.h"
+
 namespace naming {
 
 const char *const kArchitecture = "conservative";
@@ -50,11 +52,11 @@ string complexPartnerTerminal(const string &t) { return "Comp_" + t; }
 string complexPartnerConcentration(const string &t) { return "Ccomp_" + t; }
 string microRNAConcentration(const string &m) { return "C" + m; }
 
-string entity(const string &name) { return "E_" + name; }
+string entity(const string &name) { return entityNameOf(name); }
 string instanceLabel(const string &r) { return r; }
 string driveSignal(const string &x) { return "s_" + x; }
 string acrossQuantity(const string &x) { return "C" + x; }
 string throughQuantity(const string &x) { return "F" + x; }
-string capacitorLabel(const string &x) { return "E_" + x + "_capacitor"; }
+string capacitorLabel(const string &x) { return entity(capacitor(x)); }
 
 } // namespace naming

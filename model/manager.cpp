@@ -32,11 +32,6 @@ auto orExit(Operation operation)
     }
 }
 
-string entityNameOf(const string &reaction_name)
-{
-    return "E_" + reaction_name;
-}
-
 } // namespace
 
 Manager::Manager(QObject *window) : QObject(nullptr), window(window)

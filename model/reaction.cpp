@@ -16,3 +16,8 @@ Reaction::Reaction(ReactionType type, const string &entity_name, const string &n
 }
 
 Reaction::~Reaction() = default;
+
+string entityNameOf(const string &name)
+{
+    return "E_" + name;
+}
