@@ -242,8 +242,7 @@ void MainWindow::requestFromSystemDia(QString name, QStringList reactions, QStri
 void MainWindow::speciesAddingResult(bool res, string name, float ini_val)
 {
     if (res)
-        ui->Species_list->addTopLevelItem(
-            new QTreeWidgetItem(QStringList{widen(name), valueText(ini_val)}));
+        tree_lists::appendRow(ui->Species_list, {widen(name), valueText(ini_val)});
     report(this, res, kSpeciesAdding, widen(name));
 }
 
@@ -275,8 +274,8 @@ void MainWindow::reactionAddingResult(bool res, QString name, int type, QStringL
                                       QString speciesout, QStringList speciesoptional)
 {
     if (res)
-        ui->Reactions_list->addTopLevelItem(new QTreeWidgetItem(
-            reactionRow(name, type, speciesin, speciesout, speciesoptional)));
+        tree_lists::appendRow(ui->Reactions_list,
+                              reactionRow(name, type, speciesin, speciesout, speciesoptional));
     report(this, res, kReactionAdding, name);
 }
 

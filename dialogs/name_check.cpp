@@ -20,7 +20,8 @@ QString nameProblemText(const string &name)
 
 bool speciesNameAccepted(QWidget *dialog, const string &name)
 {
-    const QString refusal = name.empty() ? QString::fromLatin1(kEmptySpeciesName) : nameProblemText(name);
+    const QString refusal =
+        name.empty() ? QString::fromLatin1(kEmptySpeciesName) : nameProblemText(name);
     if (refusal.isEmpty())
         return true;
     showWarning(dialog, QString::fromLatin1(kAddingErrorTitle), refusal);
