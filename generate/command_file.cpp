@@ -2,7 +2,7 @@
 #include "generate/naming.h"
 #include "generate/paths.h"
 #include "generate/pattern_fill.h"
-#include "model/manager.h"
+#include "generate/system_creation.h"
 #include "model/number_text.h"
 
 #include <unordered_set>
@@ -21,10 +21,9 @@ string timeText(double seconds)
 
 } // namespace
 
-bool Manager::writeCommandFile(const QString &name, const std::vector<const Reaction *> &reactions,
-                               const QList<double> &timing) const
+bool writeCommandFile(const string &system, const std::vector<const Reaction *> &reactions,
+                      double step_time, double simulation_time)
 {
-    const string system = narrow(name);
     std::vector<string> lines{".VHDL SET KIND=AMS", "", compileLine(paths::packageSource())};
     // A component several reactions use is compiled once, where it is first met.
     std::unordered_set<string> listed;
@@ -35,6 +34,6 @@ bool Manager::writeCommandFile(const QString &name, const std::vector<const Reac
     lines.push_back(compileLine(paths::testBenchSource(system)));
     lines.push_back("");
     lines.push_back(".VHDL elaborate WORK." + naming::entity(system));
-    lines.push_back(".Tran " + timeText(timing.value(0)) + " " + timeText(timing.value(1)));
+    lines.push_back(".Tran " + timeText(step_time) + " " + timeText(simulation_time));
     return writeLinesFile(paths::commandFile(system), lines);
 }

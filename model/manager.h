@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/model.h"
 #include "model/narrow_string.h"
 #include "model/reaction.h"
 #include "model/species.h"
@@ -10,10 +11,10 @@
 #include <QStringList>
 
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
-// Owns the model and answers the window's requests. It knows the window only
+// Adapts the Model to the window: turns its request signals into model
+// changes and system creations, and answers through its result signals.
 // as the object whose request signals and answer slots it connects to, by
 // signature text, so it never depends on a widget type.
 class Manager : public QObject
@@ -24,13 +25,20 @@ public:
     explicit Manager(QObject *window);
     ~Manager() override;
 
-    const std::vector<Species> &speciesStore() const { return species; }
-    const std::vector<std::unique_ptr<Reaction>> &reactionStore() const { return reactions; }
+    const Model &model() const { return network; }
+    const std::vector<Species> &speciesStore() const { return network.speciesStore(); }
+    const std::vector<std::unique_ptr<Reaction>> &reactionStore() const
+    {
+        return network.reactionStore();
+    }
 
     // The stored species of that exact name, or nullptr.
-    const Species *findSpecies(const string &name) const;
+    const Species *findSpecies(const string &name) const { return network.findSpecies(name); }
     // The stored reaction of that exact entity name, or nullptr.
-    const Reaction *findReaction(const string &entity_name) const;
+    const Reaction *findReaction(const string &entity_name) const
+    {
+        return network.findReaction(entity_name);
+    }
 
     bool writeCommandFile(const QString &name, const std::vector<const Reaction *> &reactions,
                           const QList<double> &timing) const;
@@ -58,23 +66,6 @@ signals:
     void systemCreationSuccess(bool res, QString name);
 
 private:
-    bool speciesExists(const string &name) const;
-    bool reactionExists(const string &entity_name) const;
-    bool addSpecies(const string &name, float initial_value);
-    bool removeSpecies(const string &name);
-    bool modifySpecies(const string &name, float initial_value);
-    bool addReaction(std::unique_ptr<Reaction> reaction);
-    bool removeReaction(const string &name);
-
-    std::vector<Species> resolveSpecies(const QStringList &names) const;
-    void reindexSpecies();
-    void reindexReactions();
-
     QObject *window;
-    std::vector<Species> species;
-    std::vector<std::unique_ptr<Reaction>> reactions;
-    // Positions by case-folded name: VHDL-AMS ignores letter case, so the
-    // stores never hold two names that differ only in it.
-    std::unordered_map<string, size_t> species_index;
-    std::unordered_map<string, size_t> reaction_index;
+    Model network;
 };

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "model/narrow_string.h"
+#include "model/reaction.h"
+
+#include <vector>
+
+// A reaction as the dialogs and model files describe it, by species names.
+// The model turns it into a record once every name resolves.
+struct ReactionRequest
+{
+    string name;
+    ReactionType type = SynthesisType;
+    // A synthesis' activators, or the species a complexation binds.
+    std::vector<string> inputs;
+    std::vector<string> repressors; // synthesis only
+    std::vector<string> microRNA;   // synthesis only
+    string product;
+    // The dialog's values in the order of the kind's table in
+    // model/constants.h; empty means the defaults.
+    std::vector<double> constants;
+};

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "model/narrow_string.h"
+
+#include <vector>
+
+// What the user asks for when creating a system: the model remembers the
+// latest request of each system name, model files store it, and system
+// creation, the preview and SBML export read it.
+struct SystemRequest
+{
+    string name;
+    std::vector<string> reactions;   // reaction names, in the user's order
+    std::vector<string> driven;      // species the test bench drives
+    double simulation_time = 0.0;    // seconds
+    double step_time = 0.0;          // seconds
+};
