@@ -112,19 +112,25 @@ void TestStartup::cleanupTestCase()
 void TestStartup::closingTheWindowEndsTheProgram_data()
 {
     QTest::addColumn<bool>("withIcon");
-    QTest::newRow("icon beside it") << true;
+    QTest::addColumn<bool>("withPatterns");
+    QTest::newRow("icon beside it") << true << true;
     // A missing icon file leaves the window without an icon, silently.
-    QTest::newRow("no icon") << false;
+    QTest::newRow("no icon") << false << true;
+    // Without pattern files anywhere, a warning comes first; the user closes it.
+    QTest::newRow("no pattern files") << true << false;
 }
 
 void TestStartup::closingTheWindowEndsTheProgram()
 {
     QFETCH(bool, withIcon);
+    QFETCH(bool, withPatterns);
     QTemporaryDir working_dir;
     QTemporaryDir runtime_dir; // private, as Qt wants it
     QVERIFY(working_dir.isValid() && runtime_dir.isValid());
     if (withIcon)
         QVERIFY(QFile::copy(TOLVANE_ICON_FILE, working_dir.filePath("quarvel.ico")));
+    if (withPatterns)
+        QVERIFY(QDir(working_dir.path()).mkdir("pattern_files"));
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("DISPLAY", display_name);
@@ -139,6 +145,14 @@ void TestStartup::closingTheWindowEndsTheProgram()
     const DisplayHandle display(XOpenDisplay(qPrintable(display_name)));
     QVERIFY(display);
     Window window = 0;
+    if (!withPatterns) {
+        Window warning = 0;
+        QTRY_VERIFY_WITH_TIMEOUT((warning = shownWindow(display.get(), "Pattern files missing"))
+                                     != 0,
+                                 10000);
+        askToClose(display.get(), warning);
+        QTRY_VERIFY_WITH_TIMEOUT(shownWindow(display.get(), "Pattern files missing") == 0, 10000);
+    }
     QTRY_VERIFY_WITH_TIMEOUT((window = shownWindow(display.get(), "Tolvane")) != 0, 10000);
     askToClose(display.get(), window);
 
