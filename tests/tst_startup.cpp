@@ -74,6 +74,14 @@ Window shownWindow(Display *display, const QString &title)
     return found;
 }
 
+// A window can go between listing the root's children and asking about it
+// (the warning box closes while it is looked for); Xlib's default handler
+// would end the test on that BadWindow, so errors only fail the one request.
+int ignoreXError(Display *, XErrorEvent *)
+{
+    return 0;
+}
+
 void askToClose(Display *display, Window window)
 {
     XEvent event{};
@@ -91,6 +99,7 @@ void askToClose(Display *display, Window window)
 
 void TestStartup::initTestCase()
 {
+    XSetErrorHandler(&ignoreXError);
     const QString xvfb = QStandardPaths::findExecutable("Xvfb");
     if (xvfb.isEmpty())
         QSKIP("Xvfb is not installed");
