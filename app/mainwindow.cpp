@@ -8,13 +8,18 @@
 #include "dialogs/synthdialog.h"
 #include "dialogs/systemdialog.h"
 #include "dialogs/tree_lists.h"
+#include "app/help_menu.h"
+#include "generate/pattern_location.h"
+#include "model/manager.h"
 #include "model/number_text.h"
 #include "model/reaction.h"
+#include "model/species_use.h"
 
 #include "ui_mainwindow.h"
 
 #include <QHeaderView>
 #include <QInputDialog>
+#include <QMenuBar>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
 
@@ -30,44 +35,63 @@ struct ResultTexts
     const char *failure_text;
 };
 
-const ResultTexts kSpeciesAdding{"Species added", "The species %1 has been added successfully",
-                                 "Adding Error", "The species has not been added"};
-const ResultTexts kSpeciesRemoving{"Species removed",
-                                   "The species %1 has been removed successfully",
-                                   "Removing Error", "The species has not been removed"};
-const ResultTexts kSpeciesModifiing{"Species modified",
-                                    "The species %1 has been modified successfully",
-                                    "Modifiing Error", "The species has not been modified"};
-const ResultTexts kReactionAdding{"Reaction added", "The Reaction %1 has been added successfully",
-                                  "Adding Error", "The reaction has not been added"};
-const ResultTexts kReactionRemoving{"Reaction removed",
-                                    "The reaction %1 has been removed successfully",
-                                    "Removing Error", "The reaction not has been removed"};
-const ResultTexts kSystemCreation{"System creation",
-                                  "The system %1.vhd has been created successfully",
-                                  "Creation Error", "The system has not been created"};
+#define MW_TEXT(text) QT_TRANSLATE_NOOP("MainWindow", text)
+
+const ResultTexts kSpeciesAdding{MW_TEXT("Species added"),
+                                 MW_TEXT("The species %1 has been added successfully"),
+                                 MW_TEXT("Adding Error"),
+                                 MW_TEXT("The species has not been added")};
+const ResultTexts kSpeciesRemoving{MW_TEXT("Species removed"),
+                                   MW_TEXT("The species %1 has been removed successfully"),
+                                   MW_TEXT("Removing Error"),
+                                   MW_TEXT("The species has not been removed")};
+const ResultTexts kSpeciesModifiing{MW_TEXT("Species modified"),
+                                    MW_TEXT("The species %1 has been modified successfully"),
+                                    MW_TEXT("Modifiing Error"),
+                                    MW_TEXT("The species has not been modified")};
+const ResultTexts kReactionAdding{MW_TEXT("Reaction added"),
+                                  MW_TEXT("The Reaction %1 has been added successfully"),
+                                  MW_TEXT("Adding Error"),
+                                  MW_TEXT("The reaction has not been added")};
+const ResultTexts kReactionRemoving{MW_TEXT("Reaction removed"),
+                                    MW_TEXT("The reaction %1 has been removed successfully"),
+                                    MW_TEXT("Removing Error"),
+                                    MW_TEXT("The reaction not has been removed")};
+const ResultTexts kSystemCreation{MW_TEXT("System creation"),
+                                  MW_TEXT("The system %1.vhd has been created successfully"),
+                                  MW_TEXT("Creation Error"),
+                                  MW_TEXT("The system has not been created")};
 
 // The kinds of reaction as the reaction list names them and the user
 // chooses them.
-const char *const kComplexationKind = "Complexation";
-const char *const kSynthesisKind = "Synthesis";
+const char *const kComplexationKind = MW_TEXT("Complexation");
+const char *const kSynthesisKind = MW_TEXT("Synthesis");
 
-const char *const kReactionChoiceTitle = "Reaction choice";
-const char *const kReactionChoiceLabel = "Which reaction do you want to create ?";
-const char *const kReactionErrorTitle = "Reaction Error";
+const char *const kReactionChoiceTitle = MW_TEXT("Reaction choice");
+const char *const kReactionChoiceLabel = MW_TEXT("Which reaction do you want to create ?");
+const char *const kReactionErrorTitle = MW_TEXT("Reaction Error");
 const char *const kNoSpeciesForReaction =
-    "You need to define at least one specie to create a reaction.";
+    MW_TEXT("You need to define at least one specie to create a reaction.");
+
+const char *const kRemoveUsedSpeciesTitle = MW_TEXT("Remove species");
+const char *const kRemoveUsedSpeciesText =
+    MW_TEXT("The species %1 is used by these reactions: %2.\nRemove it anyway?");
+const char *const kPatternsMissingTitle = MW_TEXT("Pattern files missing");
+
+#undef MW_TEXT
 
 const int kNameColumn = 0;
 const int kValueColumn = 1;
 const int kWindowWidth = 900;
 const int kWindowHeight = 350;
 
-// Columns fit their contents; rows sort by name until a header is clicked.
+// Columns fit their contents; rows sort by name until a header is clicked;
+// typing selects by name.
 void setUpList(QTreeWidget *list)
 {
     list->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     list->sortByColumn(kNameColumn, Qt::AscendingOrder);
+    tree_lists::searchByName(list);
 }
 
 // The lists mirror the model, whose names are unique and compared byte for
@@ -94,10 +118,11 @@ QStringList reactionRow(const QString &name, int type, const QStringList &specie
 {
     switch (type) {
     case ComplexationType:
-        return {name, QLatin1String(kComplexationKind), speciesin.join(QLatin1Char(' ')),
+        return {name, MainWindow::tr(kComplexationKind), speciesin.join(QLatin1Char(' ')),
                 speciesout};
     case SynthesisType:
-        return {name, QLatin1String(kSynthesisKind),
+        // The system dialog reads the "Act:" and "Rep:" marks back: not translated.
+        return {name, MainWindow::tr(kSynthesisKind),
                 QLatin1String("Act: ") + speciesin.join(QLatin1Char(' ')) + QLatin1String(" Rep: ")
                     + speciesoptional.join(QLatin1Char(' ')),
                 speciesout};
@@ -109,11 +134,11 @@ QStringList reactionRow(const QString &name, int type, const QStringList &specie
 void report(QWidget *window, bool res, const ResultTexts &texts, const QString &name)
 {
     if (res)
-        showInformation(window, QString::fromLatin1(texts.success_title),
-                        QString::fromLatin1(texts.success_text).arg(name));
+        showInformation(window, MainWindow::tr(texts.success_title),
+                        MainWindow::tr(texts.success_text).arg(name));
     else
-        showWarning(window, QString::fromLatin1(texts.failure_title),
-                    QString::fromLatin1(texts.failure_text));
+        showWarning(window, MainWindow::tr(texts.failure_title),
+                    MainWindow::tr(texts.failure_text));
 }
 
 } // namespace
@@ -126,6 +151,7 @@ MainWindow::MainWindow(QWidget *parent)
     setFixedSize(kWindowWidth, kWindowHeight);
     setUpList(ui->Species_list);
     setUpList(ui->Reactions_list);
+    menuBar()->addMenu(new HelpMenu(this));
 }
 
 MainWindow::~MainWindow() = default;
@@ -156,10 +182,29 @@ void MainWindow::on_modify_species_clicked()
     runOnce(*opened);
 }
 
+void MainWindow::setModel(const Manager *manager)
+{
+    model = manager;
+}
+
+void MainWindow::reportPatternLocation(const PatternLocation &location)
+{
+    if (!location.found())
+        showWarning(this, tr(kPatternsMissingTitle), location.missingText());
+}
+
 void MainWindow::on_remove_species_clicked()
 {
-    if (const QTreeWidgetItem *row = ui->Species_list->currentItem())
-        emit removeSpeciesRequestFromUi(narrow(row->text(kNameColumn)));
+    const QTreeWidgetItem *row = ui->Species_list->currentItem();
+    if (!row)
+        return;
+    const string name = narrow(row->text(kNameColumn));
+    const QStringList users = model ? reactionsUsing(model->reactionStore(), name) : QStringList();
+    if (!users.isEmpty()
+        && !askYesNo(this, tr(kRemoveUsedSpeciesTitle),
+                     tr(kRemoveUsedSpeciesText).arg(widen(name), users.join(QStringLiteral(", ")))))
+        return;
+    emit removeSpeciesRequestFromUi(name);
 }
 
 void MainWindow::on_remove_reactions_clicked()
@@ -172,23 +217,21 @@ void MainWindow::on_add_reactions_clicked()
 {
     const QStringList species = tree_lists::names(ui->Species_list);
     if (species.isEmpty()) {
-        showWarning(this, QString::fromLatin1(kReactionErrorTitle),
-                    QString::fromLatin1(kNoSpeciesForReaction));
+        showWarning(this, tr(kReactionErrorTitle), tr(kNoSpeciesForReaction));
         return;
     }
     bool chosen = false;
-    const QString kind = QInputDialog::getItem(
-        this, QString::fromLatin1(kReactionChoiceTitle), QString::fromLatin1(kReactionChoiceLabel),
-        {QString::fromLatin1(kComplexationKind), QString::fromLatin1(kSynthesisKind)}, 0, false,
-        &chosen);
+    const QString kind =
+        QInputDialog::getItem(this, tr(kReactionChoiceTitle), tr(kReactionChoiceLabel),
+                              {tr(kComplexationKind), tr(kSynthesisKind)}, 0, false, &chosen);
     if (!chosen)
         return;
-    if (kind == QLatin1String(kComplexationKind)) {
+    if (kind == tr(kComplexationKind)) {
         const auto opened = std::make_unique<complexDialog>(species);
         connect(opened.get(), &complexDialog::addCplxRequestFromDia, this,
                 &MainWindow::requestFromCplxDia);
         runOnce(*opened);
-    } else if (kind == QLatin1String(kSynthesisKind)) {
+    } else if (kind == tr(kSynthesisKind)) {
         const auto opened = std::make_unique<synthDialog>(species);
         connect(opened.get(), &synthDialog::addSynthRequestFromDia, this,
                 &MainWindow::requestFromSynthDia);
@@ -253,9 +296,8 @@ void MainWindow::speciesRemovingResult(bool res, string name)
     report(this, res, kSpeciesRemoving, widen(name));
 }
 
-// The row is taken out and put back so that the list sorts it again. It is
-// found by the answered name: the dialog lets the user edit the name, so it
-// need not be the row the dialog was opened from.
+// The row is taken out and put back so that the list sorts it again; it is
+// found by the answered name.
 void MainWindow::speciesModifiingResult(bool res, string name, float initial_value)
 {
     QTreeWidget *list = ui->Species_list;

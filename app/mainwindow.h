@@ -14,6 +14,8 @@
 namespace Ui {
 class MainWindow;
 }
+class Manager;
+struct PatternLocation;
 
 // Shows the model's species and reactions and turns the user's commands into
 // requests to the Manager; a list changes only when the Manager's answer
@@ -25,6 +27,12 @@ class MainWindow : public QMainWindow
 public:
     explicit MainWindow(QWidget *parent = nullptr);
     ~MainWindow() override;
+
+    // The model the window consults before a request, to warn about its
+    // consequences; it only reads it. Without one, requests go out unasked.
+    void setModel(const Manager *manager);
+    // Warns when the search for the pattern files found none.
+    void reportPatternLocation(const PatternLocation &location);
 
 signals:
     void addSpeciesRequestFromUi(string name, float initial_value);
@@ -74,4 +82,5 @@ private:
     std::unique_ptr<Ui::MainWindow> ui;
     // The dialog opened last, while it lives.
     QPointer<QDialog> dialog;
+    const Manager *model = nullptr;
 };

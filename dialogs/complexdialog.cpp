@@ -8,14 +8,18 @@
 namespace {
 
 // What the confirm step says when it refuses.
-const char *const kComplexationError = "Complexation Error";
-const char *const kTooFewSpecies = "You must complex at least 2 species.";
-const char *const kNoName = "Please specify a name for the complexation.";
+const char *const kComplexationError = QT_TRANSLATE_NOOP("complexDialog", "Complexation Error");
+const char *const kTooFewSpecies =
+    QT_TRANSLATE_NOOP("complexDialog", "You must complex at least 2 species.");
+const char *const kNoName =
+    QT_TRANSLATE_NOOP("complexDialog", "Please specify a name for the complexation.");
+const char *const kProductIsBound = QT_TRANSLATE_NOOP(
+    "complexDialog", "The product %1 is one of the species it binds; choose another product.");
 
 // The confirm step refuses with a warning over the dialog, which stays open.
-void refuse(QWidget *dialog, const char *text)
+void refuse(QWidget *dialog, const QString &text)
 {
-    showWarning(dialog, QString::fromLatin1(kComplexationError), QString::fromLatin1(text));
+    showWarning(dialog, complexDialog::tr(kComplexationError), text);
 }
 
 } // namespace
@@ -54,11 +58,15 @@ void complexDialog::on_button_add_reaction_clicked()
     const QList<float> parameters;
 
     if (species_to_complex.size() < 2) {
-        refuse(this, kTooFewSpecies);
+        refuse(this, tr(kTooFewSpecies));
         return;
     }
     if (name.isEmpty()) {
-        refuse(this, kNoName);
+        refuse(this, tr(kNoName));
+        return;
+    }
+    if (species_to_complex.contains(result)) {
+        refuse(this, tr(kProductIsBound).arg(result));
         return;
     }
     emit addCplxRequestFromDia(name, species_to_complex, result, parameters);

@@ -22,3 +22,12 @@ void showWarning(QWidget *parent, const QString &title, const QString &text)
 {
     showBox(parent, QMessageBox::Warning, title, text);
 }
+
+bool askYesNo(QWidget *parent, const QString &title, const QString &text)
+{
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No,
+                    parent);
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}

@@ -8,3 +8,6 @@ class QWidget;
 // OK button. The text is shown as typed, never as markup.
 void showInformation(QWidget *parent, const QString &title, const QString &text);
 void showWarning(QWidget *parent, const QString &title, const QString &text);
+
+// A question with Yes and No buttons, No the default; true when Yes was chosen.
+bool askYesNo(QWidget *parent, const QString &title, const QString &text);

@@ -12,7 +12,8 @@ modifySpeciesDial::modifySpeciesDial(QWidget *parent, const QString &name,
     ui->nameToModify->setText(name);
     // A text that is not a number reads as 0; the spin box clamps the rest.
     ui->doubleSpinBox->setValue(double(initial_value.toFloat()));
-    ui->nameToModify->setFocus();
+    // The name says which species changes; only the value is edited.
+    ui->doubleSpinBox->setFocus();
 }
 
 modifySpeciesDial::~modifySpeciesDial() = default;

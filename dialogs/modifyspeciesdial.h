@@ -11,7 +11,8 @@ namespace Ui {
 class modifySpeciesDial;
 }
 
-// Shows a species' name and initial value so that the value can be changed.
+// Shows a species' name, read-only, and its initial value so that the value
+// can be changed.
 class modifySpeciesDial : public QDialog
 {
     Q_OBJECT

@@ -3,10 +3,18 @@
 #include "dialogs/message_boxes.h"
 #include "model/identifier_rules.h"
 
+#include <QCoreApplication>
+
 namespace {
 
-const char *const kAddingErrorTitle = "Adding Error";
-const char *const kEmptySpeciesName = "Please specify the name of the species.";
+const char *const kAddingErrorTitle = QT_TRANSLATE_NOOP("name_check", "Adding Error");
+const char *const kEmptySpeciesName =
+    QT_TRANSLATE_NOOP("name_check", "Please specify the name of the species.");
+
+QString translated(const char *text)
+{
+    return QCoreApplication::translate("name_check", text);
+}
 
 } // namespace
 
@@ -21,9 +29,9 @@ QString nameProblemText(const string &name)
 bool speciesNameAccepted(QWidget *dialog, const string &name)
 {
     const QString refusal =
-        name.empty() ? QString::fromLatin1(kEmptySpeciesName) : nameProblemText(name);
+        name.empty() ? translated(kEmptySpeciesName) : nameProblemText(name);
     if (refusal.isEmpty())
         return true;
-    showWarning(dialog, QString::fromLatin1(kAddingErrorTitle), refusal);
+    showWarning(dialog, translated(kAddingErrorTitle), refusal);
     return false;
 }

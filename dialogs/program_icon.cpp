@@ -2,9 +2,13 @@
 
 #include "generate/paths.h"
 
+#include <QFileInfo>
 #include <QString>
 
 QIcon programIcon()
 {
-    return QIcon(QString::fromLatin1(paths::kIconFile));
+    const QString beside = QString::fromLatin1(paths::kIconFile);
+    if (QFileInfo::exists(beside))
+        return QIcon(beside);
+    return QIcon::fromTheme(QStringLiteral(TOLVANE_ICON_NAME));
 }

@@ -2,6 +2,6 @@
 
 #include <QIcon>
 
-// The program's icon, read from the working directory; a missing file gives
-// an empty icon.
+// The program's icon, read from the working directory, else the installed
+// one from the desktop's icon theme; with neither, an empty icon.
 QIcon programIcon();

@@ -10,14 +10,17 @@
 namespace {
 
 // What the confirm step says when it refuses.
-const char *const kSystemError = "System Error";
-const char *const kNoReaction = "You must specify at least one reaction.";
-const char *const kNoName = "Please specify a name for the system.";
+const char *const kSystemError = QT_TRANSLATE_NOOP("systemDialog", "System Error");
+const char *const kNoReaction =
+    QT_TRANSLATE_NOOP("systemDialog", "You must specify at least one reaction.");
+const char *const kNoName = QT_TRANSLATE_NOOP("systemDialog", "Please specify a name for the system.");
+const char *const kStepNotSmaller = QT_TRANSLATE_NOOP(
+    "systemDialog", "The step time must be smaller than the simulation time.");
 
 // The confirm step refuses with a warning over the dialog, which stays open.
 void refuse(QWidget *dialog, const char *text)
 {
-    showWarning(dialog, QString::fromLatin1(kSystemError), QString::fromLatin1(text));
+    showWarning(dialog, systemDialog::tr(kSystemError), systemDialog::tr(text));
 }
 
 // Column 2 of a reaction row: a complexation's bound species, or a
@@ -65,8 +68,10 @@ systemDialog::systemDialog(QWidget *parent)
     // A list with sorting on starts out descending; every move sorts the
     // lists ascending, so they show that order from the start.
     for (QTreeWidget *list : {ui->list_reactions_available, ui->list_reactions_in_system,
-                              ui->list_constant_species, ui->list_variable_species})
+                              ui->list_constant_species, ui->list_variable_species}) {
         list->sortItems(0, Qt::AscendingOrder);
+        tree_lists::searchByName(list);
+    }
 }
 
 systemDialog::systemDialog(const QList<QTreeWidgetItem *> &reactions, QWidget *parent)
@@ -124,7 +129,9 @@ void systemDialog::on_button_create_system_clicked()
     const QString name = ui->system_name->text();
     const QStringList reaction_list = tree_lists::names(ui->list_reactions_in_system);
     const QStringList var_species = tree_lists::names(ui->list_variable_species);
-    const QList<double> timing{ui->stepSimBox->value(), ui->endSimBox->value()};
+    const double step_time = ui->stepSimBox->value();
+    const double simulation_time = ui->endSimBox->value();
+    const QList<double> timing{step_time, simulation_time};
 
     if (reaction_list.isEmpty()) {
         refuse(this, kNoReaction);
@@ -132,6 +139,10 @@ void systemDialog::on_button_create_system_clicked()
     }
     if (name.isEmpty()) {
         refuse(this, kNoName);
+        return;
+    }
+    if (step_time >= simulation_time) {
+        refuse(this, kStepNotSmaller);
         return;
     }
     emit createSystemRequestFromDia(name, reaction_list, var_species, timing);

@@ -1,5 +1,6 @@
 #include "dialogs/tree_lists.h"
 
+#include <QItemSelectionModel>
 #include <QTreeWidget>
 
 namespace tree_lists {
@@ -18,6 +19,17 @@ QStringList names(const QTreeWidget *list)
     for (int i = 0; i < list->topLevelItemCount(); ++i)
         result << list->topLevelItem(i)->text(0);
     return result;
+}
+
+void searchByName(QTreeWidget *list)
+{
+    QItemSelectionModel *selection = list->selectionModel();
+    QObject::connect(selection, &QItemSelectionModel::currentChanged, list,
+                     [selection](const QModelIndex &current) {
+                         if (current.isValid() && current.column() != 0)
+                             selection->setCurrentIndex(current.siblingAtColumn(0),
+                                                        QItemSelectionModel::NoUpdate);
+                     });
 }
 
 void appendRow(QTreeWidget *list, const QStringList &texts)

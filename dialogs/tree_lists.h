@@ -15,6 +15,11 @@ QStringList rowTexts(const QTreeWidgetItem *row);
 // The first-column texts of all rows, top to bottom.
 QStringList names(const QTreeWidget *list);
 
+// Makes typing in `list` select the row whose name starts with what was
+// typed, whichever column the user clicked: the current cell is kept in the
+// name column, the one the view's keyboard search reads.
+void searchByName(QTreeWidget *list);
+
 // Appends a row holding these column texts.
 void appendRow(QTreeWidget *list, const QStringList &texts);
 

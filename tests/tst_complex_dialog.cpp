@@ -110,26 +110,34 @@ void TestComplexDialog::confirmChecks_data()
 {
     QTest::addColumn<QStringList>("chosen");
     QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("product");
     QTest::addColumn<QString>("warning"); // empty: the request goes out
 
     const QString tooFew = "You must complex at least 2 species.";
     const QString noName = "Please specify a name for the complexation.";
-    QTest::newRow("none chosen, named") << QStringList{} << "Bind" << tooFew;
-    QTest::newRow("one chosen, no name") << QStringList{"Cro"} << "" << tooFew;
-    QTest::newRow("two chosen, no name") << QStringList{"Cro", "Gfp"} << "" << noName;
-    QTest::newRow("blank name is a name") << QStringList{"Cro", "Gfp"} << "   " << "";
-    QTest::newRow("two chosen, named") << QStringList{"Cro", "Gfp"} << "Bind" << "";
+    const QString bound = "The product %1 is one of the species it binds; choose another product.";
+    QTest::newRow("none chosen, named") << QStringList{} << "Bind" << "TetR" << tooFew;
+    QTest::newRow("one chosen, no name") << QStringList{"Cro"} << "" << "TetR" << tooFew;
+    QTest::newRow("two chosen, no name") << QStringList{"Cro", "Gfp"} << "" << "TetR" << noName;
+    QTest::newRow("blank name is a name") << QStringList{"Cro", "Gfp"} << "   " << "TetR" << "";
+    QTest::newRow("two chosen, named") << QStringList{"Cro", "Gfp"} << "Bind" << "TetR" << "";
+    QTest::newRow("product is the first bound")
+        << QStringList{"Cro", "Gfp"} << "Bind" << "Cro" << bound.arg("Cro");
+    QTest::newRow("product is the last bound")
+        << QStringList{"Cro", "Gfp", "LacI"} << "Bind" << "LacI" << bound.arg("LacI");
 }
 
 void TestComplexDialog::confirmChecks()
 {
     QFETCH(QStringList, chosen);
     QFETCH(QString, name);
+    QFETCH(QString, product);
     QFETCH(QString, warning);
 
     for (const QString &species : chosen)
         choose(species);
     dialog->findChild<QLineEdit *>("complex_name")->setText(name);
+    dialog->findChild<QComboBox *>("comboBox_species")->setCurrentText(product);
 
     press("button_add_reaction");
     if (warning.isEmpty()) {
@@ -150,8 +158,7 @@ void TestComplexDialog::confirmSendsChosenSpecies()
     choose("TetR");
     choose("Gfp");
     choose("LacI");
-    // The product may be one of the species that bind.
-    dialog->findChild<QComboBox *>("comboBox_species")->setCurrentText("Gfp");
+    dialog->findChild<QComboBox *>("comboBox_species")->setCurrentText("Cro");
     dialog->findChild<QLineEdit *>("complex_name")->setText("Bind");
     press("button_add_reaction");
 
@@ -159,7 +166,7 @@ void TestComplexDialog::confirmSendsChosenSpecies()
     const QList<QVariant> request = requests->first();
     QCOMPARE(request.at(0).toString(), QString("Bind"));
     QCOMPARE(request.at(1).toStringList(), QStringList({"Gfp", "LacI", "TetR"}));
-    QCOMPARE(request.at(2).toString(), QString("Gfp"));
+    QCOMPARE(request.at(2).toString(), QString("Cro"));
     QVERIFY(request.at(3).value<QList<float>>().isEmpty());
 }
 

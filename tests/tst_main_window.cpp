@@ -1,6 +1,8 @@
 #include "app/mainwindow.h"
 #include "dialogs/addspeciesdialog.h"
 #include "dialogs/modifyspeciesdial.h"
+#include "dialogs/tree_lists.h"
+#include "generate/pattern_location.h"
 #include "support/window_session.h"
 
 #include <QDoubleSpinBox>
@@ -10,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -44,8 +47,11 @@ private slots:
     void refusedRequestsWarn_data();
     void refusedRequestsWarn();
     void modifySpecies();
-    void modifyRenamedToAnotherSpecies();
-    void removeSpeciesKeepsReactionRows();
+    void modifyNameCannotBeChanged();
+    void removeUsedSpeciesAsks_data();
+    void removeUsedSpeciesAsks();
+    void missingPatternFilesWarn();
+    void helpMenu();
     void buttonsWithoutCurrentRowDoNothing_data();
     void buttonsWithoutCurrentRowDoNothing();
     void reactionRows_data();
@@ -157,8 +163,15 @@ void TestMainWindow::expectBox(QMessageBox::Icon icon, const QString &title, con
 QStringList TestMainWindow::leftTopLevelWidgets() const
 {
     QStringList left;
+    // The window's own menus are pop-up windows of their own, and stay.
+    const auto owned = [this](const QWidget *top) {
+        for (const QWidget *w = top; w; w = w->parentWidget())
+            if (w == window.get())
+                return true;
+        return false;
+    };
     for (const QWidget *top : QApplication::topLevelWidgets())
-        if (top != window.get())
+        if (!owned(top))
             left << top->metaObject()->className();
     return left;
 }
@@ -242,7 +255,7 @@ void TestMainWindow::refusedRequestsWarn_data()
     QTest::newRow("species differing in case")
         << Refusal::SpeciesDifferingInCase << "Adding Error" << "The species has not been added"
         << "Species already exists in the list\n";
-    QTest::newRow("modify renamed to unknown")
+    QTest::newRow("modify unknown species")
         << Refusal::ModifyUnknownSpecies << "Modifiing Error"
         << "The species has not been modified" << "Species does not exists in the list\n";
     QTest::newRow("remove unknown species")
@@ -277,16 +290,10 @@ void TestMainWindow::refusedRequestsWarn()
         addSpecies("laci", 5);
         break;
     case Refusal::ModifyUnknownSpecies:
-        select(speciesList(), "LacI");
-        driver->then<modifySpeciesDial>([](modifySpeciesDial &dialog) {
-            auto *name = dialog.findChild<QLineEdit *>("nameToModify");
-            name->clear();
-            QTest::keyClicks(name, "Gfp");
-            QTest::mouseClick(dialog.findChild<QPushButton *>("modifyButton"), Qt::LeftButton);
-        });
-        click("modify_species");
+        emit window->modifySpeciesRequestFromUi("Gfp", 1);
         break;
-    // The lists mirror the model, so these two requests cannot come from a row.
+    // The lists mirror the model, and the modify dialog's name is read-only,
+    // so these three requests cannot come from a row.
     case Refusal::RemoveUnknownSpecies:
         emit window->removeSpeciesRequestFromUi("Gfp");
         break;
@@ -336,9 +343,9 @@ void TestMainWindow::modifySpecies()
     QCOMPARE(storedSpecies(), QStringList({"Gfp|3.5", "LacI|2"}));
 }
 
-// The name field of the modify dialog is editable: the answer names the
-// species that was changed, which is not the row the dialog came from.
-void TestMainWindow::modifyRenamedToAnotherSpecies()
+// The name in the modify dialog is read-only: typing another species' name
+// there changes nothing, and the species the dialog came from is modified.
+void TestMainWindow::modifyNameCannotBeChanged()
 {
     addSpecies("Gfp", 1);
     addSpecies("LacI", 2);
@@ -347,7 +354,8 @@ void TestMainWindow::modifyRenamedToAnotherSpecies()
 
     driver->then<modifySpeciesDial>([](modifySpeciesDial &dialog) {
         auto *name = dialog.findChild<QLineEdit *>("nameToModify");
-        name->clear();
+        name->selectAll();
+        QTest::keyClick(name, Qt::Key_Backspace);
         QTest::keyClicks(name, "LacI");
         dialog.findChild<QDoubleSpinBox *>("doubleSpinBox")->setValue(7);
         QTest::mouseClick(dialog.findChild<QPushButton *>("modifyButton"), Qt::LeftButton);
@@ -355,26 +363,117 @@ void TestMainWindow::modifyRenamedToAnotherSpecies()
     click("modify_species");
 
     expectBox(QMessageBox::Information, "Species modified",
-              "The species LacI has been modified successfully");
-    QCOMPARE(storedSpecies(), QStringList({"Gfp|1", "LacI|7"}));
-    QCOMPARE(rows(speciesList()), QStringList({"Gfp|1", "LacI|7"}));
+              "The species Gfp has been modified successfully");
+    QCOMPARE(storedSpecies(), QStringList({"Gfp|7", "LacI|2"}));
+    QCOMPARE(rows(speciesList()), QStringList({"Gfp|7", "LacI|2"}));
 }
 
-void TestMainWindow::removeSpeciesKeepsReactionRows()
+void TestMainWindow::removeUsedSpeciesAsks_data()
 {
-    addSpecies("Gfp", 1);
-    addSpecies("LacI", 2);
-    addComplexation("Bind", {"Gfp", "LacI"}, "LacI");
-    driver->takeBoxes();
-    select(speciesList(), "Gfp");
+    QTest::addColumn<QString>("removed");
+    QTest::addColumn<QString>("usedBy"); // empty: no question is asked
+    QTest::addColumn<bool>("yes");
 
+    QTest::newRow("bound, yes") << "Gfp" << "Bind, MakeCro" << true;
+    QTest::newRow("bound, no") << "Gfp" << "Bind, MakeCro" << false;
+    QTest::newRow("product, yes") << "Pair" << "Bind" << true;
+    QTest::newRow("repressor") << "TetR" << "MakeCro" << true;
+    QTest::newRow("microRNA") << "Mir" << "MakeCro" << true;
+    QTest::newRow("unused") << "Spare" << "" << true;
+}
+
+// Asked whether to remove a species that stored reactions name, the user
+// reads those reactions; "No" sends nothing. The reaction rows stay either way.
+void TestMainWindow::removeUsedSpeciesAsks()
+{
+    QFETCH(QString, removed);
+    QFETCH(QString, usedBy);
+    QFETCH(bool, yes);
+
+    for (const char *name : {"Gfp", "LacI", "Pair", "TetR", "Mir", "Cro", "Spare"})
+        addSpecies(name, 1);
+    addComplexation("Bind", {"Gfp", "LacI"}, "Pair");
+    emit window->addReactionRequestFromUi("MakeCro", SynthesisType, {"Gfp"}, "Cro", {"TetR"},
+                                          {0.2f, 0.02f, 2, -2, 0.1f, 0.1f, 0.1f, 0.1f}, {"Mir"});
+    QCOMPARE(reactionsList()->topLevelItemCount(), 2);
+    driver->takeBoxes();
+    const QStringList reaction_rows = rows(reactionsList());
+    select(speciesList(), removed);
+
+    if (!usedBy.isEmpty())
+        driver->answerNextBoxWith(yes ? QMessageBox::Yes : QMessageBox::No);
     click("remove_species");
 
-    expectBox(QMessageBox::Information, "Species removed",
-              "The species Gfp has been removed successfully");
-    QCOMPARE(rows(speciesList()), QStringList("LacI|2"));
-    QCOMPARE(storedSpecies(), QStringList("LacI|2"));
-    QCOMPARE(rows(reactionsList()), QStringList("Bind|Complexation|Gfp LacI|LacI"));
+    QList<ModalDriver::Box> boxes = driver->takeBoxes();
+    if (!usedBy.isEmpty()) {
+        QVERIFY(!boxes.isEmpty());
+        const ModalDriver::Box question = boxes.takeFirst();
+        QCOMPARE(question.icon, QMessageBox::Question);
+        QCOMPARE(question.title, QString("Remove species"));
+        QCOMPARE(question.text, QString("The species %1 is used by these reactions: %2.\n"
+                                        "Remove it anyway?")
+                                    .arg(removed, usedBy));
+        QCOMPARE(question.buttons, QMessageBox::Yes | QMessageBox::No);
+        QCOMPARE(question.parentClass, QString("MainWindow"));
+    }
+    QCOMPARE(boxes.size(), yes ? 1 : 0);
+    QCOMPARE(storedSpecies().join(' ').contains(removed + '|'), !yes);
+    QCOMPARE(tree_lists::names(speciesList()).contains(removed), !yes);
+    QCOMPARE(rows(reactionsList()), reaction_rows);
+}
+
+// Started without pattern files, the window names the places it looked in.
+void TestMainWindow::missingPatternFilesWarn()
+{
+    PatternLocation nowhere;
+    nowhere.searched = QStringList{"/a/pattern_files", "/b/share/tolvane/pattern_files"};
+    window->reportPatternLocation(nowhere);
+    expectBox(QMessageBox::Warning, "Pattern files missing",
+              "No folder of pattern files was found (looked in /a/pattern_files, "
+              "/b/share/tolvane/pattern_files), so no system can be created.");
+
+    PatternLocation found;
+    found.folder = "/a/pattern_files";
+    found.searched = QStringList{"/a/pattern_files"};
+    window->reportPatternLocation(found);
+    QVERIFY(driver->takeBoxes().isEmpty());
+}
+
+void TestMainWindow::helpMenu()
+{
+    auto *about = window->findChild<QAction *>("actionAbout");
+    auto *quantities = window->findChild<QAction *>("actionModelQuantities");
+    QVERIFY(about && quantities);
+    QCOMPARE(about->text(), QString("&About Tolvane"));
+    QCOMPARE(quantities->text(), QString("&Model quantities"));
+
+    about->trigger();
+    const QList<ModalDriver::Box> boxes = driver->takeBoxes();
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].title, QString("About Tolvane"));
+    QVERIFY2(boxes[0].text.startsWith("Tolvane " TOLVANE_VERSION "\n"), qPrintable(boxes[0].text));
+    QVERIFY(boxes[0].text.contains("VHDL-AMS"));
+    QVERIFY(boxes[0].text.contains("Apache License, Version 2.0"));
+
+    QString page;
+    driver->then<QDialog>([&page](QDialog &dialog) {
+        page = dialog.findChild<QTextBrowser *>()->toPlainText();
+        dialog.reject();
+    });
+    quantities->trigger();
+    QVERIFY(driver->allStepsTaken());
+    // Constants of both reactions, each with its meaning and unit in a row of
+    // cells, and the units of time and concentration, as a user reads them.
+    for (const char *line : {"Ka\nactivator concentration of half activation\nconcentration",
+                             "nr\nHill coefficient of the repressors, entered as a negative number\n1",
+                             "dP\nloss rate of the protein\nper second",
+                             "kp1\nbinding rate of the complex\nper concentration per second",
+                             "kdc\nloss rate of the complex\nper second"})
+        QVERIFY2(page.contains(line), line);
+    for (const char *fact : {"Times are in seconds", "Concentrations are in a unit of your choice",
+                             "switched between 0 and 1", "held at its initial value",
+                             "generated_files", "Reactions", "ResandCap"})
+        QVERIFY2(page.contains(fact), fact);
 }
 
 void TestMainWindow::buttonsWithoutCurrentRowDoNothing_data()

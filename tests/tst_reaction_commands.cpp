@@ -265,8 +265,8 @@ void TestReactionCommands::systemRequestThroughItsDialog_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("why"); // the start of the standard error text
 
-    // The working directory holds no pattern files: nothing can be filled.
-    QTest::newRow("no pattern files") << "Toggle" << "Impossible d'ouvrir le fichier !";
+    // Neither the working directory nor the executable's prefix holds pattern files.
+    QTest::newRow("no pattern files") << "Toggle" << "No folder of pattern files was found";
     QTest::newRow("reserved name") << "signal" << "The system name cannot be used";
 }
 

@@ -72,10 +72,12 @@ struct OpenDialog
         dialog->show();
     }
 
-    // Types like a keyboard would, also characters that have no Latin-1 form.
+    // Types like a keyboard would, also characters that have no Latin-1 form,
+    // after erasing what the field shows.
     void typeName(const QString &text)
     {
-        name->clear();
+        name->selectAll();
+        QTest::keyClick(name, Qt::Key_Backspace);
         for (const QChar c : text)
             QTest::sendKeyEvent(QTest::Click, name, Qt::Key_unknown, QString(c), Qt::NoModifier);
     }
@@ -98,11 +100,12 @@ void TestSpeciesDialogs::forms_data()
     QTest::addColumn<QString>("confirmText");
     QTest::addColumn<double>("step");
     QTest::addColumn<bool>("hasIcon");
+    QTest::addColumn<bool>("nameEditable"); // and focused; else the value is
 
     QTest::newRow("add") << Kind::Add << "Add Species..." << QSize(300, 200) << "Add" << 1.0
-                         << true;
+                         << true << true;
     QTest::newRow("modify") << Kind::Modify << "Modify species" << QSize(265, 217) << "Modify"
-                            << 0.1 << false;
+                            << 0.1 << false << false;
 }
 
 void TestSpeciesDialogs::forms()
@@ -113,6 +116,7 @@ void TestSpeciesDialogs::forms()
     QFETCH(QString, confirmText);
     QFETCH(double, step);
     QFETCH(bool, hasIcon);
+    QFETCH(bool, nameEditable);
     OpenDialog open(kind);
 
     QCOMPARE(open.dialog->windowTitle(), title);
@@ -124,7 +128,9 @@ void TestSpeciesDialogs::forms()
     QCOMPARE(open.value->decimals(), 2);
     QCOMPARE(open.value->singleStep(), step);
     QCOMPARE(!open.dialog->windowIcon().isNull(), hasIcon);
-    QCOMPARE(open.dialog->focusWidget(), open.name);
+    QCOMPARE(open.name->isReadOnly(), !nameEditable);
+    QCOMPARE(open.dialog->focusWidget(),
+             nameEditable ? static_cast<QWidget *>(open.name) : open.value);
 }
 
 void TestSpeciesDialogs::confirmEmitsAndCloses_data()
@@ -138,8 +144,10 @@ void TestSpeciesDialogs::confirmEmitsAndCloses_data()
     // The value travels as the float nearest to the spin box's double.
     QTest::newRow("add tenth") << Kind::Add << "LacI" << 0.1 << QByteArray("LacI");
     QTest::newRow("add top of range") << Kind::Add << "x" << 99.99 << QByteArray("x");
-    // The name field of the modify dialog can be edited.
-    QTest::newRow("modify renamed") << Kind::Modify << "TetR" << 2.5 << QByteArray("TetR");
+    // The modify dialog's name is read-only: typing another species' name
+    // there still modifies the species it was opened for.
+    QTest::newRow("modify, other name typed") << Kind::Modify << "TetR" << 2.5
+                                              << QByteArray("LacI");
     QTest::newRow("modify") << Kind::Modify << "LacI" << 0.0 << QByteArray("LacI");
 }
 
@@ -171,7 +179,7 @@ void TestSpeciesDialogs::refusedNameWarnsAndKeepsDialogOpen_data()
 
     const QString empty = "Please specify the name of the species.";
     QTest::newRow("add empty") << Kind::Add << "" << empty;
-    QTest::newRow("modify emptied") << Kind::Modify << "" << empty;
+    QTest::newRow("modify given none") << Kind::Modify << "" << empty;
     // Blanks are not trimmed: the name is not empty, but no identifier.
     QTest::newRow("blanks") << Kind::Add << "   " << "is not a VHDL identifier";
     QTest::newRow("leading digit") << Kind::Modify << "2A" << "is not a VHDL identifier";
@@ -188,7 +196,8 @@ void TestSpeciesDialogs::refusedNameWarnsAndKeepsDialogOpen()
     QFETCH(QString, typed);
     QFETCH(QString, reason);
     ModalDriver driver;
-    OpenDialog open(kind);
+    // The modify dialog shows the name it is given and refuses it unchanged.
+    OpenDialog open(kind, typed);
 
     open.typeName(typed);
     open.value->setValue(3);

@@ -74,6 +74,14 @@ Window shownWindow(Display *display, const QString &title)
     return found;
 }
 
+// A window can go between listing the root's children and asking about it
+// (the warning box closes while it is looked for); Xlib's default handler
+// would end the test on that BadWindow, so errors only fail the one request.
+int ignoreXError(Display *, XErrorEvent *)
+{
+    return 0;
+}
+
 void askToClose(Display *display, Window window)
 {
     XEvent event{};
@@ -91,6 +99,7 @@ void askToClose(Display *display, Window window)
 
 void TestStartup::initTestCase()
 {
+    XSetErrorHandler(&ignoreXError);
     const QString xvfb = QStandardPaths::findExecutable("Xvfb");
     if (xvfb.isEmpty())
         QSKIP("Xvfb is not installed");
@@ -112,19 +121,25 @@ void TestStartup::cleanupTestCase()
 void TestStartup::closingTheWindowEndsTheProgram_data()
 {
     QTest::addColumn<bool>("withIcon");
-    QTest::newRow("icon beside it") << true;
+    QTest::addColumn<bool>("withPatterns");
+    QTest::newRow("icon beside it") << true << true;
     // A missing icon file leaves the window without an icon, silently.
-    QTest::newRow("no icon") << false;
+    QTest::newRow("no icon") << false << true;
+    // Without pattern files anywhere, a warning comes first; the user closes it.
+    QTest::newRow("no pattern files") << true << false;
 }
 
 void TestStartup::closingTheWindowEndsTheProgram()
 {
     QFETCH(bool, withIcon);
+    QFETCH(bool, withPatterns);
     QTemporaryDir working_dir;
     QTemporaryDir runtime_dir; // private, as Qt wants it
     QVERIFY(working_dir.isValid() && runtime_dir.isValid());
     if (withIcon)
         QVERIFY(QFile::copy(TOLVANE_ICON_FILE, working_dir.filePath("quarvel.ico")));
+    if (withPatterns)
+        QVERIFY(QDir(working_dir.path()).mkdir("pattern_files"));
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("DISPLAY", display_name);
@@ -139,6 +154,14 @@ void TestStartup::closingTheWindowEndsTheProgram()
     const DisplayHandle display(XOpenDisplay(qPrintable(display_name)));
     QVERIFY(display);
     Window window = 0;
+    if (!withPatterns) {
+        Window warning = 0;
+        QTRY_VERIFY_WITH_TIMEOUT((warning = shownWindow(display.get(), "Pattern files missing"))
+                                     != 0,
+                                 10000);
+        askToClose(display.get(), warning);
+        QTRY_VERIFY_WITH_TIMEOUT(shownWindow(display.get(), "Pattern files missing") == 0, 10000);
+    }
     QTRY_VERIFY_WITH_TIMEOUT((window = shownWindow(display.get(), "Tolvane")) != 0, 10000);
     askToClose(display.get(), window);
 

@@ -57,6 +57,8 @@ private slots:
     void movingSpeciesDerivesNothing();
     void timesAreSentStepFirst();
     void timeBoxesStayInRange();
+    void typingSelectsByName_data();
+    void typingSelectsByName();
     void confirmChecks_data();
     void confirmChecks();
     void cancelSendsNothing();
@@ -253,30 +255,89 @@ void TestSystemDialog::timeBoxesStayInRange()
     QCOMPARE(step->value(), 10000.0);
 }
 
+void TestSystemDialog::typingSelectsByName_data()
+{
+    QTest::addColumn<QByteArray>("listName");
+    QTest::addColumn<QString>("clicked");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("selected");
+
+    QTest::newRow("available, name clicked")
+        << QByteArray("list_reactions_available") << "MakeGfp" << 0 << "B" << "Bind";
+    QTest::newRow("available, type clicked")
+        << QByteArray("list_reactions_available") << "MakeGfp" << 1 << "B" << "Bind";
+    QTest::newRow("available, output clicked")
+        << QByteArray("list_reactions_available") << "Bind" << 3 << "MakeT" << "MakeTetR";
+    QTest::newRow("in the system, inputs clicked")
+        << QByteArray("list_reactions_in_system") << "MakeGfp" << 2 << "B" << "Bind";
+    QTest::newRow("constant species")
+        << QByteArray("list_constant_species") << "Cro" << 0 << "T" << "TetR";
+}
+
+// The user clicks a cell of a row, then types the start of another row's name.
+void TestSystemDialog::typingSelectsByName()
+{
+    QFETCH(QByteArray, listName);
+    QFETCH(QString, clicked);
+    QFETCH(int, column);
+    QFETCH(QString, typed);
+    QFETCH(QString, selected);
+
+    if (listName != "list_reactions_available")
+        for (const char *reaction : {"Bind", "MakeGfp", "MakeTetR"})
+            addReaction(reaction);
+    QTreeWidget *shown = list(listName.constData());
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    QTreeWidgetItem *row = shown->findItems(clicked, Qt::MatchExactly).value(0);
+    QVERIFY(row);
+    const QModelIndex cell = shown->model()->index(shown->indexOfTopLevelItem(row), column);
+    const QRect area = shown->visualRect(cell);
+    QVERIFY(!area.isEmpty());
+    QTest::mouseClick(shown->viewport(), Qt::LeftButton, {}, area.center());
+    QCOMPARE(shown->currentItem(), row);
+
+    QTest::keyClicks(shown, typed);
+
+    QVERIFY(shown->currentItem());
+    QCOMPARE(shown->currentItem()->text(0), selected);
+}
+
 void TestSystemDialog::confirmChecks_data()
 {
     QTest::addColumn<bool>("withReaction");
     QTest::addColumn<QString>("name");
+    QTest::addColumn<double>("step");
+    QTest::addColumn<double>("end");
     QTest::addColumn<QString>("warning"); // empty: the request goes out
 
     const QString noReaction = "You must specify at least one reaction.";
     const QString noName = "Please specify a name for the system.";
-    QTest::newRow("nothing") << false << "" << noReaction;
-    QTest::newRow("named, no reaction") << false << "Sys" << noReaction;
-    QTest::newRow("reaction, no name") << true << "" << noName;
-    QTest::newRow("blank name is a name") << true << "  " << "";
-    QTest::newRow("reaction and name") << true << "Sys" << "";
+    const QString stepTooLong = "The step time must be smaller than the simulation time.";
+    QTest::newRow("nothing") << false << "" << 0.1 << 1000.0 << noReaction;
+    QTest::newRow("named, no reaction") << false << "Sys" << 0.1 << 1000.0 << noReaction;
+    QTest::newRow("reaction, no name") << true << "" << 0.1 << 1000.0 << noName;
+    QTest::newRow("blank name is a name") << true << "  " << 0.1 << 1000.0 << "";
+    QTest::newRow("reaction and name") << true << "Sys" << 0.1 << 1000.0 << "";
+    QTest::newRow("step above the simulation time") << true << "Sys" << 100.0 << 10.0 << stepTooLong;
+    QTest::newRow("step equal to the simulation time") << true << "Sys" << 10.0 << 10.0
+                                                       << stepTooLong;
+    QTest::newRow("step just below the simulation time") << true << "Sys" << 9.99 << 10.0 << "";
 }
 
 void TestSystemDialog::confirmChecks()
 {
     QFETCH(bool, withReaction);
     QFETCH(QString, name);
+    QFETCH(double, step);
+    QFETCH(double, end);
     QFETCH(QString, warning);
 
     if (withReaction)
         addReaction("MakeGfp");
     dialog->findChild<QLineEdit *>("system_name")->setText(name);
+    dialog->findChild<QDoubleSpinBox *>("stepSimBox")->setValue(step);
+    dialog->findChild<QDoubleSpinBox *>("endSimBox")->setValue(end);
 
     press("button_create_system");
     if (warning.isEmpty()) {
@@ -284,6 +345,7 @@ void TestSystemDialog::confirmChecks()
         QCOMPARE(requests->size(), 1);
         QCOMPARE(requests->first().at(0).toString(), name);
         QCOMPARE(requests->first().at(1).toStringList(), QStringList({"MakeGfp"}));
+        QCOMPARE(requests->first().at(3).value<QList<double>>(), QList<double>({step, end}));
         QVERIFY(!dialog->isVisible());
         return;
     }

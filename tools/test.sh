@@ -3,7 +3,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # ghdl reads the generated VHDL-AMS in the legality checks; the start-up test
-# runs the real program on a private X server.
-bash tools/prepare.sh ghdl python3 libx11-dev xvfb xauth
-cd build
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure
+# runs the real program on a private X server; the package check makes the
+# Debian package (dpkg-dev, file) and validates its desktop files.
+bash tools/prepare.sh ghdl python3 libx11-dev xvfb xauth dpkg-dev file appstream \
+  desktop-file-utils
+(cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure)
+bash tools/package_check.sh

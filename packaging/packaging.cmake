@@ -1,0 +1,62 @@
+# What `cmake --install` puts where, and the Debian package CPack makes of it.
+# Included from the top-level list file, after every target is defined.
+
+install(TARGETS tolvane RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The command line comes with its own folder; the package ships it when it is built.
+if(TARGET tolvane-cli)
+  install(TARGETS tolvane-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
+
+install(DIRECTORY ${TOLVANE_PATTERN_DIR}/
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/${TOLVANE_INSTALLED_PATTERN_SUBDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tolvane)
+
+# The icon theme gets bitmaps drawn from the same drawing at build time,
+# plus the drawing itself.
+find_program(RSVG_CONVERT rsvg-convert REQUIRED)
+set(TOLVANE_ICON_SVG ${PROJECT_SOURCE_DIR}/app/icon/quarvel.svg)
+set(icon_outputs)
+foreach(size 16 24 32 48 64 128 256)
+  set(png ${CMAKE_CURRENT_BINARY_DIR}/icons/${size}/${TOLVANE_ICON_NAME}.png)
+  add_custom_command(OUTPUT ${png}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/icons/${size}
+    COMMAND ${RSVG_CONVERT} --width=${size} --height=${size} --output=${png} ${TOLVANE_ICON_SVG}
+    DEPENDS ${TOLVANE_ICON_SVG}
+    VERBATIM)
+  list(APPEND icon_outputs ${png})
+  install(FILES ${png}
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+endforeach()
+add_custom_target(tolvane_theme_icons ALL DEPENDS ${icon_outputs})
+install(FILES ${TOLVANE_ICON_SVG}
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
+  RENAME ${TOLVANE_ICON_NAME}.svg)
+
+set(TOLVANE_APP_ID org.tolvane.Tolvane)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/tolvane.desktop.in
+  ${CMAKE_CURRENT_BINARY_DIR}/tolvane.desktop @ONLY)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/${TOLVANE_APP_ID}.metainfo.xml.in
+  ${CMAKE_CURRENT_BINARY_DIR}/${TOLVANE_APP_ID}.metainfo.xml @ONLY)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/tolvane.desktop
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${TOLVANE_APP_ID}.metainfo.xml
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+# Packing reuses what the last build made instead of checking every target
+# again; the test command builds first (see tools/package_check.sh).
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME tolvane)
+set(CPACK_PACKAGE_VENDOR "Tolvane developers")
+set(CPACK_PACKAGE_CONTACT "Tolvane developers <tolvane@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION science)
+# The libraries the programs link, as dpkg-shlibdeps finds them.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+include(CPack)
