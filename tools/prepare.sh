@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash tools/install_packages.sh cmake g++ make qt6-base-dev qt6-base-dev-tools libgl-dev \
-  qt6-charts-dev libsundials-dev \
+  qt6-charts-dev libsundials-dev libsuitesparse-dev \
   fonts-dejavu-core "$@"
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
