@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 
 #include <cstdio>
+#include <ctime>
 #include <cstdlib>
 #include <unordered_set>
 
@@ -84,8 +85,11 @@ int main(int argc, char *argv[])
     const kinetics::Network &network = built.network;
 
     timer.restart();
+    const std::clock_t cpu_start = std::clock();
     const simulate::Outcome outcome = simulate::run(network);
     const double simulate_ms = double(timer.nsecsElapsed()) / 1e6;
+    // On a shared machine the processor time says more than the wall clock.
+    const double simulate_cpu_ms = 1000.0 * double(std::clock() - cpu_start) / CLOCKS_PER_SEC;
     if (!outcome.finished()) {
         std::fprintf(stderr, "%s\n", qPrintable(outcome.message));
         return 1;
@@ -100,11 +104,16 @@ int main(int argc, char *argv[])
 
     const double goal_ms = reaction_count <= 10 ? 50 : 2000;
     std::printf("reactions %d: %zu states, %zu fluxes, %zu Jacobian entries; built in %lld ms, "
-                "simulated %zu samples in %.1f ms (goal %.0f ms: %s), %.1fx the baseline "
-                "(%.1f ms), peak memory %ld KiB\n",
+                "simulated %zu samples in %.1f ms (%.1f ms of processor time; goal %.0f ms: %s), "
+                "%.1fx the baseline "
+                "(%.1f ms), peak memory %ld KiB; %ld steps, %ld derivative and %ld Jacobian "
+                "evaluations, %ld restarts\n",
                 reaction_count, network.states.size(), network.fluxes.size(),
                 kinetics::SparseJacobian(network).nonZeros(), static_cast<long long>(build_ms),
-                samples, simulate_ms, goal_ms, simulate_ms < goal_ms ? "met" : "MISSED",
-                simulate_ms / baseline_ms, baseline_ms, peakKiB());
+                samples, simulate_ms, simulate_cpu_ms, goal_ms,
+                simulate_ms < goal_ms ? "met" : "MISSED",
+                simulate_ms / baseline_ms, baseline_ms, peakKiB(), outcome.work.steps,
+                outcome.work.derivative_evaluations, outcome.work.jacobian_evaluations,
+                outcome.work.restarts);
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 
 #include <cvode/cvode.h>
+#include <cvode/cvode_ls.h>
 #include <nvector/nvector_serial.h>
 #include <sundials/sundials_context.h>
 #include <sunlinsol/sunlinsol_klu.h>
@@ -149,6 +150,8 @@ public:
             const double end = bounds[s];
             const bool last = s + 1 == bounds.size();
             if (s > 0) {
+                tally();
+                ++work.restarts;
                 network.applyDrive(start, state.data());
                 if (const QString error = restart(start); !error.isEmpty())
                     return failure(error);
@@ -172,9 +175,11 @@ public:
                     return endedBy(error);
             start = end;
         }
+        tally();
         Outcome outcome;
         outcome.status = Outcome::Status::Finished;
         outcome.table = std::move(table);
+        outcome.work = work;
         return outcome;
     }
 
@@ -185,6 +190,9 @@ private:
             const kinetics::State &s = network.states[i];
             if (s.messenger && options.messengers == Messengers::Omitted)
                 continue;
+            if (s.kind != kinetics::StateKind::Integrated)
+                fixed.push_back({columns.size(), s.initial,
+                                 s.kind == kinetics::StateKind::Driven ? s.drive : -1});
             columns.push_back(i);
             table.columns.push_back(s.name);
             table.messenger.push_back(s.messenger);
@@ -252,19 +260,32 @@ private:
         return what + QStringLiteral(": ") + problem.last_error;
     }
 
+    // CVodeReInit sets the solver's counters back to zero.
+    void tally()
+    {
+        if (!solver.cvode)
+            return;
+        long steps = 0, evaluations = 0, jacobians = 0;
+        CVodeGetNumSteps(solver.cvode, &steps);
+        CVodeGetNumRhsEvals(solver.cvode, &evaluations);
+        CVodeGetNumJacEvals(solver.cvode, &jacobians);
+        work.steps += steps;
+        work.derivative_evaluations += evaluations;
+        work.jacobian_evaluations += jacobians;
+    }
+
     // Held and driven states are written from what they are known to be, so
     // no rounding of the solver's reaches them.
     void record(double segment_start)
     {
-        for (std::size_t i : columns) {
-            const kinetics::State &s = network.states[i];
-            double value = state[i];
-            if (s.kind == kinetics::StateKind::Held)
-                value = s.initial;
-            else if (s.kind == kinetics::StateKind::Driven)
-                value = network.drives[std::size_t(s.drive)].levelAt(segment_start);
-            table.values.push_back(value);
-        }
+        const std::size_t row = table.values.size();
+        for (std::size_t i : columns)
+            table.values.push_back(state[i]);
+        double *values = table.values.data() + row;
+        for (const Fixed &f : fixed)
+            values[f.column] = f.drive < 0 ? f.value
+                                           : network.drives[std::size_t(f.drive)].levelAt(
+                                                 segment_start);
     }
 
     const kinetics::Network &network;
@@ -273,8 +294,18 @@ private:
     Problem problem;
     Solver solver;
     std::vector<double> state;
+    // The columns of held and driven states, with the value or waveform they follow.
+    struct Fixed
+    {
+        std::size_t column;
+        double value;
+        int drive;
+    };
+
     std::vector<std::size_t> columns;
+    std::vector<Fixed> fixed;
     ResultTable table;
+    SolverWork work;
 };
 
 } // namespace

@@ -27,12 +27,22 @@ struct Options
     const std::atomic<bool> *cancel = nullptr;
 };
 
+// What the solver did, summed over the restarts.
+struct SolverWork
+{
+    long steps = 0;
+    long derivative_evaluations = 0;
+    long jacobian_evaluations = 0;
+    long restarts = 0;
+};
+
 struct Outcome
 {
     enum class Status { Finished, Failed, Cancelled };
     Status status = Status::Failed;
     QString message;   // why it failed; empty when finished
     ResultTable table; // empty unless finished
+    SolverWork work;
 
     bool finished() const { return status == Status::Finished; }
 };
