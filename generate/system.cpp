@@ -5,11 +5,10 @@
 #include "generate/naming.h"
 #include "generate/paths.h"
 #include "generate/pattern_fill.h"
+#include "model/drive_schedule.h"
 #include "model/number_text.h"
 #include "model/reaction.h"
 
-#include <cmath>
-#include <cstdint>
 #include <unordered_map>
 
 namespace {
@@ -265,30 +264,30 @@ string System::heldValue(size_t species_index) const
 
 string System::signalGeneration() const
 {
+    const string on = realLiteral(drive_schedule::kOnLevel);
+    const string off = realLiteral(drive_schedule::kOffLevel);
     std::vector<string> lines;
     for (const string &v : var_species) {
         const string signal = naming::driveSignal(v);
         const string quantity = naming::acrossQuantity(v);
         lines.push_back("\tbreak on " + signal + ";");
         lines.push_back("\tif " + signal + "='1' use");
-        lines.push_back("\t        " + quantity + " == 1.0;");
+        lines.push_back("\t        " + quantity + " == " + on + ";");
         lines.push_back("\telse");
-        lines.push_back("\t        " + quantity + " == 0.0;");
+        lines.push_back("\t        " + quantity + " == " + off + ";");
         lines.push_back("\tend use;");
     }
     for (size_t i = 0; i < held_species.size(); ++i)
         lines.push_back("\t" + naming::acrossQuantity(held_species[i])
                         + " == " + heldValue(held_positions[i]) + ";");
-    for (size_t n = 1; n <= var_species.size(); ++n) {
-        // The variable species count in binary over the simulation time, the
-        // first one being the most significant bit.
-        const double changes = std::ldexp(1.0, int(n));
-        const double step = sim_time / changes;
-        lines.push_back("\t" + naming::driveSignal(var_species[n - 1]) + " <= '0',");
-        for (std::uint64_t k = 1; sim_time > step * double(k); ++k)
-            lines.push_back(string("\t'") + (k % 2 ? "1" : "0") + "' after "
-                            + timeLiteral(step * double(k)) + " sec"
-                            + (double(k) < changes - 1 ? "," : ";"));
+    const auto waveforms = drive_schedule::schedule(var_species.size(), sim_time);
+    for (size_t n = 0; n < waveforms.size(); ++n) {
+        const auto &switches = waveforms[n].switches;
+        lines.push_back("\t" + naming::driveSignal(var_species[n]) + " <= '0',");
+        for (size_t k = 1; k < switches.size(); ++k)
+            lines.push_back(string("\t'") + (switches[k].on ? "1" : "0") + "' after "
+                            + timeLiteral(switches[k].time) + " sec"
+                            + (k + 1 < switches.size() ? "," : ";"));
     }
     return joined(lines, "\n");
 }

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "model/drive_schedule.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The ordinary differential equations a generated design states, term by
+// term: every capacitance is 1, so a state's rate of change is what its
+// fluxes give minus what they take.
+namespace kinetics {
+
+enum class StateKind {
+    Integrated, // a capacitor: starts at its initial value, moves with its fluxes
+    Held,       // a source held at its initial value
+    Driven,     // follows the test bench's waveform
+};
+
+struct State
+{
+    std::string name;
+    StateKind kind = StateKind::Integrated;
+    double initial = 0.0;     // unused when driven
+    bool messenger = false;   // a messenger RNA, a node of one synthesis
+    int drive = -1;           // when driven: its waveform in Network::drives
+};
+
+enum class FluxKind {
+    Transcription, // ktr*(a + 1/(activator factor * repressor factor)) into the messenger
+    MessengerLoss, // kdm * messenger
+    MicroRNADraw,  // rate * messenger * (sum of the microRNAs), from the messenger
+    Translation,   // ktl * messenger into the product; the messenger is not drawn
+    SensingDraw,   // concentration / sensing resistance, from an activator or repressor
+    Binding,       // kp1 * product of the bound concentrations, from each into the complex
+    SpeciesLoss,   // loss rate * product, once per product
+};
+
+// The transcription equation's constants besides its rate ktr.
+struct Hill
+{
+    double basal = 0.0; // a
+    double Kxa = 0.0;
+    double na = 0.0;
+    double Kxr = 0.0;
+    double nr = 0.0;    // positive: the repressor factor is 1+(Kxr/R)^(-nr)
+};
+
+// One flux, written once. All but transcription flow at
+//   rate * (product of `factors`) * (sum of `microRNAs`, when there are any);
+// transcription flows at rate * (a + 1/(Fa*Fr)) where a group without
+// species leaves its factor out.
+struct Flux
+{
+    FluxKind kind = FluxKind::SpeciesLoss;
+    std::string reaction;            // the reaction stating it; empty for a species' loss
+    std::vector<std::size_t> takes;  // states drawn, by the flux each entry
+    std::vector<std::size_t> gives;  // states fed, by the flux each entry
+    std::vector<std::size_t> factors;
+    std::vector<std::size_t> microRNAs;
+    std::vector<std::size_t> activators;
+    std::vector<std::size_t> repressors;
+    double rate = 0.0;               // ktr for transcription
+    Hill hill;                       // transcription only
+};
+
+// The rate of a flux at the concentrations c (indexed by state).
+double fluxValue(const Flux &flux, const double *c);
+
+// The partial derivatives of a flux's rate: for each state in `reads`
+// (from fluxReads), the derivative by that state's concentration.
+std::vector<std::size_t> fluxReads(const Flux &flux);
+void fluxGradient(const Flux &flux, const double *c, const std::vector<std::size_t> &reads,
+                  double *partials);
+
+struct Network
+{
+    std::vector<State> states;
+    std::vector<Flux> fluxes;
+    std::vector<drive_schedule::Waveform> drives;
+    double step_time = 1.0;
+    double sim_time = 1.0;
+
+    std::optional<std::size_t> stateIndex(const std::string &name) const;
+
+    // dy/dt at y. Driven and held states do not move: a driven state's level
+    // changes only at its switches, where the integration restarts.
+    void derivatives(const double *y, double *dydt) const;
+
+    // Every state at time 0: initial values, driven states at their level.
+    std::vector<double> initialState() const;
+    // Sets each driven state in y to its level at time t.
+    void applyDrive(double t, double *y) const;
+    // The times in (0, sim_time) at which some driven state switches, in order.
+    std::vector<double> switchTimes() const;
+};
+
+} // namespace kinetics

@@ -1,0 +1,276 @@
+#include "kinetics/network_builder.h"
+
+#include "model/constants.h"
+#include "model/pattern_defaults.h"
+
+#include <QCoreApplication>
+
+#include <cmath>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace kinetics {
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("kinetics", text);
+}
+
+QString qt(const std::string &text)
+{
+    return QString::fromStdString(text);
+}
+
+// The dialog's value of the constant whose generic is `generic`, mapped.
+double genericOf(const std::vector<constants::Constant> &table, const std::vector<double> &values,
+                 const char *generic)
+{
+    for (std::size_t i = 0; i < table.size(); ++i)
+        if (std::string(table[i].generic) == generic) {
+            const double value = i < values.size() ? values[i] : table[i].default_value;
+            return constants::genericValue(table[i], value);
+        }
+    return 0.0;
+}
+
+struct LossSource
+{
+    std::string reaction;
+    double rate;
+};
+
+class Builder
+{
+public:
+    explicit Builder(const SystemInput &system) : system(system) {}
+
+    BuildResult build()
+    {
+        BuildResult result;
+        result.error = check();
+        if (!result.error.isEmpty())
+            return result;
+        addStates();
+        for (const SynthesisInput &s : system.syntheses)
+            addSynthesis(s);
+        for (const ComplexationInput &c : system.complexations)
+            addComplexation(c);
+        result.error = addLosses();
+        network.drives = drive_schedule::schedule(system.driven.size(), system.sim_time);
+        network.step_time = system.step_time;
+        network.sim_time = system.sim_time;
+        if (result.error.isEmpty())
+            result.network = std::move(network);
+        return result;
+    }
+
+private:
+    QString check()
+    {
+        if (!(system.step_time > 0.0) || !std::isfinite(system.step_time)
+            || !(system.sim_time > 0.0) || !std::isfinite(system.sim_time))
+            return tr("The step time and the simulation time must be positive numbers.");
+        for (const SpeciesInput &s : system.species) {
+            if (!index.emplace(s.name, index.size()).second)
+                return tr("Species %1 is listed twice.").arg(qt(s.name));
+            if (!std::isfinite(s.initial))
+                return tr("Species %1 has no finite initial value.").arg(qt(s.name));
+        }
+        std::vector<std::pair<std::string, const std::vector<std::string> *>> named;
+        for (const SynthesisInput &s : system.syntheses)
+            for (const auto *group : {&s.activators, &s.repressors, &s.microRNAs})
+                named.emplace_back(s.name, group);
+        for (const ComplexationInput &c : system.complexations)
+            named.emplace_back(c.name, &c.bound);
+        for (const auto &[reaction, group] : named)
+            for (const std::string &x : *group)
+                if (index.count(x) == 0)
+                    return unknown(reaction, x);
+        for (const SynthesisInput &s : system.syntheses)
+            if (index.count(s.product) == 0)
+                return unknown(s.name, s.product);
+        for (const ComplexationInput &c : system.complexations)
+            if (index.count(c.product) == 0)
+                return unknown(c.name, c.product);
+        std::unordered_set<std::string> driven;
+        for (const std::string &x : system.driven) {
+            if (index.count(x) == 0)
+                return tr("The driven species %1 is not a species of the system.").arg(qt(x));
+            if (!driven.insert(x).second)
+                return tr("Species %1 is driven twice.").arg(qt(x));
+        }
+        return {};
+    }
+
+    static QString unknown(const std::string &reaction, const std::string &species)
+    {
+        return tr("Reaction %1 names species %2, which is not a species of the system.")
+            .arg(qt(reaction), qt(species));
+    }
+
+    void addStates()
+    {
+        std::unordered_set<std::string> integrated;
+        for (const SynthesisInput &s : system.syntheses)
+            integrated.insert(s.product);
+        // A bound input that nothing makes depletes as it binds.
+        for (const ComplexationInput &c : system.complexations) {
+            integrated.insert(c.product);
+            integrated.insert(c.bound.begin(), c.bound.end());
+        }
+        std::unordered_map<std::string, int> drive;
+        for (std::size_t i = 0; i < system.driven.size(); ++i)
+            drive[system.driven[i]] = int(i);
+        for (const SpeciesInput &s : system.species) {
+            State state{s.name, StateKind::Held, s.initial, false, -1};
+            if (drive.count(s.name) != 0) {
+                state.kind = StateKind::Driven;
+                state.drive = drive[s.name];
+            } else if (integrated.count(s.name) != 0) {
+                state.kind = StateKind::Integrated;
+            }
+            network.states.push_back(state);
+        }
+        for (const SynthesisInput &s : system.syntheses)
+            ++syntheses_of[s.product];
+    }
+
+    std::vector<std::size_t> indices(const std::vector<std::string> &names) const
+    {
+        std::vector<std::size_t> found;
+        for (const std::string &x : names)
+            found.push_back(index.at(x));
+        return found;
+    }
+
+    void addFlux(FluxKind kind, const std::string &reaction, std::vector<std::size_t> takes,
+                 std::vector<std::size_t> gives, std::vector<std::size_t> factors, double rate)
+    {
+        Flux flux;
+        flux.kind = kind;
+        flux.reaction = reaction;
+        flux.takes = std::move(takes);
+        flux.gives = std::move(gives);
+        flux.factors = std::move(factors);
+        flux.rate = rate;
+        network.fluxes.push_back(std::move(flux));
+    }
+
+    void addSynthesis(const SynthesisInput &s)
+    {
+        const SynthesisConstants &k = s.constants;
+        const std::size_t m = network.states.size();
+        network.states.push_back({messengerName(s.product, s.name, syntheses_of[s.product] > 1),
+                                  StateKind::Integrated, 0.0, true, -1});
+        const std::size_t product = index.at(s.product);
+
+        Flux transcription;
+        transcription.kind = FluxKind::Transcription;
+        transcription.reaction = s.name;
+        transcription.gives = {m};
+        transcription.activators = indices(s.activators);
+        transcription.repressors = indices(s.repressors);
+        transcription.rate = k.ktr;
+        transcription.hill = {k.basal, k.Kxa, k.na, k.Kxr, k.nr};
+        network.fluxes.push_back(std::move(transcription));
+
+        addFlux(FluxKind::MessengerLoss, s.name, {m}, {}, {m}, k.kdm);
+        if (!s.microRNAs.empty()) {
+            addFlux(FluxKind::MicroRNADraw, s.name, {m}, {}, {m}, k.microRNA_rate);
+            network.fluxes.back().microRNAs = indices(s.microRNAs);
+        }
+        addFlux(FluxKind::Translation, s.name, {}, {product}, {m}, k.ktl);
+        for (std::size_t x : indices(s.activators))
+            addFlux(FluxKind::SensingDraw, s.name, {x}, {}, {x}, 1.0 / k.valr_act);
+        for (std::size_t x : indices(s.repressors))
+            addFlux(FluxKind::SensingDraw, s.name, {x}, {}, {x}, 1.0 / k.valr_rep);
+        noteLoss(s.product, s.name, k.kdp);
+    }
+
+    void addComplexation(const ComplexationInput &c)
+    {
+        const std::vector<std::size_t> bound = indices(c.bound);
+        addFlux(FluxKind::Binding, c.name, bound, {index.at(c.product)}, bound, c.constants.kp1);
+        noteLoss(c.product, c.name, c.constants.kdc);
+    }
+
+    void noteLoss(const std::string &product, const std::string &reaction, double rate)
+    {
+        if (losses.count(product) == 0)
+            loss_order.push_back(product);
+        losses[product].push_back({reaction, rate});
+    }
+
+    // One loss per product, at the rate every reaction making it agrees on.
+    QString addLosses()
+    {
+        for (const std::string &product : loss_order) {
+            const std::vector<LossSource> &sources = losses[product];
+            for (const LossSource &source : sources)
+                if (source.rate != sources.front().rate)
+                    return conflictingLosses(product, sources);
+            const std::size_t p = index.at(product);
+            addFlux(FluxKind::SpeciesLoss, {}, {p}, {}, {p}, sources.front().rate);
+        }
+        return {};
+    }
+
+    static QString conflictingLosses(const std::string &product,
+                                     const std::vector<LossSource> &sources)
+    {
+        QStringList rates;
+        for (const LossSource &source : sources)
+            rates << QStringLiteral("%1 (%2)").arg(qt(source.reaction)).arg(source.rate);
+        return tr("Species %1 is lost at different rates by the reactions that make it: %2.")
+            .arg(qt(product), rates.join(QStringLiteral(", ")));
+    }
+
+    const SystemInput &system;
+    Network network;
+    std::unordered_map<std::string, std::size_t> index;
+    std::unordered_map<std::string, int> syntheses_of;
+    std::unordered_map<std::string, std::vector<LossSource>> losses;
+    std::vector<std::string> loss_order;
+};
+
+} // namespace
+
+SynthesisConstants SynthesisConstants::fromDialog(const std::vector<double> &values)
+{
+    const auto &table = constants::synthesis();
+    SynthesisConstants k{};
+    k.Kxa = genericOf(table, values, "Kxa");
+    k.Kxr = genericOf(table, values, "Kxr");
+    k.na = genericOf(table, values, "na");
+    k.nr = genericOf(table, values, "nr");
+    k.ktr = genericOf(table, values, "ktr");
+    k.ktl = genericOf(table, values, "ktl");
+    k.kdm = genericOf(table, values, "kdm");
+    k.kdp = genericOf(table, values, "kdp");
+    k.basal = pattern_defaults::kBasalRate;
+    k.valr_act = pattern_defaults::kActivatorSensing;
+    k.valr_rep = pattern_defaults::kRepressorSensing;
+    k.microRNA_rate = pattern_defaults::kMicroRNARate;
+    return k;
+}
+
+ComplexationConstants ComplexationConstants::fromDialog(const std::vector<double> &values)
+{
+    const auto &table = constants::complexation();
+    return {genericOf(table, values, "kp1"), genericOf(table, values, "kdc")};
+}
+
+std::string messengerName(const std::string &product, const std::string &reaction,
+                          bool product_has_several_syntheses)
+{
+    return "mRNA_" + product + (product_has_several_syntheses ? "_" + reaction : std::string());
+}
+
+BuildResult buildNetwork(const SystemInput &system)
+{
+    return Builder(system).build();
+}
+
+} // namespace kinetics

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "kinetics/network.h"
+
+#include <QString>
+
+#include <string>
+#include <vector>
+
+// Builds the network a generated design means from a system's description:
+// which species are driven, held or integrated, and each reaction's fluxes.
+namespace kinetics {
+
+// A synthesis's constants as its entity's generics read them (nr positive).
+struct SynthesisConstants
+{
+    double Kxa, Kxr, na, nr, ktr, ktl, kdm, kdp;
+    double basal;          // a
+    double valr_act, valr_rep;
+    double microRNA_rate;
+
+    // From the dialog's eight values, in the order of constants::synthesis();
+    // the constants no dialog sets take the pattern's defaults.
+    static SynthesisConstants fromDialog(const std::vector<double> &values);
+};
+
+// A complexation's constants, in the order of constants::complexation().
+struct ComplexationConstants
+{
+    double kp1, kdc;
+
+    static ComplexationConstants fromDialog(const std::vector<double> &values);
+};
+
+struct SynthesisInput
+{
+    std::string name;
+    std::vector<std::string> activators;
+    std::vector<std::string> repressors;
+    std::vector<std::string> microRNAs;
+    std::string product;
+    SynthesisConstants constants;
+};
+
+struct ComplexationInput
+{
+    std::string name;
+    std::vector<std::string> bound;
+    std::string product;
+    ComplexationConstants constants;
+};
+
+struct SpeciesInput
+{
+    std::string name;
+    double initial = 0.0;
+};
+
+// A system as the preview needs it. `species` lists each species of the
+// system once, in the order its columns should appear, with the initial value
+// the test bench would use.
+struct SystemInput
+{
+    std::vector<SpeciesInput> species;
+    std::vector<SynthesisInput> syntheses;
+    std::vector<ComplexationInput> complexations;
+    std::vector<std::string> driven;  // in the order the test bench drives them
+    double step_time = 0.0;
+    double sim_time = 0.0;
+};
+
+struct BuildResult
+{
+    Network network;
+    QString error; // empty when the network was built
+    bool ok() const { return error.isEmpty(); }
+};
+
+// The state name of the messenger RNA of `product` made by `reaction`; a
+// product made by several syntheses has one messenger RNA for each.
+std::string messengerName(const std::string &product, const std::string &reaction,
+                          bool product_has_several_syntheses);
+
+// Refuses, with the reason, a system whose reactions name a species not in
+// `species`, whose driven species are not in it, whose times are not positive,
+// or that gives one product two loss rates.
+BuildResult buildNetwork(const SystemInput &system);
+
+} // namespace kinetics

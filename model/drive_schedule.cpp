@@ -1,0 +1,34 @@
+#include "model/drive_schedule.h"
+
+#include <cmath>
+#include <cstdint>
+
+namespace drive_schedule {
+
+double Waveform::levelAt(double t) const
+{
+    bool on = false;
+    for (const Switch &s : switches) {
+        if (s.time > t)
+            break;
+        on = s.on;
+    }
+    return on ? kOnLevel : kOffLevel;
+}
+
+std::vector<Waveform> schedule(std::size_t driven_count, double sim_time)
+{
+    std::vector<Waveform> waveforms(driven_count);
+    for (std::size_t n = 1; n <= driven_count; ++n) {
+        // sim_time/2^n is exact, so the switches fall on the same times
+        // whatever order they are computed in.
+        const double step = sim_time / std::ldexp(1.0, int(n));
+        std::vector<Switch> &switches = waveforms[n - 1].switches;
+        switches.push_back({0.0, false});
+        for (std::uint64_t k = 1; sim_time > step * double(k); ++k)
+            switches.push_back({step * double(k), k % 2 == 1});
+    }
+    return waveforms;
+}
+
+} // namespace drive_schedule

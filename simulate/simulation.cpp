@@ -1,0 +1,337 @@
+#include "simulate/simulation.h"
+
+#include "kinetics/jacobian.h"
+
+#include <QCoreApplication>
+
+#include <cvode/cvode.h>
+#include <cvode/cvode_ls.h>
+#include <nvector/nvector_serial.h>
+#include <sundials/sundials_context.h>
+#include <sunlinsol/sunlinsol_klu.h>
+#include <sunmatrix/sunmatrix_sparse.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace simulate {
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("simulate", text);
+}
+
+// What the solver's callbacks reach.
+struct Problem
+{
+    const kinetics::Network &network;
+    const kinetics::SparseJacobian &jacobian;
+    const std::atomic<bool> *cancel;
+    QString last_error;
+
+    bool cancelled() const { return cancel && cancel->load(std::memory_order_relaxed); }
+};
+
+int rightHandSide(realtype, N_Vector y, N_Vector ydot, void *data)
+{
+    auto *problem = static_cast<Problem *>(data);
+    if (problem->cancelled())
+        return -1;
+    const double *in = N_VGetArrayPointer(y);
+    double *out = N_VGetArrayPointer(ydot);
+    problem->network.derivatives(in, out);
+    const std::size_t n = problem->network.states.size();
+    // A step that overshoots into numbers the equations cannot take is
+    // retried smaller.
+    for (std::size_t i = 0; i < n; ++i)
+        if (!std::isfinite(out[i]))
+            return 1;
+    return 0;
+}
+
+int jacobianOf(realtype, N_Vector y, N_Vector, SUNMatrix J, void *data, N_Vector, N_Vector,
+               N_Vector)
+{
+    auto *problem = static_cast<Problem *>(data);
+    const kinetics::SparseJacobian &jacobian = problem->jacobian;
+    sunindextype *starts = SUNSparseMatrix_IndexPointers(J);
+    sunindextype *columns = SUNSparseMatrix_IndexValues(J);
+    for (std::size_t i = 0; i < jacobian.rowStarts().size(); ++i)
+        starts[i] = sunindextype(jacobian.rowStarts()[i]);
+    for (std::size_t k = 0; k < jacobian.nonZeros(); ++k)
+        columns[k] = sunindextype(jacobian.columnIndices()[k]);
+    jacobian.evaluate(N_VGetArrayPointer(y), SUNSparseMatrix_Data(J));
+    return 0;
+}
+
+void keepError(int, const char *, const char *, char *message, void *data)
+{
+    static_cast<Problem *>(data)->last_error = QString::fromUtf8(message);
+}
+
+// Owners of the solver's objects, freed in reverse order.
+struct Solver
+{
+    SUNContext context = nullptr;
+    N_Vector y = nullptr;
+    SUNMatrix matrix = nullptr;
+    SUNLinearSolver linear = nullptr;
+    void *cvode = nullptr;
+
+    ~Solver()
+    {
+        if (cvode)
+            CVodeFree(&cvode);
+        if (linear)
+            SUNLinSolFree(linear);
+        if (matrix)
+            SUNMatDestroy(matrix);
+        if (y)
+            N_VDestroy(y);
+        if (context)
+            SUNContext_Free(&context);
+    }
+};
+
+Outcome failure(const QString &message)
+{
+    Outcome outcome;
+    outcome.status = Outcome::Status::Failed;
+    outcome.message = message;
+    return outcome;
+}
+
+Outcome cancelled()
+{
+    Outcome outcome;
+    outcome.status = Outcome::Status::Cancelled;
+    outcome.message = tr("The simulation was cancelled.");
+    return outcome;
+}
+
+class Run
+{
+public:
+    Run(const kinetics::Network &network, const Options &options)
+        : network(network), options(options), jacobian(network),
+          problem{network, jacobian, options.cancel, {}}
+    {
+    }
+
+    Outcome go()
+    {
+        const double count = sampleCount(network.step_time, network.sim_time);
+        if (count == 0.0)
+            return failure(tr("The step time and the simulation time must be positive numbers."));
+        prepareColumns();
+        if (count * double(std::max<std::size_t>(columns.size(), 1)) > double(kMaxTableValues))
+            return failure(tr("The simulation would keep %1 samples of %2 columns, more than "
+                              "this program holds; take a larger step time.")
+                               .arg(count)
+                               .arg(columns.size()));
+        const std::vector<double> times = sampleTimes(network.step_time, network.sim_time);
+        table.times = times;
+        table.values.reserve(times.size() * columns.size());
+
+        state = network.initialState();
+        if (!network.states.empty()) {
+            if (const QString error = startSolver(); !error.isEmpty())
+                return failure(error);
+        }
+
+        std::vector<double> bounds = network.switchTimes();
+        bounds.push_back(std::max(network.sim_time, times.back()));
+        double start = 0.0;
+        std::size_t next = 0; // the next sample to record
+        for (std::size_t s = 0; s < bounds.size(); ++s) {
+            const double end = bounds[s];
+            const bool last = s + 1 == bounds.size();
+            if (s > 0) {
+                tally();
+                ++work.restarts;
+                network.applyDrive(start, state.data());
+                if (const QString error = restart(start); !error.isEmpty())
+                    return failure(error);
+            }
+            if (solver.cvode)
+                CVodeSetStopTime(solver.cvode, end);
+            // Samples at a switch belong to the segment that starts there.
+            for (; next < times.size() && (times[next] < end || (last && times[next] <= end));
+                 ++next) {
+                if (options.cancel && options.cancel->load())
+                    return cancelled();
+                if (times[next] > start)
+                    if (const QString error = advance(times[next]); !error.isEmpty())
+                        return endedBy(error);
+                record(start);
+                if (options.progress)
+                    options.progress(times[next] / bounds.back());
+            }
+            if (!last)
+                if (const QString error = advance(end); !error.isEmpty())
+                    return endedBy(error);
+            start = end;
+        }
+        tally();
+        Outcome outcome;
+        outcome.status = Outcome::Status::Finished;
+        outcome.table = std::move(table);
+        outcome.work = work;
+        return outcome;
+    }
+
+private:
+    void prepareColumns()
+    {
+        for (std::size_t i = 0; i < network.states.size(); ++i) {
+            const kinetics::State &s = network.states[i];
+            if (s.messenger && options.messengers == Messengers::Omitted)
+                continue;
+            if (s.kind != kinetics::StateKind::Integrated)
+                fixed.push_back({columns.size(), s.initial,
+                                 s.kind == kinetics::StateKind::Driven ? s.drive : -1});
+            columns.push_back(i);
+            table.columns.push_back(s.name);
+            table.messenger.push_back(s.messenger);
+        }
+    }
+
+    QString startSolver()
+    {
+        const auto n = sunindextype(network.states.size());
+        if (SUNContext_Create(nullptr, &solver.context) != 0)
+            return tr("The solver could not be started.");
+        solver.y = N_VNew_Serial(n, solver.context);
+        solver.matrix = SUNSparseMatrix(n, n, sunindextype(jacobian.nonZeros()), CSR_MAT,
+                                        solver.context);
+        solver.cvode = CVodeCreate(CV_BDF, solver.context);
+        if (!solver.y || !solver.matrix || !solver.cvode)
+            return tr("The solver could not be started.");
+        std::copy(state.begin(), state.end(), N_VGetArrayPointer(solver.y));
+        solver.linear = SUNLinSol_KLU(solver.y, solver.matrix, solver.context);
+        if (!solver.linear
+            || CVodeInit(solver.cvode, rightHandSide, 0.0, solver.y) != CV_SUCCESS
+            || CVodeSetUserData(solver.cvode, &problem) != CV_SUCCESS
+            || CVodeSetErrHandlerFn(solver.cvode, keepError, &problem) != CV_SUCCESS
+            || CVodeSStolerances(solver.cvode, options.relative_tolerance,
+                                 options.absolute_tolerance) != CV_SUCCESS
+            || CVodeSetMaxNumSteps(solver.cvode, options.max_steps_per_sample) != CV_SUCCESS
+            || CVodeSetLinearSolver(solver.cvode, solver.linear, solver.matrix) != CV_SUCCESS
+            || CVodeSetJacFn(solver.cvode, jacobianOf) != CV_SUCCESS)
+            return solverError(tr("The solver could not be set up"));
+        return {};
+    }
+
+    QString restart(double t)
+    {
+        if (!solver.cvode)
+            return {};
+        std::copy(state.begin(), state.end(), N_VGetArrayPointer(solver.y));
+        if (CVodeReInit(solver.cvode, t, solver.y) != CV_SUCCESS)
+            return solverError(tr("The solver could not restart at a switch"));
+        return {};
+    }
+
+    QString advance(double to)
+    {
+        if (!solver.cvode)
+            return {};
+        realtype reached = 0.0;
+        const int flag = CVode(solver.cvode, to, solver.y, &reached, CV_NORMAL);
+        if (flag < 0)
+            return solverError(tr("The solver stopped before %1 s").arg(to));
+        const double *y = N_VGetArrayPointer(solver.y);
+        std::copy(y, y + state.size(), state.begin());
+        return {};
+    }
+
+    Outcome endedBy(const QString &error)
+    {
+        return problem.cancelled() ? cancelled() : failure(error);
+    }
+
+    QString solverError(const QString &what) const
+    {
+        if (problem.last_error.isEmpty())
+            return what + QLatin1Char('.');
+        return what + QStringLiteral(": ") + problem.last_error;
+    }
+
+    // CVodeReInit sets the solver's counters back to zero.
+    void tally()
+    {
+        if (!solver.cvode)
+            return;
+        long steps = 0, evaluations = 0, jacobians = 0;
+        CVodeGetNumSteps(solver.cvode, &steps);
+        CVodeGetNumRhsEvals(solver.cvode, &evaluations);
+        CVodeGetNumJacEvals(solver.cvode, &jacobians);
+        work.steps += steps;
+        work.derivative_evaluations += evaluations;
+        work.jacobian_evaluations += jacobians;
+    }
+
+    // Held and driven states are written from what they are known to be, so
+    // no rounding of the solver's reaches them.
+    void record(double segment_start)
+    {
+        const std::size_t row = table.values.size();
+        for (std::size_t i : columns)
+            table.values.push_back(state[i]);
+        double *values = table.values.data() + row;
+        for (const Fixed &f : fixed)
+            values[f.column] = f.drive < 0 ? f.value
+                                           : network.drives[std::size_t(f.drive)].levelAt(
+                                                 segment_start);
+    }
+
+    const kinetics::Network &network;
+    const Options &options;
+    const kinetics::SparseJacobian jacobian;
+    Problem problem;
+    Solver solver;
+    std::vector<double> state;
+    // The columns of held and driven states, with the value or waveform they follow.
+    struct Fixed
+    {
+        std::size_t column;
+        double value;
+        int drive;
+    };
+
+    std::vector<std::size_t> columns;
+    std::vector<Fixed> fixed;
+    ResultTable table;
+    SolverWork work;
+};
+
+} // namespace
+
+double sampleCount(double step_time, double sim_time)
+{
+    if (!(step_time > 0.0) || !(sim_time > 0.0) || !std::isfinite(step_time)
+        || !std::isfinite(sim_time))
+        return 0.0;
+    return std::floor(sim_time / step_time * (1.0 + 1e-12)) + 1.0;
+}
+
+std::vector<double> sampleTimes(double step_time, double sim_time)
+{
+    std::vector<double> times;
+    const double count = sampleCount(step_time, sim_time);
+    if (count > double(kMaxTableValues))
+        return times;
+    for (double i = 0.0; i < count; i += 1.0)
+        times.push_back(i * step_time);
+    return times;
+}
+
+Outcome run(const kinetics::Network &network, const Options &options)
+{
+    return Run(network, options).go();
+}
+
+} // namespace simulate

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "kinetics/network.h"
+#include "simulate/result_table.h"
+
+#include <QString>
+
+#include <atomic>
+#include <cstddef>
+#include <functional>
+#include <vector>
+
+// Integrates a network with CVODE (BDF, Newton, sparse direct solves by KLU),
+// restarting at every switch of a driven species.
+namespace simulate {
+
+struct Options
+{
+    double relative_tolerance = 1.0e-6;
+    double absolute_tolerance = 1.0e-9;
+    // Internal steps allowed between two samples before the solver gives up.
+    long max_steps_per_sample = 100000;
+    Messengers messengers = Messengers::Included;
+    // Called after each sample with the share of the simulated time done.
+    std::function<void(double)> progress;
+    // Set from any thread to stop the run soon; the outcome is then Cancelled.
+    const std::atomic<bool> *cancel = nullptr;
+};
+
+// What the solver did, summed over the restarts.
+struct SolverWork
+{
+    long steps = 0;
+    long derivative_evaluations = 0;
+    long jacobian_evaluations = 0;
+    long restarts = 0;
+};
+
+struct Outcome
+{
+    enum class Status { Finished, Failed, Cancelled };
+    Status status = Status::Failed;
+    QString message;   // why it failed; empty when finished
+    ResultTable table; // empty unless finished
+    SolverWork work;
+
+    bool finished() const { return status == Status::Finished; }
+};
+
+// More samples than this, times the columns, is refused rather than tried.
+constexpr std::size_t kMaxTableValues = std::size_t(1) << 28;
+
+// How many samples a run keeps, 0 for times that are not positive numbers.
+double sampleCount(double step_time, double sim_time);
+// The sample times: every multiple of the step time up to the simulation
+// time (a multiple that the division's rounding puts a hair beyond it counts);
+// empty when there would be more than kMaxTableValues.
+std::vector<double> sampleTimes(double step_time, double sim_time);
+
+Outcome run(const kinetics::Network &network, const Options &options = {});
+
+} // namespace simulate

@@ -1,0 +1,350 @@
+#include "simulate/simulation.h"
+#include "support/network_fixture.h"
+#include "support/scratch_dir.h"
+
+#include <QtTest>
+
+#include <cmath>
+
+Q_DECLARE_METATYPE(std::vector<double>)
+
+namespace {
+
+// Tolerances of the comparisons with closed forms, relative and absolute: the
+// solver runs at its defaults, relative 1e-6 and absolute 1e-9 per step.
+constexpr double kTolerance = 1e-4;
+constexpr double kAbsoluteTolerance = 1e-7;
+
+simulate::ResultTable simulated(const kinetics::Network &network)
+{
+    simulate::Outcome outcome = simulate::run(network);
+    if (!outcome.finished())
+        qFatal("simulation failed: %s", qPrintable(outcome.message));
+    return std::move(outcome.table);
+}
+
+double sample(const simulate::ResultTable &table, double time, const std::string &column)
+{
+    for (std::size_t row = 0; row < table.rowCount(); ++row)
+        if (table.times[row] == time)
+            return table.at(row, *table.column(column));
+    qFatal("no sample at %g", time);
+}
+
+bool near(double measured, double expected, double tolerance = kTolerance)
+{
+    const bool ok = std::abs(measured - expected)
+                    <= tolerance * std::abs(expected) + kAbsoluteTolerance;
+    if (!ok)
+        qWarning("measured %.10g, expected %.10g", measured, expected);
+    return ok;
+}
+
+// The transcription equation with one group, written out here again.
+double transcribed(const kinetics::SynthesisConstants &k, double activator)
+{
+    return k.ktr * (k.basal + 1.0 / (1.0 + std::pow(k.Kxa / (activator + 1e-18), k.na)));
+}
+
+double repressed(const kinetics::SynthesisConstants &k, double repressor)
+{
+    return k.ktr * (k.basal + 1.0 / (1.0 + std::pow(k.Kxr / (repressor + 1e-18), -k.nr)));
+}
+
+} // namespace
+
+class TestSimulate : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void steadyState_data();
+    void steadyState();
+    void decayAfterSwitchOff_data();
+    void decayAfterSwitchOff();
+    void complexation_data();
+    void complexation();
+    void threeSpeciesBindOneForOne();
+    void microRNALowersMessenger_data();
+    void microRNALowersMessenger();
+    void repressorOnlyGene_data();
+    void repressorOnlyGene();
+    void samplesOnGridAndSwitches_data();
+    void samplesOnGridAndSwitches();
+    void failureIsReported();
+    void cancelStops();
+    void csv();
+};
+
+void TestSimulate::steadyState_data()
+{
+    QTest::addColumn<double>("activator");
+    QTest::addColumn<double>("Kxa");
+    QTest::addColumn<double>("na");
+    QTest::addColumn<double>("kdm");
+    QTest::addColumn<double>("kdp");
+
+    QTest::newRow("pattern defaults") << 1.0 << 0.5 << 2.0 << 0.1 << 0.1;
+    QTest::newRow("half activated") << 0.2 << 0.2 << 2.0 << 0.3 << 0.15;
+    QTest::newRow("steep and weak") << 0.1 << 0.4 << 4.0 << 0.2 << 0.5;
+    QTest::newRow("activator absent: basal") << 0.0 << 0.5 << 2.0 << 0.1 << 0.1;
+}
+
+void TestSimulate::steadyState()
+{
+    QFETCH(double, activator);
+    QFETCH(double, Kxa);
+    QFETCH(double, na);
+    QFETCH(double, kdm);
+    QFETCH(double, kdp);
+    kinetics::SynthesisConstants k = fixture::geneConstants();
+    k.Kxa = Kxa;
+    k.na = na;
+    k.kdm = kdm;
+    k.kdp = kdp;
+    fixture::System s;
+    // Slowest time constant 10 s; 600 s leave e^-60 of the start.
+    s.species("A", activator).species("P").gene("G", {"A"}, {}, "P", {}, k).times(1, 600);
+    const simulate::ResultTable table = simulated(s.network());
+    const double mRNA = transcribed(k, activator) / kdm;
+    QVERIFY(near(sample(table, 600, "mRNA_P"), mRNA));
+    QVERIFY(near(sample(table, 600, "P"), k.ktl * mRNA / kdp));
+    QCOMPARE(sample(table, 600, "A"), activator);
+}
+
+void TestSimulate::decayAfterSwitchOff_data()
+{
+    QTest::addColumn<double>("kdm");
+    QTest::addColumn<double>("kdp");
+
+    QTest::newRow("messenger faster") << 0.5 << 0.05;
+    QTest::newRow("protein faster") << 0.1 << 0.3;
+    QTest::newRow("equal rates") << 0.2 << 0.2;
+}
+
+void TestSimulate::decayAfterSwitchOff()
+{
+    QFETCH(double, kdm);
+    QFETCH(double, kdp);
+    kinetics::SynthesisConstants k = fixture::geneConstants();
+    k.kdm = kdm;
+    k.kdp = kdp;
+    // D2 is on over [500, 1000) and off over [1000, 1500): after 500 s on,
+    // the gene is at its active steady state when it is switched off.
+    fixture::System s;
+    s.species("D1").species("D2").species("Q").species("P")
+        .gene("G1", {"D1"}, {}, "Q").gene("G2", {"D2"}, {}, "P", {}, k)
+        .drive({"D1", "D2"}).times(1, 2000);
+    const simulate::ResultTable table = simulated(s.network());
+
+    const double m0 = transcribed(k, 1.0) / kdm;
+    const double p0 = k.ktl * m0 / kdp;
+    const double mb = transcribed(k, 0.0) / kdm;
+    const double pb = k.ktl * mb / kdp;
+    QCOMPARE(sample(table, 999, "D2"), 1.0);
+    QCOMPARE(sample(table, 1000, "D2"), 0.0);
+    for (double tau : {0.0, 1.0, 5.0, 20.0, 60.0}) {
+        // m' = ktr*a - kdm*m, P' = ktl*m - kdp*P from (m0, p0), solved by hand.
+        const double m = mb + (m0 - mb) * std::exp(-kdm * tau);
+        const double coupled = kdm == kdp
+                                   ? k.ktl * (m0 - mb) * tau * std::exp(-kdp * tau)
+                                   : k.ktl * (m0 - mb)
+                                         * (std::exp(-kdm * tau) - std::exp(-kdp * tau))
+                                         / (kdp - kdm);
+        const double p = pb + (p0 - pb) * std::exp(-kdp * tau) + coupled;
+        QVERIFY2(near(sample(table, 1000 + tau, "mRNA_P"), m), qPrintable(QString::number(tau)));
+        QVERIFY2(near(sample(table, 1000 + tau, "P"), p), qPrintable(QString::number(tau)));
+    }
+}
+
+void TestSimulate::complexation_data()
+{
+    QTest::addColumn<double>("A0");
+    QTest::addColumn<double>("B0");
+    QTest::addColumn<double>("kp1");
+    QTest::addColumn<double>("kdc");
+
+    QTest::newRow("B in excess") << 1.0 << 2.0 << 0.5 << 0.0;
+    QTest::newRow("A in excess, complex lost") << 3.0 << 1.0 << 0.2 << 0.05;
+    QTest::newRow("fast binding") << 0.5 << 4.0 << 5.0 << 0.0;
+}
+
+void TestSimulate::complexation()
+{
+    QFETCH(double, A0);
+    QFETCH(double, B0);
+    QFETCH(double, kp1);
+    QFETCH(double, kdc);
+    fixture::System s;
+    s.species("A", A0).species("B", B0).species("C")
+        .complex("X", {"A", "B"}, "C", kp1, kdc).times(0.5, 40);
+    const simulate::ResultTable table = simulated(s.network());
+    // A' = -kp1*A*B with B - A = B0 - A0 = d: A = d*A0/(B0*e^(kp1*d*t) - A0).
+    const double d = B0 - A0;
+    for (double t : {0.0, 0.5, 2.0, 10.0, 40.0}) {
+        const double a = d * A0 / (B0 * std::exp(kp1 * d * t) - A0);
+        QVERIFY(near(sample(table, t, "A"), a));
+        QVERIFY(near(sample(table, t, "B"), a + d));
+        if (kdc == 0.0)
+            QVERIFY(near(sample(table, t, "C"), A0 - a));
+    }
+}
+
+void TestSimulate::threeSpeciesBindOneForOne()
+{
+    fixture::System s;
+    s.species("A", 1).species("B", 2).species("E", 3).species("C")
+        .complex("X", {"A", "B", "E"}, "C", 0.3, 0.0).times(1, 20);
+    const simulate::ResultTable table = simulated(s.network());
+    for (double t : {1.0, 5.0, 20.0}) {
+        const double bound = sample(table, t, "C");
+        QVERIFY(bound > 0.1);
+        QVERIFY(near(sample(table, t, "A"), 1 - bound));
+        QVERIFY(near(sample(table, t, "B"), 2 - bound));
+        QVERIFY(near(sample(table, t, "E"), 3 - bound));
+    }
+}
+
+void TestSimulate::microRNALowersMessenger_data()
+{
+    QTest::addColumn<double>("microRNA");
+    QTest::newRow("none") << 0.0;
+    QTest::newRow("0.1") << 0.1;
+    QTest::newRow("1") << 1.0;
+    QTest::newRow("two summed to 2") << 2.0;
+}
+
+void TestSimulate::microRNALowersMessenger()
+{
+    QFETCH(double, microRNA);
+    const kinetics::SynthesisConstants k = fixture::geneConstants();
+    fixture::System s;
+    s.species("A", 1).species("M1", microRNA / 2).species("M2", microRNA / 2).species("P")
+        .gene("G", {"A"}, {}, "P", {"M1", "M2"}).times(1, 600);
+    const simulate::ResultTable table = simulated(s.network());
+    // Lost at kdm + rate*(M1+M2) instead of kdm: lowered by kdm/(kdm + M).
+    const double unlowered = transcribed(k, 1.0) / k.kdm;
+    QVERIFY(near(sample(table, 600, "mRNA_P"), unlowered * k.kdm / (k.kdm + microRNA)));
+}
+
+void TestSimulate::repressorOnlyGene_data()
+{
+    QTest::addColumn<double>("Kxr");
+    QTest::addColumn<double>("nr");
+    QTest::newRow("pattern defaults") << 0.5 << 2.0;
+    QTest::newRow("tight repressor") << 0.02 << 3.0;
+}
+
+void TestSimulate::repressorOnlyGene()
+{
+    QFETCH(double, Kxr);
+    QFETCH(double, nr);
+    kinetics::SynthesisConstants k = fixture::geneConstants();
+    k.Kxr = Kxr;
+    k.nr = nr;
+    fixture::System s;
+    s.species("R").species("P").gene("G", {}, {"R"}, "P", {}, k).drive({"R"}).times(1, 1200);
+    const simulate::ResultTable table = simulated(s.network());
+    // Unrepressed (R at 0) over the first half, repressed (R at 1) after.
+    const double high = repressed(k, 0.0) / k.kdm;
+    const double low = repressed(k, 1.0) / k.kdm;
+    QVERIFY(near(high, k.ktr * (k.basal + 1) / k.kdm, 1e-12));
+    QVERIFY(near(sample(table, 599, "mRNA_P"), high));
+    QVERIFY(near(sample(table, 1200, "mRNA_P"), low));
+    QVERIFY(near(sample(table, 1200, "P"), k.ktl * low / k.kdp));
+    QVERIFY(low < high / 2);
+}
+
+void TestSimulate::samplesOnGridAndSwitches_data()
+{
+    QTest::addColumn<double>("step");
+    QTest::addColumn<double>("sim_time");
+    QTest::addColumn<std::vector<double>>("times");
+    QTest::addColumn<std::vector<double>>("first");
+    QTest::addColumn<std::vector<double>>("second");
+
+    // The test bench: D1 on from T/2; D2 on over [T/4, T/2) and from 3T/4.
+    QTest::newRow("switches on samples") << 1.0 << 8.0
+        << std::vector<double>{0, 1, 2, 3, 4, 5, 6, 7, 8}
+        << std::vector<double>{0, 0, 0, 0, 1, 1, 1, 1, 1}
+        << std::vector<double>{0, 0, 1, 1, 0, 0, 1, 1, 1};
+    QTest::newRow("switches between samples") << 0.375 << 1.0
+        << std::vector<double>{0, 0.375, 0.75}
+        << std::vector<double>{0, 0, 1}
+        << std::vector<double>{0, 1, 1};
+}
+
+void TestSimulate::samplesOnGridAndSwitches()
+{
+    QFETCH(double, step);
+    QFETCH(double, sim_time);
+    QFETCH(std::vector<double>, times);
+    QFETCH(std::vector<double>, first);
+    QFETCH(std::vector<double>, second);
+    fixture::System s;
+    s.species("D1").species("D2").species("P")
+        .gene("G", {"D1"}, {"D2"}, "P").drive({"D1", "D2"}).times(step, sim_time);
+    const simulate::ResultTable table = simulated(s.network());
+    QCOMPARE(table.times, times);
+    QCOMPARE(table.columns, (std::vector<std::string>{"D1", "D2", "P", "mRNA_P"}));
+    for (std::size_t row = 0; row < times.size(); ++row) {
+        QCOMPARE(table.at(row, 0), first[row]);
+        QCOMPARE(table.at(row, 1), second[row]);
+    }
+}
+
+void TestSimulate::failureIsReported()
+{
+    fixture::System s;
+    s.species("A", 1).species("B", 2).species("C")
+        .complex("X", {"A", "B"}, "C", 1000.0, 0.0).times(10, 10);
+    simulate::Options options;
+    options.max_steps_per_sample = 2;
+    const simulate::Outcome outcome = simulate::run(s.network(), options);
+    QCOMPARE(int(outcome.status), int(simulate::Outcome::Status::Failed));
+    QVERIFY2(outcome.message.contains("mxstep"), qPrintable(outcome.message));
+    QVERIFY(outcome.table.values.empty());
+}
+
+void TestSimulate::cancelStops()
+{
+    fixture::System s;
+    s.species("A", 1).species("P").gene("G", {"A"}, {}, "P").times(1, 100);
+    std::atomic<bool> cancel{false};
+    int calls = 0;
+    simulate::Options options;
+    options.cancel = &cancel;
+    options.progress = [&](double done) {
+        ++calls;
+        if (done >= 0.5)
+            cancel = true;
+    };
+    const simulate::Outcome outcome = simulate::run(s.network(), options);
+    QCOMPARE(int(outcome.status), int(simulate::Outcome::Status::Cancelled));
+    QVERIFY(outcome.table.values.empty());
+    QCOMPARE(calls, 51); // samples 0 to 50, then the flag is seen
+}
+
+void TestSimulate::csv()
+{
+    ScratchDir scratch(ScratchDir::NoOutputTree);
+    simulate::ResultTable table;
+    table.times = {0, 0.5};
+    table.columns = {"LacI", "mRNA_LacI"};
+    table.messenger = {false, true};
+    table.values = {1, 0, 0.1, 2.5e-07};
+    QString error;
+    QVERIFY(simulate::writeCsv(table, "all.csv", simulate::Messengers::Included, &error));
+    QVERIFY(simulate::writeCsv(table, "species.csv", simulate::Messengers::Omitted, &error));
+    QFile all("all.csv"), species("species.csv");
+    QVERIFY(all.open(QIODevice::ReadOnly) && species.open(QIODevice::ReadOnly));
+    QCOMPARE(all.readAll(), QByteArray("time,LacI,mRNA_LacI\n0,1,0\n0.5,0.1,2.5e-07\n"));
+    QCOMPARE(species.readAll(), QByteArray("time,LacI\n0,1\n0.5,0.1\n"));
+
+    QVERIFY(!simulate::writeCsv(table, "no_such_folder/out.csv", simulate::Messengers::Included,
+                                &error));
+    QVERIFY2(error.contains("no_such_folder/out.csv"), qPrintable(error));
+}
+
+QTEST_GUILESS_MAIN(TestSimulate)
+#include "tst_simulate.moc"
