@@ -8,8 +8,10 @@
 #include "dialogs/synthdialog.h"
 #include "dialogs/systemdialog.h"
 #include "dialogs/tree_lists.h"
+#include "model/model.h"
 #include "model/number_text.h"
 #include "model/reaction.h"
+#include "model/synth.h"
 
 #include "ui_mainwindow.h"
 
@@ -126,6 +128,7 @@ MainWindow::MainWindow(QWidget *parent)
     setFixedSize(kWindowWidth, kWindowHeight);
     setUpList(ui->Species_list);
     setUpList(ui->Reactions_list);
+    createFileMenu();
 }
 
 MainWindow::~MainWindow() = default;
@@ -134,6 +137,53 @@ void MainWindow::runOnce(QDialog &opened)
 {
     dialog = &opened;
     opened.exec();
+}
+
+namespace {
+
+QStringList namesOf(const std::vector<Species> &species)
+{
+    QStringList names;
+    for (const Species &s : species)
+        names << widen(s.getName());
+    return names;
+}
+
+QStringList reactionRowOf(const Reaction &reaction)
+{
+    const QString product = widen(reaction.getResult().getName());
+    if (const auto *synthesis = dynamic_cast<const Synth *>(&reaction))
+        return reactionRow(widen(reaction.getName()), SynthesisType,
+                           namesOf(synthesis->getActivators()), product,
+                           namesOf(synthesis->getRepressors()));
+    return reactionRow(widen(reaction.getName()), reaction.getType(),
+                       namesOf(reaction.getSpeciesIn()), product, {});
+}
+
+// Rows added all at once, sorted once.
+void fillList(QTreeWidget *list, const QList<QStringList> &rows)
+{
+    list->clear();
+    list->setSortingEnabled(false);
+    QList<QTreeWidgetItem *> items;
+    for (const QStringList &texts : rows)
+        items << new QTreeWidgetItem(texts);
+    list->addTopLevelItems(items);
+    list->setSortingEnabled(true);
+}
+
+} // namespace
+
+void MainWindow::showModel(const Model &model)
+{
+    QList<QStringList> species;
+    for (const Species &s : model.speciesStore())
+        species << QStringList{widen(s.getName()), valueText(s.getInitialValue())};
+    fillList(ui->Species_list, species);
+    QList<QStringList> reactions;
+    for (const auto &reaction : model.reactionStore())
+        reactions << reactionRowOf(*reaction);
+    fillList(ui->Reactions_list, reactions);
 }
 
 void MainWindow::on_add_species_clicked()

@@ -165,7 +165,8 @@ QStringList TestMainWindow::leftTopLevelWidgets() const
 
 void TestMainWindow::form()
 {
-    QCOMPARE(window->windowTitle(), QString("Tolvane"));
+    // Without a file, the title is the program's name with the unsaved mark.
+    QCOMPARE(window->windowTitle(), QString("Tolvane[*]"));
     QCOMPARE(window->minimumSize(), QSize(900, 350));
     QCOMPARE(window->maximumSize(), QSize(900, 350));
     QVERIFY(!window->windowIcon().isNull());

@@ -16,7 +16,7 @@
 #include <utility>
 
 // Answers the modal widgets that a test sets off. Every message box is
-// recorded and answered with its OK button. Every other modal widget (a
+// recorded and answered with its OK button, or the button the test asked for. Every other modal widget (a
 // dialog) is handed to the next step the test queued with then(); a step may
 // type and click, and may open further modal widgets, which are served the
 // same way. A modal widget that no step expects is closed after a while and
@@ -55,7 +55,10 @@ public:
         });
     }
 
-    bool allStepsTaken() const { return steps.empty(); }
+    // Answers the next message box with `button` instead of OK.
+    void answerNextBox(QMessageBox::StandardButton button) { box_answers.push_back(button); }
+
+    bool allStepsTaken() const { return steps.empty() && box_answers.empty(); }
 
     // The boxes answered so far, oldest first, and forgets them.
     QList<Box> takeBoxes() { return std::exchange(boxes, {}); }
@@ -106,8 +109,13 @@ private:
         const QWidget *parent = box->parentWidget();
         boxes.append({box->icon(), box->windowTitle(), box->text(), box->standardButtons(),
                       parent ? parent->metaObject()->className() : QString()});
-        if (QAbstractButton *ok = box->button(QMessageBox::Ok))
-            ok->click();
+        QMessageBox::StandardButton wanted = QMessageBox::Ok;
+        if (!box_answers.empty()) {
+            wanted = box_answers.front();
+            box_answers.pop_front();
+        }
+        if (QAbstractButton *button = box->button(wanted))
+            button->click();
         else
             box->close();
     }
@@ -138,5 +146,6 @@ private:
     int waited_ms = 0;
     bool step_posted = false;
     std::deque<std::function<bool(QWidget *)>> steps;
+    std::deque<QMessageBox::StandardButton> box_answers;
     QList<Box> boxes;
 };
