@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -156,9 +157,18 @@ void TestMainWindow::expectBox(QMessageBox::Icon icon, const QString &title, con
 
 QStringList TestMainWindow::leftTopLevelWidgets() const
 {
+    // The window's own menus are top-level popups that it keeps.
+    auto owned_by_window = [this](const QWidget *top) {
+        if (!qobject_cast<const QMenu *>(top))
+            return false;
+        for (const QWidget *w = top; w; w = w->parentWidget())
+            if (w == window.get())
+                return true;
+        return false;
+    };
     QStringList left;
     for (const QWidget *top : QApplication::topLevelWidgets())
-        if (top != window.get())
+        if (!owned_by_window(top))
             left << top->metaObject()->className();
     return left;
 }
