@@ -168,7 +168,7 @@ QStringList TestMainWindow::leftTopLevelWidgets() const
     };
     QStringList left;
     for (const QWidget *top : QApplication::topLevelWidgets())
-        if (!owned_by_window(top))
+        if (top != window.get() && !owned_by_window(top))
             left << top->metaObject()->className();
     return left;
 }
