@@ -49,6 +49,8 @@ int main(int argc, char *argv[])
     const std::unique_ptr<QCoreApplication> application =
         answersInTheTerminal(argc, argv) ? std::make_unique<QCoreApplication>(argc, argv)
                                          : std::make_unique<QApplication>(argc, argv);
+    // Where the recent files are remembered.
+    QCoreApplication::setOrganizationName(QStringLiteral("Tolvane"));
     QCoreApplication::setApplicationName(QStringLiteral("tolvane"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TOLVANE_VERSION));
 
@@ -62,6 +64,9 @@ int main(int argc, char *argv[])
         QCoreApplication::translate("main",
                                     "Displays the version and where the pattern files are."));
     parser.addOption(version);
+    parser.addPositionalArgument(QStringLiteral("model"),
+                                 QCoreApplication::translate("main", "A model file to open."),
+                                 QStringLiteral("[MODEL.json]"));
     parser.process(*application);
     if (parser.isSet(version)) {
         printVersion();
@@ -72,8 +77,12 @@ int main(int argc, char *argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral("tolvane"));
     MainWindow window;
     Manager manager(&window);
-    window.setModel(&manager);
+    window.attachManager(manager);
     window.show();
     window.reportPatternLocation(locatePatternFolder());
+    // tolvane MODEL.json opens that model.
+    const QStringList models = parser.positionalArguments();
+    if (!models.isEmpty())
+        window.openModelFile(models.first());
     return application->exec();
 }

@@ -11,9 +11,11 @@
 #include "app/help_menu.h"
 #include "generate/pattern_location.h"
 #include "model/manager.h"
+#include "model/model.h"
 #include "model/number_text.h"
 #include "model/reaction.h"
 #include "model/species_use.h"
+#include "model/synth.h"
 
 #include "ui_mainwindow.h"
 
@@ -151,6 +153,7 @@ MainWindow::MainWindow(QWidget *parent)
     setFixedSize(kWindowWidth, kWindowHeight);
     setUpList(ui->Species_list);
     setUpList(ui->Reactions_list);
+    createFileMenu();
     menuBar()->addMenu(new HelpMenu(this));
 }
 
@@ -160,6 +163,53 @@ void MainWindow::runOnce(QDialog &opened)
 {
     dialog = &opened;
     opened.exec();
+}
+
+namespace {
+
+QStringList namesOf(const std::vector<Species> &species)
+{
+    QStringList names;
+    for (const Species &s : species)
+        names << widen(s.getName());
+    return names;
+}
+
+QStringList reactionRowOf(const Reaction &reaction)
+{
+    const QString product = widen(reaction.getResult().getName());
+    if (const auto *synthesis = dynamic_cast<const Synth *>(&reaction))
+        return reactionRow(widen(reaction.getName()), SynthesisType,
+                           namesOf(synthesis->getActivators()), product,
+                           namesOf(synthesis->getRepressors()));
+    return reactionRow(widen(reaction.getName()), reaction.getType(),
+                       namesOf(reaction.getSpeciesIn()), product, {});
+}
+
+// Rows added all at once, sorted once.
+void fillList(QTreeWidget *list, const QList<QStringList> &rows)
+{
+    list->clear();
+    list->setSortingEnabled(false);
+    QList<QTreeWidgetItem *> items;
+    for (const QStringList &texts : rows)
+        items << new QTreeWidgetItem(texts);
+    list->addTopLevelItems(items);
+    list->setSortingEnabled(true);
+}
+
+} // namespace
+
+void MainWindow::showModel(const Model &model)
+{
+    QList<QStringList> species;
+    for (const Species &s : model.speciesStore())
+        species << QStringList{widen(s.getName()), valueText(s.getInitialValue())};
+    fillList(ui->Species_list, species);
+    QList<QStringList> reactions;
+    for (const auto &reaction : model.reactionStore())
+        reactions << reactionRowOf(*reaction);
+    fillList(ui->Reactions_list, reactions);
 }
 
 void MainWindow::on_add_species_clicked()
@@ -182,11 +232,6 @@ void MainWindow::on_modify_species_clicked()
     runOnce(*opened);
 }
 
-void MainWindow::setModel(const Manager *manager)
-{
-    model = manager;
-}
-
 void MainWindow::reportPatternLocation(const PatternLocation &location)
 {
     if (!location.found())
@@ -199,7 +244,8 @@ void MainWindow::on_remove_species_clicked()
     if (!row)
         return;
     const string name = narrow(row->text(kNameColumn));
-    const QStringList users = model ? reactionsUsing(model->reactionStore(), name) : QStringList();
+    const QStringList users =
+        manager ? reactionsUsing(manager->reactionStore(), name) : QStringList();
     if (!users.isEmpty()
         && !askYesNo(this, tr(kRemoveUsedSpeciesTitle),
                      tr(kRemoveUsedSpeciesText).arg(widen(name), users.join(QStringLiteral(", ")))))

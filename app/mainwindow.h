@@ -11,6 +11,11 @@
 
 #include <memory>
 
+class Manager;
+class Model;
+class QAction;
+class QMenu;
+
 namespace Ui {
 class MainWindow;
 }
@@ -28,11 +33,16 @@ public:
     explicit MainWindow(QWidget *parent = nullptr);
     ~MainWindow() override;
 
-    // The model the window consults before a request, to warn about its
-    // consequences; it only reads it. Without one, requests go out unasked.
-    void setModel(const Manager *manager);
     // Warns when the search for the pattern files found none.
     void reportPatternLocation(const PatternLocation &location);
+    // The Manager that holds the model the File menu opens and saves; it must
+    // outlive the window's use of it.
+    void attachManager(Manager &model_holder);
+    // Reads a model file and, when the whole file is usable, shows it in
+    // place of the current model; otherwise says why and changes nothing.
+    bool openModelFile(const QString &path);
+    // Saves the current model to `path`, which becomes the window's file.
+    bool saveModelFile(const QString &path);
 
 signals:
     void addSpeciesRequestFromUi(string name, float initial_value);
@@ -75,12 +85,35 @@ private slots:
     void requestFromSystemDia(QString name, QStringList reactions, QStringList var_species,
                               QList<double> timing);
 
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     // Runs a dialog made for this one use; its owner deletes it afterwards.
     void runOnce(QDialog &opened);
+    // Both lists anew from `model`, without a box per row.
+    void showModel(const Model &model);
+
+    // The File menu (app/mainwindow_file.cpp).
+    void createFileMenu();
+    void newModel();
+    void openModel();
+    bool save();
+    bool saveAs();
+    void openRecentFile();
+    // Whether the current model may go: saved, discarded, or kept when the
+    // user cancels.
+    bool maybeSave();
+    void setCurrentFile(const QString &path);
+    void rememberRecentFile(const QString &path);
+    void updateRecentFileActions();
 
     std::unique_ptr<Ui::MainWindow> ui;
     // The dialog opened last, while it lives.
     QPointer<QDialog> dialog;
-    const Manager *model = nullptr;
+
+    QPointer<Manager> manager;
+    QString current_file; // empty until the model is opened or saved
+    QMenu *recent_menu = nullptr;
+    QList<QAction *> recent_file_actions;
 };

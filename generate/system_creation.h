@@ -23,6 +23,11 @@ struct CreationResult
 // checks first, then the reaction, component and system files.
 CreationResult createSystem(const Model &model, const SystemRequest &request);
 
+// Why `request` cannot make a usable system of `model` (its name, unknown
+// reactions, too many driven species, driven species outside it, names that
+// collide in the generated code); empty when it can. Reads and writes no file.
+std::vector<string> checkSystem(const Model &model, const SystemRequest &request);
+
 // Writes the simulator command file of system `system`; answers whether it
 // could be written.
 bool writeCommandFile(const string &system, const std::vector<const Reaction *> &reactions,

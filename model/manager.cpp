@@ -78,22 +78,31 @@ Manager::Manager(QObject *window) : QObject(nullptr), window(window)
 
 Manager::~Manager() = default;
 
+void Manager::announceChange(bool accepted)
+{
+    if (accepted)
+        emit modelChanged();
+}
+
 void Manager::speciesAddRequest(string name, float initial_value)
 {
     const bool result = orExit([&] { return accepted(network.addSpecies(name, initial_value)); });
     emit speciesAddingSuccess(result, name, initial_value);
+    announceChange(result);
 }
 
 void Manager::speciesRemoveRequest(string name)
 {
     const bool result = orExit([&] { return accepted(network.removeSpecies(name)); });
     emit speciesRemovingSuccess(result, name);
+    announceChange(result);
 }
 
 void Manager::speciesModifyRequest(string name, float initial_value)
 {
     const bool result = accepted(network.modifySpecies(name, initial_value));
     emit speciesModifiingSuccess(result, name, initial_value);
+    announceChange(result);
 }
 
 void Manager::reactionAddRequest(QString name, int type, QStringList speciesin, QString speciesout,
@@ -118,6 +127,7 @@ void Manager::reactionAddRequest(QString name, int type, QStringList speciesin, 
 
     emit reactionAddingSuccess(result, name, type, speciesin, speciesout,
                                type == SynthesisType ? speciesoptional : QStringList(), 0);
+    announceChange(result);
 }
 
 void Manager::reactionRemoveRequest(string name)
@@ -125,6 +135,7 @@ void Manager::reactionRemoveRequest(string name)
     // The window's removal answer is the only report of an unknown name.
     const bool result = orExit([&] { return network.removeReaction(name).empty(); });
     emit reactionRemovingSuccess(result, name);
+    announceChange(result);
 }
 
 bool Manager::writeCommandFile(const QString &name, const std::vector<const Reaction *> &reactions,
@@ -148,4 +159,5 @@ void Manager::systemCreationRequest(QString name, QStringList reactions, QString
     if (result.written)
         network.rememberSystem(request);
     emit systemCreationSuccess(result.written, name);
+    announceChange(result.written);
 }

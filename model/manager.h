@@ -40,6 +40,9 @@ public:
         return network.findReaction(entity_name);
     }
 
+    // Takes `replacement` as the whole model, as when a model file is opened.
+    void replaceModel(Model &&replacement) { network = std::move(replacement); }
+
     bool writeCommandFile(const QString &name, const std::vector<const Reaction *> &reactions,
                           const QList<double> &timing) const;
 
@@ -64,8 +67,12 @@ signals:
                                float parameters = 0);
     void reactionRemovingSuccess(bool res, string name);
     void systemCreationSuccess(bool res, QString name);
+    // After every accepted request: the model differs from its saved file.
+    void modelChanged();
 
 private:
+    void announceChange(bool accepted);
+
     QObject *window;
     Model network;
 };

@@ -9,8 +9,8 @@
 class Synth : public Reaction
 {
 public:
-    // `parameters` holds the rate constants the dialog collects; the equations
-    // name their constants, so no value of it is kept.
+    // `parameters` holds the rate constants the dialog collects, in table
+    // order; none means the defaults.
     Synth(const string &entity_name, const string &name, const string &file_name,
           const std::vector<Species> &activators, const std::vector<Species> &repressors,
           const Species &result, const QList<float> &parameters,

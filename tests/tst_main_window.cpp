@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextBrowser>
@@ -178,7 +179,8 @@ QStringList TestMainWindow::leftTopLevelWidgets() const
 
 void TestMainWindow::form()
 {
-    QCOMPARE(window->windowTitle(), QString("Tolvane"));
+    // Without a file, the title is the program's name with the unsaved mark.
+    QCOMPARE(window->windowTitle(), QString("Tolvane[*]"));
     QCOMPARE(window->minimumSize(), QSize(900, 350));
     QCOMPARE(window->maximumSize(), QSize(900, 350));
     QVERIFY(!window->windowIcon().isNull());

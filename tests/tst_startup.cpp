@@ -122,17 +122,24 @@ void TestStartup::closingTheWindowEndsTheProgram_data()
 {
     QTest::addColumn<bool>("withIcon");
     QTest::addColumn<bool>("withPatterns");
-    QTest::newRow("icon beside it") << true << true;
+    // A model file to open at start-up, and the title the window then shows.
+    QTest::addColumn<QString>("modelFile");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("icon beside it") << true << true << QString() << "Tolvane";
     // A missing icon file leaves the window without an icon, silently.
-    QTest::newRow("no icon") << false << true;
+    QTest::newRow("no icon") << false << true << QString() << "Tolvane";
     // Without pattern files anywhere, a warning comes first; the user closes it.
-    QTest::newRow("no pattern files") << true << false;
+    QTest::newRow("no pattern files") << true << false << QString() << "Tolvane";
+    QTest::newRow("model file named")
+        << true << true << "example.json" << "example.json - Tolvane";
 }
 
 void TestStartup::closingTheWindowEndsTheProgram()
 {
     QFETCH(bool, withIcon);
     QFETCH(bool, withPatterns);
+    QFETCH(QString, modelFile);
+    QFETCH(QString, title);
     QTemporaryDir working_dir;
     QTemporaryDir runtime_dir; // private, as Qt wants it
     QVERIFY(working_dir.isValid() && runtime_dir.isValid());
@@ -140,15 +147,19 @@ void TestStartup::closingTheWindowEndsTheProgram()
         QVERIFY(QFile::copy(TOLVANE_ICON_FILE, working_dir.filePath("quarvel.ico")));
     if (withPatterns)
         QVERIFY(QDir(working_dir.path()).mkdir("pattern_files"));
+    if (!modelFile.isEmpty())
+        QVERIFY(QFile::copy(TOLVANE_EXAMPLE_MODEL, working_dir.filePath(modelFile)));
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("DISPLAY", display_name);
     environment.insert("QT_QPA_PLATFORM", "xcb");
     environment.insert("XDG_RUNTIME_DIR", runtime_dir.path());
+    // The recent-file list is written beside the run, not into the user's.
+    environment.insert("XDG_CONFIG_HOME", runtime_dir.path());
     QProcess program;
     program.setProcessEnvironment(environment);
     program.setWorkingDirectory(working_dir.path());
-    program.start(TOLVANE_BINARY, {});
+    program.start(TOLVANE_BINARY, modelFile.isEmpty() ? QStringList() : QStringList{modelFile});
     QVERIFY(program.waitForStarted());
 
     const DisplayHandle display(XOpenDisplay(qPrintable(display_name)));
@@ -162,7 +173,7 @@ void TestStartup::closingTheWindowEndsTheProgram()
         askToClose(display.get(), warning);
         QTRY_VERIFY_WITH_TIMEOUT(shownWindow(display.get(), "Pattern files missing") == 0, 10000);
     }
-    QTRY_VERIFY_WITH_TIMEOUT((window = shownWindow(display.get(), "Tolvane")) != 0, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT((window = shownWindow(display.get(), title)) != 0, 10000);
     askToClose(display.get(), window);
 
     QVERIFY(program.waitForFinished(10000));

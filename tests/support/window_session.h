@@ -21,7 +21,7 @@ protected:
         QTest::failOnWarning(QRegularExpression("^QObject::"));
         window = std::make_unique<MainWindow>();
         manager = std::make_unique<Manager>(window.get());
-        window->setModel(manager.get());
+        window->attachManager(*manager);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         driver = std::make_unique<ModalDriver>();

@@ -1,0 +1,134 @@
+#include "cli/commands.h"
+
+#include "cli/system_generation.h"
+#include "generate/paths.h"
+#include "generate/system_creation.h"
+#include "io/model_file.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTextStream>
+
+namespace cli {
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("tolvane-cli", text);
+}
+
+std::optional<Model> readModel(const QString &path, QTextStream &err)
+{
+    model_file::Reading reading = model_file::read(path);
+    if (!reading.model)
+        err << reading.error << Qt::endl;
+    return std::move(reading.model);
+}
+
+void reportRefusal(const SystemRequest &request, const std::vector<string> &reasons,
+                   QTextStream &err)
+{
+    for (const string &reason : reasons)
+        err << tr("system %1: %2").arg(widen(request.name), widen(reason)) << Qt::endl;
+}
+
+// The requests of the systems named, in the order named, each once; empty
+// with the reason on `err` when one is not in the model.
+std::optional<std::vector<SystemRequest>> chosenSystems(const Model &model,
+                                                        const QStringList &names,
+                                                        const QString &model_path,
+                                                        QTextStream &err)
+{
+    if (names.isEmpty())
+        return model.systems();
+    std::vector<SystemRequest> chosen;
+    QStringList taken;
+    for (const QString &name : names) {
+        if (taken.contains(name))
+            continue;
+        const SystemRequest *request = model.findSystem(narrow(name));
+        if (!request || widen(narrow(name)) != name) {
+            err << tr("%1 holds no system named \"%2\"")
+                       .arg(QDir::toNativeSeparators(model_path), name)
+                << Qt::endl;
+            return std::nullopt;
+        }
+        chosen.push_back(*request);
+        taken << name;
+    }
+    return chosen;
+}
+
+} // namespace
+
+QString defaultOutputFolder()
+{
+    return QLatin1String(paths::kGeneratedDir);
+}
+
+QString defaultPatternFolder()
+{
+    return QLatin1String(paths::kPatternDir);
+}
+
+ExitStatus generate(const GenerateOptions &options, QTextStream &out, QTextStream &err)
+{
+    const std::optional<Model> model = readModel(options.model_path, err);
+    if (!model)
+        return kUsageError;
+    const auto systems = chosenSystems(*model, options.systems, options.model_path, err);
+    if (!systems)
+        return kUsageError;
+    if (systems->empty()) {
+        err << tr("%1 holds no system to generate")
+                   .arg(QDir::toNativeSeparators(options.model_path))
+            << Qt::endl;
+        return kRefused;
+    }
+    ExitStatus status = kDone;
+    for (const SystemRequest &request : *systems) {
+        const CreationResult result =
+            generateSystem(*model, request, options.output, options.patterns);
+        if (result.written) {
+            out << tr("system %1 written to %2")
+                       .arg(widen(request.name), QDir::toNativeSeparators(options.output))
+                << Qt::endl;
+            continue;
+        }
+        std::vector<string> reasons = result.reasons;
+        for (const string &path : result.failed_paths)
+            reasons.push_back("could not write " + path);
+        if (reasons.empty())
+            reasons.push_back("not every file could be written");
+        reportRefusal(request, reasons, err);
+        status = kRefused;
+    }
+    return status;
+}
+
+ExitStatus check(const QString &model_path, QTextStream &out, QTextStream &err)
+{
+    const std::optional<Model> model = readModel(model_path, err);
+    if (!model)
+        return kUsageError;
+    ExitStatus status = kDone;
+    for (const SystemRequest &request : model->systems()) {
+        const std::vector<string> reasons = checkSystem(*model, request);
+        if (reasons.empty()) {
+            out << tr("system %1 can be generated").arg(widen(request.name)) << Qt::endl;
+            continue;
+        }
+        reportRefusal(request, reasons, err);
+        status = kRefused;
+    }
+    out << tr("%1: %2 species, %3 reactions, %4 systems checked")
+               .arg(QDir::toNativeSeparators(model_path))
+               .arg(model->speciesStore().size())
+               .arg(model->reactionStore().size())
+               .arg(model->systems().size())
+        << Qt::endl;
+    return status;
+}
+
+} // namespace cli

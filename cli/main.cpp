@@ -1,0 +1,93 @@
+// tolvane-cli: the generator without a window.
+//   tolvane-cli generate MODEL.json [--system NAME]... [--out DIR] [--patterns DIR]
+//   tolvane-cli check MODEL.json
+
+#include "cli/commands.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QTextStream>
+
+#include <cstdio>
+
+namespace {
+
+const char *const kGenerate = "generate";
+const char *const kCheck = "check";
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("tolvane-cli", text);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication application(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("tolvane-cli"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(TOLVANE_VERSION));
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        tr("Writes the VHDL-AMS design of the systems of a Tolvane model file.\n\n"
+           "  generate MODEL.json  writes the systems named with --system, or every system\n"
+           "                       of the file, exactly as the window would\n"
+           "  check MODEL.json     checks the file and every system of it, writing nothing\n\n"
+           "Exit status: 0 when everything asked was done, 1 when a system was refused,\n"
+           "2 for a usage error or a model file that cannot be read."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addPositionalArgument(QStringLiteral("command"), tr("generate or check"));
+    parser.addPositionalArgument(QStringLiteral("model"), tr("the model file"),
+                                 QStringLiteral("MODEL.json"));
+    const QCommandLineOption system_option(
+        {QStringLiteral("s"), QStringLiteral("system")},
+        tr("A system to generate; may be repeated (default: every system of the file)."),
+        tr("NAME"));
+    const QCommandLineOption out_option(
+        {QStringLiteral("o"), QStringLiteral("out")},
+        tr("The folder that receives the design (default: %1).").arg(cli::defaultOutputFolder()),
+        tr("DIR"), cli::defaultOutputFolder());
+    const QCommandLineOption patterns_option(
+        {QStringLiteral("p"), QStringLiteral("patterns")},
+        tr("The folder of the pattern files (default: %1).").arg(cli::defaultPatternFolder()),
+        tr("DIR"), cli::defaultPatternFolder());
+    parser.addOptions({system_option, out_option, patterns_option});
+
+    if (!parser.parse(QCoreApplication::arguments())) {
+        err << parser.errorText() << Qt::endl;
+        return cli::kUsageError;
+    }
+    if (parser.isSet(QStringLiteral("help")))
+        parser.showHelp(cli::kDone);
+    if (parser.isSet(QStringLiteral("version")))
+        parser.showVersion();
+
+    const QStringList positional = parser.positionalArguments();
+    const QString command = positional.value(0);
+    const bool generating = command == QLatin1String(kGenerate);
+    QString usage_error;
+    if (positional.size() != 2 || (!generating && command != QLatin1String(kCheck)))
+        usage_error = tr("Give a command, generate or check, and one model file.");
+    else if (!generating
+             && (parser.isSet(system_option) || parser.isSet(out_option)
+                 || parser.isSet(patterns_option)))
+        usage_error = tr("check takes no --system, --out or --patterns.");
+    if (!usage_error.isEmpty()) {
+        err << usage_error << Qt::endl
+            << tr("Usage: %1 generate|check MODEL.json [options]; see --help.")
+                   .arg(QCoreApplication::applicationName())
+            << Qt::endl;
+        return cli::kUsageError;
+    }
+
+    if (!generating)
+        return cli::check(positional.at(1), out, err);
+    return cli::generate({positional.at(1), parser.values(system_option),
+                          parser.value(out_option), parser.value(patterns_option)},
+                         out, err);
+}

@@ -1,0 +1,505 @@
+#include "io/model_file.h"
+
+#include "io/float_text.h"
+#include "model/complex.h"
+#include "model/constants.h"
+#include "model/identifier_rules.h"
+#include "model/synth.h"
+#include "model/value_ranges.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+#include <unordered_map>
+
+namespace model_file {
+
+const char *const kFormatTag = "tolvane-model";
+const int kVersion = 1;
+
+namespace {
+
+// The file's field names, each spelled once.
+const QString kFormat = QStringLiteral("format");
+const QString kVersionField = QStringLiteral("version");
+const QString kSpecies = QStringLiteral("species");
+const QString kReactions = QStringLiteral("reactions");
+const QString kSystems = QStringLiteral("systems");
+const QString kName = QStringLiteral("name");
+const QString kInitialValue = QStringLiteral("initial_value");
+const QString kKind = QStringLiteral("kind");
+const QString kActivators = QStringLiteral("activators");
+const QString kRepressors = QStringLiteral("repressors");
+const QString kMicroRNAs = QStringLiteral("microRNAs");
+const QString kBound = QStringLiteral("bound");
+const QString kProduct = QStringLiteral("product");
+const QString kConstants = QStringLiteral("constants");
+const QString kDriven = QStringLiteral("driven");
+const QString kSimulationTime = QStringLiteral("simulation_time");
+const QString kStepTime = QStringLiteral("step_time");
+const QString kSynthesisKind = QStringLiteral("synthesis");
+const QString kComplexationKind = QStringLiteral("complexation");
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("model_file", text);
+}
+
+QString quoted(const QString &text)
+{
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+QString numberShown(double value)
+{
+    return QString::number(value, 'g', QLocale::FloatingPointShortest);
+}
+
+const std::vector<constants::Constant> &tableOf(ReactionType type)
+{
+    return type == ComplexationType ? constants::complexation() : constants::synthesis();
+}
+
+// ---- writing ----
+
+QJsonArray namesOf(const std::vector<Species> &species)
+{
+    QJsonArray names;
+    for (const Species &s : species)
+        names.append(widen(s.getName()));
+    return names;
+}
+
+QJsonArray namesOf(const std::vector<string> &names)
+{
+    QJsonArray array;
+    for (const string &name : names)
+        array.append(widen(name));
+    return array;
+}
+
+QJsonObject constantsOf(const Reaction &reaction)
+{
+    const auto &table = tableOf(reaction.getType());
+    const std::vector<double> values = reaction.getConstants();
+    QJsonObject object;
+    for (size_t i = 0; i < table.size(); ++i)
+        object.insert(QLatin1String(table[i].key),
+                      i < values.size() ? values[i] : table[i].default_value);
+    return object;
+}
+
+QJsonObject reactionObject(const Reaction &reaction)
+{
+    QJsonObject object{{kName, widen(reaction.getName())},
+                       {kProduct, widen(reaction.getResult().getName())},
+                       {kConstants, constantsOf(reaction)}};
+    if (const auto *synthesis = dynamic_cast<const Synth *>(&reaction)) {
+        object.insert(kKind, kSynthesisKind);
+        object.insert(kActivators, namesOf(synthesis->getActivators()));
+        object.insert(kRepressors, namesOf(synthesis->getRepressors()));
+        object.insert(kMicroRNAs, namesOf(synthesis->getMicroRNA()));
+    } else {
+        object.insert(kKind, kComplexationKind);
+        object.insert(kBound, namesOf(reaction.getSpeciesIn()));
+    }
+    return object;
+}
+
+QJsonObject systemObject(const SystemRequest &request)
+{
+    return {{kName, widen(request.name)},
+            {kReactions, namesOf(request.reactions)},
+            {kDriven, namesOf(request.driven)},
+            {kSimulationTime, request.simulation_time},
+            {kStepTime, request.step_time}};
+}
+
+// ---- reading ----
+
+// A place in the file, as the error shows it: species[2].name
+QString member(const QString &place, const QString &key)
+{
+    return place.isEmpty() ? key : place + QLatin1Char('.') + key;
+}
+
+QString element(const QString &place, qsizetype index)
+{
+    return place + QLatin1Char('[') + QString::number(index) + QLatin1Char(']');
+}
+
+// Why the file cannot be used, and where; thrown from deep in the reading
+// and turned into the one error the reader answers.
+struct Refusal
+{
+    QString place;
+    QString reason;
+};
+
+[[noreturn]] void refuse(const QString &place, const QString &reason)
+{
+    throw Refusal{place, reason};
+}
+
+QString lineAndColumn(const QByteArray &text, qsizetype offset)
+{
+    offset = qBound(qsizetype(0), offset, text.size());
+    const QByteArray before = text.left(offset);
+    const qsizetype line = before.count('\n') + 1;
+    const qsizetype column = offset - (before.lastIndexOf('\n') + 1) + 1;
+    return tr("line %1, column %2").arg(line).arg(column);
+}
+
+class Reader
+{
+public:
+    Model read(const QJsonObject &root)
+    {
+        onlyFields(root, {}, {kFormat, kVersionField, kSpecies, kReactions, kSystems});
+        checkFormat(root);
+        const QJsonArray species = arrayField(root, {}, kSpecies);
+        for (qsizetype i = 0; i < species.size(); ++i)
+            readSpecies(objectAt(species, i, element(kSpecies, i)), element(kSpecies, i));
+        const QJsonArray reactions = arrayField(root, {}, kReactions);
+        for (qsizetype i = 0; i < reactions.size(); ++i)
+            readReaction(objectAt(reactions, i, element(kReactions, i)),
+                         element(kReactions, i));
+        const QJsonArray systems = arrayField(root, {}, kSystems);
+        for (qsizetype i = 0; i < systems.size(); ++i)
+            readSystem(objectAt(systems, i, element(kSystems, i)), element(kSystems, i));
+        return std::move(model);
+    }
+
+private:
+    // Names already read, by their case-folded form: where each was and how
+    // it was spelled.
+    struct NameRecord
+    {
+        QString place;
+        QString spelling;
+    };
+    using NameIndex = std::unordered_map<string, NameRecord>;
+
+    static QJsonValue field(const QJsonObject &object, const QString &place, const QString &key)
+    {
+        const auto found = object.constFind(key);
+        if (found == object.constEnd())
+            refuse(member(place, key), tr("is missing"));
+        return *found;
+    }
+
+    static void onlyFields(const QJsonObject &object, const QString &place,
+                           std::initializer_list<QString> known)
+    {
+        for (auto it = object.constBegin(); it != object.constEnd(); ++it)
+            if (std::find(known.begin(), known.end(), it.key()) == known.end())
+                refuse(member(place, it.key()), tr("is not a field of this part of the file"));
+    }
+
+    static QString stringField(const QJsonObject &object, const QString &place,
+                               const QString &key)
+    {
+        const QJsonValue value = field(object, place, key);
+        if (!value.isString())
+            refuse(member(place, key), tr("should be a text in quotes"));
+        return value.toString();
+    }
+
+    static QJsonArray arrayField(const QJsonObject &object, const QString &place,
+                                 const QString &key)
+    {
+        const QJsonValue value = field(object, place, key);
+        if (!value.isArray())
+            refuse(member(place, key), tr("should be a list in square brackets"));
+        return value.toArray();
+    }
+
+    static QJsonObject objectAt(const QJsonArray &array, qsizetype index, const QString &place)
+    {
+        const QJsonValue value = array.at(index);
+        if (!value.isObject())
+            refuse(place, tr("should be an object in curly brackets"));
+        return value.toObject();
+    }
+
+    static double number(const QJsonValue &value, const QString &place)
+    {
+        if (!value.isDouble())
+            refuse(place, tr("should be a number"));
+        const double n = value.toDouble();
+        if (!std::isfinite(n))
+            refuse(place, tr("is not a finite number"));
+        return n;
+    }
+
+    static double numberIn(const QJsonValue &value, const QString &place, double minimum,
+                           double maximum)
+    {
+        const double n = number(value, place);
+        if (n < minimum || n > maximum)
+            refuse(place, tr("%1 is outside the range %2 to %3")
+                              .arg(numberShown(n), numberShown(minimum), numberShown(maximum)));
+        return n;
+    }
+
+    static double numberField(const QJsonObject &object, const QString &place,
+                              const QString &key, value_ranges::Range range)
+    {
+        return numberIn(field(object, place, key), member(place, key), range.minimum,
+                        range.maximum);
+    }
+
+    void checkFormat(const QJsonObject &root) const
+    {
+        const QString tag = stringField(root, {}, kFormat);
+        if (tag != QLatin1String(kFormatTag))
+            refuse(kFormat, tr("%1 is not the tag of a Tolvane model file (%2)")
+                                .arg(quoted(tag), quoted(QLatin1String(kFormatTag))));
+        const double version = number(field(root, {}, kVersionField), kVersionField);
+        if (version != std::floor(version) || version < 1)
+            refuse(kVersionField, tr("%1 is not a format version").arg(numberShown(version)));
+        if (version > kVersion)
+            refuse(kVersionField,
+                   tr("the file has format version %1, newer than this program reads (%2); "
+                      "open it with a newer Tolvane")
+                       .arg(numberShown(version))
+                       .arg(kVersion));
+    }
+
+    // A new name of a species, a reaction or a system: it must follow the
+    // name rules and differ, letter case ignored, from the others of its kind.
+    static string newName(const QJsonObject &object, const QString &place, NameIndex &known)
+    {
+        const QString text = stringField(object, place, kName);
+        const string name = narrow(text);
+        const QString name_place = member(place, kName);
+        if (widen(name) != text)
+            refuse(name_place, tr("%1 holds a character that cannot be in a name")
+                                   .arg(quoted(text)));
+        const string problem = identifier_rules::problem(name);
+        if (!problem.empty())
+            refuse(name_place, QString::fromStdString(problem));
+        const auto [previous, added] =
+            known.emplace(identifier_rules::folded(name), NameRecord{place, text});
+        if (!added)
+            refuse(name_place, tr("%1 is already the name of %2 (letter case does not count)")
+                                   .arg(quoted(text), previous->second.place));
+        return name;
+    }
+
+    // A species the file named before, spelled exactly as there.
+    string knownSpecies(const QJsonValue &value, const QString &place) const
+    {
+        if (!value.isString())
+            refuse(place, tr("should be a species name in quotes"));
+        const string name = narrow(value.toString());
+        if (model.findSpecies(name))
+            return name;
+        const auto same_folded = species_names.find(identifier_rules::folded(name));
+        if (same_folded != species_names.end())
+            refuse(place, tr("no species is named %1; %2 is spelled %3")
+                              .arg(quoted(value.toString()), same_folded->second.place,
+                                   quoted(same_folded->second.spelling)));
+        refuse(place, tr("no species is named %1").arg(quoted(value.toString())));
+    }
+
+    std::vector<string> knownSpeciesList(const QJsonObject &object, const QString &place,
+                                         const QString &key) const
+    {
+        const QJsonArray names = arrayField(object, place, key);
+        std::vector<string> list;
+        for (qsizetype i = 0; i < names.size(); ++i)
+            list.push_back(knownSpecies(names.at(i), element(member(place, key), i)));
+        return list;
+    }
+
+    void readSpecies(const QJsonObject &object, const QString &place)
+    {
+        onlyFields(object, place, {kName, kInitialValue});
+        const string name = newName(object, place, species_names);
+        const float value = float_text::fromJsonNumber(
+            numberField(object, place, kInitialValue, value_ranges::kInitialValue));
+        const string refusal = model.addSpecies(name, value);
+        if (!refusal.empty())
+            refuse(place, QString::fromStdString(refusal));
+    }
+
+    static ReactionType kindOf(const QJsonObject &object, const QString &place)
+    {
+        const QString kind = stringField(object, place, kKind);
+        if (kind == kSynthesisKind)
+            return SynthesisType;
+        if (kind == kComplexationKind)
+            return ComplexationType;
+        refuse(member(place, kKind), tr("%1 is not a kind of reaction (%2 or %3)")
+                                         .arg(quoted(kind), quoted(kSynthesisKind),
+                                              quoted(kComplexationKind)));
+    }
+
+    static std::vector<double> constantsOf(const QJsonObject &object, const QString &place,
+                                           ReactionType type)
+    {
+        const QString constants_place = member(place, kConstants);
+        const QJsonValue value = field(object, place, kConstants);
+        if (!value.isObject())
+            refuse(constants_place, tr("should be an object in curly brackets"));
+        const QJsonObject given = value.toObject();
+        const auto &table = tableOf(type);
+        QStringList keys;
+        for (const constants::Constant &constant : table)
+            keys << QLatin1String(constant.key);
+        for (auto it = given.constBegin(); it != given.constEnd(); ++it)
+            if (!keys.contains(it.key()))
+                refuse(member(constants_place, it.key()),
+                       tr("is not a constant of a %1 (%2)")
+                           .arg(type == SynthesisType ? kSynthesisKind : kComplexationKind,
+                                keys.join(QLatin1String(", "))));
+        std::vector<double> values;
+        for (const constants::Constant &constant : table) {
+            const QString key = QLatin1String(constant.key);
+            values.push_back(numberIn(field(given, constants_place, key),
+                                      member(constants_place, key), constant.minimum,
+                                      constant.maximum));
+        }
+        return values;
+    }
+
+    void readReaction(const QJsonObject &object, const QString &place)
+    {
+        ReactionRequest request;
+        request.type = kindOf(object, place);
+        if (request.type == SynthesisType)
+            onlyFields(object, place, {kName, kKind, kActivators, kRepressors, kMicroRNAs,
+                                       kProduct, kConstants});
+        else
+            onlyFields(object, place, {kName, kKind, kBound, kProduct, kConstants});
+        request.name = newName(object, place, reaction_names);
+        if (request.type == SynthesisType) {
+            request.inputs = knownSpeciesList(object, place, kActivators);
+            request.repressors = knownSpeciesList(object, place, kRepressors);
+            request.microRNA = knownSpeciesList(object, place, kMicroRNAs);
+        } else {
+            request.inputs = knownSpeciesList(object, place, kBound);
+        }
+        request.product = knownSpecies(field(object, place, kProduct), member(place, kProduct));
+        request.constants = constantsOf(object, place, request.type);
+        const string refusal = model.addReaction(request);
+        if (!refusal.empty())
+            refuse(place, QString::fromStdString(refusal));
+    }
+
+    void readSystem(const QJsonObject &object, const QString &place)
+    {
+        onlyFields(object, place, {kName, kReactions, kDriven, kSimulationTime, kStepTime});
+        SystemRequest request;
+        request.name = newName(object, place, system_names);
+        const QJsonArray reactions = arrayField(object, place, kReactions);
+        for (qsizetype i = 0; i < reactions.size(); ++i) {
+            const QString reaction_place = element(member(place, kReactions), i);
+            const QJsonValue value = reactions.at(i);
+            if (!value.isString())
+                refuse(reaction_place, tr("should be a reaction name in quotes"));
+            const string name = narrow(value.toString());
+            if (!model.findReaction(entityNameOf(name)))
+                refuse(reaction_place, tr("no reaction is named %1").arg(quoted(value.toString())));
+            request.reactions.push_back(name);
+        }
+        request.driven = knownSpeciesList(object, place, kDriven);
+        request.simulation_time =
+            numberField(object, place, kSimulationTime, value_ranges::kSimulationTime);
+        request.step_time = numberField(object, place, kStepTime, value_ranges::kStepTime);
+        model.rememberSystem(request);
+    }
+
+    Model model;
+    NameIndex species_names;
+    NameIndex reaction_names;
+    NameIndex system_names;
+};
+
+QString located(const QString &file_label, const QString &place, const QString &reason)
+{
+    return place.isEmpty() ? file_label + QLatin1String(": ") + reason
+                           : file_label + QLatin1String(": ") + place + QLatin1String(": ")
+                                 + reason;
+}
+
+} // namespace
+
+Reading parse(const QByteArray &text, const QString &file_label)
+{
+    QJsonParseError parse_error;
+    const QJsonDocument document = QJsonDocument::fromJson(text, &parse_error);
+    if (parse_error.error != QJsonParseError::NoError)
+        return {std::nullopt, located(file_label, lineAndColumn(text, parse_error.offset),
+                                      parse_error.errorString())};
+    if (!document.isObject())
+        return {std::nullopt,
+                located(file_label, {}, tr("the file holds no JSON object in curly brackets"))};
+    try {
+        return {Reader().read(document.object()), {}};
+    } catch (const Refusal &refusal) {
+        return {std::nullopt, located(file_label, refusal.place, refusal.reason)};
+    }
+}
+
+Reading read(const QString &path)
+{
+    const QString label = QDir::toNativeSeparators(path);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {std::nullopt, located(label, {}, tr("cannot be read: %1").arg(file.errorString()))};
+    return parse(file.readAll(), label);
+}
+
+QByteArray text(const Model &model)
+{
+    QJsonArray species;
+    for (const Species &s : model.speciesStore())
+        species.append(QJsonObject{
+            {kName, widen(s.getName())},
+            {kInitialValue, float_text::toJsonNumber(s.getInitialValue())}});
+    QJsonArray reactions;
+    for (const auto &reaction : model.reactionStore())
+        reactions.append(reactionObject(*reaction));
+    QJsonArray systems;
+    for (const SystemRequest &request : model.systems())
+        systems.append(systemObject(request));
+    const QJsonObject root{{kFormat, QLatin1String(kFormatTag)},
+                           {kVersionField, kVersion},
+                           {kSpecies, species},
+                           {kReactions, reactions},
+                           {kSystems, systems}};
+    return QJsonDocument(root).toJson(QJsonDocument::Indented);
+}
+
+QString save(const Model &model, const QString &path)
+{
+    const QString label = QDir::toNativeSeparators(path);
+    const QByteArray content = text(model);
+    // Unbuffered, so that a short write shows here and not as a truncated
+    // file that commit() would publish.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return located(label, {}, tr("cannot be written: %1").arg(file.errorString()));
+    for (qsizetype done = 0; done < content.size();) {
+        const qint64 written = file.write(content.constData() + done, content.size() - done);
+        if (written <= 0)
+            return located(label, {}, tr("cannot be written: %1").arg(file.errorString()));
+        done += qsizetype(written);
+    }
+    if (!file.commit())
+        return located(label, {}, tr("cannot be written: %1").arg(file.errorString()));
+    return {};
+}
+
+} // namespace model_file

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "model/model.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+// The model file: a JSON document holding a whole Model (species, reactions
+// with their constants, remembered systems). docs/model-format.md describes
+// it. Reading checks the whole file and builds a fresh Model; nothing is
+// built unless every part of the file is usable.
+namespace model_file {
+
+extern const char *const kFormatTag; // the "format" field: "tolvane-model"
+extern const int kVersion;           // the newest format version written and read
+
+struct Reading
+{
+    std::optional<Model> model; // set when the file was usable
+    QString error;              // otherwise: "FILE: PLACE: REASON"
+};
+
+// Reads the model file at `path`.
+Reading read(const QString &path);
+// Reads a model from the file's text; `file_label` names it in the error.
+Reading parse(const QByteArray &text, const QString &file_label);
+
+// The file's text for `model`. The same model always gives the same bytes.
+QByteArray text(const Model &model);
+
+// Writes `model` to `path` through a temporary file beside it that then
+// replaces it, so a failed save leaves the old file whole. Answers why it
+// failed, naming the file; empty when it was saved.
+QString save(const Model &model, const QString &path);
+
+} // namespace model_file

@@ -1,0 +1,249 @@
+#include <QDirIterator>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+// The model of the committed example system (tests/data/example_system),
+// which the window's road writes in tst_system_creation: a synthesis R1
+// (activator LacI, repressor TetR, microRNA Mir1, protein Gfp), a
+// complexation R2 binding Gfp and Cro into GfpCro, and the system S driving
+// LacI. `extra_system` is appended to its systems.
+QByteArray exampleModel(const QByteArray &extra_system = {})
+{
+    QByteArray species;
+    for (const char *name : {"LacI", "TetR", "Gfp", "Cro", "GfpCro", "Mir1"})
+        species += QByteArray(species.isEmpty() ? "" : ", ") + R"({"name": ")" + name
+                   + R"(", "initial_value": 1})";
+    return R"({"format": "tolvane-model", "version": 1, "species": [)" + species + R"(],
+        "reactions": [
+          {"name": "R1", "kind": "synthesis", "activators": ["LacI"], "repressors": ["TetR"],
+           "microRNAs": ["Mir1"], "product": "Gfp",
+           "constants": {"Ka": 0.2, "Kr": 0.02, "na": 2, "nr": -2, "ktr": 0.1, "ktl": 0.1,
+                         "dmRNA": 0.1, "dP": 0.1}},
+          {"name": "R2", "kind": "complexation", "bound": ["Gfp", "Cro"], "product": "GfpCro",
+           "constants": {"kp1": 1, "kdc": 0.01}}],
+        "systems": [{"name": "S", "reactions": ["R1", "R2"], "driven": ["LacI"],
+                     "simulation_time": 1000, "step_time": 0.1})"
+           + extra_system + "]}";
+}
+
+// A second system whose name is also a species': refused for the collision.
+const QByteArray kCollidingSystem = R"(, {"name": "Gfp", "reactions": ["R1"], "driven": [],
+                                         "simulation_time": 100, "step_time": 0.5})";
+
+QStringList filesUnder(const QString &dir)
+{
+    QStringList files;
+    QDirIterator it(dir, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << it.next().mid(dir.size() + 1);
+    files.sort();
+    return files;
+}
+
+QByteArray contentOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : "<missing " + path.toUtf8() + ">";
+}
+
+void writeFile(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
+    file.write(content);
+}
+
+struct Run
+{
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+} // namespace
+
+// The command-line generator, run as a separate process in a scratch
+// working directory with an environment that has no display and no Qt
+// platform: it must need neither.
+class TestCli : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void generateWritesTheWindowsTree_data();
+    void generateWritesTheWindowsTree();
+    void refusedSystemDoesNotStopTheOthers();
+    void checkWritesNothing_data();
+    void checkWritesNothing();
+    void usageAndUnreadableFiles_data();
+    void usageAndUnreadableFiles();
+
+private:
+    Run run(const QStringList &arguments) const;
+
+    std::unique_ptr<QTemporaryDir> work;
+};
+
+void TestCli::init()
+{
+    work = std::make_unique<QTemporaryDir>();
+    QVERIFY(work->isValid());
+    writeFile(work->filePath("model.json"), exampleModel());
+    writeFile(work->filePath("two.json"), exampleModel(kCollidingSystem));
+}
+
+Run TestCli::run(const QStringList &arguments) const
+{
+    QProcessEnvironment clean;
+    clean.insert("PATH", "/usr/bin:/bin");
+    clean.insert("HOME", work->path());
+    QProcess cli;
+    cli.setProcessEnvironment(clean);
+    cli.setWorkingDirectory(work->path());
+    cli.start(TOLVANE_CLI, arguments);
+    if (!cli.waitForFinished(30000) || cli.exitStatus() != QProcess::NormalExit)
+        return {};
+    return {cli.exitCode(), QString::fromLocal8Bit(cli.readAllStandardOutput()),
+            QString::fromLocal8Bit(cli.readAllStandardError())};
+}
+
+void TestCli::generateWritesTheWindowsTree_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("output");
+
+    QTest::newRow("folders given") << QStringList{"--out", "design/out", "--patterns",
+                                                  TOLVANE_PATTERN_DIR}
+                                   << "design/out";
+    QTest::newRow("defaults of the working directory") << QStringList{} << "generated_files";
+    QTest::newRow("system named") << QStringList{"--system", "S", "-p", TOLVANE_PATTERN_DIR,
+                                                 "-o", "x"}
+                                  << "x";
+}
+
+void TestCli::generateWritesTheWindowsTree()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QString, output);
+    // The defaults read the patterns beside the model, as the window does.
+    QDir(work->path()).mkdir("pattern_files");
+    const QDir shipped(TOLVANE_PATTERN_DIR);
+    for (const QString &name : shipped.entryList(QDir::Files))
+        QVERIFY(QFile::copy(shipped.filePath(name), work->filePath("pattern_files/" + name)));
+
+    const Run result = run(QStringList{"generate", "model.json"} + options);
+
+    QCOMPARE(result.err, QString());
+    QCOMPARE(result.out, "system S written to " + output + "\n");
+    QCOMPARE(result.status, 0);
+    const QString expected_dir = TOLVANE_TEST_DATA_DIR "/example_system";
+    const QString written_dir = work->filePath(output);
+    const QStringList expected = filesUnder(expected_dir);
+    QCOMPARE(expected.size(), 16);
+    QCOMPARE(filesUnder(written_dir), expected);
+    for (const QString &file : expected)
+        QVERIFY2(contentOf(written_dir + "/" + file) == contentOf(expected_dir + "/" + file),
+                 qPrintable(file));
+}
+
+void TestCli::refusedSystemDoesNotStopTheOthers()
+{
+    const Run result = run({"generate", "two.json", "--out", "out", "--patterns",
+                            TOLVANE_PATTERN_DIR});
+    QCOMPARE(result.status, 1);
+    QCOMPARE(result.out, QString("system S written to out\n"));
+    QCOMPARE(result.err, QString("system Gfp: Names collide in the generated code: \"Gfp\" "
+                                 "names the nature of species Gfp and the test bench "
+                                 "architecture of system Gfp\n"));
+    QVERIFY(QFile::exists(work->filePath("out/S.vhd")));
+    QVERIFY(!QFile::exists(work->filePath("out/Gfp.vhd")));
+}
+
+void TestCli::checkWritesNothing_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err");
+
+    QTest::newRow("every system usable") << "model.json" << 0
+        << "system S can be generated\nmodel.json: 6 species, 2 reactions, 1 systems checked\n"
+        << "";
+    QTest::newRow("one system refused") << "two.json" << 1
+        << "system S can be generated\ntwo.json: 6 species, 2 reactions, 2 systems checked\n"
+        << "system Gfp: Names collide in the generated code: \"Gfp\" names the nature of "
+           "species Gfp and the test bench architecture of system Gfp\n";
+}
+
+void TestCli::checkWritesNothing()
+{
+    QFETCH(QString, file);
+    QFETCH(int, status);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    const QStringList before = QDir(work->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
+    const Run result = run({"check", file});
+
+    QCOMPARE(result.err, err);
+    QCOMPARE(result.out, out);
+    QCOMPARE(result.status, status);
+    QCOMPARE(QDir(work->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+}
+
+void TestCli::usageAndUnreadableFiles_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    // The start of the one line on the standard output or error stream.
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err");
+
+    QTest::newRow("version") << QStringList{"--version"} << 0 << "tolvane-cli 0.1" << "";
+    QTest::newRow("help") << QStringList{"--help"} << 0 << "Usage: " << "";
+    QTest::newRow("nothing") << QStringList{} << 2 << ""
+                             << "Give a command, generate or check, and one model file.";
+    QTest::newRow("unknown command") << QStringList{"make", "model.json"} << 2 << ""
+                                     << "Give a command";
+    QTest::newRow("two files") << QStringList{"check", "model.json", "two.json"} << 2 << ""
+                               << "Give a command";
+    QTest::newRow("unknown option") << QStringList{"check", "model.json", "--fast"} << 2 << ""
+                                    << "Unknown option 'fast'.";
+    QTest::newRow("option without value") << QStringList{"generate", "model.json", "--out"}
+                                          << 2 << "" << "Missing value after '--out'.";
+    QTest::newRow("check given an output") << QStringList{"check", "model.json", "--out", "d"}
+                                           << 2 << "" << "check takes no --system";
+    QTest::newRow("missing file") << QStringList{"generate", "absent.json"} << 2 << ""
+                                  << "absent.json: cannot be read: No such file or directory";
+    QTest::newRow("bad model file") << QStringList{"check", "bad.json"} << 2 << ""
+                                    << "bad.json: systems[0].driven[0]: no species is named "
+                                       "\"lacI\"; species[0] is spelled \"LacI\"";
+    QTest::newRow("unknown system") << QStringList{"generate", "model.json", "--system", "T"}
+                                    << 2 << "" << "model.json holds no system named \"T\"";
+}
+
+void TestCli::usageAndUnreadableFiles()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    writeFile(work->filePath("bad.json"),
+              exampleModel().replace(R"("driven": ["LacI"])", R"("driven": ["lacI"])"));
+
+    const Run result = run(arguments);
+
+    QCOMPARE(result.status, status);
+    QVERIFY2(out.isEmpty() ? result.out.isEmpty() : result.out.startsWith(out),
+             qPrintable(result.out));
+    QVERIFY2(err.isEmpty() ? result.err.isEmpty() : result.err.startsWith(err),
+             qPrintable(result.err));
+    QVERIFY(!QFile::exists(work->filePath("generated_files")));
+}
+
+QTEST_GUILESS_MAIN(TestCli)
+#include "tst_cli.moc"

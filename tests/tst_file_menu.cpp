@@ -1,0 +1,241 @@
+#include "app/mainwindow.h"
+#include "io/model_file.h"
+#include "support/window_session.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QMenu>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QtTest>
+
+namespace {
+
+// LacI activates and TetR represses Gfp; Gfp and Cro bind; one system.
+const QByteArray kModel = R"({
+    "format": "tolvane-model", "version": 1,
+    "species": [{"name": "LacI", "initial_value": 1}, {"name": "TetR", "initial_value": 0.5},
+                {"name": "Gfp", "initial_value": 0}, {"name": "Cro", "initial_value": 2},
+                {"name": "GfpCro", "initial_value": 0}],
+    "reactions": [
+        {"name": "MakeGfp", "kind": "synthesis", "activators": ["LacI"], "repressors": ["TetR"],
+         "microRNAs": [], "product": "Gfp",
+         "constants": {"Ka": 0.2, "Kr": 0.02, "na": 2, "nr": -2, "ktr": 0.1, "ktl": 0.1,
+                       "dmRNA": 0.1, "dP": 0.1}},
+        {"name": "Bind", "kind": "complexation", "bound": ["Gfp", "Cro"], "product": "GfpCro",
+         "constants": {"kp1": 1, "kdc": 0.01}}],
+    "systems": [{"name": "S", "reactions": ["MakeGfp", "Bind"], "driven": ["LacI"],
+                 "simulation_time": 1000, "step_time": 0.1}]
+})";
+
+QList<QStringList> rows(const QTreeWidget *list)
+{
+    QList<QStringList> all;
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        QStringList texts;
+        for (int c = 0; c < list->columnCount(); ++c)
+            texts << list->topLevelItem(i)->text(c);
+        all << texts;
+    }
+    return all;
+}
+
+} // namespace
+
+// The File menu with a real Manager behind the window: opening fills the
+// lists, a bad file changes nothing, and unsaved changes are asked about.
+class TestFileMenu : public QObject, private WindowSession
+{
+    Q_OBJECT
+
+public:
+    enum class Leave { New, Open, Quit, Close };
+    Q_ENUM(Leave)
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void openFillsListsWithoutBoxes();
+    void badFileChangesNothing();
+    void saveThenReopen();
+    void unsavedChangesPrompt_data();
+    void unsavedChangesPrompt();
+    void unmodifiedModelGoesWithoutAsking();
+
+private:
+    QTreeWidget *list(const char *name) const { return window->findChild<QTreeWidget *>(name); }
+    QString path(const QString &name) const { return files.filePath(name); }
+    void addSpecies(const string &name);
+    void leave(Leave how);
+
+    QTemporaryDir files;
+    QTemporaryDir settings;
+};
+
+void TestFileMenu::initTestCase()
+{
+    QVERIFY(files.isValid() && settings.isValid());
+    // The recent-file list goes to a scratch place, not the user's settings.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+    QCoreApplication::setOrganizationName("TolvaneTest");
+}
+
+void TestFileMenu::init()
+{
+    openSession();
+    QFile file(path("m.json"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(kModel);
+}
+
+void TestFileMenu::cleanup()
+{
+    closeSession();
+}
+
+void TestFileMenu::addSpecies(const string &name)
+{
+    emit window->addSpeciesRequestFromUi(name, 1.0f);
+    QCOMPARE(driver->takeBoxes().size(), 1);
+}
+
+void TestFileMenu::leave(Leave how)
+{
+    const char *action = nullptr;
+    switch (how) {
+    case Leave::New: action = "newAction"; break;
+    case Leave::Open: action = "openAction"; break;
+    case Leave::Quit: action = "quitAction"; break;
+    case Leave::Close: window->close(); return;
+    }
+    window->findChild<QAction *>(action)->trigger();
+}
+
+void TestFileMenu::openFillsListsWithoutBoxes()
+{
+    QVERIFY(window->openModelFile(path("m.json")));
+    QCOMPARE(driver->takeBoxes().size(), 0);
+    QCOMPARE(rows(list("Species_list")),
+             (QList<QStringList>{{"Cro", "2"}, {"Gfp", "0"}, {"GfpCro", "0"}, {"LacI", "1"},
+                                 {"TetR", "0.5"}}));
+    QCOMPARE(rows(list("Reactions_list")),
+             (QList<QStringList>{{"Bind", "Complexation", "Gfp Cro", "GfpCro"},
+                                 {"MakeGfp", "Synthesis", "Act: LacI Rep: TetR", "Gfp"}}));
+    QCOMPARE(window->windowTitle(), QString("m.json[*] - Tolvane"));
+    QVERIFY(!window->isWindowModified());
+    QCOMPARE(manager->model().systems().size(), size_t(1));
+    QCOMPARE(manager->model().systems()[0].driven, std::vector<string>{"LacI"});
+    // The opened model is the Manager's: a change goes through it as usual.
+    addSpecies("AraC");
+    QVERIFY(window->isWindowModified());
+    QCOMPARE(list("Species_list")->topLevelItemCount(), 6);
+}
+
+void TestFileMenu::badFileChangesNothing()
+{
+    QVERIFY(window->openModelFile(path("m.json")));
+    QFile bad(path("bad.json"));
+    QVERIFY(bad.open(QIODevice::WriteOnly));
+    bad.write(QByteArray(kModel).replace(R"(["Gfp", "Cro"])", R"(["Gfp", "Cro", "Lambda"])"));
+    bad.close();
+    const QByteArray model_before = model_file::text(manager->model());
+    const auto species_before = rows(list("Species_list"));
+    const auto reactions_before = rows(list("Reactions_list"));
+
+    QVERIFY(!window->openModelFile(path("bad.json")));
+
+    driver->expectOneBox(QMessageBox::Warning, "Opening Error",
+                         path("bad.json") + ": reactions[1].bound[2]: no species is named "
+                                            "\"Lambda\"",
+                         "MainWindow");
+    QCOMPARE(model_file::text(manager->model()), model_before);
+    QCOMPARE(rows(list("Species_list")), species_before);
+    QCOMPARE(rows(list("Reactions_list")), reactions_before);
+    QCOMPARE(window->windowTitle(), QString("m.json[*] - Tolvane"));
+}
+
+void TestFileMenu::saveThenReopen()
+{
+    QVERIFY(window->openModelFile(path("m.json")));
+    addSpecies("AraC");
+    QVERIFY(window->saveModelFile(path("saved.json")));
+    QVERIFY(!window->isWindowModified());
+    QCOMPARE(window->windowTitle(), QString("saved.json[*] - Tolvane"));
+    QCOMPARE(QSettings().value("recentFiles").toStringList(),
+             (QStringList{path("saved.json"), path("m.json")}));
+
+    leave(Leave::New);
+    QCOMPARE(list("Species_list")->topLevelItemCount(), 0);
+    QVERIFY(window->openModelFile(path("saved.json")));
+    QCOMPARE(list("Species_list")->topLevelItemCount(), 6);
+    QVERIFY(manager->model().findSpecies("AraC"));
+    QCOMPARE(driver->takeBoxes().size(), 0);
+}
+
+void TestFileMenu::unsavedChangesPrompt_data()
+{
+    QTest::addColumn<Leave>("how");
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    // Whether the file on disk then holds the change, and whether the window
+    // still marks unsaved changes. Open goes on to a file dialog, which the
+    // user cancels, so the model stays.
+    QTest::addColumn<bool>("saved");
+    QTest::addColumn<bool>("marked");
+
+    for (Leave how : {Leave::New, Leave::Open, Leave::Quit, Leave::Close}) {
+        const QByteArray name = QMetaEnum::fromType<Leave>().valueToKey(int(how));
+        QTest::newRow(name + ", save") << how << QMessageBox::Save << true << false;
+        QTest::newRow(name + ", discard") << how << QMessageBox::Discard << false
+                                          << (how != Leave::New);
+        QTest::newRow(name + ", cancel") << how << QMessageBox::Cancel << false << true;
+    }
+}
+
+void TestFileMenu::unsavedChangesPrompt()
+{
+    QFETCH(Leave, how);
+    QFETCH(QMessageBox::StandardButton, answer);
+    QFETCH(bool, saved);
+    QFETCH(bool, marked);
+    const bool goes = answer != QMessageBox::Cancel;
+
+    QVERIFY(window->openModelFile(path("m.json")));
+    addSpecies("AraC");
+    driver->answerNextBoxWith(answer);
+    // Open goes on to ask for a file; the user changes their mind there.
+    if (how == Leave::Open && goes)
+        driver->then<QFileDialog>([](QFileDialog &dialog) { dialog.reject(); });
+
+    leave(how);
+
+    const QList<ModalDriver::Box> boxes = driver->takeBoxes();
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].title, QString("Unsaved changes"));
+    QCOMPARE(boxes[0].buttons,
+             QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+    QCOMPARE(model_file::read(path("m.json")).model->findSpecies("AraC") != nullptr, saved);
+
+    const bool closing = how == Leave::Quit || how == Leave::Close;
+    const bool emptied = how == Leave::New && goes;
+    QCOMPARE(window->isVisible(), !(closing && goes));
+    QCOMPARE(list("Species_list")->topLevelItemCount(), emptied ? 0 : 6);
+    QCOMPARE(window->isWindowModified(), marked);
+}
+
+void TestFileMenu::unmodifiedModelGoesWithoutAsking()
+{
+    QVERIFY(window->openModelFile(path("m.json")));
+    leave(Leave::New);
+    QCOMPARE(driver->takeBoxes().size(), 0);
+    QCOMPARE(window->windowTitle(), QString("Tolvane[*]"));
+    QVERIFY(window->openModelFile(path("m.json")));
+    leave(Leave::Close);
+    QCOMPARE(driver->takeBoxes().size(), 0);
+    QVERIFY(!window->isVisible());
+}
+
+QTEST_MAIN(TestFileMenu)
+#include "tst_file_menu.moc"
