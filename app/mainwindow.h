@@ -48,6 +48,8 @@ public slots:
                               QStringList speciesoptional = QStringList());
     void reactionRemovingResult(bool res, string name);
     void systemCreationResult(bool res, QString name);
+    // The model's reasons for the answer that follows.
+    void modelReasons(QStringList given);
 
 private slots:
     void on_commandLinkButton_clicked();
@@ -74,4 +76,6 @@ private:
     std::unique_ptr<Ui::MainWindow> ui;
     // The dialog opened last, while it lives.
     QPointer<QDialog> dialog;
+    // The reasons given for the answer being reported.
+    QStringList reasons;
 };

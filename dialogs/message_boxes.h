@@ -8,3 +8,6 @@ class QWidget;
 // OK button. The text is shown as typed, never as markup.
 void showInformation(QWidget *parent, const QString &title, const QString &text);
 void showWarning(QWidget *parent, const QString &title, const QString &text);
+// The same with `details` as the box's informative text, when not empty.
+void showWarning(QWidget *parent, const QString &title, const QString &text,
+                 const QString &details);

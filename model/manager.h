@@ -64,8 +64,15 @@ signals:
                                float parameters = 0);
     void reactionRemovingSuccess(bool res, string name);
     void systemCreationSuccess(bool res, QString name);
+    // The model's reasons for refusing a request, emitted just before its
+    // answer above (empty when it was done).
+    void reasonsGiven(QStringList reasons);
 
 private:
+    // Whether `refusal` is empty; reports it on the standard error stream
+    // and through reasonsGiven().
+    bool accepted(const string &refusal);
+
     QObject *window;
     Model network;
 };

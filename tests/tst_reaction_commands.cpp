@@ -263,11 +263,14 @@ void TestReactionCommands::systemDialogWithoutReactions()
 void TestReactionCommands::systemRequestThroughItsDialog_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("why"); // the start of the standard error text
+    QTest::addColumn<QString>("why"); // the model's reason
 
     // The working directory holds no pattern files: nothing can be filled.
-    QTest::newRow("no pattern files") << "Toggle" << "Impossible d'ouvrir le fichier !";
-    QTest::newRow("reserved name") << "signal" << "The system name cannot be used";
+    QTest::newRow("no pattern files") << "Toggle"
+                                      << "The pattern folder pattern_files does not exist";
+    QTest::newRow("reserved name")
+        << "signal"
+        << "The system name cannot be used: The name \"signal\" is a reserved word of VHDL-AMS";
 }
 
 void TestReactionCommands::systemRequestThroughItsDialog()
@@ -298,12 +301,11 @@ void TestReactionCommands::systemRequestThroughItsDialog()
     QCOMPARE(request.at(1).toStringList(), QStringList("MakeGfp"));
     QCOMPARE(request.at(2).toStringList(), QStringList("TetR"));
     QCOMPARE(request.at(3).value<QList<double>>(), QList<double>({0.5, 200}));
-    // A refused or failed creation shows the window's one failure box; the
-    // standard error stream says why.
+    // A refused or failed creation shows the window's one failure box with
+    // the reason under its text; the standard error stream says it too.
     driver->expectOneBox(QMessageBox::Warning, "Creation Error", "The system has not been created",
-                 "MainWindow");
-    QVERIFY2(QString::fromStdString(errors->text()).startsWith(why),
-             errors->text().c_str());
+                 "MainWindow", why);
+    QCOMPARE(QString::fromStdString(errors->text()), why + "\n");
 }
 
 QTEST_MAIN(TestReactionCommands)
