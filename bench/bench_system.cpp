@@ -17,6 +17,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -59,6 +61,9 @@ int main(int argc, char *argv[])
     bool created = true;
     for (int i = 0; i < repeats && created; ++i) {
         const QString output = QStringLiteral("generated_%1").arg(i);
+        // A creation flushes the whole file system once: what the earlier
+        // copies left unwritten is not its cost.
+        sync();
         QElapsedTimer timer;
         timer.start();
         created = createSystem(network.model, network.request,

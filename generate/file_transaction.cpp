@@ -39,8 +39,8 @@ string directoryOf(const string &path)
 
 string hiddenName(const string &directory, unsigned long number, const char *ending)
 {
-    return directory + "/" + kPrefix + std::to_string(getpid()) + "-" + std::to_string(number)
-           + ending;
+    static const string process = std::to_string(getpid());
+    return directory + "/" + kPrefix + process + "-" + std::to_string(number) + ending;
 }
 
 string errorText(int error)
