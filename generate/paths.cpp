@@ -21,16 +21,6 @@ string join(const string &first, const string &second)
     return first + QDir::separator().toLatin1() + second;
 }
 
-string patternFile(const string &pattern_name)
-{
-    return join(kPatternDir, pattern_name);
-}
-
-string generatedFile(const string &file_name)
-{
-    return join(kGeneratedDir, file_name);
-}
-
 string reactionSource(const string &file_name)
 {
     return join(kReactionsDir, file_name + kVhdlExtension);
@@ -51,39 +41,9 @@ string testBenchSource(const string &system_name)
     return system_name + kVhdlExtension;
 }
 
-string packageFile()
+string commandSource(const string &system_name)
 {
-    return generatedFile(packageSource());
-}
-
-string testBenchFile(const string &system_name)
-{
-    return generatedFile(testBenchSource(system_name));
-}
-
-string commandFile(const string &system_name)
-{
-    return generatedFile(system_name + kCommandExtension);
-}
-
-string reactionsDir()
-{
-    return generatedFile(kReactionsDir);
-}
-
-string componentsDir()
-{
-    return generatedFile(kComponentsDir);
-}
-
-string reactionFile(const string &file_name)
-{
-    return generatedFile(reactionSource(file_name));
-}
-
-string componentFile(const string &entity_name)
-{
-    return generatedFile(componentSource(entity_name));
+    return system_name + kCommandExtension;
 }
 
 } // namespace paths

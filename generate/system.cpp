@@ -170,9 +170,9 @@ string System::aliasDeclarations() const
     return text;
 }
 
-void System::writeNaturesPackage() const
+void System::writeNaturesPackage(DesignOutput &out) const
 {
-    fillPatternFile(kPackagePattern, paths::packageFile(),
+    fillPatternFile(out, kPackagePattern, paths::packageSource(),
                     {{"%%Nature_declaration%%", [this] { return natureDeclarations(); }},
                      {"%%Alias_declaration%%", [this] { return aliasDeclarations(); }}});
 }
@@ -225,18 +225,19 @@ string System::mappingText(const Reaction &reaction,
     return text;
 }
 
-void System::writeCapacitorFile(const Reaction &reaction) const
+void System::writeCapacitorFile(DesignOutput &out, const Reaction &reaction) const
 {
     const string product = reaction.getResult().getName();
-    component_files::writeCapacitor(reaction.getCapacitorPattern(), naming::capacitor(product),
+    component_files::writeCapacitor(out, reaction.getCapacitorPattern(), naming::capacitor(product),
                                     naming::nature(product));
 }
 
-string System::portMaps() const
+string System::portMaps(DesignOutput &out) const
 {
-    const auto pattern = readPatternJoined(kPortMapPattern);
+    const auto pattern = out.patterns.joined(kPortMapPattern);
     if (!pattern)
-        reportOpenFailure(testBenchPath(), FailureLine::WithoutPath);
+        out.files.fail(testBenchSource(), missingPatternClause(out.patterns, kPortMapPattern),
+                       FailureLine::WithoutPath);
     std::unordered_set<string> with_capacitor;
     string text;
     for (const Reaction *reaction : instanceOrder()) {
@@ -246,7 +247,7 @@ string System::portMaps() const
                           {"%%TB_ENTITY_NAME%%", [&] { return reaction->getEntityName(); }},
                           {"%%TB_MAPPING%%", [&] {
                                string mapping = mappingText(*reaction, with_capacitor);
-                               writeCapacitorFile(*reaction);
+                               writeCapacitorFile(out, *reaction);
                                return mapping;
                            }}});
         text += "\n";
@@ -292,19 +293,24 @@ string System::signalGeneration() const
     return joined(lines, "\n");
 }
 
-string System::testBenchPath() const
+string System::testBenchSource() const
 {
-    return paths::testBenchFile(tb_file_name);
+    return paths::testBenchSource(tb_file_name);
 }
 
-bool System::writeTestBench()
+std::vector<string> System::patternFiles()
+{
+    return {kPackagePattern, kTestBenchPattern, kPortMapPattern};
+}
+
+bool System::writeTestBench(DesignOutput &out)
 {
     tb_pattern = kTestBenchPattern;
-    return fillPatternFile(tb_pattern, testBenchPath(),
+    return fillPatternFile(out, tb_pattern, testBenchSource(),
                            {{"%%TB_ENTITY_NAME%%", [this] { return tb_entity_name; }},
                             {"%%TB_ARCHITECTURE_NAME%%", [this] { return architecture_name; }},
                             {"%%TB_SIGNAL_DECLARATION%%", [this] { return signalDeclaration(); }},
-                            {"%%TB_PORT_MAP%%", [this] { return portMaps(); }},
+                            {"%%TB_PORT_MAP%%", [this, &out] { return portMaps(out); }},
                             {"%%TB_SIGNAL_GENERATION%%", [this] { return signalGeneration(); }}},
                            FailureLine::WithoutPath);
 }

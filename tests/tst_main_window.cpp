@@ -1,3 +1,4 @@
+#include "generate/pattern_location.h"
 #include "app/mainwindow.h"
 #include "dialogs/addspeciesdialog.h"
 #include "dialogs/modifyspeciesdial.h"
@@ -60,6 +61,8 @@ private slots:
     void removeReaction();
     void systemCreationBoxes_data();
     void systemCreationBoxes();
+    void creationBoxShowsReasons_data();
+    void creationBoxShowsReasons();
     void dialogsDoNotPileUp();
 
 private:
@@ -73,7 +76,8 @@ private:
     void select(QTreeWidget *list, const QString &name);
     static QStringList rows(const QTreeWidget *list);
     QStringList storedSpecies() const;
-    void expectBox(QMessageBox::Icon icon, const QString &title, const QString &text);
+    void expectBox(QMessageBox::Icon icon, const QString &title, const QString &text,
+                   const QString &informative = QString());
     QStringList leftTopLevelWidgets() const;
 
     QTemporaryDir working_dir;
@@ -156,9 +160,10 @@ QStringList TestMainWindow::storedSpecies() const
     return stored;
 }
 
-void TestMainWindow::expectBox(QMessageBox::Icon icon, const QString &title, const QString &text)
+void TestMainWindow::expectBox(QMessageBox::Icon icon, const QString &title, const QString &text,
+                               const QString &informative)
 {
-    driver->expectOneBox(icon, title, text, QStringLiteral("MainWindow"));
+    driver->expectOneBox(icon, title, text, QStringLiteral("MainWindow"), informative);
 }
 
 QStringList TestMainWindow::leftTopLevelWidgets() const
@@ -250,25 +255,30 @@ void TestMainWindow::refusedRequestsWarn_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("diagnostic");
+    // The model's reason, under the box's text.
+    QTest::addColumn<QString>("reason");
 
     QTest::newRow("species twice") << Refusal::DuplicateSpecies << "Adding Error"
                                    << "The species has not been added"
-                                   << "Species already exists in the list\n";
+                                   << "Species already exists in the list\n"
+                                   << "Species already exists in the list";
     QTest::newRow("species differing in case")
         << Refusal::SpeciesDifferingInCase << "Adding Error" << "The species has not been added"
-        << "Species already exists in the list\n";
+        << "Species already exists in the list\n" << "Species already exists in the list";
     QTest::newRow("modify unknown species")
         << Refusal::ModifyUnknownSpecies << "Modifiing Error"
-        << "The species has not been modified" << "Species does not exists in the list\n";
+        << "The species has not been modified" << "Species does not exists in the list\n"
+        << "Species does not exists in the list";
     QTest::newRow("remove unknown species")
         << Refusal::RemoveUnknownSpecies << "Removing Error" << "The species has not been removed"
-        << "Species does not exists in the list\n";
+        << "Species does not exists in the list\n" << "Species does not exists in the list";
     QTest::newRow("reaction twice") << Refusal::DuplicateReaction << "Adding Error"
                                     << "The reaction has not been added"
-                                    << "Reaction already exists in the list\n";
+                                    << "Reaction already exists in the list\n"
+                                    << "Reaction already exists in the list";
     QTest::newRow("remove unknown reaction")
         << Refusal::RemoveUnknownReaction << "Removing Error"
-        << "The reaction not has been removed" << "";
+        << "The reaction not has been removed" << "" << "Reaction does not exist in the list";
 }
 
 void TestMainWindow::refusedRequestsWarn()
@@ -277,6 +287,7 @@ void TestMainWindow::refusedRequestsWarn()
     QFETCH(QString, title);
     QFETCH(QString, text);
     QFETCH(QString, diagnostic);
+    QFETCH(QString, reason);
     addSpecies("LacI", 2);
     addComplexation("Bind", {"LacI"}, "LacI");
     driver->takeBoxes();
@@ -307,7 +318,7 @@ void TestMainWindow::refusedRequestsWarn()
         break;
     }
 
-    expectBox(QMessageBox::Warning, title, text);
+    expectBox(QMessageBox::Warning, title, text, reason);
     QCOMPARE(QString::fromStdString(errors->text()), diagnostic);
     QCOMPARE(rows(speciesList()), species_before);
     QCOMPARE(rows(reactionsList()), reactions_before);
@@ -575,6 +586,39 @@ void TestMainWindow::systemCreationBoxes()
     window->systemCreationResult(created, "Toggle");
 
     expectBox(QMessageBox::Icon(icon), title, text);
+}
+
+// The model's reason reaches the box as its informative text and the
+// standard error stream as before; nothing is written.
+void TestMainWindow::creationBoxShowsReasons_data()
+{
+    QTest::addColumn<QStringList>("reactions");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("unknown reaction") << QStringList{"Nope"}
+                                      << "No stored reaction has the name \"Nope\"";
+    // This suite's working directory holds no pattern_files, nor does the
+    // program's prefix: the search's reason names this run's folders.
+    QTest::newRow("no pattern folder") << QStringList{"Bind"} << QString();
+}
+
+void TestMainWindow::creationBoxShowsReasons()
+{
+    QFETCH(QStringList, reactions);
+    QFETCH(QString, reason);
+    addSpecies("LacI", 2);
+    addSpecies("Cplx", 0);
+    addComplexation("Bind", {"LacI"}, "Cplx");
+    driver->takeBoxes();
+    errors->clear();
+
+    emit window->createSystemRequestFromUi("Toggle", reactions, {}, {0.1, 1000});
+
+    if (reason.isEmpty())
+        reason = locatePatternFolder().missingText();
+    expectBox(QMessageBox::Warning, "Creation Error", "The system has not been created", reason);
+    QCOMPARE(QString::fromStdString(errors->text()), reason + "\n");
+    QVERIFY(!QFileInfo::exists("generated_files"));
 }
 
 void TestMainWindow::dialogsDoNotPileUp()

@@ -247,7 +247,7 @@ void TestModelFile::badFiles_data()
         << fileWith(R"([{"name": "../x", "initial_value": 1}])")
         << "bad.json: species[0].name: The name \"../x\" is not a VHDL identifier: it must start "
            "with a letter and hold only letters, digits and single underscores, without a "
-           "final underscore";
+           "final underscore, at most 64 characters";
     QTest::newRow("reserved name") << fileWith(R"([{"name": "signal", "initial_value": 1}])")
                                    << "bad.json: species[0].name: The name \"signal\" is a reserved word of VHDL-AMS";
     QTest::newRow("character outside Latin-1")
