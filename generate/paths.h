@@ -36,6 +36,9 @@ string componentsDir();
 string reactionSource(const string &file_name);
 string componentSource(const string &entity_name);
 string packageSource();
+// The natures package of the system named `system_name`, a file of its own
+// so that creating another system never changes it: "S_pkg.vhd".
+string systemPackageSource(const string &system_name);
 string testBenchSource(const string &system_name);
 
 } // namespace paths

@@ -1,6 +1,7 @@
 #include "model/manager.h"
 
 #include "generate/system_creation.h"
+#include "model/constants.h"
 
 #include <cstdlib>
 #include <iostream>
@@ -113,7 +114,7 @@ void Manager::reactionAddRequest(QString name, int type, QStringList speciesin, 
         request.microRNA = narrowAll(microRNA);
     }
     for (float value : parameters)
-        request.constants.push_back(double(value));
+        request.constants.push_back(constants::dialogValue(value));
     const bool result = orExit([&] { return accepted(network.addReaction(request)); });
 
     emit reactionAddingSuccess(result, name, type, speciesin, speciesout,
