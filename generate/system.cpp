@@ -198,7 +198,9 @@ string System::aliasDeclarations() const
 
 void System::writeNaturesPackage() const
 {
-    fillPatternFile(kPackagePattern, paths::generatedFile(paths::systemPackageSource(tb_file_name)),
+    // The system's own file: creating another system leaves it as it is.
+    const string package_file = paths::generatedFile(paths::systemPackageSource(tb_file_name));
+    fillPatternFile(kPackagePattern, package_file,
                     {{"%%Nature_declaration%%", [this] { return natureDeclarations(); }},
                      {"%%Alias_declaration%%", [this] { return aliasDeclarations(); }}});
 }
