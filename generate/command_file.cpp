@@ -25,7 +25,8 @@ bool writeCommandFile(FileTransaction &files, const string &system,
                       const std::vector<const Reaction *> &reactions, double step_time,
                       double simulation_time)
 {
-    std::vector<string> lines{".VHDL SET KIND=AMS", "", compileLine(paths::packageSource())};
+    std::vector<string> lines{".VHDL SET KIND=AMS", "",
+                              compileLine(paths::systemPackageSource(system))};
     // A component several reactions use is compiled once, where it is first met.
     std::unordered_set<string> listed;
     for (const Reaction *reaction : reactions)

@@ -14,6 +14,7 @@ namespace {
 const char *const kVhdlExtension = ".vhd";
 const char *const kCommandExtension = ".pat";
 const char *const kPackageName = "biological_systems_pkg";
+const char *const kSystemPackageSuffix = "_pkg";
 }
 
 string join(const string &first, const string &second)
@@ -34,6 +35,11 @@ string componentSource(const string &entity_name)
 string packageSource()
 {
     return string(kPackageName) + kVhdlExtension;
+}
+
+string systemPackageSource(const string &system_name)
+{
+    return system_name + kSystemPackageSuffix + kVhdlExtension;
 }
 
 string testBenchSource(const string &system_name)

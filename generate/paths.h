@@ -22,6 +22,9 @@ string reactionSource(const string &file_name);
 string componentSource(const string &entity_name);
 // The system-level files of the system named `system_name`.
 string packageSource();
+// The natures package of the system named `system_name`, a file of its own
+// so that creating another system never changes it: "S_pkg.vhd".
+string systemPackageSource(const string &system_name);
 string testBenchSource(const string &system_name);
 string commandSource(const string &system_name);
 

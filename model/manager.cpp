@@ -4,6 +4,7 @@
 #include "generate/paths.h"
 #include "generate/pattern_location.h"
 #include "generate/system_creation.h"
+#include "model/constants.h"
 
 #include <QFile>
 
@@ -137,7 +138,7 @@ void Manager::reactionAddRequest(QString name, int type, QStringList speciesin, 
         request.microRNA = narrowAll(microRNA);
     }
     for (float value : parameters)
-        request.constants.push_back(double(value));
+        request.constants.push_back(constants::dialogValue(value));
     const bool result = orExit([&] { return accepted(network.addReaction(request)); });
 
     emit reactionAddingSuccess(result, name, type, speciesin, speciesout,

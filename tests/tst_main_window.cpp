@@ -538,8 +538,10 @@ void TestMainWindow::reactionRows()
     QFETCH(QStringList, speciesoptional);
     QFETCH(QString, row);
 
+    // Each kind sends as many constants as its dialog has.
+    const QList<float> constants(type == SynthesisType ? 8 : 2, 0.1f);
     emit window->addReactionRequestFromUi("R1", type, speciesin, "Cro", speciesoptional,
-                                          QList<float>(8, 0.1f), {"Mir"});
+                                          constants, {"Mir"});
 
     expectBox(QMessageBox::Information, "Reaction added",
               "The Reaction R1 has been added successfully");

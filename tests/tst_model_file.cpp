@@ -117,12 +117,12 @@ void TestModelFile::openedModelHoldsWhatWasSaved()
     QCOMPARE(make_gfp->getMicroRNA().size(), size_t(2));
     QCOMPARE(make_gfp->getMicroRNA().at(1).getName(), string("Mir2"));
     QCOMPARE(make_gfp->getResult().getName(), string("Gfp"));
-    // The dialogs hand the constants over as float.
+    // The constants keep the decimals the file holds.
     const std::vector<double> constants = make_gfp->getConstants();
     QCOMPARE(constants.size(), size_t(8));
-    QCOMPARE(constants[0], double(0.25f));
+    QCOMPARE(constants[0], 0.25);
     QCOMPARE(constants[3], -3.0);
-    QCOMPARE(constants[7], double(0.01f));
+    QCOMPARE(constants[7], 0.01);
 
     const Reaction *bind = model.findReaction("E_Bind");
     QCOMPARE(bind->getType(), ComplexationType);

@@ -159,6 +159,7 @@ void TestReactionCommands::complexationThroughItsDialog()
         pick(dialog, "species", "TetR", "button_add");
         pick(dialog, "species", "LacI", "button_add");
         products->setCurrentText("Gfp");
+        child<QDoubleSpinBox>(dialog, "doubleSpinBox_kp1")->setValue(2.5);
         QTest::keyClicks(child<QLineEdit>(dialog, "complex_name"), "Bind");
         press(dialog, "button_add_reaction");
     });
@@ -173,13 +174,15 @@ void TestReactionCommands::complexationThroughItsDialog()
     QCOMPARE(request.at(2).toStringList(), QStringList({"LacI", "TetR"}));
     QCOMPARE(request.at(3).toString(), QString("Gfp"));
     QVERIFY(request.at(4).toStringList().isEmpty());
-    QVERIFY(request.at(5).value<QList<float>>().isEmpty());
+    QCOMPARE(request.at(5).value<QList<float>>(), QList<float>({2.5f, 0.01f}));
     QVERIFY(request.at(6).toStringList().isEmpty());
 
     driver->expectOneBox(QMessageBox::Information, "Reaction added",
                  "The Reaction Bind has been added successfully", "MainWindow");
     QCOMPARE(reactionRows(), QStringList("Bind|Complexation|LacI TetR|Gfp"));
     QCOMPARE(int(manager->reactionStore().size()), 1);
+    // The record keeps the decimals typed, not the floats' binary rounding.
+    QCOMPARE(manager->reactionStore().front()->getConstants(), (std::vector<double>{2.5, 0.01}));
 }
 
 void TestReactionCommands::synthesisThroughItsDialog()
