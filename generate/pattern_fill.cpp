@@ -7,11 +7,21 @@
 #include <QSaveFile>
 
 #include <iostream>
+#include <stdexcept>
 
 namespace {
 
 const char *const kOpenFailure = "Impossible d'ouvrir le fichier !";
 const char *const kWriteFailure = "Impossible d'écrire le fichier !";
+const char *const kEmptyKey = "A pattern substitution has an empty key";
+
+// An empty key is found everywhere, even inside what replaced it.
+void refuseEmptyKeys(const Substitutions &substitutions)
+{
+    for (const Substitution &substitution : substitutions)
+        if (substitution.key.empty())
+            throw std::invalid_argument(kEmptyKey);
+}
 
 void replaceIn(string &text, const Substitution &substitution)
 {
@@ -68,6 +78,7 @@ void reportOpenFailure(const string &output_path, FailureLine failure_line)
 
 string fillText(string text, const Substitutions &substitutions)
 {
+    refuseEmptyKeys(substitutions);
     for (const Substitution &substitution : substitutions)
         replaceIn(text, substitution);
     return text;
@@ -106,6 +117,7 @@ std::optional<string> readPatternJoined(const string &pattern_name)
 bool fillPatternFile(const string &pattern_name, const string &output_path,
                      const Substitutions &substitutions, FailureLine failure_line)
 {
+    refuseEmptyKeys(substitutions);
     const auto lines = readPatternLines(pattern_name);
     QSaveFile output(QString::fromStdString(output_path));
     const bool opened = openOutput(output);

@@ -20,7 +20,8 @@ using Substitutions = std::vector<Substitution>;
 enum class FailureLine { WithPath, WithoutPath };
 
 // Replaces the keys in `text`, taking the substitutions in order; each key is
-// searched in the text as the earlier ones left it.
+// searched in the text as the earlier ones left it. An empty key is a fault
+// of the caller: std::invalid_argument, whatever the text.
 string fillText(string text, const Substitutions &substitutions);
 
 // The lines of pattern_files/<pattern_name>, without line ends; nothing when
@@ -32,7 +33,8 @@ std::optional<string> readPatternJoined(const string &pattern_name);
 
 // Fills the pattern line by line into `output_path`, replacing any earlier
 // file only once the new one is complete. A missing pattern leaves an empty
-// output. Failures go to the standard error stream and to WriteFailures.
+// output. Failures go to the standard error stream and to WriteFailures. An
+// empty key throws as in fillText and leaves any earlier file as it was.
 // Answers whether the output could be opened.
 bool fillPatternFile(const string &pattern_name, const string &output_path,
                      const Substitutions &substitutions,

@@ -19,6 +19,16 @@ struct CreationResult
     std::vector<string> failed_paths;
 };
 
+// The simulator counts time in whole femtoseconds: drive switches closer
+// together than this would fall on one instant, the first of them at 0.
+inline constexpr double kDriveResolution = 1e-15; // seconds
+
+// Why the test bench cannot drive `driven_count` species over
+// `simulation_time` seconds with switch times that are distinct and positive;
+// empty when it can (always without driven species). The last driven species switches every
+// simulation_time / 2^driven_count.
+string driveProblem(size_t driven_count, double simulation_time);
+
 // Writes the whole design of one system of `model` as `request` asks:
 // checks first, then the reaction, component and system files.
 CreationResult createSystem(const Model &model, const SystemRequest &request);

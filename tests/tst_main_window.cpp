@@ -263,7 +263,8 @@ void TestMainWindow::refusedRequestsWarn()
     QFETCH(QString, text);
     QFETCH(QString, diagnostic);
     addSpecies("LacI", 2);
-    addComplexation("Bind", {"LacI"}, "LacI");
+    addSpecies("Dimer", 1);
+    addComplexation("Bind", {"LacI"}, "Dimer");
     driver->takeBoxes();
     errors->clear();
     const QStringList species_before = rows(speciesList());
@@ -294,7 +295,7 @@ void TestMainWindow::refusedRequestsWarn()
         emit window->removeReactionRequestFromUi("Other");
         break;
     case Refusal::DuplicateReaction:
-        addComplexation("Bind", {"LacI"}, "LacI");
+        addComplexation("Bind", {"LacI"}, "Dimer");
         break;
     }
 
@@ -364,7 +365,7 @@ void TestMainWindow::removeSpeciesKeepsReactionRows()
 {
     addSpecies("Gfp", 1);
     addSpecies("LacI", 2);
-    addComplexation("Bind", {"Gfp", "LacI"}, "LacI");
+    addComplexation("Bind", {"Gfp"}, "LacI");
     driver->takeBoxes();
     select(speciesList(), "Gfp");
 
@@ -374,7 +375,7 @@ void TestMainWindow::removeSpeciesKeepsReactionRows()
               "The species Gfp has been removed successfully");
     QCOMPARE(rows(speciesList()), QStringList("LacI|2"));
     QCOMPARE(storedSpecies(), QStringList("LacI|2"));
-    QCOMPARE(rows(reactionsList()), QStringList("Bind|Complexation|Gfp LacI|LacI"));
+    QCOMPARE(rows(reactionsList()), QStringList("Bind|Complexation|Gfp|LacI"));
 }
 
 void TestMainWindow::buttonsWithoutCurrentRowDoNothing_data()
@@ -389,7 +390,8 @@ void TestMainWindow::buttonsWithoutCurrentRowDoNothing()
 {
     QFETCH(QByteArray, button);
     addSpecies("Gfp", 1);
-    addComplexation("Bind", {"Gfp"}, "Gfp");
+    addSpecies("Cro", 2);
+    addComplexation("Bind", {"Gfp"}, "Cro");
     driver->takeBoxes();
     speciesList()->setCurrentItem(nullptr);
     reactionsList()->setCurrentItem(nullptr);
@@ -397,9 +399,9 @@ void TestMainWindow::buttonsWithoutCurrentRowDoNothing()
     click(button.constData());
 
     QVERIFY(driver->takeBoxes().isEmpty());
-    QCOMPARE(rows(speciesList()), QStringList("Gfp|1"));
-    QCOMPARE(rows(reactionsList()), QStringList("Bind|Complexation|Gfp|Gfp"));
-    QCOMPARE(int(manager->speciesStore().size()), 1);
+    QCOMPARE(rows(speciesList()), QStringList({"Cro|2", "Gfp|1"}));
+    QCOMPARE(rows(reactionsList()), QStringList("Bind|Complexation|Gfp|Cro"));
+    QCOMPARE(int(manager->speciesStore().size()), 2);
     QCOMPARE(int(manager->reactionStore().size()), 1);
 }
 
@@ -425,6 +427,9 @@ void TestMainWindow::reactionRows()
     QFETCH(QStringList, speciesin);
     QFETCH(QStringList, speciesoptional);
     QFETCH(QString, row);
+    for (const char *name : {"Gfp", "LacI", "TetR", "Cro", "Mir"})
+        addSpecies(name, 1);
+    driver->takeBoxes();
 
     emit window->addReactionRequestFromUi("R1", type, speciesin, "Cro", speciesoptional,
                                           QList<float>(8, 0.1f), {"Mir"});
@@ -436,18 +441,20 @@ void TestMainWindow::reactionRows()
 
 void TestMainWindow::removeReaction()
 {
-    addComplexation("Bind", {"Gfp"}, "Gfp");
-    addComplexation("Alpha", {"Gfp"}, "Gfp");
+    addSpecies("Gfp", 1);
+    addSpecies("Cro", 2);
+    addComplexation("Bind", {"Gfp"}, "Cro");
+    addComplexation("Alpha", {"Gfp"}, "Cro");
     driver->takeBoxes();
     QCOMPARE(rows(reactionsList()),
-             QStringList({"Alpha|Complexation|Gfp|Gfp", "Bind|Complexation|Gfp|Gfp"}));
+             QStringList({"Alpha|Complexation|Gfp|Cro", "Bind|Complexation|Gfp|Cro"}));
     select(reactionsList(), "Bind");
 
     click("remove_reactions");
 
     expectBox(QMessageBox::Information, "Reaction removed",
               "The reaction Bind has been removed successfully");
-    QCOMPARE(rows(reactionsList()), QStringList("Alpha|Complexation|Gfp|Gfp"));
+    QCOMPARE(rows(reactionsList()), QStringList("Alpha|Complexation|Gfp|Cro"));
     QCOMPARE(int(manager->reactionStore().size()), 1);
 }
 
