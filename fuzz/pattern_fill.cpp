@@ -111,10 +111,13 @@ void fail(const std::string &why)
     std::abort();
 }
 
-// Runs in a scratch working directory of its own, with the output tree made.
+// Runs in a scratch working directory of its own, with the output tree made,
+// on a memory file system where there is one.
 struct Scratch
 {
     Scratch()
+        : dir(QDir("/dev/shm").exists() ? "/dev/shm/tolvane_fuzz_XXXXXX"
+                                        : QDir::tempPath() + "/tolvane_fuzz_XXXXXX")
     {
         if (!dir.isValid() || !QDir::setCurrent(dir.path()) || !QDir().mkpath("pattern_files")
             || !QDir().mkpath("generated_files"))
@@ -151,7 +154,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     std::string expected;
     std::vector<int> expected_calls(rules.size(), 0);
-    for (const std::string &line : naiveLines(pattern)) {
+    for (const std::string &line : empty_key ? std::vector<std::string>() : naiveLines(pattern)) {
         std::string filled = line;
         for (size_t i = 0; i < rules.size(); ++i)
             filled = naiveReplace(filled, rules[i], expected_calls[i]);

@@ -32,15 +32,17 @@ fi
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp:print_suppressions=0"
-mkdir -p build-fuzz/artifacts build-fuzz/logs
+# The targets work in scratch directories of their own: every path absolute.
+out="$PWD/build-fuzz"
+mkdir -p "$out/artifacts" "$out/logs"
 status=0
 for t in "${targets[@]}"; do
-  mkdir -p "build-fuzz/corpus/$t"
-  log="build-fuzz/logs/$t.log"
+  mkdir -p "$out/corpus/$t"
+  log="$out/logs/$t.log"
   # shellcheck disable=SC2086
-  if build-fuzz/fuzz/fuzz_"$t" "build-fuzz/corpus/$t" "fuzz/corpus/$t" \
-       -dict="fuzz/$t.dict" -max_total_time="$seconds" -print_final_stats=1 \
-       -artifact_prefix="build-fuzz/artifacts/$t-" ${FUZZ_OPTIONS:-} >"$log" 2>&1; then
+  if "$out/fuzz/fuzz_$t" "$out/corpus/$t" "$PWD/fuzz/corpus/$t" \
+       -dict="$PWD/fuzz/$t.dict" -max_total_time="$seconds" -print_final_stats=1 \
+       -artifact_prefix="$out/artifacts/$t-" ${FUZZ_OPTIONS:-} >"$log" 2>&1; then
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
     echo "fuzz_$t: ${runs:-?} runs, no fault"
   else
