@@ -7,3 +7,6 @@ cd "$(dirname "$0")/.."
 bash tools/prepare.sh ghdl python3 libx11-dev xvfb xauth
 cd build
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure
+# The suites again under the sanitizers, then every fuzz target for a while.
+bash ../tools/sanitize.sh
+bash ../tools/fuzz.sh 20
