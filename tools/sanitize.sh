@@ -7,8 +7,10 @@ cd "$(dirname "$0")/.."
 
 bash tools/install_packages.sh libasan8 libubsan1
 
-flags="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+# -O1 compiles about a third faster than -O2 and keeps the reports' stacks
+# whole; the Debug type keeps assertions on.
+flags="-O1 -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags"
 cmake --build build-asan --parallel "$(nproc)"
 
