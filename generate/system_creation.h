@@ -25,8 +25,8 @@ inline constexpr double kDriveResolution = 1e-15; // seconds
 
 // Why the test bench cannot drive `driven_count` species over
 // `simulation_time` seconds with switch times that are distinct and positive;
-// empty when it can (always without driven species). The last driven species switches every
-// simulation_time / 2^driven_count.
+// empty when it can (always without driven species). The last driven species
+// switches every simulation_time / 2^driven_count.
 string driveProblem(size_t driven_count, double simulation_time);
 
 // Writes the whole design of one system of `model` as `request` asks:
