@@ -1,8 +1,19 @@
 #include "generate/pattern_fill.h"
 
 #include "generate/paths.h"
+#include <stdexcept>
 
 namespace {
+
+const char *const kEmptyKey = "A pattern substitution has an empty key";
+
+// An empty key is found everywhere, even inside what replaced it.
+void refuseEmptyKeys(const Substitutions &substitutions)
+{
+    for (const Substitution &substitution : substitutions)
+        if (substitution.key.empty())
+            throw std::invalid_argument(kEmptyKey);
+}
 
 void replaceIn(string &text, const Substitution &substitution)
 {
@@ -23,6 +34,7 @@ void replaceIn(string &text, const Substitution &substitution)
 
 string fillText(string text, const Substitutions &substitutions)
 {
+    refuseEmptyKeys(substitutions);
     for (const Substitution &substitution : substitutions)
         replaceIn(text, substitution);
     return text;
@@ -37,6 +49,7 @@ string missingPatternClause(const PatternSet &patterns, const string &pattern_na
 bool fillPatternFile(DesignOutput &out, const string &pattern_name, const string &output,
                      const Substitutions &substitutions, FailureLine failure_line)
 {
+    refuseEmptyKeys(substitutions);
     const std::vector<string> *lines = out.patterns.lines(pattern_name);
     if (!lines) {
         out.files.fail(output, missingPatternClause(out.patterns, pattern_name), failure_line);

@@ -27,7 +27,8 @@ struct DesignOutput
 };
 
 // Replaces the keys in `text`, taking the substitutions in order; each key is
-// searched in the text as the earlier ones left it.
+// searched in the text as the earlier ones left it. An empty key is a fault
+// of the caller: std::invalid_argument, whatever the text.
 string fillText(string text, const Substitutions &substitutions);
 
 // Fills the pattern line by line, each line followed by a line end, and

@@ -22,6 +22,16 @@ struct CreationResult
     std::vector<string> failed_paths;
 };
 
+// The simulator counts time in whole femtoseconds: drive switches closer
+// together than this would fall on one instant, the first of them at 0.
+inline constexpr double kDriveResolution = 1e-15; // seconds
+
+// Why the test bench cannot drive `driven_count` species over
+// `simulation_time` seconds with switch times that are distinct and positive;
+// empty when it can (always without driven species). The last driven species
+// switches every simulation_time / 2^driven_count.
+string driveProblem(size_t driven_count, double simulation_time);
+
 // Writes the whole design of one system of `model` as `request` asks, with
 // the patterns of `folders.patterns`, into `folders.output`: checks first,
 // then every file of the system, published all together or not at all.

@@ -289,7 +289,8 @@ void TestMainWindow::refusedRequestsWarn()
     QFETCH(QString, diagnostic);
     QFETCH(QString, reason);
     addSpecies("LacI", 2);
-    addComplexation("Bind", {"LacI"}, "LacI");
+    addSpecies("Dimer", 1);
+    addComplexation("Bind", {"LacI"}, "Dimer");
     driver->takeBoxes();
     errors->clear();
     const QStringList species_before = rows(speciesList());
@@ -314,7 +315,7 @@ void TestMainWindow::refusedRequestsWarn()
         emit window->removeReactionRequestFromUi("Other");
         break;
     case Refusal::DuplicateReaction:
-        addComplexation("Bind", {"LacI"}, "LacI");
+        addComplexation("Bind", {"LacI"}, "Dimer");
         break;
     }
 
@@ -501,7 +502,8 @@ void TestMainWindow::buttonsWithoutCurrentRowDoNothing()
 {
     QFETCH(QByteArray, button);
     addSpecies("Gfp", 1);
-    addComplexation("Bind", {"Gfp"}, "Gfp");
+    addSpecies("Cro", 2);
+    addComplexation("Bind", {"Gfp"}, "Cro");
     driver->takeBoxes();
     speciesList()->setCurrentItem(nullptr);
     reactionsList()->setCurrentItem(nullptr);
@@ -509,9 +511,9 @@ void TestMainWindow::buttonsWithoutCurrentRowDoNothing()
     click(button.constData());
 
     QVERIFY(driver->takeBoxes().isEmpty());
-    QCOMPARE(rows(speciesList()), QStringList("Gfp|1"));
-    QCOMPARE(rows(reactionsList()), QStringList("Bind|Complexation|Gfp|Gfp"));
-    QCOMPARE(int(manager->speciesStore().size()), 1);
+    QCOMPARE(rows(speciesList()), QStringList({"Cro|2", "Gfp|1"}));
+    QCOMPARE(rows(reactionsList()), QStringList("Bind|Complexation|Gfp|Cro"));
+    QCOMPARE(int(manager->speciesStore().size()), 2);
     QCOMPARE(int(manager->reactionStore().size()), 1);
 }
 
@@ -537,6 +539,9 @@ void TestMainWindow::reactionRows()
     QFETCH(QStringList, speciesin);
     QFETCH(QStringList, speciesoptional);
     QFETCH(QString, row);
+    for (const char *name : {"Gfp", "LacI", "TetR", "Cro", "Mir"})
+        addSpecies(name, 1);
+    driver->takeBoxes();
 
     // Each kind sends as many constants as its dialog has.
     const QList<float> constants(type == SynthesisType ? 8 : 2, 0.1f);
@@ -550,18 +555,20 @@ void TestMainWindow::reactionRows()
 
 void TestMainWindow::removeReaction()
 {
-    addComplexation("Bind", {"Gfp"}, "Gfp");
-    addComplexation("Alpha", {"Gfp"}, "Gfp");
+    addSpecies("Gfp", 1);
+    addSpecies("Cro", 2);
+    addComplexation("Bind", {"Gfp"}, "Cro");
+    addComplexation("Alpha", {"Gfp"}, "Cro");
     driver->takeBoxes();
     QCOMPARE(rows(reactionsList()),
-             QStringList({"Alpha|Complexation|Gfp|Gfp", "Bind|Complexation|Gfp|Gfp"}));
+             QStringList({"Alpha|Complexation|Gfp|Cro", "Bind|Complexation|Gfp|Cro"}));
     select(reactionsList(), "Bind");
 
     click("remove_reactions");
 
     expectBox(QMessageBox::Information, "Reaction removed",
               "The reaction Bind has been removed successfully");
-    QCOMPARE(rows(reactionsList()), QStringList("Alpha|Complexation|Gfp|Gfp"));
+    QCOMPARE(rows(reactionsList()), QStringList("Alpha|Complexation|Gfp|Cro"));
     QCOMPARE(int(manager->reactionStore().size()), 1);
 }
 

@@ -281,8 +281,11 @@ void TestModelFile::badFiles_data()
         << fileWith(kTwoSpecies, R"([{"name": "Bind", "kind": "complexation", "bound": ["LacI", "Gfp"], "product": "GfpLacI", "constants": {"kp1": 1, "kdc": 0.01}}])")
         << "bad.json: reactions[0].product: no species is named \"GfpLacI\"";
     QTest::newRow("duplicate reaction")
-        << fileWith(kTwoSpecies, R"([{"name": "Bind", "kind": "complexation", "bound": ["LacI", "Gfp"], "product": "Gfp", "constants": {"kp1": 1, "kdc": 0.01}}, {"name": "bind", "kind": "complexation", "bound": ["LacI", "Gfp"], "product": "Gfp", "constants": {"kp1": 1, "kdc": 0.01}}])")
-        << "bad.json: reactions[1].name: \"bind\" is already the name of reactions[0] (letter case "
+        << fileWith(kTwoSpecies,
+                    synthesis(R"(["LacI"])").chopped(1) + ", "
+                        + synthesis(R"(["LacI"])").mid(1).replace(R"("name": "R1")",
+                                                                  R"("name": "r1")"))
+        << "bad.json: reactions[1].name: \"r1\" is already the name of reactions[0] (letter case "
            "does not count)";
     QTest::newRow("missing constant")
         << fileWith(kTwoSpecies, synthesis(R"(["LacI"])", {}, R"({"Ka": 0.2})"))

@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
@@ -49,6 +50,8 @@ private slots:
     void missingOutputDirectory();
     void existingOutputReplaced();
     void writeLinesFile();
+    void emptyKeyRefused_data();
+    void emptyKeyRefused();
 
 private:
     QString output() const { return nativePath("generated_files/out.vhd"); }
@@ -223,6 +226,37 @@ void TestPatternFill::writeLinesFile()
     QVERIFY(::writeLinesFile(working.files, relative(), {"one", "", "two"}));
     QVERIFY(working.publish());
     QCOMPARE(ScratchDir::readFile(output()), QByteArray("one\n\ntwo\n"));
+}
+
+void TestPatternFill::emptyKeyRefused_data()
+{
+    QTest::addColumn<Substitutions>("substitutions");
+    QTest::addColumn<QByteArray>("pattern");
+
+    // An empty key used to loop forever replacing every occurrence.
+    QTest::newRow("every occurrence") << Substitutions{everywhere("", "v")} << QByteArray("ab\n");
+    QTest::newRow("first occurrence") << Substitutions{once("", "v")} << QByteArray("ab\n");
+    QTest::newRow("after a good key")
+        << Substitutions{once("%%K%%", "v"), everywhere("", "w")} << QByteArray("%%K%%\n");
+    QTest::newRow("empty pattern") << Substitutions{everywhere("", "v")} << QByteArray();
+}
+
+void TestPatternFill::emptyKeyRefused()
+{
+    QFETCH(Substitutions, substitutions);
+    QFETCH(QByteArray, pattern);
+    ScratchDir::writePattern("p.txt", pattern);
+    ScratchDir::writeFile(output(), "earlier\n");
+
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, fillText(pattern.toStdString(), substitutions));
+    {
+        WorkingOutput working;
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
+                                 fillPatternFile(working.out, "p.txt", relative(), substitutions));
+    }
+
+    QCOMPARE(ScratchDir::readFile(output()), QByteArray("earlier\n"));
+    QCOMPARE(QDir("generated_files").entryList(QDir::Files), QStringList{"out.vhd"});
 }
 
 QTEST_APPLESS_MAIN(TestPatternFill)

@@ -228,6 +228,8 @@ void TestReactionCommands::synthesisThroughItsDialog()
 
 void TestReactionCommands::systemDialogGetsEveryReactionRow()
 {
+    for (const char *species : {"LacI", "TetR", "Gfp", "Cro", "GfpCro"})
+        addSpecies(species);
     emit window->addReactionRequestFromUi("MakeGfp", SynthesisType, {"LacI"}, "Gfp", {"TetR"},
                                           QList<float>(8, 0.1f), {});
     emit window->addReactionRequestFromUi("Bind", ComplexationType, {"Gfp", "Cro"}, "GfpCro", {},
