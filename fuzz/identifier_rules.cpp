@@ -96,6 +96,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     std::string expected;
     if (name.empty())
         expected = "empty";
+    // Names are at most 64 bytes, so that every file name made from them fits.
+    else if (name.size() > 64)
+        expected = "too long";
     else if (!std::regex_match(name, basic))
         expected = "not a VHDL identifier";
     else if (reserved.count(key) != 0)

@@ -6,7 +6,9 @@
 //   *key=value     every occurrence
 //
 // "\n" in a value stands for a line end. An empty key must be refused.
+#include "generate/file_transaction.h"
 #include "generate/pattern_fill.h"
+#include "generate/pattern_set.h"
 
 #include <QDir>
 #include <QFile>
@@ -169,7 +171,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     pattern_file.close();
 
     try {
-        fillPatternFile("p.txt", "generated_files/out.vhd", substitutions);
+        PatternSet patterns("pattern_files");
+        FileTransaction files("generated_files");
+        DesignOutput out{patterns, files};
+        const bool staged = fillPatternFile(out, "p.txt", "out.vhd", substitutions);
+        if (empty_key)
+            fail("an empty key was not refused");
+        if (!staged || !files.publish())
+            fail("the output was not written");
         if (empty_key)
             fail("an empty key was not refused");
     } catch (const std::invalid_argument &) {
