@@ -13,7 +13,6 @@ const char *const kIconFile = "quarvel.ico";
 namespace {
 const char *const kVhdlExtension = ".vhd";
 const char *const kCommandExtension = ".pat";
-const char *const kPackageName = "biological_systems_pkg";
 const char *const kSystemPackageSuffix = "_pkg";
 }
 
@@ -30,11 +29,6 @@ string reactionSource(const string &file_name)
 string componentSource(const string &entity_name)
 {
     return join(kComponentsDir, entity_name + kVhdlExtension);
-}
-
-string packageSource()
-{
-    return string(kPackageName) + kVhdlExtension;
 }
 
 string systemPackageSource(const string &system_name)

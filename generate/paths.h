@@ -21,7 +21,6 @@ string reactionSource(const string &file_name);
 // The file of the component entity of that name.
 string componentSource(const string &entity_name);
 // The system-level files of the system named `system_name`.
-string packageSource();
 // The natures package of the system named `system_name`, a file of its own
 // so that creating another system never changes it: "S_pkg.vhd".
 string systemPackageSource(const string &system_name);
