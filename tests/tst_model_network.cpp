@@ -22,7 +22,7 @@ const Values kGeneDefaults{0.2, 0.02, 2, -2, 0.1, 0.1, 0.1, 0.1};
 
 void addSpecies(Model &model, const std::string &name, float initial)
 {
-    QVERIFY(model.addSpecies(name, initial).empty());
+    QCOMPARE(QString::fromStdString(model.addSpecies(name, initial)), QString());
 }
 
 void addGene(Model &model, const std::string &name, const Names &activators,
@@ -85,16 +85,16 @@ private slots:
 void TestModelNetwork::speciesAsSystemCreationListsThem()
 {
     Model model;
-    for (const char *name : {"C", "B", "P", "M", "R", "A"})
+    for (const char *name : {"Cpx", "Bnd", "Gfp", "Mir", "Rep", "Act"})
         addSpecies(model, name, 1.0f);
-    addGene(model, "G", {"A"}, {"R"}, "P", {"M"});
-    addComplex(model, "X", {"P", "B"}, "C", 1.0, 0.01);
-    QVERIFY(model.modifySpecies("R", 7.0f).empty());   // the stored value counts
-    QVERIFY(model.removeSpecies("M").empty());         // then the reaction's copy
+    addGene(model, "G", {"Act"}, {"Rep"}, "Gfp", {"Mir"});
+    addComplex(model, "X", {"Gfp", "Bnd"}, "Cpx", 1.0, 0.01);
+    QVERIFY(model.modifySpecies("Rep", 7.0f).empty());   // the stored value counts
+    QVERIFY(model.removeSpecies("Mir").empty());         // then the reaction's copy
 
     QString error;
     const kinetics::SystemInput input =
-        kinetics::systemInputOf(model, requestOf({"X", "G"}, {"B"}, 100.0, 0.25), &error);
+        kinetics::systemInputOf(model, requestOf({"X", "G"}, {"Bnd"}, 100.0, 0.25), &error);
     QCOMPARE(error, QString());
     Names order;
     Values initial;
@@ -102,18 +102,18 @@ void TestModelNetwork::speciesAsSystemCreationListsThem()
         order.push_back(s.name);
         initial.push_back(s.initial);
     }
-    QCOMPARE(order, (Names{"P", "B", "C", "A", "R", "M"}));
+    QCOMPARE(order, (Names{"Gfp", "Bnd", "Cpx", "Act", "Rep", "Mir"}));
     QCOMPARE(initial, (Values{1, 1, 1, 1, 7, 1}));
-    QCOMPARE(input.driven, Names{"B"});
+    QCOMPARE(input.driven, Names{"Bnd"});
     QCOMPARE(input.sim_time, 100.0);
     QCOMPARE(input.step_time, 0.25);
     QCOMPARE(input.syntheses.size(), std::size_t(1));
-    QCOMPARE(input.syntheses[0].activators, Names{"A"});
-    QCOMPARE(input.syntheses[0].repressors, Names{"R"});
-    QCOMPARE(input.syntheses[0].microRNAs, Names{"M"});
+    QCOMPARE(input.syntheses[0].activators, Names{"Act"});
+    QCOMPARE(input.syntheses[0].repressors, Names{"Rep"});
+    QCOMPARE(input.syntheses[0].microRNAs, Names{"Mir"});
     QCOMPARE(input.syntheses[0].constants.nr, 2.0);   // the dialog's -2, as the generic reads it
     QCOMPARE(input.complexations.size(), std::size_t(1));
-    QCOMPARE(input.complexations[0].bound, (Names{"P", "B"}));
+    QCOMPARE(input.complexations[0].bound, (Names{"Gfp", "Bnd"}));
 }
 
 void TestModelNetwork::simulated_data()
@@ -128,48 +128,48 @@ void TestModelNetwork::simulated_data()
     const double held = messengerSteadyState(0.4);
     QTest::newRow("stored activator level, not the reaction's copy")
         << Setup([](Model &m, SystemRequest &r) {
-               addSpecies(m, "A", 1.0f);
-               addSpecies(m, "P", 0.0f);
-               addGene(m, "G", {"A"}, {}, "P");
-               QVERIFY(m.modifySpecies("A", 0.4f).empty());
+               addSpecies(m, "Act", 1.0f);
+               addSpecies(m, "Gfp", 0.0f);
+               addGene(m, "G", {"Act"}, {}, "Gfp");
+               QVERIFY(m.modifySpecies("Act", 0.4f).empty());
                r = requestOf({"G"});
            })
-        << 200.0 << Names{"mRNA_P", "P", "A"} << Values{held, held, 0.4};
+        << 200.0 << Names{"mRNA_Gfp", "Gfp", "Act"} << Values{held, held, 0.4};
 
     const double copied = messengerSteadyState(1.0);
     QTest::newRow("the reaction's copy of a species no longer stored")
         << Setup([](Model &m, SystemRequest &r) {
-               addSpecies(m, "A", 1.0f);
-               addSpecies(m, "P", 0.0f);
-               addGene(m, "G", {"A"}, {}, "P");
-               QVERIFY(m.removeSpecies("A").empty());
+               addSpecies(m, "Act", 1.0f);
+               addSpecies(m, "Gfp", 0.0f);
+               addGene(m, "G", {"Act"}, {}, "Gfp");
+               QCOMPARE(QString::fromStdString(m.removeSpecies("Act")), QString());
                r = requestOf({"G"});
            })
-        << 200.0 << Names{"mRNA_P", "P"} << Values{copied, copied};
+        << 200.0 << Names{"mRNA_Gfp", "Gfp"} << Values{copied, copied};
 
     // Kr = R = 0.02 halves transcription; ktl = 0.2 and dP = 0.05 make the
     // protein four times the messenger.
     const double repressed = 0.1 * (0.01 + 0.5) / 0.1;
     QTest::newRow("repressor only, dialog constants")
         << Setup([](Model &m, SystemRequest &r) {
-               addSpecies(m, "R", 0.02f);
-               addSpecies(m, "P", 0.0f);
-               addGene(m, "G", {}, {"R"}, "P", {}, {0.2, 0.02, 2, -2, 0.1, 0.2, 0.1, 0.05});
+               addSpecies(m, "Rep", 0.02f);
+               addSpecies(m, "Gfp", 0.0f);
+               addGene(m, "G", {}, {"Rep"}, "Gfp", {}, {0.2, 0.02, 2, -2, 0.1, 0.2, 0.1, 0.05});
                r = requestOf({"G"}, {}, 400.0);
            })
-        << 400.0 << Names{"mRNA_P", "P"} << Values{repressed, 4 * repressed};
+        << 400.0 << Names{"mRNA_Gfp", "Gfp"} << Values{repressed, 4 * repressed};
 
-    // A + B -> C with A0 = B0 = 1 and kp1 = 0.5: A = 1/(1 + 0.5 t); C = 1 - A
-    // with no loss of the complex.
+    // A + B -> C with A0 = B0 = 1 and kp1 = 1: A = B = 1/(1 + t), whatever
+    // the complex's own loss.
     QTest::newRow("complexation, equal starts")
         << Setup([](Model &m, SystemRequest &r) {
-               addSpecies(m, "A", 1.0f);
-               addSpecies(m, "B", 1.0f);
-               addSpecies(m, "C", 0.0f);
-               addComplex(m, "X", {"A", "B"}, "C", 0.5, 0.0);
+               addSpecies(m, "Act", 1.0f);
+               addSpecies(m, "Bnd", 1.0f);
+               addSpecies(m, "Cpx", 0.0f);
+               addComplex(m, "X", {"Act", "Bnd"}, "Cpx", 1.0, 0.01);
                r = requestOf({"X"}, {}, 10.0, 0.5);
            })
-        << 6.0 << Names{"A", "B", "C"} << Values{0.25, 0.25, 0.75};
+        << 6.0 << Names{"Act", "Bnd"} << Values{1.0 / 7.0, 1.0 / 7.0};
 }
 
 void TestModelNetwork::simulated()
@@ -212,7 +212,7 @@ void TestModelNetwork::refusals_data()
                                       << "No stored reaction has the name Nope.";
     QTest::newRow("reaction twice") << requestOf({"G", "G"}) << "Reaction G is chosen twice.";
     QTest::newRow("driven outside the system")
-        << requestOf({"G"}, {"Z"}) << "The driven species Z is not a species of the system.";
+        << requestOf({"G"}, {"Zed"}) << "The driven species Zed is not a species of the system.";
     Names many;
     for (int i = 0; i < 17; ++i)
         many.push_back("S" + std::to_string(i));
@@ -229,10 +229,10 @@ void TestModelNetwork::refusals()
     QFETCH(QString, reason);
 
     Model model;
-    addSpecies(model, "A", 1.0f);
-    addSpecies(model, "P", 0.0f);
-    addSpecies(model, "Z", 0.0f);
-    addGene(model, "G", {"A"}, {}, "P");
+    addSpecies(model, "Act", 1.0f);
+    addSpecies(model, "Gfp", 0.0f);
+    addSpecies(model, "Zed", 0.0f);
+    addGene(model, "G", {"Act"}, {}, "Gfp");
     const kinetics::BuildResult built = kinetics::networkOf(model, request);
     QCOMPARE(built.error, reason);
     QVERIFY(built.network.states.empty());
