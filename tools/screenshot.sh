@@ -152,7 +152,9 @@ XDG_RUNTIME_DIR="$runtime" ./tolvane ../examples/quorum_receiver.json &
 app=$!
 example=$(window 'quorum_receiver\.json - Tolvane')
 sleep 0.5
-xdotool key --window "$example" alt+s Return  # "Simulate Saved System..."
+click "$example" 75 12                        # the Simulation menu
+sleep 0.5
+click "$example" 140 30                       # "Simulate Saved System..."
 window 'Simulation' > /dev/null
 sleep 0.3
 xdotool key Return                            # the first saved system, Receiver
