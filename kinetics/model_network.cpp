@@ -1,6 +1,6 @@
 #include "kinetics/model_network.h"
 
-#include "model/drive_schedule.h"
+#include "generate/system_creation.h"
 #include "model/model.h"
 #include "model/synth.h"
 #include "model/system_request.h"
@@ -76,15 +76,18 @@ std::vector<SpeciesInput> speciesOf(const Model &model,
 SystemInput systemInputOf(const Model &model, const SystemRequest &request, QString *error)
 {
     SystemInput input;
+    // What system creation would refuse, the preview refuses too.
+    const std::vector<string> problems = checkSystem(model, request);
+    if (!problems.empty()) {
+        QStringList reasons;
+        for (const string &problem : problems)
+            reasons << widen(problem);
+        *error = reasons.join(QLatin1Char('\n'));
+        return input;
+    }
     const std::vector<const Reaction *> reactions = chosenReactions(model, request, error);
     if (!error->isEmpty())
         return input;
-    if (request.driven.size() > drive_schedule::kMaxDriven) {
-        *error = tr("Too many driven species: %1 given, at most %2.")
-                     .arg(request.driven.size())
-                     .arg(drive_schedule::kMaxDriven);
-        return input;
-    }
     input.species = speciesOf(model, reactions);
     for (const Reaction *reaction : reactions) {
         const std::string product = reaction->getResult().getName();

@@ -262,7 +262,7 @@ void TestCli::simulateRefusesWhatCannotRun()
     QCOMPARE(result.status, 1);
     QCOMPARE(result.out, QString());
     QCOMPARE(result.err,
-             QString("system Stray: The driven species LacI is not a species of the system.\n"));
+             QString("system Stray: Variable species that no chosen reaction names: \"LacI\"\n"));
     QVERIFY(!QFile::exists(work->filePath("out.csv")));
 }
 

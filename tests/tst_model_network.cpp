@@ -208,19 +208,22 @@ void TestModelNetwork::refusals_data()
     QTest::addColumn<SystemRequest>("request");
     QTest::addColumn<QString>("reason");
 
+    // The preview refuses what system creation refuses, in its words.
     QTest::newRow("unknown reaction") << requestOf({"G", "Nope"})
-                                      << "No stored reaction has the name Nope.";
-    QTest::newRow("reaction twice") << requestOf({"G", "G"}) << "Reaction G is chosen twice.";
+                                      << "No stored reaction has the name \"Nope\"";
+    QTest::newRow("reaction twice")
+        << requestOf({"G", "G"})
+        << "Names collide in the generated code: \"E_G\" names the entity of reaction G twice; "
+           "\"G\" names the instance of reaction G twice";
     QTest::newRow("driven outside the system")
-        << requestOf({"G"}, {"Zed"}) << "The driven species Zed is not a species of the system.";
+        << requestOf({"G"}, {"Zed"}) << "Variable species that no chosen reaction names: \"Zed\"";
     Names many;
     for (int i = 0; i < 17; ++i)
         many.push_back("S" + std::to_string(i));
     QTest::newRow("more driven than the test bench counts through")
-        << requestOf({"G"}, many) << "Too many driven species: 17 given, at most 16.";
+        << requestOf({"G"}, many) << "Too many variable species: 17 given, at most 16";
     QTest::newRow("no step time")
-        << requestOf({"G"}, {}, 10.0, 0.0)
-        << "The step time and the simulation time must be positive numbers.";
+        << requestOf({"G"}, {}, 10.0, 0.0) << "The step time 0 s is not positive";
 }
 
 void TestModelNetwork::refusals()

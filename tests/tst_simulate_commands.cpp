@@ -133,8 +133,8 @@ void TestSimulateCommands::refusedSystemWarns()
     driver->then<QInputDialog>([](QInputDialog &choice) { chooseItem(choice, "Stray"); });
     window->findChild<QAction *>("simulateSavedSystemAction")->trigger();
     driver->expectOneBox(QMessageBox::Warning, "Simulation",
-                         "System Stray cannot be simulated: The driven species Gfp is not a "
-                         "species of the system.",
+                         "System Stray cannot be simulated: Variable species that no chosen "
+                         "reaction names: \"Gfp\"",
                          QStringLiteral("MainWindow"));
     QVERIFY(window->findChildren<PlotWindow *>().isEmpty());
 }
