@@ -14,14 +14,6 @@ namespace {
 
 const char *const kSimulationTitle = QT_TRANSLATE_NOOP("MainWindow", "Simulation");
 
-std::vector<string> narrowAll(const QStringList &names)
-{
-    std::vector<string> narrowed;
-    for (const QString &name : names)
-        narrowed.push_back(narrow(name));
-    return narrowed;
-}
-
 } // namespace
 
 void MainWindow::createSimulationMenu()
@@ -33,12 +25,10 @@ void MainWindow::createSimulationMenu()
     connect(saved, &QAction::triggered, this, &MainWindow::simulateSavedSystem);
 }
 
-// timing: the step time, then the simulation time, as the dialog sends them.
 void MainWindow::simulateFromSystemDia(QString name, QStringList reactions,
                                        QStringList var_species, QList<double> timing)
 {
-    simulateSystem({narrow(name), narrowAll(reactions), narrowAll(var_species), timing.value(1),
-                    timing.value(0)});
+    simulateSystem(systemRequestFromDialog(name, reactions, var_species, timing));
 }
 
 void MainWindow::simulateSavedSystem()
