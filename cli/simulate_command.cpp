@@ -47,7 +47,10 @@ bool writePicture(const QString &system, const simulate::ResultTable &table, con
     window.showTable(table);
     window.ensurePolished();
     window.layout()->activate();
-    // The chart lays out its axes in its scene's own pending events.
+    // The chart sizes its axis labels in its scene's pending events, and
+    // only once the view has rendered at its final size.
+    QCoreApplication::processEvents();
+    window.grab();
     QCoreApplication::processEvents();
     return window.exportPng(path);
 }
