@@ -22,17 +22,16 @@ string timeText(double seconds)
 } // namespace
 
 bool writeCommandFile(FileTransaction &files, const string &system,
-                      const std::vector<const Reaction *> &reactions, double step_time,
+                      const std::vector<DesignUnit> &units, double step_time,
                       double simulation_time)
 {
     std::vector<string> lines{".VHDL SET KIND=AMS", "",
                               compileLine(paths::systemPackageSource(system))};
-    // A component several reactions use is compiled once, where it is first met.
+    // A component several files use is compiled once, where it is first met.
     std::unordered_set<string> listed;
-    for (const Reaction *reaction : reactions)
-        for (const DesignUnit &unit : reactionUnits(*reaction))
-            if (!unit.listed_once || listed.insert(unit.entity).second)
-                lines.push_back(compileLine(unit.source));
+    for (const DesignUnit &unit : units)
+        if (!unit.listed_once || listed.insert(unit.entity).second)
+            lines.push_back(compileLine(unit.source));
     lines.push_back(compileLine(paths::testBenchSource(system)));
     lines.push_back("");
     lines.push_back(".VHDL elaborate WORK." + naming::entity(system));

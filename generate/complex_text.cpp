@@ -57,7 +57,8 @@ string Complex::cplxResistorsSpeciesIn() const
     string text;
     for (size_t i = 0; i < species_in.size(); ++i) {
         const string s = species_in[i].getName();
-        // At the binding rate, so that each species loses what the binding takes.
+        // At the binding rate, times its partners: each species loses what
+        // the binding gives the complex.
         text += entity_text::instanceOpening(naming::resistorLabel(s), naming::rescomp(name, s),
                                              naming::kBindingRate, naming::terminal(s),
                                              naming::entityCellAlias(s));
@@ -115,9 +116,11 @@ QStringList Complex::cplxRescompQuantities() const
     });
 }
 
-QStringList Complex::cplxRescompConcentrations() const
+QStringList Complex::cplxRescompPartnerFactors() const
 {
+    // Each bound species is drawn at kp1 times the product of all bound
+    // concentrations: exactly what the binding adds to the complex.
     return perPartner(species_in, [](const string &t) {
-        return naming::complexPartnerConcentration(t) + "+";
+        return "*" + naming::complexPartnerConcentration(t);
     });
 }

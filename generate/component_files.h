@@ -23,4 +23,10 @@ bool writeVariableResistor(DesignOutput &out, const string &pattern,
                            const string &terminals, const string &quantities,
                            const string &concentration);
 
+// The binding draw of a complexation: like the variable resistor, but
+// `partner_factors` ("*Ccomp_T...") multiplies the partners' concentrations.
+bool writeBindingResistor(DesignOutput &out, const string &pattern, const string &entity_name,
+                          const string &nature, const string &terminals,
+                          const string &quantities, const string &partner_factors);
+
 } // namespace component_files

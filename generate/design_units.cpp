@@ -22,11 +22,15 @@ void appendProductUnits(std::vector<DesignUnit> &units, const string &product)
 {
     units.push_back(sharedComponent(naming::resistor(product), "the resistor",
                                     naming::nature(product)));
-    units.push_back(sharedComponent(naming::capacitor(product), "the capacitor",
-                                    naming::nature(product)));
+    units.push_back(capacitorUnit(product));
 }
 
 } // namespace
+
+DesignUnit capacitorUnit(const string &x)
+{
+    return sharedComponent(naming::capacitor(x), "the capacitor", naming::nature(x));
+}
 
 std::vector<DesignUnit> reactionUnits(const Reaction &reaction)
 {

@@ -16,5 +16,10 @@ struct DesignUnit
 };
 
 // The units of one reaction in the order they must be compiled: its
-// components, then its own entity.
+// components (its product's capacitor and resistor among them, which the
+// test bench places), then its own entity.
 std::vector<DesignUnit> reactionUnits(const Reaction &reaction);
+
+// The capacitor component that stores species `x`, shared by every file
+// that names it.
+DesignUnit capacitorUnit(const string &x);

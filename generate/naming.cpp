@@ -11,6 +11,7 @@ const char *const kSynthesisProductPort = "Prot_term";
 const char *const kTermPort = "a";
 const char *const kCellPort = "b";
 const char *const kInitialGeneric = "initial";
+const char *const kResistanceGeneric = "resistance";
 const char *const kArnmTerminal = "ARNm_term";
 const char *const kArnmFlux = "FARNm";
 const char *const kComplexFlux = "Fcomp";
@@ -59,5 +60,6 @@ string driveSignal(const string &x) { return "s_" + x; }
 string acrossQuantity(const string &x) { return "C" + x; }
 string throughQuantity(const string &x) { return "F" + x; }
 string capacitorLabel(const string &x) { return entity(capacitor(x)); }
+string lossLabel(const string &x) { return entity(resistor(x)); }
 
 } // namespace naming

@@ -46,6 +46,7 @@ string driveSignal(const string &x);         // s_X
 string acrossQuantity(const string &x);      // CX
 string throughQuantity(const string &x);     // FX
 string capacitorLabel(const string &x);      // E_X_capacitor
+string lossLabel(const string &x);           // E_X_resistor
 
 // The architecture every component instance selects.
 extern const char *const kArchitecture;      // conservative
@@ -58,6 +59,7 @@ extern const char *const kSynthesisProductPort; // Prot_term
 extern const char *const kTermPort;          // a, a component's species port
 extern const char *const kCellPort;          // b, its cell reference port
 extern const char *const kInitialGeneric;    // initial, a capacitor's starting level
+extern const char *const kResistanceGeneric; // resistance, a resistor's 1/rate
 extern const char *const kArnmTerminal;      // ARNm_term, the messenger RNA node
 extern const char *const kArnmFlux;          // FARNm, its production
 extern const char *const kComplexFlux;       // Fcomp, the binding flux

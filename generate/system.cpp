@@ -77,6 +77,18 @@ string capacitorInstance(const string &x, const string &initial)
            + ");\n";
 }
 
+// The loss of species x at `rate` per second, once for all the reactions
+// making it.
+string lossInstance(const string &x, double rate)
+{
+    return string("\t") + naming::lossLabel(x) + " : entity " + naming::resistor(x) + "("
+           + naming::kArchitecture + ")\n" + kMapListIndent + "generic map ("
+           + naming::kResistanceGeneric + " => 1.0/" + realLiteral(float(rate)) + ")\n"
+           + kMapListIndent + "port map (\n" + kMapIndent + naming::kTermPort + " => "
+           + naming::terminal(x) + ",\n" + kMapIndent + naming::kCellPort + " => "
+           + naming::packageCellAlias(x) + ");\n";
+}
+
 // "\n\t\t\tgeneric map (\n\t\t\t\tKxa => 0.2,\n...)\n": the reaction's
 // constants by generic name, ending where the port map's line begins.
 string genericMapText(const Reaction &reaction)
@@ -112,8 +124,8 @@ System::System(std::vector<const Reaction *> reactions, const string &tb_entity_
     for (const QString &v : var_species)
         this->var_species.push_back(narrow(v));
     collectSpecies();
-    collectHeldSpecies();
     collectStorage();
+    collectHeldSpecies();
 }
 
 void System::collectSpecies()
@@ -138,11 +150,11 @@ void System::collectSpecies()
 
 void System::collectHeldSpecies()
 {
-    std::unordered_set<string> driven(var_species.begin(), var_species.end());
-    for (const Reaction *reaction : reactions)
-        driven.insert(reaction->getResult().getName());
+    std::unordered_set<string> not_held(var_species.begin(), var_species.end());
+    for (const Storage &stored : storage)
+        not_held.insert(system_species[stored.position]);
     for (size_t i = 0; i < system_species.size(); ++i)
-        if (driven.count(system_species[i]) == 0) {
+        if (not_held.count(system_species[i]) == 0) {
             held_species.push_back(system_species[i]);
             held_positions.push_back(i);
         }
@@ -157,8 +169,52 @@ void System::collectStorage()
     for (const Reaction *reaction : instanceOrder()) {
         const string product = reaction->getResult().getName();
         if (stored.insert(product).second)
-            storage.push_back({positions.at(product), reaction});
+            storage.push_back({positions.at(product), reaction, true});
     }
+    // An input that a binding takes and nothing makes or drives runs out.
+    stored.insert(var_species.begin(), var_species.end());
+    for (const Reaction *reaction : instanceOrder())
+        if (reaction->getType() == ComplexationType)
+            for (const Species &s : reaction->getSpeciesIn())
+                if (stored.insert(s.getName()).second)
+                    storage.push_back({positions.at(s.getName()), reaction, false});
+}
+
+std::vector<string> System::storedSpecies() const
+{
+    std::vector<string> names;
+    for (const Storage &stored : storage)
+        names.push_back(system_species[stored.position]);
+    return names;
+}
+
+std::vector<string> System::lossConflicts() const
+{
+    std::unordered_map<string, std::vector<const Reaction *>> makers;
+    for (const Reaction *reaction : instanceOrder())
+        makers[reaction->getResult().getName()].push_back(reaction);
+    std::vector<string> conflicts;
+    for (const Storage &stored : storage) {
+        if (!stored.product)
+            continue;
+        const string &x = system_species[stored.position];
+        // The design states floats: rates that read back alike are one rate.
+        const float rate = float(stored.reaction->productLoss().rate);
+        std::vector<string> stated;
+        bool differ = false;
+        for (const Reaction *reaction : makers[x]) {
+            const Reaction::ProductLoss loss = reaction->productLoss();
+            differ = differ || float(loss.rate) != rate;
+            stated.push_back(reaction->getName() + " (" + loss.key + " "
+                             + realLiteral(float(loss.rate)) + ")");
+        }
+        if (differ)
+            conflicts.push_back("Species " + x
+                                + " would be lost at different rates by the reactions that "
+                                  "make it: "
+                                + joined(stated, ", "));
+    }
+    return conflicts;
 }
 
 std::vector<System::PackageNature> System::packageNatures() const
@@ -253,6 +309,13 @@ string System::storageText(DesignOutput &out) const
         text += "\n" + capacitorInstance(x, initialValue(stored.position));
         component_files::writeCapacitor(out, stored.reaction->getCapacitorPattern(),
                                         naming::capacitor(x), naming::nature(x));
+        if (!stored.product)
+            continue;
+        // Every reaction making x states the same rate: checkSystem refuses
+        // a system where they differ.
+        text += "\n" + lossInstance(x, stored.reaction->productLoss().rate);
+        component_files::writeResistor(out, stored.reaction->getResistorPattern(),
+                                       naming::resistor(x), naming::nature(x));
     }
     return text;
 }
@@ -327,6 +390,18 @@ std::vector<string> System::patternFiles()
     return {kPackagePattern, kTestBenchPattern, kPortMapPattern};
 }
 
+std::vector<DesignUnit> System::designUnits() const
+{
+    std::vector<DesignUnit> units;
+    for (const Reaction *reaction : reactions)
+        for (DesignUnit &unit : reactionUnits(*reaction))
+            units.push_back(std::move(unit));
+    for (const Storage &stored : storage)
+        if (!stored.product)
+            units.push_back(capacitorUnit(system_species[stored.position]));
+    return units;
+}
+
 bool System::writeTestBench(DesignOutput &out)
 {
     tb_pattern = kTestBenchPattern;
@@ -350,9 +425,8 @@ std::vector<Declaration> System::declarations() const
         declare(n.reference, "the reference terminal of " + n.what);
         declare(n.alias, "the cell alias of " + n.what);
     }
-    for (const Reaction *reaction : reactions)
-        for (const DesignUnit &unit : reactionUnits(*reaction))
-            declare(unit.entity, unit.what, !unit.listed_once);
+    for (const DesignUnit &unit : designUnits())
+        declare(unit.entity, unit.what, !unit.listed_once);
     declare(tb_entity_name, "the test bench entity of system " + architecture_name);
     declare(architecture_name, "the test bench architecture of system " + architecture_name);
     for (const string &v : var_species)
@@ -371,5 +445,10 @@ std::vector<Declaration> System::declarations() const
         const string &x = system_species[stored.position];
         declare(naming::capacitorLabel(x), "the capacitor instance of " + x);
     }
+    for (const Storage &stored : storage)
+        if (stored.product) {
+            const string &x = system_species[stored.position];
+            declare(naming::lossLabel(x), "the loss instance of " + x);
+        }
     return declared;
 }

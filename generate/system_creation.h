@@ -8,6 +8,7 @@
 class FileTransaction;
 class Model;
 class Reaction;
+struct DesignUnit;
 struct SystemRequest;
 
 // The answer of a system creation: whether every file of the system was
@@ -40,11 +41,12 @@ CreationResult createSystem(const Model &model, const SystemRequest &request,
 
 // Why `request` cannot make a usable system of `model` (its name, unknown
 // reactions, too many driven species, driven species outside it, names that
-// collide in the generated code); empty when it can. Reads and writes no file.
+// collide in the generated code, a product its reactions would lose at
+// different rates); empty when it can. Reads and writes no file.
 std::vector<string> checkSystem(const Model &model, const SystemRequest &request);
 
-// Stages the simulator command file of system `system`; answers whether it
-// could be staged.
+// Stages the simulator command file of system `system`, compiling `units`
+// (System::designUnits) in their order; answers whether it could be staged.
 bool writeCommandFile(FileTransaction &files, const string &system,
-                      const std::vector<const Reaction *> &reactions, double step_time,
+                      const std::vector<DesignUnit> &units, double step_time,
                       double simulation_time);

@@ -25,7 +25,7 @@ public:
     QStringList cplxRescompNatures() const override;
     QStringList cplxRescompTerminals() const override;
     QStringList cplxRescompQuantities() const override;
-    QStringList cplxRescompConcentrations() const override;
+    QStringList cplxRescompPartnerFactors() const override;
 
     string synthResvarName() const override { return {}; }
     string synthResvarNature() const override { return {}; }

@@ -1,8 +1,10 @@
 #include "model/manager.h"
 
 #include "generate/file_transaction.h"
+#include "generate/naming.h"
 #include "generate/paths.h"
 #include "generate/pattern_location.h"
+#include "generate/system.h"
 #include "generate/system_creation.h"
 #include "model/constants.h"
 
@@ -151,7 +153,10 @@ bool Manager::writeCommandFile(const QString &name, const std::vector<const Reac
                                const QList<double> &timing) const
 {
     FileTransaction files(paths::kGeneratedDir);
-    return ::writeCommandFile(files, narrow(name), reactions, timing.value(0), timing.value(1))
+    const string system = narrow(name);
+    const System design(reactions, naming::entity(system), system, system, {}, timing.value(1));
+    return ::writeCommandFile(files, system, design.designUnits(), timing.value(0),
+                              timing.value(1))
            && files.publish();
 }
 

@@ -44,6 +44,7 @@ public:
     // Takes `replacement` as the whole model, as when a model file is opened.
     void replaceModel(Model &&replacement) { network = std::move(replacement); }
 
+    // The command file of a system of `reactions` that drives no species.
     bool writeCommandFile(const QString &name, const std::vector<const Reaction *> &reactions,
                           const QList<double> &timing) const;
 

@@ -20,6 +20,16 @@ Reaction::Reaction(ReactionType type, const string &entity_name, const string &n
 
 Reaction::~Reaction() = default;
 
+Reaction::ProductLoss Reaction::productLoss() const
+{
+    const std::vector<constants::Constant> &table = constantTableOf(type);
+    const constants::Constant &loss = constants::productLoss(table);
+    for (size_t i = 0; i < table.size() && i < rate_constants.size(); ++i)
+        if (&table[i] == &loss)
+            return {loss.key, constants::genericValue(loss, rate_constants[i])};
+    return {loss.key, loss.default_value};
+}
+
 string entityNameOf(const string &name)
 {
     return "E_" + name;

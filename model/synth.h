@@ -34,7 +34,7 @@ public:
     QStringList cplxRescompNatures() const override { return {}; }
     QStringList cplxRescompTerminals() const override { return {}; }
     QStringList cplxRescompQuantities() const override { return {}; }
-    QStringList cplxRescompConcentrations() const override { return {}; }
+    QStringList cplxRescompPartnerFactors() const override { return {}; }
 
     string synthResvarName() const override;
     string synthResvarNature() const override;

@@ -168,7 +168,7 @@ void TestCli::generateWritesTheWindowsTree()
     const QString expected_dir = TOLVANE_TEST_DATA_DIR "/example_system";
     const QString written_dir = work->filePath(output);
     const QStringList expected = filesUnder(expected_dir);
-    QCOMPARE(expected.size(), 16);
+    QCOMPARE(expected.size(), 17);
     QCOMPARE(filesUnder(written_dir), expected);
     for (const QString &file : expected)
         QVERIFY2(contentOf(written_dir + "/" + file) == contentOf(expected_dir + "/" + file),

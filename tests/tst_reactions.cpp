@@ -137,7 +137,7 @@ void TestReactions::otherKindOperationsAreEmpty()
     for (const QStringList &list :
          {complex.synthResistorNames(), complex.synthResistorNatures(), synth.cplxRescompNames(),
           synth.cplxRescompNatures(), synth.cplxRescompTerminals(),
-          synth.cplxRescompQuantities(), synth.cplxRescompConcentrations()})
+          synth.cplxRescompQuantities(), synth.cplxRescompPartnerFactors()})
         QVERIFY(list.isEmpty());
 }
 

@@ -3,8 +3,9 @@ use ieee.std_logic_1164.all;
 use work.all;
 use work.biological_systems_pkg.all;
 
--- Drives the variable species through every combination of on and off and
--- holds the other inputs at their initial values.
+-- Drives the variable species through every combination of on and off,
+-- stores each product and each input a binding consumes, with its loss, and
+-- holds the inputs that are only sensed at their initial values.
 entity E_S is
 end entity E_S;
 
@@ -20,7 +21,6 @@ terminal GfpCro_term : GfpCro;
 quantity CLacI across FLacI through LacI_term to LacI_cell;
 quantity CTetR across FTetR through TetR_term to TetR_cell;
 quantity CMir1 across FMir1 through Mir1_term to Mir1_cell;
-quantity CCro across FCro through Cro_term to Cro_cell;
 
 
 begin
@@ -55,11 +55,29 @@ begin
 				a => GfpCro_term,
 				b => GfpCro_CELL);
 
+	E_GfpCro_resistor : entity GfpCro_resistor(conservative)
+			generic map (resistance => 1.0/0.01)
+			port map (
+				a => GfpCro_term,
+				b => GfpCro_CELL);
+
 	E_Gfp_capacitor : entity Gfp_capacitor(conservative)
 			generic map (initial => 2.5)
 			port map (
 				a => Gfp_term,
 				b => Gfp_CELL);
+
+	E_Gfp_resistor : entity Gfp_resistor(conservative)
+			generic map (resistance => 1.0/0.19)
+			port map (
+				a => Gfp_term,
+				b => Gfp_CELL);
+
+	E_Cro_capacitor : entity Cro_capacitor(conservative)
+			generic map (initial => 1.0)
+			port map (
+				a => Cro_term,
+				b => Cro_CELL);
 
 	break on s_LacI;
 	if s_LacI='1' use
@@ -69,7 +87,6 @@ begin
 	end use;
 	CTetR == 1.0;
 	CMir1 == 1.0;
-	CCro == 1.0;
 	s_LacI <= '0',
 	'1' after 500 sec;
 

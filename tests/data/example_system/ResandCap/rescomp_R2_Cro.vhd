@@ -2,9 +2,10 @@ library ieee;
 use work.all;
 use work.biological_systems_pkg.all;
 
--- Loss of the species on port a driven by further species: the flux drawn
--- is the rate times its concentration times the sum of their concentrations.
--- The further species are only sensed, never drawn from.
+-- Binding draw of the species on port a: the flux drawn is the rate times
+-- its concentration times the concentration of each further species, its
+-- partners in the complex. Each bound species draws its own share this way,
+-- so each loses what the complex gains. The partners are only sensed here.
 entity rescomp_R2_Cro is
   generic (rate : real := 1.0);
   port (terminal a, b : Cro;
@@ -16,5 +17,5 @@ architecture conservative of rescomp_R2_Cro is
 
 quantity Ccomp_Gfp across Comp_Gfp to Gfp_cell;
 begin
-  flow == rate*level*(Ccomp_Gfp+0.0);
+  flow == rate*level*Ccomp_Gfp;
 end architecture conservative;

@@ -2,9 +2,10 @@ library ieee;
 use work.all;
 use work.biological_systems_pkg.all;
 
--- Loss of the species on port a driven by further species: the flux drawn
--- is the rate times its concentration times the sum of their concentrations.
--- The further species are only sensed, never drawn from.
+-- Loss of the messenger RNA on port a driven by microRNAs: the flux drawn
+-- is the rate times its concentration times the sum of their concentrations,
+-- each microRNA acting on its own. The microRNAs are only sensed, never
+-- drawn from.
 entity resvar_R1_Gfp_ARNm_Mir1 is
   generic (rate : real := 1.0);
   port (terminal a, b : Gfp_ARNm;

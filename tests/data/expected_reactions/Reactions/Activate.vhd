@@ -19,7 +19,7 @@ entity E_Activate is
     valr_rep : real := 1.0e9;  -- resistance sensing the repressors
     ktl      : real := 0.01;   -- translation rate
     kdm      : real := 0.1;    -- loss rate of the messenger RNA
-    kdp      : real := 0.01);  -- loss rate of the protein
+    kdp      : real := 0.01);  -- loss rate of the protein, applied by the test bench
   port (
 terminal AraC_term : AraC;
 terminal Prot_term : CI);
@@ -45,10 +45,9 @@ begin
       port map (a => ARNm_term, b => CI_arnm_cell);
   arnm_storage : entity CI_arnm_capacitor(conservative)
       port map (a => ARNm_term, b => CI_arnm_cell);
-  -- The protein's storage, CI_capacitor, is placed by the test bench.
-  protein_degradation : entity CI_resistor(conservative)
-      generic map (1.0/kdp)
-      port map (a => Prot_term, b => CI_cell);
+  -- The protein's storage and loss, CI_capacitor and
+  -- CI_resistor at the rate kdp, are placed once by the test bench,
+  -- whichever reactions make the protein.
 
   -- Transcription, then translation.
   FARNm == ktr*(a + 1.0/(1.0+(Kxa/(C_AraC+1.0e-18))**na));

@@ -8,7 +8,7 @@ use work.biological_systems_pkg.all;
 entity E_Assembly is
   generic (
     kp1 : real := 1.0;    -- binding rate
-    kdc : real := 0.01);  -- loss rate of the complex
+    kdc : real := 0.01);  -- loss rate of the complex, applied by the test bench
   port (
 terminal SubA_term : SubA;
 terminal SubB_term : SubB;
@@ -24,7 +24,8 @@ quantity C_SubC across SubC_term to SubC_cell;
   quantity Fcomp through Trimer_cell to Comp_term;
 begin
   -- Each bound species is drawn at the binding rate through a variable
-  -- resistor that senses its partners.
+  -- resistor that senses its partners. The complex's storage and its loss,
+  -- Trimer_resistor at the rate kdc, are placed once by the test bench.
 	r_SubA : entity rescomp_Assembly_SubA(conservative)
 			 generic map (kp1)
 			 port map (a => SubA_term, b => SubA_cell, Comp_SubB => SubB_term, Comp_SubC => SubC_term);
@@ -34,10 +35,6 @@ begin
 	r_SubC : entity rescomp_Assembly_SubC(conservative)
 			 generic map (kp1)
 			 port map (a => SubC_term, b => SubC_cell, Comp_SubA => SubA_term, Comp_SubB => SubB_term);
-
-  complex_degradation : entity Trimer_resistor(conservative)
-      generic map (1.0/kdc)
-      port map (a => Comp_term, b => Trimer_cell);
 
   Fcomp == kp1*C_SubA*C_SubB*C_SubC;
 end architecture behavior;

@@ -19,7 +19,7 @@ entity E_Express is
     valr_rep : real := 1.0e9;  -- resistance sensing the repressors
     ktl      : real := 0.01;   -- translation rate
     kdm      : real := 0.1;    -- loss rate of the messenger RNA
-    kdp      : real := 0.01);  -- loss rate of the protein
+    kdp      : real := 0.01);  -- loss rate of the protein, applied by the test bench
   port (
 terminal LacI_term : LacI;
 terminal AraC_term : AraC;
@@ -60,10 +60,9 @@ begin
       port map (a => ARNm_term, b => Gfp_arnm_cell);
   arnm_storage : entity Gfp_arnm_capacitor(conservative)
       port map (a => ARNm_term, b => Gfp_arnm_cell);
-  -- The protein's storage, Gfp_capacitor, is placed by the test bench.
-  protein_degradation : entity Gfp_resistor(conservative)
-      generic map (1.0/kdp)
-      port map (a => Prot_term, b => Gfp_cell);
+  -- The protein's storage and loss, Gfp_capacitor and
+  -- Gfp_resistor at the rate kdp, are placed once by the test bench,
+  -- whichever reactions make the protein.
 
   -- Transcription, then translation.
   FARNm == ktr*(a + 1.0/((1.0+(Kxa/(C_LacI+C_AraC+1.0e-18))**na)*(1.0+(Kxr/(C_TetR+1.0e-18))**(-nr))));

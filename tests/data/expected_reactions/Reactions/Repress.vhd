@@ -19,7 +19,7 @@ entity E_Repress is
     valr_rep : real := 1.0e9;  -- resistance sensing the repressors
     ktl      : real := 0.01;   -- translation rate
     kdm      : real := 0.1;    -- loss rate of the messenger RNA
-    kdp      : real := 0.01);  -- loss rate of the protein
+    kdp      : real := 0.01);  -- loss rate of the protein, applied by the test bench
   port (
 terminal TetR_term : TetR;
 terminal CI_term : CI;
@@ -50,10 +50,9 @@ begin
       port map (a => ARNm_term, b => LacI_arnm_cell);
   arnm_storage : entity LacI_arnm_capacitor(conservative)
       port map (a => ARNm_term, b => LacI_arnm_cell);
-  -- The protein's storage, LacI_capacitor, is placed by the test bench.
-  protein_degradation : entity LacI_resistor(conservative)
-      generic map (1.0/kdp)
-      port map (a => Prot_term, b => LacI_cell);
+  -- The protein's storage and loss, LacI_capacitor and
+  -- LacI_resistor at the rate kdp, are placed once by the test bench,
+  -- whichever reactions make the protein.
 
   -- Transcription, then translation.
   FARNm == ktr*(a + 1.0/(1.0+(Kxr/(C_TetR+C_CI+1.0e-18))**(-nr)));
