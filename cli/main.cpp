@@ -1,8 +1,10 @@
 // tolvane-cli: the generator without a window.
 //   tolvane-cli generate MODEL.json [--system NAME]... [--out DIR] [--patterns DIR]
 //   tolvane-cli check MODEL.json
+//   tolvane-cli export-sbml MODEL.json --system NAME -o OUT.xml
 
 #include "cli/commands.h"
+#include "cli/sbml_commands.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -30,6 +32,9 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationVersion(QStringLiteral(TOLVANE_VERSION));
     QTextStream out(stdout);
     QTextStream err(stderr);
+
+    if (const auto status = cli::runSbmlCommand(QCoreApplication::arguments(), out, err))
+        return *status;
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
