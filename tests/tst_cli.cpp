@@ -81,6 +81,8 @@ private slots:
     void checkWritesNothing();
     void usageAndUnreadableFiles_data();
     void usageAndUnreadableFiles();
+    void exportSbml_data();
+    void exportSbml();
 
 private:
     Run run(const QStringList &arguments) const;
@@ -243,6 +245,41 @@ void TestCli::usageAndUnreadableFiles()
     QVERIFY2(err.isEmpty() ? result.err.isEmpty() : result.err.startsWith(err),
              qPrintable(result.err));
     QVERIFY(!QFile::exists(work->filePath("generated_files")));
+}
+
+void TestCli::exportSbml_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("err"); // the start of the standard error stream
+    QTest::addColumn<bool>("written");
+
+    QTest::newRow("system written") << QStringList{"--system", "S", "-o", "s.xml"} << 0 << ""
+                                    << true;
+    QTest::newRow("unknown system") << QStringList{"--system", "T", "-o", "s.xml"} << 1
+                                    << "The model holds no system named T." << false;
+    QTest::newRow("no output named") << QStringList{"--system", "S"} << 2
+                                     << "export-sbml takes one model file" << false;
+    QTest::newRow("two systems") << QStringList{"-s", "S", "-s", "S", "-o", "s.xml"} << 2
+                                 << "export-sbml takes one model file" << false;
+}
+
+void TestCli::exportSbml()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QString, err);
+    QFETCH(bool, written);
+
+    const Run result = run(QStringList{"export-sbml", "model.json"} + arguments);
+
+    QCOMPARE(result.status, status);
+    QVERIFY2(err.isEmpty() ? result.err.isEmpty() : result.err.startsWith(err),
+             qPrintable(result.err));
+    QCOMPARE(QFile::exists(work->filePath("s.xml")), written);
+    if (written)
+        QVERIFY(contentOf(work->filePath("s.xml"))
+                    .contains("<sbml xmlns=\"http://www.sbml.org/sbml/level3/version2/core\""));
 }
 
 QTEST_GUILESS_MAIN(TestCli)
