@@ -25,6 +25,8 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
 
+#include <utility>
+
 namespace {
 
 // What the user reads about the outcome of one kind of request. The success
@@ -132,15 +134,17 @@ QStringList reactionRow(const QString &name, int type, const QStringList &specie
     return {name, QString(), QString(), speciesout};
 }
 
-// The outcome of a request as an information or a warning box.
-void report(QWidget *window, bool res, const ResultTexts &texts, const QString &name)
+// The outcome of a request as an information or a warning box; a warning
+// shows the model's reasons under its text.
+void report(QWidget *window, bool res, const ResultTexts &texts, const QString &name,
+            const QStringList &reasons)
 {
     if (res)
         showInformation(window, MainWindow::tr(texts.success_title),
                         MainWindow::tr(texts.success_text).arg(name));
     else
         showWarning(window, MainWindow::tr(texts.failure_title),
-                    MainWindow::tr(texts.failure_text));
+                    MainWindow::tr(texts.failure_text), reasons.join(QLatin1Char('\n')));
 }
 
 } // namespace
@@ -332,14 +336,14 @@ void MainWindow::speciesAddingResult(bool res, string name, float ini_val)
 {
     if (res)
         tree_lists::appendRow(ui->Species_list, {widen(name), valueText(ini_val)});
-    report(this, res, kSpeciesAdding, widen(name));
+    report(this, res, kSpeciesAdding, widen(name), std::exchange(reasons, {}));
 }
 
 void MainWindow::speciesRemovingResult(bool res, string name)
 {
     if (res)
         removeRowNamed(ui->Species_list, widen(name));
-    report(this, res, kSpeciesRemoving, widen(name));
+    report(this, res, kSpeciesRemoving, widen(name), std::exchange(reasons, {}));
 }
 
 // The row is taken out and put back so that the list sorts it again; it is
@@ -355,7 +359,7 @@ void MainWindow::speciesModifiingResult(bool res, string name, float initial_val
             list->setCurrentItem(row);
         }
     }
-    report(this, res, kSpeciesModifiing, widen(name));
+    report(this, res, kSpeciesModifiing, widen(name), std::exchange(reasons, {}));
 }
 
 void MainWindow::reactionAddingResult(bool res, QString name, int type, QStringList speciesin,
@@ -364,17 +368,22 @@ void MainWindow::reactionAddingResult(bool res, QString name, int type, QStringL
     if (res)
         tree_lists::appendRow(ui->Reactions_list,
                               reactionRow(name, type, speciesin, speciesout, speciesoptional));
-    report(this, res, kReactionAdding, name);
+    report(this, res, kReactionAdding, name, std::exchange(reasons, {}));
 }
 
 void MainWindow::reactionRemovingResult(bool res, string name)
 {
     if (res)
         removeRowNamed(ui->Reactions_list, widen(name));
-    report(this, res, kReactionRemoving, widen(name));
+    report(this, res, kReactionRemoving, widen(name), std::exchange(reasons, {}));
+}
+
+void MainWindow::modelReasons(QStringList given)
+{
+    reasons = given;
 }
 
 void MainWindow::systemCreationResult(bool res, QString name)
 {
-    report(this, res, kSystemCreation, name);
+    report(this, res, kSystemCreation, name, std::exchange(reasons, {}));
 }

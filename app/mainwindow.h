@@ -66,6 +66,8 @@ public slots:
                               QStringList speciesoptional = QStringList());
     void reactionRemovingResult(bool res, string name);
     void systemCreationResult(bool res, QString name);
+    // The model's reasons for the answer that follows.
+    void modelReasons(QStringList given);
 
 private slots:
     void on_commandLinkButton_clicked();
@@ -116,4 +118,6 @@ private:
     QString current_file; // empty until the model is opened or saved
     QMenu *recent_menu = nullptr;
     QList<QAction *> recent_file_actions;
+    // The reasons given for the answer being reported.
+    QStringList reasons;
 };

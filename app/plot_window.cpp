@@ -41,7 +41,10 @@ PlotWindow::PlotWindow(const QString &system_name, QWidget *parent)
     concentration_axis->setTitleText(tr("Concentration"));
     plot->addAxis(time_axis, Qt::AlignBottom);
     plot->addAxis(concentration_axis, Qt::AlignLeft);
+    // The view lets go of the chart it was made with instead of deleting it.
+    QChart *placeholder = ui->chartView->chart();
     ui->chartView->setChart(plot);
+    delete placeholder;
     ui->chartView->setRubberBand(QChartView::RectangleRubberBand);
     ui->chartView->setRenderHint(QPainter::Antialiasing);
     ui->progressBar->setRange(0, 100);

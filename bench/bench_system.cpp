@@ -1,11 +1,13 @@
-// Generates one system through the window's request road and prints how long
-// it took, the peak memory of the process, the files and bytes written, and
-// how long cp takes to copy the same tree, the floor for writing it.
-// Usage: bench_system REACTION_COUNT [SPECIES_COUNT]
+// Creates one system of the synthetic network through the core's entry
+// point and, side by side in the same run, copies the same tree with cp -r,
+// the floor for writing it. Each is timed REPEATS times into a fresh folder;
+// the medians, their ratio and the peak memory of the process are printed
+// on one line.
+// Usage: bench_system REACTION_COUNT [SPECIES_COUNT [REPEATS]]
 
 #include "bench/bench_support.h"
-#include "model/manager.h"
-#include "support/fake_window.h"
+#include "generate/system_creation.h"
+#include "support/synthetic_network.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -15,8 +17,12 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -30,6 +36,13 @@ bool copyPatterns(const QString &to)
     return true;
 }
 
+double median(std::vector<qint64> samples)
+{
+    std::sort(samples.begin(), samples.end());
+    const size_t n = samples.size();
+    return n % 2 ? double(samples[n / 2]) : (samples[n / 2 - 1] + samples[n / 2]) / 2.0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -37,60 +50,46 @@ int main(int argc, char *argv[])
     QCoreApplication application(argc, argv);
     const int reaction_count = argc > 1 ? std::atoi(argv[1]) : 100;
     const int species_count = argc > 2 ? std::atoi(argv[2]) : 3000;
+    const int repeats = argc > 3 ? std::max(1, std::atoi(argv[3])) : 3;
     QTemporaryDir scratch;
     if (!scratch.isValid() || !QDir::setCurrent(scratch.path()) || !copyPatterns("pattern_files"))
         return 2;
 
-    FakeWindow window;
-    Manager manager(&window);
-    for (int i = 0; i < species_count; ++i)
-        emit window.addSpeciesRequestFromUi(speciesName(i).toStdString(), 1.0f);
-    // Half syntheses (two activators, a repressor, a microRNA), half
-    // complexations of two or three species, spread over the species.
-    QStringList reactions;
-    for (int i = 0; i < reaction_count; ++i) {
-        const auto pick = [&](int salt) { return speciesName((i * 37 + salt * 911) % species_count); };
-        const QString name = QStringLiteral("R%1").arg(i);
-        if (i % 2 == 0)
-            emit window.addReactionRequestFromUi(name, SynthesisType, {pick(1), pick(2)}, pick(3),
-                                                 {pick(4)}, {0.2f, 0.02f, 2, -2, 0.1f, 0.1f,
-                                                             0.1f, 0.1f},
-                                                 {pick(5)});
-        else
-            emit window.addReactionRequestFromUi(name, ComplexationType,
-                                                 i % 4 == 1 ? QStringList{pick(1), pick(2)}
-                                                            : QStringList{pick(1), pick(2),
-                                                                          pick(6)},
-                                                 pick(3), {}, {}, {});
-        reactions << name;
-    }
-    // The two activators of R0.
-    const QStringList variable{speciesName(911 % species_count),
-                               speciesName(2 * 911 % species_count)};
+    const SyntheticNetwork network = syntheticNetwork(reaction_count, species_count);
 
-    window.answers.clear();
-    QElapsedTimer timer;
-    timer.start();
-    emit window.createSystemRequestFromUi("Bench", reactions, variable, {0.1, 1000});
-    const qint64 generate_ms = timer.elapsed();
-    const bool created = !window.answers.isEmpty() && window.answers.last().result;
+    std::vector<qint64> create_ms, copy_ms;
+    bool created = true;
+    for (int i = 0; i < repeats && created; ++i) {
+        const QString output = QStringLiteral("generated_%1").arg(i);
+        // A creation flushes the whole file system once: what the earlier
+        // copies left unwritten is not its cost.
+        sync();
+        QElapsedTimer timer;
+        timer.start();
+        created = createSystem(network.model, network.request,
+                               {output.toStdString(), "pattern_files"})
+                      .written;
+        create_ms.push_back(timer.elapsed());
+
+        timer.restart();
+        created = created
+                  && QProcess::execute("cp", {"-r", output, QStringLiteral("copy_%1").arg(i)})
+                         == 0;
+        copy_ms.push_back(timer.elapsed());
+    }
 
     qint64 files = 0, bytes = 0;
-    QDirIterator it("generated_files", QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator it("generated_0", QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         it.next();
         ++files;
         bytes += it.fileInfo().size();
     }
 
-    timer.restart();
-    const int copied = QProcess::execute("cp", {"-r", "generated_files", "copy_of_generated"});
-    const qint64 copy_ms = timer.elapsed();
-
-    std::printf("reactions %d species %d: %s in %lld ms, peak memory %ld KiB, %lld files, "
-                "%lld bytes; cp -r of the tree %lld ms\n",
-                reaction_count, species_count, created ? "generated" : "FAILED",
-                static_cast<long long>(generate_ms), peakKiB(), static_cast<long long>(files),
-                static_cast<long long>(bytes), static_cast<long long>(copy_ms));
-    return created && copied == 0 ? 0 : 1;
+    const double tolvane = median(create_ms), copy = median(copy_ms);
+    std::printf("%9d %9.0f %9.0f %6.2f %12.1f %7lld %10lld%s\n", reaction_count, tolvane, copy,
+                copy > 0 ? tolvane / copy : 0.0, double(peakKiB()) / 1024.0,
+                static_cast<long long>(files), static_cast<long long>(bytes),
+                created ? "" : "  FAILED");
+    return created ? 0 : 1;
 }

@@ -2,6 +2,7 @@
 
 #include "cli/system_generation.h"
 #include "generate/paths.h"
+#include "generate/pattern_location.h"
 #include "generate/system_creation.h"
 #include "io/model_file.h"
 
@@ -67,9 +68,12 @@ QString defaultOutputFolder()
     return QLatin1String(paths::kGeneratedDir);
 }
 
+// As for the window: the working directory's pattern_files, then the
+// installed ones; when neither exists, the first, so the refusal names it.
 QString defaultPatternFolder()
 {
-    return QLatin1String(paths::kPatternDir);
+    const PatternLocation found = locatePatternFolder();
+    return found.found() ? found.folder : QLatin1String(paths::kPatternDir);
 }
 
 ExitStatus generate(const GenerateOptions &options, QTextStream &out, QTextStream &err)

@@ -1,5 +1,6 @@
 #include "dialogs/complexdialog.h"
 
+#include "dialogs/constant_boxes.h"
 #include "dialogs/message_boxes.h"
 #include "dialogs/program_icon.h"
 #include "dialogs/tree_lists.h"
@@ -35,10 +36,16 @@ complexDialog::complexDialog(const QStringList &species, QWidget *parent)
     // The product may be any species, so the drop-down list keeps them all
     // in the order they were given.
     ui->comboBox_species->addItems(species);
+    constant_boxes::configure(constantBoxes(), constants::complexation());
     ui->complex_name->setFocus();
 }
 
 complexDialog::~complexDialog() = default;
+
+QList<QDoubleSpinBox *> complexDialog::constantBoxes() const
+{
+    return {ui->doubleSpinBox_kp1, ui->doubleSpinBox_kdc};
+}
 
 void complexDialog::on_button_add_clicked()
 {
@@ -55,7 +62,7 @@ void complexDialog::on_button_add_reaction_clicked()
     const QString name = ui->complex_name->text();
     const QStringList species_to_complex = tree_lists::names(ui->speciesToComplex);
     const QString result = ui->comboBox_species->currentText();
-    const QList<float> parameters;
+    const QList<float> parameters = constant_boxes::values(constantBoxes());
 
     if (species_to_complex.size() < 2) {
         refuse(this, tr(kTooFewSpecies));

@@ -7,12 +7,14 @@
 
 #include <memory>
 
+class QDoubleSpinBox;
+
 namespace Ui {
 class complexDialog;
 }
 
-// Collects one complexation: a name, two or more species that bind, and the
-// species they form. It sends no rate constants.
+// Collects one complexation: a name, two or more species that bind, the
+// species they form and its two rate constants.
 class complexDialog : public QDialog
 {
     Q_OBJECT
@@ -22,6 +24,7 @@ public:
     ~complexDialog() override;
 
 signals:
+    // parameters: kp1, kdc, in this order.
     void addCplxRequestFromDia(QString name, QStringList species_to_complex, QString result,
                                QList<float> parameters);
 
@@ -32,5 +35,8 @@ private slots:
     void on_button_cancel_clicked();
 
 private:
+    // In the order of constants::complexation().
+    QList<QDoubleSpinBox *> constantBoxes() const;
+
     std::unique_ptr<Ui::complexDialog> ui;
 };

@@ -1,13 +1,22 @@
 #include "dialogs/message_boxes.h"
 
+#include <QLabel>
 #include <QMessageBox>
 
 namespace {
 
-void showBox(QWidget *parent, QMessageBox::Icon icon, const QString &title, const QString &text)
+void showBox(QWidget *parent, QMessageBox::Icon icon, const QString &title, const QString &text,
+             const QString &details = QString())
 {
     QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);
+    if (!details.isEmpty()) {
+        box.setInformativeText(details);
+        // The informative label guesses its format on its own; a name in a
+        // reason must never be read as markup.
+        if (auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel")))
+            label->setTextFormat(Qt::PlainText);
+    }
     box.exec();
 }
 
@@ -21,6 +30,12 @@ void showInformation(QWidget *parent, const QString &title, const QString &text)
 void showWarning(QWidget *parent, const QString &title, const QString &text)
 {
     showBox(parent, QMessageBox::Warning, title, text);
+}
+
+void showWarning(QWidget *parent, const QString &title, const QString &text,
+                 const QString &details)
+{
+    showBox(parent, QMessageBox::Warning, title, text, details);
 }
 
 bool askYesNo(QWidget *parent, const QString &title, const QString &text)

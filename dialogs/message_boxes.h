@@ -8,6 +8,9 @@ class QWidget;
 // OK button. The text is shown as typed, never as markup.
 void showInformation(QWidget *parent, const QString &title, const QString &text);
 void showWarning(QWidget *parent, const QString &title, const QString &text);
+// The same with `details` as the box's informative text, when not empty.
+void showWarning(QWidget *parent, const QString &title, const QString &text,
+                 const QString &details);
 
 // A question with Yes and No buttons, No the default; true when Yes was chosen.
 bool askYesNo(QWidget *parent, const QString &title, const QString &text);

@@ -7,6 +7,8 @@
 
 #include <memory>
 
+class QDoubleSpinBox;
+
 namespace Ui {
 class synthDialog;
 }
@@ -38,7 +40,8 @@ private slots:
     void on_button_removemicroRNA_clicked();
 
 private:
-    QList<float> constants() const;
+    // In the order of constants::synthesis().
+    QList<QDoubleSpinBox *> constantBoxes() const;
 
     std::unique_ptr<Ui::synthDialog> ui;
 };

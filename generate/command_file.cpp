@@ -21,10 +21,12 @@ string timeText(double seconds)
 
 } // namespace
 
-bool writeCommandFile(const string &system, const std::vector<const Reaction *> &reactions,
-                      double step_time, double simulation_time)
+bool writeCommandFile(FileTransaction &files, const string &system,
+                      const std::vector<const Reaction *> &reactions, double step_time,
+                      double simulation_time)
 {
-    std::vector<string> lines{".VHDL SET KIND=AMS", "", compileLine(paths::packageSource())};
+    std::vector<string> lines{".VHDL SET KIND=AMS", "",
+                              compileLine(paths::systemPackageSource(system))};
     // A component several reactions use is compiled once, where it is first met.
     std::unordered_set<string> listed;
     for (const Reaction *reaction : reactions)
@@ -35,5 +37,5 @@ bool writeCommandFile(const string &system, const std::vector<const Reaction *> 
     lines.push_back("");
     lines.push_back(".VHDL elaborate WORK." + naming::entity(system));
     lines.push_back(".Tran " + timeText(step_time) + " " + timeText(simulation_time));
-    return writeLinesFile(paths::commandFile(system), lines);
+    return writeLinesFile(files, paths::commandSource(system), lines);
 }

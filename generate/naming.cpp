@@ -10,6 +10,7 @@ const char *const kSynthesisProductPort = "Prot_term";
 
 const char *const kTermPort = "a";
 const char *const kCellPort = "b";
+const char *const kInitialGeneric = "initial";
 const char *const kArnmTerminal = "ARNm_term";
 const char *const kArnmFlux = "FARNm";
 const char *const kComplexFlux = "Fcomp";

@@ -57,6 +57,7 @@ extern const char *const kSynthesisProductPort; // Prot_term
 // their pattern files and named by the generated texts.
 extern const char *const kTermPort;          // a, a component's species port
 extern const char *const kCellPort;          // b, its cell reference port
+extern const char *const kInitialGeneric;    // initial, a capacitor's starting level
 extern const char *const kArnmTerminal;      // ARNm_term, the messenger RNA node
 extern const char *const kArnmFlux;          // FARNm, its production
 extern const char *const kComplexFlux;       // Fcomp, the binding flux

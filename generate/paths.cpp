@@ -13,22 +13,12 @@ const char *const kIconFile = "quarvel.ico";
 namespace {
 const char *const kVhdlExtension = ".vhd";
 const char *const kCommandExtension = ".pat";
-const char *const kPackageName = "biological_systems_pkg";
+const char *const kSystemPackageSuffix = "_pkg";
 }
 
 string join(const string &first, const string &second)
 {
     return first + QDir::separator().toLatin1() + second;
-}
-
-string patternFile(const string &pattern_name)
-{
-    return join(kPatternDir, pattern_name);
-}
-
-string generatedFile(const string &file_name)
-{
-    return join(kGeneratedDir, file_name);
 }
 
 string reactionSource(const string &file_name)
@@ -41,9 +31,9 @@ string componentSource(const string &entity_name)
     return join(kComponentsDir, entity_name + kVhdlExtension);
 }
 
-string packageSource()
+string systemPackageSource(const string &system_name)
 {
-    return string(kPackageName) + kVhdlExtension;
+    return system_name + kSystemPackageSuffix + kVhdlExtension;
 }
 
 string testBenchSource(const string &system_name)
@@ -51,39 +41,9 @@ string testBenchSource(const string &system_name)
     return system_name + kVhdlExtension;
 }
 
-string packageFile()
+string commandSource(const string &system_name)
 {
-    return generatedFile(packageSource());
-}
-
-string testBenchFile(const string &system_name)
-{
-    return generatedFile(testBenchSource(system_name));
-}
-
-string commandFile(const string &system_name)
-{
-    return generatedFile(system_name + kCommandExtension);
-}
-
-string reactionsDir()
-{
-    return generatedFile(kReactionsDir);
-}
-
-string componentsDir()
-{
-    return generatedFile(kComponentsDir);
-}
-
-string reactionFile(const string &file_name)
-{
-    return generatedFile(reactionSource(file_name));
-}
-
-string componentFile(const string &entity_name)
-{
-    return generatedFile(componentSource(entity_name));
+    return system_name + kCommandExtension;
 }
 
 } // namespace paths

@@ -114,10 +114,19 @@ string Synth::synthResistorsSpeciesIn() const
 string Synth::synthEquation() const
 {
     using namespace naming;
-    return string(kArnmFlux) + " == " + kTranscriptionRate + "*(" + kBasalLevel + " + 1.0/("
-           + hillFactor(kActivationThreshold, activators, kActivationHill) + "*"
-           + hillFactor(kRepressionThreshold, repressors, string("(-") + kRepressionHill + ")")
-           + "));\n";
+    // A group without species leaves its factor out: with it, the empty sum
+    // would make the factor about 1e35 and silence the gene.
+    std::vector<string> factors;
+    if (!activators.empty())
+        factors.push_back(hillFactor(kActivationThreshold, activators, kActivationHill));
+    if (!repressors.empty())
+        factors.push_back(
+            hillFactor(kRepressionThreshold, repressors, string("(-") + kRepressionHill + ")"));
+    string denominator = factors.empty() ? string("1.0") : factors.front();
+    if (factors.size() == 2)
+        denominator = "(" + factors[0] + "*" + factors[1] + ")";
+    return string(kArnmFlux) + " == " + kTranscriptionRate + "*(" + kBasalLevel + " + 1.0/"
+           + denominator + ");\n";
 }
 
 QStringList Synth::synthResistorNames() const

@@ -6,6 +6,8 @@
 #include "generate/paths.h"
 #include "generate/pattern_fill.h"
 #include "model/drive_schedule.h"
+#include "generate/real_literal.h"
+#include "model/constants.h"
 #include "model/number_text.h"
 #include "model/reaction.h"
 
@@ -18,6 +20,7 @@ const char *const kTestBenchPattern = "test_bench_pattern.txt";
 const char *const kPortMapPattern = "port_map_pattern.txt";
 
 const char *const kMapIndent = "\t\t\t\t";
+const char *const kMapListIndent = "\t\t\t";
 
 // VHDL reads "2e-05" as an integer literal, which may not have a negative
 // exponent: a point before the exponent makes it a real literal.
@@ -36,11 +39,14 @@ string timeLiteral(double seconds)
     return pointBeforeExponent(numberText(seconds).toStdString());
 }
 
-string realLiteral(double value)
+string joined(const std::vector<string> &parts, const string &separator)
 {
-    string text = pointBeforeExponent(numberText(value).toStdString());
-    if (text.find('.') == string::npos)
-        text += ".0";
+    string text;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0)
+            text += separator;
+        text += parts[i];
+    }
     return text;
 }
 
@@ -60,12 +66,28 @@ string portLine(const string &species)
     return kMapIndent + naming::terminal(species) + " => " + naming::terminal(species) + ",\n";
 }
 
-string capacitorInstance(const string &product)
+// The capacitor that integrates species x, starting from `initial`.
+string capacitorInstance(const string &x, const string &initial)
 {
-    return "\n" + naming::capacitorLabel(product) + " : entity " + naming::capacitor(product)
-           + "(" + naming::kArchitecture + ")" + kMapIndent + "port map(\n" + kMapIndent
-           + naming::kTermPort + " => " + naming::terminal(product) + ",\n" + kMapIndent
-           + naming::kCellPort + " => " + naming::packageCellAlias(product);
+    return string("\t") + naming::capacitorLabel(x) + " : entity " + naming::capacitor(x) + "("
+           + naming::kArchitecture + ")\n" + kMapListIndent + "generic map ("
+           + naming::kInitialGeneric + " => " + initial + ")\n" + kMapListIndent
+           + "port map (\n" + kMapIndent + naming::kTermPort + " => " + naming::terminal(x)
+           + ",\n" + kMapIndent + naming::kCellPort + " => " + naming::packageCellAlias(x)
+           + ");\n";
+}
+
+// "\n\t\t\tgeneric map (\n\t\t\t\tKxa => 0.2,\n...)\n": the reaction's
+// constants by generic name, ending where the port map's line begins.
+string genericMapText(const Reaction &reaction)
+{
+    std::vector<string> associations;
+    for (const constants::GenericValue &g :
+         constants::genericValues(constantTableOf(reaction.getType()), reaction.getConstants()))
+        associations.push_back(kMapIndent + string(g.generic) + " => "
+                               + realLiteral(float(g.value)));
+    return "\n" + string(kMapListIndent) + "generic map (\n" + joined(associations, ",\n")
+           + ")\n";
 }
 
 string quantityLine(const string &species)
@@ -73,17 +95,6 @@ string quantityLine(const string &species)
     return "quantity " + naming::acrossQuantity(species) + " across "
            + naming::throughQuantity(species) + " through " + naming::terminal(species)
            + " to " + naming::entityCellAlias(species) + ";\n";
-}
-
-string joined(const std::vector<string> &parts, const string &separator)
-{
-    string text;
-    for (size_t i = 0; i < parts.size(); ++i) {
-        if (i > 0)
-            text += separator;
-        text += parts[i];
-    }
-    return text;
 }
 
 } // namespace
@@ -102,6 +113,7 @@ System::System(std::vector<const Reaction *> reactions, const string &tb_entity_
         this->var_species.push_back(narrow(v));
     collectSpecies();
     collectHeldSpecies();
+    collectStorage();
 }
 
 void System::collectSpecies()
@@ -134,6 +146,19 @@ void System::collectHeldSpecies()
             held_species.push_back(system_species[i]);
             held_positions.push_back(i);
         }
+}
+
+void System::collectStorage()
+{
+    std::unordered_map<string, size_t> positions;
+    for (size_t i = 0; i < system_species.size(); ++i)
+        positions.emplace(system_species[i], i);
+    std::unordered_set<string> stored;
+    for (const Reaction *reaction : instanceOrder()) {
+        const string product = reaction->getResult().getName();
+        if (stored.insert(product).second)
+            storage.push_back({positions.at(product), reaction});
+    }
 }
 
 std::vector<System::PackageNature> System::packageNatures() const
@@ -170,9 +195,10 @@ string System::aliasDeclarations() const
     return text;
 }
 
-void System::writeNaturesPackage() const
+void System::writeNaturesPackage(DesignOutput &out) const
 {
-    fillPatternFile(kPackagePattern, paths::packageFile(),
+    // The system's own file: creating another system leaves it as it is.
+    fillPatternFile(out, kPackagePattern, paths::systemPackageSource(tb_file_name),
                     {{"%%Nature_declaration%%", [this] { return natureDeclarations(); }},
                      {"%%Alias_declaration%%", [this] { return aliasDeclarations(); }}});
 }
@@ -205,8 +231,7 @@ std::vector<const Reaction *> System::instanceOrder() const
     return ordered;
 }
 
-string System::mappingText(const Reaction &reaction,
-                           std::unordered_set<string> &with_capacitor) const
+string System::mappingText(const Reaction &reaction) const
 {
     const string product = reaction.getResult().getName();
     string text = "\n";
@@ -217,49 +242,49 @@ string System::mappingText(const Reaction &reaction,
     text += kMapIndent;
     text += reaction.getType() == ComplexationType ? naming::kComplexProductPort
                                                    : naming::kSynthesisProductPort;
-    text += " => " + naming::terminal(product);
-    // One capacitor per product, whichever reactions make it; otherwise the
-    // pattern closes the reaction's own port map.
-    if (with_capacitor.insert(product).second)
-        text += ");" + capacitorInstance(product);
+    return text + " => " + naming::terminal(product);
+}
+
+string System::storageText(DesignOutput &out) const
+{
+    string text;
+    for (const Storage &stored : storage) {
+        const string &x = system_species[stored.position];
+        text += "\n" + capacitorInstance(x, initialValue(stored.position));
+        component_files::writeCapacitor(out, stored.reaction->getCapacitorPattern(),
+                                        naming::capacitor(x), naming::nature(x));
+    }
     return text;
 }
 
-void System::writeCapacitorFile(const Reaction &reaction) const
+string System::portMaps(DesignOutput &out) const
 {
-    const string product = reaction.getResult().getName();
-    component_files::writeCapacitor(reaction.getCapacitorPattern(), naming::capacitor(product),
-                                    naming::nature(product));
-}
-
-string System::portMaps() const
-{
-    const auto pattern = readPatternJoined(kPortMapPattern);
+    const auto pattern = out.patterns.joined(kPortMapPattern);
     if (!pattern)
-        reportOpenFailure(testBenchPath(), FailureLine::WithoutPath);
-    std::unordered_set<string> with_capacitor;
+        out.files.fail(testBenchSource(), missingPatternClause(out.patterns, kPortMapPattern),
+                       FailureLine::WithoutPath);
     string text;
     for (const Reaction *reaction : instanceOrder()) {
         text += fillText(pattern.value_or(string()),
                          {{"%%TB_REACTION_NAME%%",
                            [&] { return naming::instanceLabel(reaction->getName()); }, true},
                           {"%%TB_ENTITY_NAME%%", [&] { return reaction->getEntityName(); }},
-                          {"%%TB_MAPPING%%", [&] {
-                               string mapping = mappingText(*reaction, with_capacitor);
-                               writeCapacitorFile(*reaction);
-                               return mapping;
-                           }}});
+                          {"%%TB_GENERIC_MAP%%", [&] { return genericMapText(*reaction); }},
+                          {"%%TB_MAPPING%%", [&] { return mappingText(*reaction); }}});
         text += "\n";
     }
+    // Without the pattern there are no instances, so nothing to store.
+    if (pattern)
+        text += storageText(out);
     return text;
 }
 
-string System::heldValue(size_t species_index) const
+string System::initialValue(size_t species_index) const
 {
     const string &name = system_species[species_index];
     const Species *stored = current_species ? current_species(name) : nullptr;
     const Species &species = stored ? *stored : first_copies[species_index];
-    return realLiteral(double(species.getInitialValue()));
+    return realLiteral(species.getInitialValue());
 }
 
 string System::signalGeneration() const
@@ -279,7 +304,7 @@ string System::signalGeneration() const
     }
     for (size_t i = 0; i < held_species.size(); ++i)
         lines.push_back("\t" + naming::acrossQuantity(held_species[i])
-                        + " == " + heldValue(held_positions[i]) + ";");
+                        + " == " + initialValue(held_positions[i]) + ";");
     const auto waveforms = drive_schedule::schedule(var_species.size(), sim_time);
     for (size_t n = 0; n < waveforms.size(); ++n) {
         const auto &switches = waveforms[n].switches;
@@ -292,19 +317,24 @@ string System::signalGeneration() const
     return joined(lines, "\n");
 }
 
-string System::testBenchPath() const
+string System::testBenchSource() const
 {
-    return paths::testBenchFile(tb_file_name);
+    return paths::testBenchSource(tb_file_name);
 }
 
-bool System::writeTestBench()
+std::vector<string> System::patternFiles()
+{
+    return {kPackagePattern, kTestBenchPattern, kPortMapPattern};
+}
+
+bool System::writeTestBench(DesignOutput &out)
 {
     tb_pattern = kTestBenchPattern;
-    return fillPatternFile(tb_pattern, testBenchPath(),
+    return fillPatternFile(out, tb_pattern, testBenchSource(),
                            {{"%%TB_ENTITY_NAME%%", [this] { return tb_entity_name; }},
                             {"%%TB_ARCHITECTURE_NAME%%", [this] { return architecture_name; }},
                             {"%%TB_SIGNAL_DECLARATION%%", [this] { return signalDeclaration(); }},
-                            {"%%TB_PORT_MAP%%", [this] { return portMaps(); }},
+                            {"%%TB_PORT_MAP%%", [this, &out] { return portMaps(out); }},
                             {"%%TB_SIGNAL_GENERATION%%", [this] { return signalGeneration(); }}},
                            FailureLine::WithoutPath);
 }
@@ -334,13 +364,12 @@ std::vector<Declaration> System::declarations() const
             declare(naming::acrossQuantity(x), "the concentration quantity of species " + x);
             declare(naming::throughQuantity(x), "the flux quantity of species " + x);
         }
-    std::unordered_set<string> products;
-    for (const Reaction *reaction : instanceOrder()) {
+    for (const Reaction *reaction : instanceOrder())
         declare(naming::instanceLabel(reaction->getName()),
                 "the instance of reaction " + reaction->getName());
-        const string product = reaction->getResult().getName();
-        if (products.insert(product).second)
-            declare(naming::capacitorLabel(product), "the capacitor instance of " + product);
+    for (const Storage &stored : storage) {
+        const string &x = system_species[stored.position];
+        declare(naming::capacitorLabel(x), "the capacitor instance of " + x);
     }
     return declared;
 }

@@ -1,17 +1,20 @@
 #pragma once
 
+#include "generate/folders.h"
 #include "model/narrow_string.h"
 
 #include <vector>
 
+class FileTransaction;
 class Model;
 class Reaction;
 struct SystemRequest;
 
 // The answer of a system creation: whether every file of the system was
-// written; when not, why it was refused before writing, or which files
-// could not be written (the writers report those on the standard error stream
-// as they fail).
+// written. When not, nothing was changed, and `reasons` says why: either why
+// the request was refused before writing, or which files failed and why
+// (the writers also report those on the standard error stream, as they
+// fail, and `failed_paths` lists them).
 struct CreationResult
 {
     bool written = false;
@@ -19,16 +22,29 @@ struct CreationResult
     std::vector<string> failed_paths;
 };
 
-// Writes the whole design of one system of `model` as `request` asks:
-// checks first, then the reaction, component and system files.
-CreationResult createSystem(const Model &model, const SystemRequest &request);
+// The simulator counts time in whole femtoseconds: drive switches closer
+// together than this would fall on one instant, the first of them at 0.
+inline constexpr double kDriveResolution = 1e-15; // seconds
+
+// Why the test bench cannot drive `driven_count` species over
+// `simulation_time` seconds with switch times that are distinct and positive;
+// empty when it can (always without driven species). The last driven species
+// switches every simulation_time / 2^driven_count.
+string driveProblem(size_t driven_count, double simulation_time);
+
+// Writes the whole design of one system of `model` as `request` asks, with
+// the patterns of `folders.patterns`, into `folders.output`: checks first,
+// then every file of the system, published all together or not at all.
+CreationResult createSystem(const Model &model, const SystemRequest &request,
+                            const Folders &folders);
 
 // Why `request` cannot make a usable system of `model` (its name, unknown
 // reactions, too many driven species, driven species outside it, names that
 // collide in the generated code); empty when it can. Reads and writes no file.
 std::vector<string> checkSystem(const Model &model, const SystemRequest &request);
 
-// Writes the simulator command file of system `system`; answers whether it
-// could be written.
-bool writeCommandFile(const string &system, const std::vector<const Reaction *> &reactions,
-                      double step_time, double simulation_time);
+// Stages the simulator command file of system `system`; answers whether it
+// could be staged.
+bool writeCommandFile(FileTransaction &files, const string &system,
+                      const std::vector<const Reaction *> &reactions, double step_time,
+                      double simulation_time);

@@ -6,8 +6,11 @@
 class Complex : public Reaction
 {
 public:
+    // `rate_constants` holds the dialog's values in the order of
+    // constants::complexation(); empty means its defaults.
     Complex(const string &entity_name, const string &name, const string &file_name,
-            const std::vector<Species> &species_in, const Species &result);
+            const std::vector<Species> &species_in, const Species &result,
+            const std::vector<double> &rate_constants = {});
 
     int countSpeciesIn() const override;
     int countMicroRNA() const override { return 0; }

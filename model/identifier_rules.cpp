@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 
+#include <string>
 #include <unordered_map>
 
 namespace identifier_rules {
@@ -80,10 +81,15 @@ string problem(const string &name)
 {
     if (name.empty())
         return "The name is empty";
+    if (name.size() > size_t(kMaxNameLength))
+        return "The name \"" + name + "\" is too long: a name has at most "
+               + std::to_string(kMaxNameLength) + " characters, so that the file names made "
+               "from it fit the file system";
     if (!isBasicIdentifier(name))
         return "The name \"" + name
                + "\" is not a VHDL identifier: it must start with a letter and hold only "
-                 "letters, digits and single underscores, without a final underscore";
+                 "letters, digits and single underscores, without a final underscore, "
+                 "at most " + std::to_string(kMaxNameLength) + " characters";
     const auto reserved = reservedNames().find(folded(name));
     if (reserved == reservedNames().end())
         return {};

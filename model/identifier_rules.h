@@ -7,6 +7,11 @@
 // the names the generated code declares itself.
 namespace identifier_rules {
 
+// The longest name, in characters. The longest file name made from names
+// joins three of them (a reaction's microRNA resistor) with 18 more
+// characters, and must fit the 255 bytes a file system takes.
+const int kMaxNameLength = 64;
+
 // Why `name` cannot name a species, a reaction or a system; empty when it can.
 string problem(const string &name);
 

@@ -1,6 +1,12 @@
 #include "model/manager.h"
 
+#include "generate/file_transaction.h"
+#include "generate/paths.h"
+#include "generate/pattern_location.h"
 #include "generate/system_creation.h"
+#include "model/constants.h"
+
+#include <QFile>
 
 #include <cstdlib>
 #include <iostream>
@@ -15,13 +21,12 @@ void diagnose(const string &line)
     std::cerr << line << std::endl;
 }
 
-// A model change's answer: the reason goes to the standard error stream.
-bool accepted(const string &refusal)
+QStringList reasonList(const std::vector<string> &reasons)
 {
-    if (refusal.empty())
-        return true;
-    diagnose(refusal);
-    return false;
+    QStringList list;
+    for (const string &reason : reasons)
+        list << widen(reason);
+    return list;
 }
 
 std::vector<string> narrowAll(const QStringList &names)
@@ -74,6 +79,17 @@ Manager::Manager(QObject *window) : QObject(nullptr), window(window)
             this, SLOT(systemCreationRequest(QString,QStringList,QStringList,QList<double>)));
     connect(this, SIGNAL(systemCreationSuccess(bool,QString)),
             window, SLOT(systemCreationResult(bool,QString)));
+    // Only a window that shows the reasons takes them.
+    if (window->metaObject()->indexOfSlot("modelReasons(QStringList)") >= 0)
+        connect(this, SIGNAL(reasonsGiven(QStringList)), window, SLOT(modelReasons(QStringList)));
+}
+
+bool Manager::accepted(const string &refusal)
+{
+    if (!refusal.empty())
+        diagnose(refusal);
+    emit reasonsGiven(refusal.empty() ? QStringList() : QStringList{widen(refusal)});
+    return refusal.empty();
 }
 
 Manager::~Manager() = default;
@@ -122,7 +138,7 @@ void Manager::reactionAddRequest(QString name, int type, QStringList speciesin, 
         request.microRNA = narrowAll(microRNA);
     }
     for (float value : parameters)
-        request.constants.push_back(double(value));
+        request.constants.push_back(constants::dialogValue(value));
     const bool result = orExit([&] { return accepted(network.addReaction(request)); });
 
     emit reactionAddingSuccess(result, name, type, speciesin, speciesout,
@@ -133,15 +149,34 @@ void Manager::reactionAddRequest(QString name, int type, QStringList speciesin, 
 void Manager::reactionRemoveRequest(string name)
 {
     // The window's removal answer is the only report of an unknown name.
-    const bool result = orExit([&] { return network.removeReaction(name).empty(); });
-    emit reactionRemovingSuccess(result, name);
-    announceChange(result);
+    const string refusal = orExit([&] { return network.removeReaction(name); });
+    emit reasonsGiven(refusal.empty() ? QStringList() : QStringList{widen(refusal)});
+    emit reactionRemovingSuccess(refusal.empty(), name);
+    announceChange(refusal.empty());
 }
 
 bool Manager::writeCommandFile(const QString &name, const std::vector<const Reaction *> &reactions,
                                const QList<double> &timing) const
 {
-    return ::writeCommandFile(narrow(name), reactions, timing.value(0), timing.value(1));
+    FileTransaction files(paths::kGeneratedDir);
+    return ::writeCommandFile(files, narrow(name), reactions, timing.value(0), timing.value(1))
+           && files.publish();
+}
+
+// The window's road: generated_files of the working directory, and the
+// pattern files wherever the search finds them. Without any, the request's
+// own faults are told first, as when creation checks them.
+CreationResult Manager::createInWorkingFolders(const SystemRequest &request) const
+{
+    const PatternLocation patterns = locatePatternFolder();
+    if (patterns.found())
+        return createSystem(network, request,
+                            {paths::kGeneratedDir, QFile::encodeName(patterns.folder).toStdString()});
+    CreationResult refused;
+    refused.reasons = checkSystem(network, request);
+    if (refused.reasons.empty())
+        refused.reasons.push_back(patterns.missingText().toStdString());
+    return refused;
 }
 
 void Manager::systemCreationRequest(QString name, QStringList reactions, QStringList var_species,
@@ -153,9 +188,12 @@ void Manager::systemCreationRequest(QString name, QStringList reactions, QString
     request.driven = narrowAll(var_species);
     request.step_time = timing.value(0);
     request.simulation_time = timing.value(1);
-    const CreationResult result = createSystem(network, request);
-    for (const string &reason : result.reasons)
-        diagnose(reason);
+    const CreationResult result = createInWorkingFolders(request);
+    // The writers have reported each failed file already.
+    if (result.failed_paths.empty())
+        for (const string &reason : result.reasons)
+            diagnose(reason);
+    emit reasonsGiven(reasonList(result.reasons));
     if (result.written)
         network.rememberSystem(request);
     emit systemCreationSuccess(result.written, name);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "generate/system_creation.h"
 #include "model/model.h"
 #include "model/narrow_string.h"
 #include "model/reaction.h"
@@ -69,9 +70,16 @@ signals:
     void systemCreationSuccess(bool res, QString name);
     // After every accepted request: the model differs from its saved file.
     void modelChanged();
+    // The model's reasons for refusing a request, emitted just before its
+    // answer above (empty when it was done).
+    void reasonsGiven(QStringList reasons);
 
 private:
     void announceChange(bool accepted);
+    CreationResult createInWorkingFolders(const SystemRequest &request) const;
+    // Whether `refusal` is empty; reports it on the standard error stream
+    // and through reasonsGiven().
+    bool accepted(const string &refusal);
 
     QObject *window;
     Model network;

@@ -10,6 +10,9 @@
 #include <unordered_map>
 #include <vector>
 
+// The lowest initial value a species may take: it is a concentration.
+inline constexpr float kLowestInitialValue = 0.0f;
+
 // The user's network: species, reactions and the systems created from them.
 // Plain C++, no signals: the Manager adapts it to the window, model files and
 // the command line use it directly. Every change answers the reason it was
@@ -47,6 +50,8 @@ public:
 
 private:
     string storeReaction(std::unique_ptr<Reaction> reaction);
+    // Why the species `request` names cannot make its reaction; empty when they can.
+    string speciesProblem(const ReactionRequest &request) const;
     std::vector<Species> resolveSpecies(const std::vector<string> &names) const;
     void reindexSpecies();
     void reindexReactions();

@@ -3,7 +3,8 @@
 Reaction::Reaction(ReactionType type, const string &entity_name, const string &name,
                    const string &file_name, const string &pattern_file,
                    const std::vector<Species> &species_in,
-                   const std::vector<Species> &species_optional, const Species &result)
+                   const std::vector<Species> &species_optional, const Species &result,
+                   const std::vector<double> &rate_constants)
     : entity_name(entity_name),
       pattern_file(pattern_file),
       file_name(file_name),
@@ -11,7 +12,9 @@ Reaction::Reaction(ReactionType type, const string &entity_name, const string &n
       result(result),
       species_in(species_in),
       species_optional(species_optional),
-      type(type)
+      type(type),
+      rate_constants(rate_constants.empty() ? constants::defaults(constantTableOf(type))
+                                            : rate_constants)
 {
 }
 
@@ -20,4 +23,9 @@ Reaction::~Reaction() = default;
 string entityNameOf(const string &name)
 {
     return "E_" + name;
+}
+
+const std::vector<constants::Constant> &constantTableOf(ReactionType type)
+{
+    return type == ComplexationType ? constants::complexation() : constants::synthesis();
 }

@@ -1,16 +1,6 @@
 #include "model/synth.h"
 
-#include "model/constants.h"
-
 namespace {
-QList<float> dialogDefaults()
-{
-    QList<float> values;
-    for (double value : constants::defaults(constants::synthesis()))
-        values << float(value);
-    return values;
-}
-
 std::vector<Species> concatenated(const std::vector<Species> &first,
                                   const std::vector<Species> &second)
 {
@@ -22,18 +12,14 @@ std::vector<Species> concatenated(const std::vector<Species> &first,
 
 Synth::Synth(const string &entity_name, const string &name, const string &file_name,
              const std::vector<Species> &activators, const std::vector<Species> &repressors,
-             const Species &result, const QList<float> &parameters,
+             const Species &result, const std::vector<double> &rate_constants,
              const std::vector<Species> &microRNA)
     : Reaction(SynthesisType, entity_name, name, file_name, "synthesis2_pattern.txt",
-               concatenated(activators, repressors), microRNA, result),
+               concatenated(activators, repressors), microRNA, result, rate_constants),
       activators(activators),
       repressors(repressors),
       microRNA(microRNA)
 {
-    // The defaults pass through float like the dialog's values, so a model
-    // read back from its file holds the same values.
-    for (float value : parameters.isEmpty() ? dialogDefaults() : parameters)
-        constants.push_back(double(value));
 }
 
 int Synth::countSpeciesIn() const

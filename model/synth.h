@@ -2,18 +2,17 @@
 
 #include "model/reaction.h"
 
-#include <QList>
 
 // A synthesis: activators and repressors drive the messenger RNA of the
 // protein `result`; microRNAs act on that messenger RNA.
 class Synth : public Reaction
 {
 public:
-    // `parameters` holds the rate constants the dialog collects, in table
-    // order; none means the defaults.
+    // `rate_constants` holds the dialog's values in the order of
+    // constants::synthesis(); empty means its defaults.
     Synth(const string &entity_name, const string &name, const string &file_name,
           const std::vector<Species> &activators, const std::vector<Species> &repressors,
-          const Species &result, const QList<float> &parameters,
+          const Species &result, const std::vector<double> &rate_constants,
           const std::vector<Species> &microRNA);
 
     int getNbActivators() const { return int(activators.size()); }

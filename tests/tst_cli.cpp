@@ -13,15 +13,19 @@ namespace {
 QByteArray exampleModel(const QByteArray &extra_system = {})
 {
     QByteArray species;
-    for (const char *name : {"LacI", "TetR", "Gfp", "Cro", "GfpCro", "Mir1"})
+    for (const char *name : {"LacI", "TetR", "Gfp", "Cro", "GfpCro", "Mir1"}) {
+        const QByteArray initial = name == QByteArray("Gfp")      ? "2.5"
+                                   : name == QByteArray("GfpCro") ? "10"
+                                                                  : "1";
         species += QByteArray(species.isEmpty() ? "" : ", ") + R"({"name": ")" + name
-                   + R"(", "initial_value": 1})";
+                   + R"(", "initial_value": )" + initial + "}";
+    }
     return R"({"format": "tolvane-model", "version": 1, "species": [)" + species + R"(],
         "reactions": [
           {"name": "R1", "kind": "synthesis", "activators": ["LacI"], "repressors": ["TetR"],
            "microRNAs": ["Mir1"], "product": "Gfp",
-           "constants": {"Ka": 0.2, "Kr": 0.02, "na": 2, "nr": -2, "ktr": 0.1, "ktl": 0.1,
-                         "dmRNA": 0.1, "dP": 0.1}},
+           "constants": {"Ka": 0.2, "Kr": 0.07, "na": 2, "nr": -3, "ktr": 0.37, "ktl": 0.55,
+                         "dmRNA": 0.23, "dP": 0.19}},
           {"name": "R2", "kind": "complexation", "bound": ["Gfp", "Cro"], "product": "GfpCro",
            "constants": {"kp1": 1, "kdc": 0.01}}],
         "systems": [{"name": "S", "reactions": ["R1", "R2"], "driven": ["LacI"],

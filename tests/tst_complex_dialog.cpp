@@ -3,6 +3,7 @@
 #include "support/modal_driver.h"
 
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -23,6 +24,8 @@ private slots:
     void opensWithSortedSpeciesAndNameFocus();
     void movingSpeciesKeepsListsSorted();
     void moveWithoutCurrentRowChangesNothing();
+    void constantsStartAtDefaultsInRange_data();
+    void constantsStartAtDefaultsInRange();
     void confirmChecks_data();
     void confirmChecks();
     void confirmSendsChosenSpecies();
@@ -106,6 +109,35 @@ void TestComplexDialog::moveWithoutCurrentRowChangesNothing()
     QVERIFY(tree_lists::names(list("speciesToComplex")).isEmpty());
 }
 
+void TestComplexDialog::constantsStartAtDefaultsInRange_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<double>("initial");
+    QTest::addColumn<double>("maximum");
+
+    QTest::newRow("kp1") << "doubleSpinBox_kp1" << 1.0 << 1000.0;
+    QTest::newRow("kdc") << "doubleSpinBox_kdc" << 0.01 << 1.0;
+}
+
+void TestComplexDialog::constantsStartAtDefaultsInRange()
+{
+    QFETCH(QString, box);
+    QFETCH(double, initial);
+    QFETCH(double, maximum);
+
+    auto *spin = dialog->findChild<QDoubleSpinBox *>(box);
+    QCOMPARE(spin->value(), initial);
+    QCOMPARE(spin->decimals(), 3);
+    spin->setValue(maximum + 5);
+    QCOMPARE(spin->value(), maximum);
+    spin->setValue(-1);
+    QCOMPARE(spin->value(), 0.0);
+    spin->setValue(0.0004);
+    QCOMPARE(spin->value(), 0.0);
+    spin->setValue(0.0006);
+    QCOMPARE(spin->value(), 0.001);
+}
+
 void TestComplexDialog::confirmChecks_data()
 {
     QTest::addColumn<QStringList>("chosen");
@@ -160,6 +192,8 @@ void TestComplexDialog::confirmSendsChosenSpecies()
     choose("LacI");
     dialog->findChild<QComboBox *>("comboBox_species")->setCurrentText("Cro");
     dialog->findChild<QLineEdit *>("complex_name")->setText("Bind");
+    dialog->findChild<QDoubleSpinBox *>("doubleSpinBox_kp1")->setValue(12.345);
+    dialog->findChild<QDoubleSpinBox *>("doubleSpinBox_kdc")->setValue(0.07);
     press("button_add_reaction");
 
     QCOMPARE(requests->size(), 1);
@@ -167,7 +201,8 @@ void TestComplexDialog::confirmSendsChosenSpecies()
     QCOMPARE(request.at(0).toString(), QString("Bind"));
     QCOMPARE(request.at(1).toStringList(), QStringList({"Gfp", "LacI", "TetR"}));
     QCOMPARE(request.at(2).toString(), QString("Cro"));
-    QVERIFY(request.at(3).value<QList<float>>().isEmpty());
+    // kp1 then kdc, as typed.
+    QCOMPARE(request.at(3).value<QList<float>>(), QList<float>({12.345f, 0.07f}));
 }
 
 void TestComplexDialog::cancelSendsNothing()

@@ -22,6 +22,10 @@ void TestIdentifierRules::problem_data()
     QTest::newRow("letters digits underscores") << "gene_x2_B" << "";
     QTest::newRow("a prefix of a keyword") << "signals" << "";
     QTest::newRow("empty") << "" << "empty";
+    // The file names made from three names must fit 255 bytes.
+    QTest::newRow("64 characters") << "G" + QString(63, 'x') << "";
+    QTest::newRow("65 characters") << "G" + QString(64, 'x') << "at most 64 characters";
+    QTest::newRow("244 characters") << "G" + QString(243, 'x') << "too long";
     QTest::newRow("path") << "../../x" << "not a VHDL identifier";
     QTest::newRow("blank inside") << "my species" << "not a VHDL identifier";
     QTest::newRow("blanks only") << "   " << "not a VHDL identifier";

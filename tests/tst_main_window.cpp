@@ -1,3 +1,4 @@
+#include "generate/pattern_location.h"
 #include "app/mainwindow.h"
 #include "dialogs/addspeciesdialog.h"
 #include "dialogs/modifyspeciesdial.h"
@@ -60,6 +61,8 @@ private slots:
     void removeReaction();
     void systemCreationBoxes_data();
     void systemCreationBoxes();
+    void creationBoxShowsReasons_data();
+    void creationBoxShowsReasons();
     void dialogsDoNotPileUp();
 
 private:
@@ -73,7 +76,8 @@ private:
     void select(QTreeWidget *list, const QString &name);
     static QStringList rows(const QTreeWidget *list);
     QStringList storedSpecies() const;
-    void expectBox(QMessageBox::Icon icon, const QString &title, const QString &text);
+    void expectBox(QMessageBox::Icon icon, const QString &title, const QString &text,
+                   const QString &informative = QString());
     QStringList leftTopLevelWidgets() const;
 
     QTemporaryDir working_dir;
@@ -156,9 +160,10 @@ QStringList TestMainWindow::storedSpecies() const
     return stored;
 }
 
-void TestMainWindow::expectBox(QMessageBox::Icon icon, const QString &title, const QString &text)
+void TestMainWindow::expectBox(QMessageBox::Icon icon, const QString &title, const QString &text,
+                               const QString &informative)
 {
-    driver->expectOneBox(icon, title, text, QStringLiteral("MainWindow"));
+    driver->expectOneBox(icon, title, text, QStringLiteral("MainWindow"), informative);
 }
 
 QStringList TestMainWindow::leftTopLevelWidgets() const
@@ -250,25 +255,30 @@ void TestMainWindow::refusedRequestsWarn_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("diagnostic");
+    // The model's reason, under the box's text.
+    QTest::addColumn<QString>("reason");
 
     QTest::newRow("species twice") << Refusal::DuplicateSpecies << "Adding Error"
                                    << "The species has not been added"
-                                   << "Species already exists in the list\n";
+                                   << "Species already exists in the list\n"
+                                   << "Species already exists in the list";
     QTest::newRow("species differing in case")
         << Refusal::SpeciesDifferingInCase << "Adding Error" << "The species has not been added"
-        << "Species already exists in the list\n";
+        << "Species already exists in the list\n" << "Species already exists in the list";
     QTest::newRow("modify unknown species")
         << Refusal::ModifyUnknownSpecies << "Modifiing Error"
-        << "The species has not been modified" << "Species does not exists in the list\n";
+        << "The species has not been modified" << "Species does not exists in the list\n"
+        << "Species does not exists in the list";
     QTest::newRow("remove unknown species")
         << Refusal::RemoveUnknownSpecies << "Removing Error" << "The species has not been removed"
-        << "Species does not exists in the list\n";
+        << "Species does not exists in the list\n" << "Species does not exists in the list";
     QTest::newRow("reaction twice") << Refusal::DuplicateReaction << "Adding Error"
                                     << "The reaction has not been added"
-                                    << "Reaction already exists in the list\n";
+                                    << "Reaction already exists in the list\n"
+                                    << "Reaction already exists in the list";
     QTest::newRow("remove unknown reaction")
         << Refusal::RemoveUnknownReaction << "Removing Error"
-        << "The reaction not has been removed" << "";
+        << "The reaction not has been removed" << "" << "Reaction does not exist in the list";
 }
 
 void TestMainWindow::refusedRequestsWarn()
@@ -277,8 +287,10 @@ void TestMainWindow::refusedRequestsWarn()
     QFETCH(QString, title);
     QFETCH(QString, text);
     QFETCH(QString, diagnostic);
+    QFETCH(QString, reason);
     addSpecies("LacI", 2);
-    addComplexation("Bind", {"LacI"}, "LacI");
+    addSpecies("Dimer", 1);
+    addComplexation("Bind", {"LacI"}, "Dimer");
     driver->takeBoxes();
     errors->clear();
     const QStringList species_before = rows(speciesList());
@@ -303,11 +315,11 @@ void TestMainWindow::refusedRequestsWarn()
         emit window->removeReactionRequestFromUi("Other");
         break;
     case Refusal::DuplicateReaction:
-        addComplexation("Bind", {"LacI"}, "LacI");
+        addComplexation("Bind", {"LacI"}, "Dimer");
         break;
     }
 
-    expectBox(QMessageBox::Warning, title, text);
+    expectBox(QMessageBox::Warning, title, text, reason);
     QCOMPARE(QString::fromStdString(errors->text()), diagnostic);
     QCOMPARE(rows(speciesList()), species_before);
     QCOMPARE(rows(reactionsList()), reactions_before);
@@ -490,7 +502,8 @@ void TestMainWindow::buttonsWithoutCurrentRowDoNothing()
 {
     QFETCH(QByteArray, button);
     addSpecies("Gfp", 1);
-    addComplexation("Bind", {"Gfp"}, "Gfp");
+    addSpecies("Cro", 2);
+    addComplexation("Bind", {"Gfp"}, "Cro");
     driver->takeBoxes();
     speciesList()->setCurrentItem(nullptr);
     reactionsList()->setCurrentItem(nullptr);
@@ -498,9 +511,9 @@ void TestMainWindow::buttonsWithoutCurrentRowDoNothing()
     click(button.constData());
 
     QVERIFY(driver->takeBoxes().isEmpty());
-    QCOMPARE(rows(speciesList()), QStringList("Gfp|1"));
-    QCOMPARE(rows(reactionsList()), QStringList("Bind|Complexation|Gfp|Gfp"));
-    QCOMPARE(int(manager->speciesStore().size()), 1);
+    QCOMPARE(rows(speciesList()), QStringList({"Cro|2", "Gfp|1"}));
+    QCOMPARE(rows(reactionsList()), QStringList("Bind|Complexation|Gfp|Cro"));
+    QCOMPARE(int(manager->speciesStore().size()), 2);
     QCOMPARE(int(manager->reactionStore().size()), 1);
 }
 
@@ -526,9 +539,14 @@ void TestMainWindow::reactionRows()
     QFETCH(QStringList, speciesin);
     QFETCH(QStringList, speciesoptional);
     QFETCH(QString, row);
+    for (const char *name : {"Gfp", "LacI", "TetR", "Cro", "Mir"})
+        addSpecies(name, 1);
+    driver->takeBoxes();
 
+    // Each kind sends as many constants as its dialog has.
+    const QList<float> constants(type == SynthesisType ? 8 : 2, 0.1f);
     emit window->addReactionRequestFromUi("R1", type, speciesin, "Cro", speciesoptional,
-                                          QList<float>(8, 0.1f), {"Mir"});
+                                          constants, {"Mir"});
 
     expectBox(QMessageBox::Information, "Reaction added",
               "The Reaction R1 has been added successfully");
@@ -537,18 +555,20 @@ void TestMainWindow::reactionRows()
 
 void TestMainWindow::removeReaction()
 {
-    addComplexation("Bind", {"Gfp"}, "Gfp");
-    addComplexation("Alpha", {"Gfp"}, "Gfp");
+    addSpecies("Gfp", 1);
+    addSpecies("Cro", 2);
+    addComplexation("Bind", {"Gfp"}, "Cro");
+    addComplexation("Alpha", {"Gfp"}, "Cro");
     driver->takeBoxes();
     QCOMPARE(rows(reactionsList()),
-             QStringList({"Alpha|Complexation|Gfp|Gfp", "Bind|Complexation|Gfp|Gfp"}));
+             QStringList({"Alpha|Complexation|Gfp|Cro", "Bind|Complexation|Gfp|Cro"}));
     select(reactionsList(), "Bind");
 
     click("remove_reactions");
 
     expectBox(QMessageBox::Information, "Reaction removed",
               "The reaction Bind has been removed successfully");
-    QCOMPARE(rows(reactionsList()), QStringList("Alpha|Complexation|Gfp|Gfp"));
+    QCOMPARE(rows(reactionsList()), QStringList("Alpha|Complexation|Gfp|Cro"));
     QCOMPARE(int(manager->reactionStore().size()), 1);
 }
 
@@ -575,6 +595,39 @@ void TestMainWindow::systemCreationBoxes()
     window->systemCreationResult(created, "Toggle");
 
     expectBox(QMessageBox::Icon(icon), title, text);
+}
+
+// The model's reason reaches the box as its informative text and the
+// standard error stream as before; nothing is written.
+void TestMainWindow::creationBoxShowsReasons_data()
+{
+    QTest::addColumn<QStringList>("reactions");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("unknown reaction") << QStringList{"Nope"}
+                                      << "No stored reaction has the name \"Nope\"";
+    // This suite's working directory holds no pattern_files, nor does the
+    // program's prefix: the search's reason names this run's folders.
+    QTest::newRow("no pattern folder") << QStringList{"Bind"} << QString();
+}
+
+void TestMainWindow::creationBoxShowsReasons()
+{
+    QFETCH(QStringList, reactions);
+    QFETCH(QString, reason);
+    addSpecies("LacI", 2);
+    addSpecies("Cplx", 0);
+    addComplexation("Bind", {"LacI"}, "Cplx");
+    driver->takeBoxes();
+    errors->clear();
+
+    emit window->createSystemRequestFromUi("Toggle", reactions, {}, {0.1, 1000});
+
+    if (reason.isEmpty())
+        reason = locatePatternFolder().missingText();
+    expectBox(QMessageBox::Warning, "Creation Error", "The system has not been created", reason);
+    QCOMPARE(QString::fromStdString(errors->text()), reason + "\n");
+    QVERIFY(!QFileInfo::exists("generated_files"));
 }
 
 void TestMainWindow::dialogsDoNotPileUp()

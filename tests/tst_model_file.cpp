@@ -117,12 +117,12 @@ void TestModelFile::openedModelHoldsWhatWasSaved()
     QCOMPARE(make_gfp->getMicroRNA().size(), size_t(2));
     QCOMPARE(make_gfp->getMicroRNA().at(1).getName(), string("Mir2"));
     QCOMPARE(make_gfp->getResult().getName(), string("Gfp"));
-    // The dialogs hand the constants over as float.
+    // The constants keep the decimals the file holds.
     const std::vector<double> constants = make_gfp->getConstants();
     QCOMPARE(constants.size(), size_t(8));
-    QCOMPARE(constants[0], double(0.25f));
+    QCOMPARE(constants[0], 0.25);
     QCOMPARE(constants[3], -3.0);
-    QCOMPARE(constants[7], double(0.01f));
+    QCOMPARE(constants[7], 0.01);
 
     const Reaction *bind = model.findReaction("E_Bind");
     QCOMPARE(bind->getType(), ComplexationType);
@@ -247,7 +247,7 @@ void TestModelFile::badFiles_data()
         << fileWith(R"([{"name": "../x", "initial_value": 1}])")
         << "bad.json: species[0].name: The name \"../x\" is not a VHDL identifier: it must start "
            "with a letter and hold only letters, digits and single underscores, without a "
-           "final underscore";
+           "final underscore, at most 64 characters";
     QTest::newRow("reserved name") << fileWith(R"([{"name": "signal", "initial_value": 1}])")
                                    << "bad.json: species[0].name: The name \"signal\" is a reserved word of VHDL-AMS";
     QTest::newRow("character outside Latin-1")
@@ -281,8 +281,11 @@ void TestModelFile::badFiles_data()
         << fileWith(kTwoSpecies, R"([{"name": "Bind", "kind": "complexation", "bound": ["LacI", "Gfp"], "product": "GfpLacI", "constants": {"kp1": 1, "kdc": 0.01}}])")
         << "bad.json: reactions[0].product: no species is named \"GfpLacI\"";
     QTest::newRow("duplicate reaction")
-        << fileWith(kTwoSpecies, R"([{"name": "Bind", "kind": "complexation", "bound": ["LacI", "Gfp"], "product": "Gfp", "constants": {"kp1": 1, "kdc": 0.01}}, {"name": "bind", "kind": "complexation", "bound": ["LacI", "Gfp"], "product": "Gfp", "constants": {"kp1": 1, "kdc": 0.01}}])")
-        << "bad.json: reactions[1].name: \"bind\" is already the name of reactions[0] (letter case "
+        << fileWith(kTwoSpecies,
+                    synthesis(R"(["LacI"])").chopped(1) + ", "
+                        + synthesis(R"(["LacI"])").mid(1).replace(R"("name": "R1")",
+                                                                  R"("name": "r1")"))
+        << "bad.json: reactions[1].name: \"r1\" is already the name of reactions[0] (letter case "
            "does not count)";
     QTest::newRow("missing constant")
         << fileWith(kTwoSpecies, synthesis(R"(["LacI"])", {}, R"({"Ka": 0.2})"))

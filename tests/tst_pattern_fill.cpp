@@ -1,11 +1,12 @@
 #include "generate/pattern_fill.h"
-#include "generate/write_failures.h"
 #include "support/scratch_dir.h"
 #include "support/stderr_capture.h"
+#include "support/working_output.h"
 
 #include <QtTest>
 
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
@@ -44,15 +45,19 @@ private slots:
     void fill_data();
     void fill();
     void valueComputedOnlyWhereItsKeyIs();
-    void missingPatternLeavesEmptyOutput();
+    void missingPatternFailsTheOutput();
     void missingOutputDirectory_data();
     void missingOutputDirectory();
     void existingOutputReplaced();
     void writeLinesFile();
+    void emptyKeyRefused_data();
+    void emptyKeyRefused();
 
 private:
     QString output() const { return nativePath("generated_files/out.vhd"); }
     string outputPath() const { return output().toStdString(); }
+    // The output as the writers name it, relative to generated_files.
+    static string relative() { return "out.vhd"; }
 
     std::unique_ptr<ScratchDir> scratch;
     std::unique_ptr<StderrCapture> errors;
@@ -129,7 +134,9 @@ void TestPatternFill::fill()
     QFETCH(QByteArray, expected);
     ScratchDir::writePattern("p.txt", pattern);
 
-    QVERIFY(fillPatternFile("p.txt", outputPath(), substitutions));
+    WorkingOutput working;
+    QVERIFY(fillPatternFile(working.out, "p.txt", relative(), substitutions));
+    QVERIFY(working.publish());
 
     QCOMPARE(ScratchDir::readFile(output()), expected);
     QCOMPARE(errors->text(), string());
@@ -145,25 +152,30 @@ void TestPatternFill::valueComputedOnlyWhereItsKeyIs()
         {"%%U%%", [&unused_calls] { ++unused_calls; return string("u"); }},
     };
 
-    fillPatternFile("p.txt", outputPath(), substitutions);
+    WorkingOutput working;
+    fillPatternFile(working.out, "p.txt", relative(), substitutions);
+    QVERIFY(working.publish());
 
     QCOMPARE(ScratchDir::readFile(output()), QByteArray("1 %%K%%\nnone\n2\n"));
     QCOMPARE(calls, 2);
     QCOMPARE(unused_calls, 0);
 }
 
-void TestPatternFill::missingPatternLeavesEmptyOutput()
+// An output without its pattern is a failed file: the earlier one stays.
+void TestPatternFill::missingPatternFailsTheOutput()
 {
     ScratchDir::writeFile(output(), "old content\n");
-    WriteFailures failures;
+    WorkingOutput working;
 
-    // The output could be opened, which is what the writer answers.
-    QVERIFY(fillPatternFile("absent.txt", outputPath(), {once("%%K%%", "v")}));
+    QVERIFY(!fillPatternFile(working.out, "absent.txt", relative(), {once("%%K%%", "v")}));
+    QVERIFY(!working.publish());
 
-    QVERIFY(QFile::exists(output()));
-    QCOMPARE(ScratchDir::readFile(output()), QByteArray());
+    QCOMPARE(ScratchDir::readFile(output()), QByteArray("old content\n"));
     QCOMPARE(QByteArray::fromStdString(errors->text()), kOpenFailure + output().toLatin1() + "\n");
-    QCOMPARE(failures.paths(), std::vector<string>{outputPath()});
+    QCOMPARE(working.files.failedPaths(), std::vector<string>{outputPath()});
+    QCOMPARE(working.files.reasons().size(), size_t(1));
+    QVERIFY(working.files.reasons()[0].find(nativePath("pattern_files/absent.txt").toStdString())
+            != string::npos);
 }
 
 void TestPatternFill::missingOutputDirectory_data()
@@ -181,16 +193,18 @@ void TestPatternFill::missingOutputDirectory()
     ScratchDir::writePattern("p.txt", "%%K%%\n");
     ScratchDir::removeDir("generated_files/Reactions");
     const QString lost = nativePath("generated_files/Reactions/R.vhd");
-    WriteFailures failures;
+    WorkingOutput working;
 
-    QVERIFY(!fillPatternFile("p.txt", lost.toStdString(), {once("%%K%%", "v")}, failure_line));
-    // Generation goes on with the next file.
-    QVERIFY(fillPatternFile("p.txt", outputPath(), {once("%%K%%", "v")}, failure_line));
+    QVERIFY(!fillPatternFile(working.out, "p.txt", nativePath("Reactions/R.vhd").toStdString(),
+                             {once("%%K%%", "v")}, failure_line));
+    // Generation goes on with the next file, but publishes nothing.
+    QVERIFY(fillPatternFile(working.out, "p.txt", relative(), {once("%%K%%", "v")}, failure_line));
+    QVERIFY(!working.publish());
 
     QCOMPARE(QByteArray::fromStdString(errors->text()),
              kOpenFailure + (with_path ? lost.toLatin1() : QByteArray()) + "\n");
-    QCOMPARE(ScratchDir::readFile(output()), QByteArray("v\n"));
-    QCOMPARE(failures.paths(), std::vector<string>{lost.toStdString()});
+    QVERIFY(!QFile::exists(output()));
+    QCOMPARE(working.files.failedPaths(), std::vector<string>{lost.toStdString()});
 }
 
 void TestPatternFill::existingOutputReplaced()
@@ -198,7 +212,9 @@ void TestPatternFill::existingOutputReplaced()
     ScratchDir::writeFile(output(), "a much longer earlier content\nover two lines\n");
     ScratchDir::writePattern("p.txt", "%%K%%\n");
 
-    QVERIFY(fillPatternFile("p.txt", outputPath(), {once("%%K%%", "new")}));
+    WorkingOutput working;
+    QVERIFY(fillPatternFile(working.out, "p.txt", relative(), {once("%%K%%", "new")}));
+    QVERIFY(working.publish());
 
     QCOMPARE(ScratchDir::readFile(output()), QByteArray("new\n"));
 }
@@ -206,8 +222,41 @@ void TestPatternFill::existingOutputReplaced()
 void TestPatternFill::writeLinesFile()
 {
     ScratchDir::writeFile(output(), "old\nold\nold\n");
-    QVERIFY(::writeLinesFile(outputPath(), {"one", "", "two"}));
+    WorkingOutput working;
+    QVERIFY(::writeLinesFile(working.files, relative(), {"one", "", "two"}));
+    QVERIFY(working.publish());
     QCOMPARE(ScratchDir::readFile(output()), QByteArray("one\n\ntwo\n"));
+}
+
+void TestPatternFill::emptyKeyRefused_data()
+{
+    QTest::addColumn<Substitutions>("substitutions");
+    QTest::addColumn<QByteArray>("pattern");
+
+    // An empty key used to loop forever replacing every occurrence.
+    QTest::newRow("every occurrence") << Substitutions{everywhere("", "v")} << QByteArray("ab\n");
+    QTest::newRow("first occurrence") << Substitutions{once("", "v")} << QByteArray("ab\n");
+    QTest::newRow("after a good key")
+        << Substitutions{once("%%K%%", "v"), everywhere("", "w")} << QByteArray("%%K%%\n");
+    QTest::newRow("empty pattern") << Substitutions{everywhere("", "v")} << QByteArray();
+}
+
+void TestPatternFill::emptyKeyRefused()
+{
+    QFETCH(Substitutions, substitutions);
+    QFETCH(QByteArray, pattern);
+    ScratchDir::writePattern("p.txt", pattern);
+    ScratchDir::writeFile(output(), "earlier\n");
+
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, fillText(pattern.toStdString(), substitutions));
+    {
+        WorkingOutput working;
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
+                                 fillPatternFile(working.out, "p.txt", relative(), substitutions));
+    }
+
+    QCOMPARE(ScratchDir::readFile(output()), QByteArray("earlier\n"));
+    QCOMPARE(QDir("generated_files").entryList(QDir::Files), QStringList{"out.vhd"});
 }
 
 QTEST_APPLESS_MAIN(TestPatternFill)

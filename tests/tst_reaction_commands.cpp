@@ -1,3 +1,4 @@
+#include "generate/pattern_location.h"
 #include "app/mainwindow.h"
 #include "dialogs/addspeciesdialog.h"
 #include "dialogs/complexdialog.h"
@@ -158,6 +159,7 @@ void TestReactionCommands::complexationThroughItsDialog()
         pick(dialog, "species", "TetR", "button_add");
         pick(dialog, "species", "LacI", "button_add");
         products->setCurrentText("Gfp");
+        child<QDoubleSpinBox>(dialog, "doubleSpinBox_kp1")->setValue(2.5);
         QTest::keyClicks(child<QLineEdit>(dialog, "complex_name"), "Bind");
         press(dialog, "button_add_reaction");
     });
@@ -172,13 +174,15 @@ void TestReactionCommands::complexationThroughItsDialog()
     QCOMPARE(request.at(2).toStringList(), QStringList({"LacI", "TetR"}));
     QCOMPARE(request.at(3).toString(), QString("Gfp"));
     QVERIFY(request.at(4).toStringList().isEmpty());
-    QVERIFY(request.at(5).value<QList<float>>().isEmpty());
+    QCOMPARE(request.at(5).value<QList<float>>(), QList<float>({2.5f, 0.01f}));
     QVERIFY(request.at(6).toStringList().isEmpty());
 
     driver->expectOneBox(QMessageBox::Information, "Reaction added",
                  "The Reaction Bind has been added successfully", "MainWindow");
     QCOMPARE(reactionRows(), QStringList("Bind|Complexation|LacI TetR|Gfp"));
     QCOMPARE(int(manager->reactionStore().size()), 1);
+    // The record keeps the decimals typed, not the floats' binary rounding.
+    QCOMPARE(manager->reactionStore().front()->getConstants(), (std::vector<double>{2.5, 0.01}));
 }
 
 void TestReactionCommands::synthesisThroughItsDialog()
@@ -224,6 +228,8 @@ void TestReactionCommands::synthesisThroughItsDialog()
 
 void TestReactionCommands::systemDialogGetsEveryReactionRow()
 {
+    for (const char *species : {"LacI", "TetR", "Gfp", "Cro", "GfpCro"})
+        addSpecies(species);
     emit window->addReactionRequestFromUi("MakeGfp", SynthesisType, {"LacI"}, "Gfp", {"TetR"},
                                           QList<float>(8, 0.1f), {});
     emit window->addReactionRequestFromUi("Bind", ComplexationType, {"Gfp", "Cro"}, "GfpCro", {},
@@ -263,17 +269,22 @@ void TestReactionCommands::systemDialogWithoutReactions()
 void TestReactionCommands::systemRequestThroughItsDialog_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("why"); // the start of the standard error text
+    QTest::addColumn<QString>("why"); // the model's reason
 
     // Neither the working directory nor the executable's prefix holds pattern files.
-    QTest::newRow("no pattern files") << "Toggle" << "No folder of pattern files was found";
-    QTest::newRow("reserved name") << "signal" << "The system name cannot be used";
+    // Its reason is the pattern search's own text, which names this run's folders.
+    QTest::newRow("no pattern files") << "Toggle" << QString();
+    QTest::newRow("reserved name")
+        << "signal"
+        << "The system name cannot be used: The name \"signal\" is a reserved word of VHDL-AMS";
 }
 
 void TestReactionCommands::systemRequestThroughItsDialog()
 {
     QFETCH(QString, name);
     QFETCH(QString, why);
+    if (why.isEmpty())
+        why = locatePatternFolder().missingText();
 
     for (const char *species : {"LacI", "TetR", "Gfp"})
         addSpecies(species);
@@ -298,12 +309,11 @@ void TestReactionCommands::systemRequestThroughItsDialog()
     QCOMPARE(request.at(1).toStringList(), QStringList("MakeGfp"));
     QCOMPARE(request.at(2).toStringList(), QStringList("TetR"));
     QCOMPARE(request.at(3).value<QList<double>>(), QList<double>({0.5, 200}));
-    // A refused or failed creation shows the window's one failure box; the
-    // standard error stream says why.
+    // A refused or failed creation shows the window's one failure box with
+    // the reason under its text; the standard error stream says it too.
     driver->expectOneBox(QMessageBox::Warning, "Creation Error", "The system has not been created",
-                 "MainWindow");
-    QVERIFY2(QString::fromStdString(errors->text()).startsWith(why),
-             errors->text().c_str());
+                 "MainWindow", why);
+    QCOMPARE(QString::fromStdString(errors->text()), why + "\n");
 }
 
 QTEST_MAIN(TestReactionCommands)

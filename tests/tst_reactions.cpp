@@ -95,6 +95,10 @@ void TestReactions::synthesisIgnoresRateConstants()
     QCOMPARE(tuned.synthEquation(), plain.synthEquation());
     QCOMPARE(tuned.synthResistorsSpeciesIn(), plain.synthResistorsSpeciesIn());
     QCOMPARE(tuned.getNbSpeciesIn(), plain.getNbSpeciesIn());
+    // The record keeps them for the test bench; none given means the
+    // dialog's defaults.
+    QCOMPARE(tuned.getConstants(), (std::vector<double>{9, 9, 9, -9, 1, 1, 1, 1}));
+    QCOMPARE(plain.getConstants(), (std::vector<double>{0.2, 0.02, 2, -2, 0.1, 0.1, 0.1, 0.1}));
 }
 
 void TestReactions::complexationRecord()
@@ -107,6 +111,9 @@ void TestReactions::complexationRecord()
     QCOMPARE(complex.getNbOptional(), 0);
     QCOMPARE(complex.countMicroRNA(), 0);
     QCOMPARE(complex.getEntityName(), string("E_R"));
+    QCOMPARE(complex.getConstants(), (std::vector<double>{1.0, 0.01}));
+    const Complex tuned("E_R", "R", "R", species({"A", "B"}), Species("AB", 0), {5, 0.5});
+    QCOMPARE(tuned.getConstants(), (std::vector<double>{5, 0.5}));
 }
 
 void TestReactions::otherKindOperationsAreEmpty()

@@ -2,11 +2,12 @@
 """Checks generated reaction and component files against VHDL-AMS with ghdl.
 
 Usage: tools/check_vhdl_ams.py [FOLDER]   (default: tests/data/expected_reactions)
-       tools/check_vhdl_ams.py --system GENERATED_FILES
+       tools/check_vhdl_ams.py --system GENERATED_FILES [COMMAND_FILE]
 
-With --system, FOLDER is the generated_files folder of one system: every
-source its command file (*.pat) lists is checked in the listed order, the
-natures package as written, then the components, the reaction entities and
+With --system, GENERATED_FILES is the generated_files folder of a system:
+every source its command file lists (COMMAND_FILE, or the folder's only
+*.pat) is checked in the listed order, the system's natures package as
+written, then the components, the reaction entities and
 the test bench with the rewrites below (the test bench's instances of the
 reaction entities are checked like those of the components).
 
@@ -193,8 +194,8 @@ def check_unit(f, text, declared, bodies, scratch, syntax_first=True):
     return True
 
 
-def check_system(folder):
-    commands = sorted(folder.glob("*.pat"))
+def check_system(folder, command=None):
+    commands = [command] if command else sorted(folder.glob("*.pat"))
     if len(commands) != 1:
         print(f"expected one command file under {folder}")
         return 1
@@ -202,9 +203,10 @@ def check_system(folder):
                if "SOURCE=" in line]
     files = [folder / s for s in sources]
     missing = [str(f) for f in files if not f.is_file()]
-    if missing or not files[0].name == "biological_systems_pkg.vhd":
-        print("the command file must list the package first and existing files only: "
-              + " ".join(missing))
+    package = re.compile(r"^\s*package\s+biological_systems_pkg\s+is\b", re.M | re.I)
+    if missing or not files or not package.search(strip_comments(files[0].read_text())):
+        print("the command file must list the natures package first and existing files "
+              "only: " + " ".join(missing))
         return 1
     texts = {f: f.read_text() for f in files}
     units = files[1:]
@@ -228,7 +230,8 @@ def check_system(folder):
 
 def main():
     if len(sys.argv) > 2 and sys.argv[1] == "--system":
-        return check_system(pathlib.Path(sys.argv[2]))
+        command = pathlib.Path(sys.argv[3]) if len(sys.argv) > 3 else None
+        return check_system(pathlib.Path(sys.argv[2]), command)
     root = pathlib.Path(__file__).resolve().parent.parent
     folder = pathlib.Path(sys.argv[1]) if len(sys.argv) > 1 else root / "tests/data/expected_reactions"
     components = sorted((folder / "ResandCap").glob("*.vhd"))

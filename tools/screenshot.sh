@@ -2,8 +2,8 @@
 # Takes the pictures in docs/ from the real program: starts Tolvane on a
 # private Xvfb server, adds species, a synthesis and a complexation and
 # creates a system through its dialogs with xdotool, the way a user would,
-# and captures the synthesis dialog, the main window and the system dialog,
-# each filled in, with ImageMagick.
+# and captures the synthesis and complexation dialogs, the main window and
+# the system dialog, each filled in, with ImageMagick.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -37,11 +37,12 @@ answer() {
   xdotool key Return
 }
 
-# Types into the field or spin box at that point, replacing its text.
+# Types into the field or spin box at that point, replacing its text ("--"
+# lets the text start with a minus sign).
 fill() {
   click "$1" "$2" "$3"
   xdotool key ctrl+a
-  xdotool type --delay 20 "$4"
+  xdotool type --delay 20 -- "$4"
 }
 
 # Makes a row current by typing its name into the list at that point (the
@@ -108,20 +109,29 @@ move "$synth" 105 92 cI 227 180
 move "$synth" 105 92 TetR 227 390          # ">>" repressors
 move "$synth" 105 92 Mir1 478 182          # ">>" microRNA
 choose "$synth" 213 529 Gfp                # result
-fill "$synth" 775 384 3                    # Hill's coefficient for activator
+fill "$synth" 775 355 0.07                 # Kr
+fill "$synth" 775 384 3                    # na
+fill "$synth" 775 413 -3                   # nr
+fill "$synth" 775 442 0.37                 # ktr
+fill "$synth" 775 471 0.55                 # ktl
+fill "$synth" 775 500 0.23                 # dmRNA
+fill "$synth" 775 529 0.19                 # dP
 click "$synth" 307 30                      # focus back on the name
 capture "$synth" synthesis-dialog.png
 click "$synth" 368 574                     # "Add"
 answer 'Reaction added'
 
-# Bind: Gfp and Cro form GfpCro.
+# Bind: Gfp and Cro form GfpCro, at the binding rate 2.5.
 add_reaction Complexation
 cplx=$(window Complexation)
 fill "$cplx" 275 30 Bind
-move "$cplx" 101 104 Gfp 209 164
-move "$cplx" 101 104 Cro 209 164
-choose "$cplx" 209 279 GfpC
-click "$cplx" 168 324                      # "Add"
+move "$cplx" 101 104 Gfp 209 173
+move "$cplx" 101 104 Cro 209 173
+choose "$cplx" 209 292 GfpC                # result
+fill "$cplx" 318 320 2.5                   # kp1
+click "$cplx" 275 30                       # focus back on the name
+capture "$cplx" complexation-dialog.png
+click "$cplx" 168 395                      # "Add"
 answer 'Reaction added'
 
 click "$main" 160 96                       # select the second species row

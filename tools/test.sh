@@ -9,3 +9,6 @@ bash tools/prepare.sh ghdl python3 libx11-dev xvfb xauth dpkg-dev file appstream
   desktop-file-utils
 (cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure)
 bash tools/package_check.sh
+# The suites again under the sanitizers, then every fuzz target for a while.
+bash tools/sanitize.sh
+bash tools/fuzz.sh 20

@@ -34,6 +34,7 @@ public:
         QString text;
         QMessageBox::StandardButtons buttons;
         QString parentClass; // class of the widget the box was shown over
+        QString informative; // the text under the main one
     };
 
     explicit ModalDriver(int patience_ms = 5000) : patience_ms(patience_ms)
@@ -65,10 +66,10 @@ public:
     QList<Box> takeBoxes() { return std::exchange(boxes, {}); }
 
     // Takes the boxes answered so far and checks they were exactly one: an
-    // OK-only box of this kind, title and text, shown over a widget of class
-    // `over`.
+    // OK-only box of this kind, title, text and informative text, shown over
+    // a widget of class `over`.
     void expectOneBox(QMessageBox::Icon icon, const QString &title, const QString &text,
-                      const QString &over)
+                      const QString &over, const QString &informative = QString())
     {
         const QList<Box> taken = takeBoxes();
         QCOMPARE(taken.size(), 1);
@@ -77,6 +78,7 @@ public:
         QCOMPARE(taken[0].text, text);
         QCOMPARE(taken[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
         QCOMPARE(taken[0].parentClass, over);
+        QCOMPARE(taken[0].informative, informative);
     }
 
     QStringList faults;
@@ -109,7 +111,8 @@ private:
     {
         const QWidget *parent = box->parentWidget();
         boxes.append({box->icon(), box->windowTitle(), box->text(), box->standardButtons(),
-                      parent ? parent->metaObject()->className() : QString()});
+                      parent ? parent->metaObject()->className() : QString(),
+                      box->informativeText()});
         QMessageBox::StandardButton wanted = QMessageBox::Ok;
         if (!answers.empty()) {
             wanted = answers.front();

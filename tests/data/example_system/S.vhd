@@ -25,19 +25,39 @@ quantity CCro across FCro through Cro_term to Cro_cell;
 
 begin
 
-	R2 : entity E_R2(behavior)			port map (
+	R2 : entity E_R2(behavior)
+			generic map (
+				kp1 => 1.0,
+				kdc => 0.01)
+			port map (
 				Gfp_term => Gfp_term,
 				Cro_term => Cro_term,
 				Comp_term => GfpCro_term);
-E_GfpCro_capacitor : entity GfpCro_capacitor(conservative)				port map(
-				a => GfpCro_term,
-				b => GfpCro_CELL);
-	R1 : entity E_R1(behavior)			port map (
+	R1 : entity E_R1(behavior)
+			generic map (
+				Kxa => 0.2,
+				Kxr => 0.07,
+				na => 2.0,
+				nr => 3.0,
+				ktr => 0.37,
+				ktl => 0.55,
+				kdm => 0.23,
+				kdp => 0.19)
+			port map (
 				LacI_term => LacI_term,
 				TetR_term => TetR_term,
 				Mir1_term => Mir1_term,
 				Prot_term => Gfp_term);
-E_Gfp_capacitor : entity Gfp_capacitor(conservative)				port map(
+
+	E_GfpCro_capacitor : entity GfpCro_capacitor(conservative)
+			generic map (initial => 10.0)
+			port map (
+				a => GfpCro_term,
+				b => GfpCro_CELL);
+
+	E_Gfp_capacitor : entity Gfp_capacitor(conservative)
+			generic map (initial => 2.5)
+			port map (
 				a => Gfp_term,
 				b => Gfp_CELL);
 

@@ -3,14 +3,18 @@ use work.all;
 use work.biological_systems_pkg.all;
 
 -- Storage of the species on port a: the flux taken in is the capacitance
--- times the rate of change of its concentration.
+-- times the rate of change of its concentration, which starts at `initial`.
 entity GfpCro_capacitor is
-  generic (capacitance : real := 1.0);
+  generic (capacitance : real := 1.0; initial : real := 0.0);
   port (terminal a, b : GfpCro);
 end entity GfpCro_capacitor;
 
 architecture conservative of GfpCro_capacitor is
   quantity level across flow through a to b;
 begin
-  flow == capacitance*level'dot;
+  if domain = quiescent_domain use
+    level == initial;
+  else
+    flow == capacitance*level'dot;
+  end use;
 end architecture conservative;

@@ -1,0 +1,322 @@
+// Sequences of the window's requests, sent to the Manager as the window sends
+// them. After every request: a refused one changed nothing and said why
+// (a reaction's removal and a kind outside the two answer without a reason);
+// every stored name follows the name rules and every stored value is usable;
+// system creation wrote only under generated_files, and a refused creation
+// wrote nothing.
+#include "generate/system_creation.h"
+#include "model/identifier_rules.h"
+#include "model/manager.h"
+#include "support/fake_window.h"
+#include "support/stderr_capture.h"
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char *const kNames[] = {
+    "X", "Y", "P", "M", "Q", "x", "LacI", "Gfp", "GFP", "R1", "R2", "S", "V1", "V2", "V3",
+    "X_term", "Gfp_capacitor", "E_R1", "Comp", "signal", "ktr", "a", "../x", "a b", "",
+    "X__Y", "Y_", "1X",
+};
+
+const float kFloats[] = {1.0f, 0.0f, -0.0f, -1.0f, 2.5f,
+                         std::numeric_limits<float>::quiet_NaN(),
+                         std::numeric_limits<float>::infinity(),
+                         -std::numeric_limits<float>::infinity(),
+                         std::numeric_limits<float>::denorm_min(),
+                         std::numeric_limits<float>::max()};
+
+const double kTimes[] = {0.1, 1000, 5, 0, -1, 1e-15, 2e-15, 6.5536e-11, 1e-300, 4.94e-324,
+                         1e300, std::numeric_limits<double>::quiet_NaN(),
+                         std::numeric_limits<double>::infinity()};
+
+enum class Request { AddSpecies, RemoveSpecies, ModifySpecies, AddReaction, RemoveReaction,
+                     CreateSystem, kMaxValue = CreateSystem };
+
+void fail(const std::string &why)
+{
+    std::fprintf(stderr, "%s\n", why.c_str());
+    std::abort();
+}
+
+// Everything a request may change, comparable as a whole.
+struct Snapshot
+{
+    std::vector<std::pair<std::string, float>> species;
+    std::vector<std::vector<std::string>> reactions;
+    std::vector<std::vector<std::string>> systems;
+
+    bool operator==(const Snapshot &other) const
+    {
+        if (reactions != other.reactions || systems != other.systems
+            || species.size() != other.species.size())
+            return false;
+        // Bit for bit, so that a NaN compares equal to itself.
+        for (size_t i = 0; i < species.size(); ++i)
+            if (species[i].first != other.species[i].first
+                || std::memcmp(&species[i].second, &other.species[i].second, sizeof(float)) != 0)
+                return false;
+        return true;
+    }
+};
+
+std::vector<std::string> speciesNames(const std::vector<Species> &list)
+{
+    std::vector<std::string> names;
+    for (const Species &s : list)
+        names.push_back(s.getName() + "=" + std::to_string(s.getInitialValue()));
+    return names;
+}
+
+Snapshot snapshot(const Model &model)
+{
+    Snapshot shot;
+    for (const Species &s : model.speciesStore())
+        shot.species.emplace_back(s.getName(), s.getInitialValue());
+    for (const auto &r : model.reactionStore()) {
+        std::vector<std::string> record{r->getEntityName(), std::to_string(r->getType()),
+                                        r->getResult().getName()};
+        for (const auto &part : {speciesNames(r->getSpeciesIn()),
+                                 speciesNames(r->getSpeciesOptional())})
+            record.insert(record.end(), part.begin(), part.end());
+        shot.reactions.push_back(record);
+    }
+    for (const SystemRequest &s : model.systems()) {
+        std::vector<std::string> record{s.name, std::to_string(s.simulation_time),
+                                        std::to_string(s.step_time)};
+        record.insert(record.end(), s.reactions.begin(), s.reactions.end());
+        record.push_back("|");
+        record.insert(record.end(), s.driven.begin(), s.driven.end());
+        shot.systems.push_back(record);
+    }
+    return shot;
+}
+
+void requireLegal(const std::string &name, const char *what)
+{
+    const std::string problem = identifier_rules::problem(name);
+    if (!problem.empty())
+        fail(std::string("stored ") + what + " name refused by the rules: " + problem);
+}
+
+void requireDistinct(const std::vector<Species> &species, std::set<std::string> &seen)
+{
+    for (const Species &s : species)
+        if (!seen.insert(identifier_rules::folded(s.getName())).second)
+            fail("a reaction names species " + s.getName() + " twice");
+}
+
+void checkStore(const Model &model)
+{
+    std::set<std::string> species;
+    for (const Species &s : model.speciesStore()) {
+        requireLegal(s.getName(), "species");
+        if (!species.insert(identifier_rules::folded(s.getName())).second)
+            fail("two stored species differ only in case: " + s.getName());
+        if (!std::isfinite(s.getInitialValue()) || s.getInitialValue() < 0)
+            fail("stored initial value unusable for " + s.getName());
+    }
+    for (const auto &r : model.reactionStore()) {
+        requireLegal(r->getName(), "reaction");
+        requireLegal(r->getResult().getName(), "product");
+        std::set<std::string> terminals;
+        requireDistinct(r->getSpeciesIn(), terminals);
+        requireDistinct(r->getSpeciesOptional(), terminals);
+        if (r->getType() == ComplexationType
+            && terminals.count(identifier_rules::folded(r->getResult().getName())) != 0)
+            fail("a complex is one of its bound species in " + r->getName());
+    }
+    for (const SystemRequest &s : model.systems()) {
+        requireLegal(s.name, "system");
+        if (!(s.step_time > 0 && s.step_time < s.simulation_time
+              && std::isfinite(s.simulation_time)))
+            fail("a created system has unusable times: " + s.name);
+    }
+}
+
+// Every file under the working directory with its content.
+std::map<QString, QByteArray> filesHere()
+{
+    std::map<QString, QByteArray> files;
+    QDirIterator it(".", QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        files[path] = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("?");
+    }
+    return files;
+}
+
+void checkWrittenPlaces(const std::map<QString, QByteArray> &before,
+                        const std::map<QString, QByteArray> &after)
+{
+    for (const auto &[path, content] : after) {
+        if (path.startsWith("./generated_files/"))
+            continue;
+        const auto earlier = before.find(path);
+        if (earlier == before.end() || earlier->second != content)
+            fail("system creation wrote outside generated_files: " + path.toStdString());
+    }
+    for (const auto &[path, content] : before)
+        if (after.count(path) == 0)
+            fail("system creation removed " + path.toStdString());
+}
+
+// A working directory of its own, on a memory file system where there is
+// one, holding the shipped patterns.
+struct Scratch
+{
+    Scratch() : dir(QDir("/dev/shm").exists() ? "/dev/shm/tolvane_fuzz_XXXXXX"
+                                              : QDir::tempPath() + "/tolvane_fuzz_XXXXXX")
+    {
+        if (!dir.isValid() || !QDir::setCurrent(dir.path()) || !QDir().mkpath("pattern_files"))
+            fail("no scratch directory");
+        const QDir shipped(TOLVANE_PATTERN_DIR);
+        for (const QString &name : shipped.entryList(QDir::Files))
+            if (!QFile::copy(shipped.filePath(name), "pattern_files/" + name))
+                fail("cannot copy the patterns");
+    }
+    QTemporaryDir dir;
+};
+
+class Session
+{
+public:
+    explicit Session(FuzzedDataProvider &input) : input(input), manager(&window) {}
+
+    void run()
+    {
+        int creations = 0;
+        while (input.remaining_bytes() > 0) {
+            const Request request = input.ConsumeEnum<Request>();
+            if (request == Request::CreateSystem && ++creations > 2)
+                continue;
+            step(request);
+        }
+    }
+
+private:
+    QString name()
+    {
+        if (input.ConsumeBool())
+            return QString::fromLatin1(input.PickValueInArray(kNames));
+        const std::string raw = input.ConsumeRandomLengthString(24);
+        return QString::fromLatin1(raw.data(), qsizetype(raw.size()));
+    }
+
+    QStringList names(size_t most)
+    {
+        QStringList list;
+        const size_t count = input.ConsumeIntegralInRange<size_t>(0, most);
+        for (size_t i = 0; i < count; ++i)
+            list << name();
+        return list;
+    }
+
+    float value()
+    {
+        return input.ConsumeBool() ? input.PickValueInArray(kFloats)
+                                   : input.ConsumeFloatingPoint<float>();
+    }
+
+    double time()
+    {
+        return input.ConsumeBool() ? input.PickValueInArray(kTimes)
+                                   : input.ConsumeFloatingPoint<double>();
+    }
+
+    void step(Request request)
+    {
+        const Snapshot before = snapshot(manager.model());
+        const auto files_before = request == Request::CreateSystem
+                                      ? filesHere() : std::map<QString, QByteArray>();
+        errors.clear();
+        window.answers.clear();
+        bool reason_expected = true;
+        switch (request) {
+        case Request::AddSpecies:
+            emit window.addSpeciesRequestFromUi(narrow(name()), value());
+            break;
+        case Request::RemoveSpecies:
+            emit window.removeSpeciesRequestFromUi(narrow(name()));
+            break;
+        case Request::ModifySpecies:
+            emit window.modifySpeciesRequestFromUi(narrow(name()), value());
+            break;
+        case Request::AddReaction: {
+            const int type = input.ConsumeIntegralInRange<int>(0, 3);
+            reason_expected = type == ComplexationType || type == SynthesisType;
+            const QString reaction = name();
+            const QStringList inputs = names(4);
+            const QString product = name();
+            const QStringList repressors = names(3);
+            const QStringList microRNA = names(3);
+            emit window.addReactionRequestFromUi(reaction, type, inputs, product, repressors,
+                                                 {}, microRNA);
+            break;
+        }
+        case Request::RemoveReaction:
+            reason_expected = false;
+            emit window.removeReactionRequestFromUi(narrow(name()));
+            break;
+        case Request::CreateSystem: {
+            const QString system = name();
+            const QStringList reactions = names(4);
+            const QStringList driven = names(17);
+            const double step_time = time();
+            const double simulation_time = time();
+            emit window.createSystemRequestFromUi(system, reactions, driven,
+                                                  {step_time, simulation_time});
+            break;
+        }
+        }
+        const bool accepted = !window.answers.isEmpty() && window.last().result;
+        if (!accepted) {
+            if (!(snapshot(manager.model()) == before))
+                fail("a refused request changed the model");
+            if (reason_expected && errors.text().empty())
+                fail("a refused request gave no reason");
+        }
+        checkStore(manager.model());
+        if (request == Request::CreateSystem) {
+            const auto files_after = filesHere();
+            checkWrittenPlaces(files_before, files_after);
+            // Every refusal here comes from the checks, before any write.
+            if (!accepted && files_after != files_before)
+                fail("a refused system creation wrote files");
+        }
+    }
+
+    FuzzedDataProvider &input;
+    FakeWindow window;
+    Manager manager;
+    StderrCapture errors;
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    static Scratch scratch;
+    QDir("generated_files").removeRecursively();
+    FuzzedDataProvider input(data, size);
+    Session(input).run();
+    return 0;
+}

@@ -1,0 +1,57 @@
+library ieee;
+use ieee.math_real.all;
+use work.all;
+use work.biological_systems_pkg.all;
+
+-- Synthesis Activate: activators and repressors drive the
+-- transcription of a messenger RNA, which is translated into the protein
+-- CI. With the defaults, a fully active gene without microRNA
+-- brings its messenger RNA and its protein to concentrations near 1.0.
+entity E_Activate is
+  generic (
+    ktr      : real := 0.1;    -- maximal transcription rate
+    a        : real := 0.01;   -- basal transcription, as a share of ktr
+    Kxa      : real := 0.5;    -- activator concentration of half activation
+    na       : real := 2.0;    -- Hill coefficient of the activators
+    Kxr      : real := 0.5;    -- repressor concentration of half repression
+    nr       : real := 2.0;    -- Hill coefficient of the repressors
+    valr_act : real := 1.0e9;  -- resistance sensing the activators
+    valr_rep : real := 1.0e9;  -- resistance sensing the repressors
+    ktl      : real := 0.01;   -- translation rate
+    kdm      : real := 0.1;    -- loss rate of the messenger RNA
+    kdp      : real := 0.01);  -- loss rate of the protein
+  port (
+terminal AraC_term : AraC;
+terminal Prot_term : CI);
+end entity E_Activate;
+
+architecture behavior of E_Activate is
+  -- The messenger RNA is a node of this entity alone.
+  terminal ARNm_term : CI_arnm;
+quantity C_AraC across AraC_term to AraC_cell;
+
+  quantity arnm_conc across ARNm_term to CI_arnm_cell;
+  quantity FARNm through CI_arnm_cell to ARNm_term;
+  quantity prot_flux through CI_cell to Prot_term;
+begin
+	r_AraC : entity AraC_resistor(conservative)
+			 generic map (valr_act)
+			 port map (a => AraC_term, b => AraC_cell);
+
+
+
+  arnm_degradation : entity CI_arnm_resistor(conservative)
+      generic map (1.0/kdm)
+      port map (a => ARNm_term, b => CI_arnm_cell);
+  arnm_storage : entity CI_arnm_capacitor(conservative)
+      port map (a => ARNm_term, b => CI_arnm_cell);
+  -- The protein's storage, CI_capacitor, is placed by the test bench.
+  protein_degradation : entity CI_resistor(conservative)
+      generic map (1.0/kdp)
+      port map (a => Prot_term, b => CI_cell);
+
+  -- Transcription, then translation.
+  FARNm == ktr*(a + 1.0/(1.0+(Kxa/(C_AraC+1.0e-18))**na));
+
+  prot_flux == ktl*arnm_conc;
+end architecture behavior;
