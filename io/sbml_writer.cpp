@@ -493,13 +493,49 @@ private:
         }
     }
 
-    // What the document's structure does not carry: the model's reaction
-    // order, the system's request and the driven species' own initial values.
+    static std::string roles(const char *role, const std::vector<std::string> &species)
+    {
+        std::string text;
+        for (const std::string &s : species)
+            text += "<" + tag(role) + " species=\"" + s + "\"/>";
+        return text;
+    }
+
+    // A reaction as the model holds it: its roles in their order and the
+    // dialog's values, which reading the document back restores exactly.
+    std::string reactionNote(const std::string &name) const
+    {
+        std::string kind, product, body;
+        for (const kinetics::SynthesisInput &s : input.syntheses)
+            if (s.name == name) {
+                kind = "synthesis";
+                product = s.product;
+                body = roles("activator", s.activators) + roles("repressor", s.repressors)
+                       + roles("microRNA", s.microRNAs);
+            }
+        for (const kinetics::ComplexationInput &c : input.complexations)
+            if (c.name == name) {
+                kind = "complexation";
+                product = c.product;
+                body = roles("bound", c.bound);
+            }
+        const auto &table = kind == "synthesis" ? constants::synthesis() : constants::complexation();
+        const std::vector<double> &values = given.dialog_values.at(name);
+        for (std::size_t i = 0; i < table.size(); ++i)
+            body += "<" + tag("constant") + " key=\"" + table[i].key + "\" value=\""
+                    + exact(i < values.size() ? values[i] : table[i].default_value) + "\"/>";
+        return "<" + tag("reaction") + " name=\"" + name + "\" kind=\"" + kind + "\" product=\""
+               + product + "\">" + body + "</" + tag("reaction") + ">";
+    }
+
+    // What the document's structure does not carry: the model's reactions in
+    // their order, the system's request and the driven species' own initial
+    // values.
     std::string modelAnnotation() const
     {
         std::string text = annotationOpen("model") + ">";
         for (const std::string &reaction : given.reaction_order)
-            text += "<" + tag("reaction") + " name=\"" + reaction + "\"/>";
+            text += reactionNote(reaction);
         text += "<" + tag("system") + " name=\"" + request.name + "\" simulation_time=\""
                 + exact(request.simulation_time) + "\" step_time=\"" + exact(request.step_time)
                 + "\">";
