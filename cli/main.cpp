@@ -2,6 +2,7 @@
 //   tolvane-cli generate MODEL.json [--system NAME]... [--out DIR] [--patterns DIR]
 //   tolvane-cli check MODEL.json
 //   tolvane-cli export-sbml MODEL.json --system NAME -o OUT.xml
+//   tolvane-cli import-sbml IN.xml -o MODEL.json [--partial]
 
 #include "cli/commands.h"
 #include "cli/sbml_commands.h"
@@ -41,9 +42,14 @@ int main(int argc, char *argv[])
         tr("Writes the VHDL-AMS design of the systems of a Tolvane model file.\n\n"
            "  generate MODEL.json  writes the systems named with --system, or every system\n"
            "                       of the file, exactly as the window would\n"
-           "  check MODEL.json     checks the file and every system of it, writing nothing\n\n"
-           "Exit status: 0 when everything asked was done, 1 when a system was refused,\n"
-           "2 for a usage error or a model file that cannot be read."));
+           "  check MODEL.json     checks the file and every system of it, writing nothing\n"
+           "  export-sbml MODEL.json --system NAME -o OUT.xml\n"
+           "                       writes one system as SBML Level 3 Version 2\n"
+           "  import-sbml IN.xml -o MODEL.json [--partial]\n"
+           "                       reads SBML Level 2 or 3 into a model file; what cannot be\n"
+           "                       imported is listed, and nothing is written without --partial\n\n"
+           "Exit status: 0 when everything asked was done, 1 when a system was refused or an\n"
+           "import left parts out, 2 for a usage error or a file that cannot be read."));
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("command"), tr("generate or check"));

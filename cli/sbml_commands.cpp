@@ -3,6 +3,7 @@
 #include "cli/commands.h"
 #include "io/model_file.h"
 #include "io/sbml_export.h"
+#include "io/sbml_import.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -15,6 +16,7 @@ namespace cli {
 namespace {
 
 const char *const kExportSbml = "export-sbml";
+const char *const kImportSbml = "import-sbml";
 
 QString tr(const char *text)
 {
@@ -24,7 +26,8 @@ QString tr(const char *text)
 int usage(const QString &problem, QTextStream &err)
 {
     err << problem << Qt::endl
-        << tr("Usage: %1 export-sbml MODEL.json --system NAME -o OUT.xml")
+        << tr("Usage: %1 export-sbml MODEL.json --system NAME -o OUT.xml\n"
+              "       %1 import-sbml IN.xml -o MODEL.json [--partial]")
                .arg(QCoreApplication::applicationName())
         << Qt::endl;
     return kUsageError;
@@ -61,6 +64,43 @@ int exportSbml(const QStringList &arguments, QTextStream &out, QTextStream &err)
     return kDone;
 }
 
+// Writes the model only when nothing was left out, or when --partial
+// accepts what the report on `err` lists.
+int importSbml(const QStringList &arguments, QTextStream &out, QTextStream &err)
+{
+    QCommandLineParser parser;
+    const QCommandLineOption out_option({QStringLiteral("o"), QStringLiteral("out")},
+                                        tr("The model file to write."), tr("MODEL.json"));
+    const QCommandLineOption partial_option(
+        QStringLiteral("partial"), tr("Write the model even when the report leaves parts out."));
+    parser.addOptions({out_option, partial_option});
+    if (!parser.parse(arguments))
+        return usage(parser.errorText(), err);
+    if (parser.positionalArguments().size() != 2 || parser.values(out_option).size() != 1)
+        return usage(tr("import-sbml takes one SBML file and one -o."), err);
+
+    const sbml_import::Import imported = sbml_import::read(parser.positionalArguments().at(1));
+    if (!imported.ok()) {
+        err << imported.error << Qt::endl;
+        return kUsageError;
+    }
+    if (!imported.report.isEmpty()) {
+        err << imported.report.text() << Qt::endl;
+        if (!parser.isSet(partial_option)) {
+            err << tr("Nothing written; give --partial to import the rest.") << Qt::endl;
+            return kRefused;
+        }
+    }
+    const QString path = parser.value(out_option);
+    const QString problem = model_file::save(*imported.model, path);
+    if (!problem.isEmpty()) {
+        err << problem << Qt::endl;
+        return kRefused;
+    }
+    out << tr("model written to %1").arg(QDir::toNativeSeparators(path)) << Qt::endl;
+    return kDone;
+}
+
 } // namespace
 
 std::optional<int> runSbmlCommand(const QStringList &arguments, QTextStream &out,
@@ -68,6 +108,8 @@ std::optional<int> runSbmlCommand(const QStringList &arguments, QTextStream &out
 {
     if (arguments.value(1) == QLatin1String(kExportSbml))
         return exportSbml(arguments, out, err);
+    if (arguments.value(1) == QLatin1String(kImportSbml))
+        return importSbml(arguments, out, err);
     return std::nullopt;
 }
 

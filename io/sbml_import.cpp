@@ -175,8 +175,12 @@ Import read(const QString &path)
         return refused;
     }
     Import import = parse(file.readAll().toStdString());
-    if (!import.error.isEmpty())
-        import.error = path + QLatin1String(": ") + import.error;
+    if (!import.error.isEmpty()) {
+        QStringList lines = import.error.split(QLatin1Char('\n'));
+        for (QString &line : lines)
+            line.prepend(path + QLatin1String(": "));
+        import.error = lines.join(QLatin1Char('\n'));
+    }
     return import;
 }
 
