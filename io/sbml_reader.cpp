@@ -50,6 +50,13 @@ void factorsOf(const ASTNode *node, std::vector<const ASTNode *> &factors)
     factors.push_back(node);
 }
 
+// The identifier a name node holds; empty for any other node.
+std::string idOf(const ASTNode *node)
+{
+    const char *name = node->getType() == AST_NAME ? node->getName() : nullptr;
+    return name ? std::string(name) : std::string();
+}
+
 bool isNumber(const ASTNode *node, double value)
 {
     return node->isNumber() && near(node->getValue(), value);
@@ -127,9 +134,9 @@ private:
     {
         if (node->isNumber())
             return node->getValue();
-        if (node->getType() != AST_NAME)
+        const std::string id = idOf(node);
+        if (id.empty())
             return std::nullopt;
-        const std::string id = node->getName();
         if (const KineticLaw *law = reaction.getKineticLaw()) {
             if (const LocalParameter *p = law->getLocalParameter(id))
                 return p->isSetValue() ? std::optional<double>(p->getValue()) : std::nullopt;
@@ -145,21 +152,22 @@ private:
 
     bool isSpecies(const ASTNode *node) const
     {
-        return node->getType() == AST_NAME && sbml.getSpecies(node->getName());
+        const std::string id = idOf(node);
+        return !id.empty() && sbml.getSpecies(id);
     }
 
     // Species names of a sum, or of one species.
     std::optional<std::vector<std::string>> speciesSum(const ASTNode *node) const
     {
         if (isSpecies(node))
-            return std::vector<std::string>{node->getName()};
+            return std::vector<std::string>{idOf(node)};
         if (node->getType() != AST_PLUS || node->getNumChildren() == 0)
             return std::nullopt;
         std::vector<std::string> names;
         for (unsigned i = 0; i < node->getNumChildren(); ++i) {
             if (!isSpecies(node->getChild(i)))
                 return std::nullopt;
-            names.push_back(node->getChild(i)->getName());
+            names.push_back(idOf(node->getChild(i)));
         }
         return names;
     }
@@ -213,7 +221,7 @@ private:
         factorsOf(kinetic->getMath(), law.factors);
         const std::string &compartment = *compartments.begin();
         for (auto it = law.factors.begin(); it != law.factors.end(); ++it)
-            if ((*it)->getType() == AST_NAME && compartment == (*it)->getName()) {
+            if (idOf(*it) == compartment) {
                 law.factors.erase(it);
                 return law;
             }
@@ -254,8 +262,8 @@ private:
             }
             if (isSpecies(base)) {
                 for (long k = 0; k < times; ++k)
-                    found.order.push_back(base->getName());
-                found.count[base->getName()] += int(times);
+                    found.order.push_back(idOf(base));
+                found.count[idOf(base)] += int(times);
             } else if (base == f && !rated) {
                 const auto value = valueOf(f, reaction);
                 if (!value)
@@ -395,7 +403,7 @@ private:
             piece.species = drawn;
             if (law.factors.size() == 1 && law.factors[0]->getType() == AST_DIVIDE
                 && law.factors[0]->getNumChildren() == 2 && isSpecies(law.factors[0]->getChild(0))
-                && drawn == law.factors[0]->getChild(0)->getName()) {
+                && drawn == idOf(law.factors[0]->getChild(0))) {
                 if (const auto resistance = valueOf(law.factors[0]->getChild(1), reaction)) {
                     piece.kind = PieceKind::Sensing;
                     piece.rate = *resistance;
@@ -438,7 +446,7 @@ private:
         bool messenger = false;
         std::optional<std::vector<std::string>> microRNAs;
         for (const ASTNode *f : law.factors) {
-            if (!messenger && isSpecies(f) && piece.species == f->getName())
+            if (!messenger && isSpecies(f) && piece.species == idOf(f))
                 messenger = true;
             else if (!microRNAs && (microRNAs = speciesSum(f)))
                 continue;
