@@ -1,9 +1,11 @@
 #include "app/mainwindow.h"
 #include "io/model_file.h"
+#include "io/sbml_import.h"
 #include "support/window_session.h"
 
 #include <QAction>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -67,6 +69,7 @@ private slots:
     void sbmlImportAsksFirst_data();
     void sbmlImportAsksFirst();
     void malformedSbmlChangesNothing();
+    void exportSbmlWritesTheSystem();
 
 private:
     QTreeWidget *list(const char *name) const { return window->findChild<QTreeWidget *>(name); }
@@ -290,6 +293,28 @@ void TestFileMenu::malformedSbmlChangesNothing()
     QCOMPARE(boxes[0].title, QString("Import Error"));
     QVERIFY2(boxes[0].text.startsWith(path("bad.xml") + ": line "), qPrintable(boxes[0].text));
     QCOMPARE(model_file::text(manager->model()), model_before);
+}
+
+// One system: no question which, the file chosen, and what it holds reads
+// back as the model.
+void TestFileMenu::exportSbmlWritesTheSystem()
+{
+    QVERIFY(window->openModelFile(path("m.json")));
+    const QString target = path("s.xml");
+    driver->then<QFileDialog>([target](QFileDialog &dialog) {
+        auto *name = dialog.findChild<QLineEdit *>("fileNameEdit");
+        QVERIFY(name);
+        name->setText(target);
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+
+    window->findChild<QAction *>("exportSbmlAction")->trigger();
+
+    QVERIFY(driver->allStepsTaken());
+    QVERIFY(driver->takeBoxes().isEmpty());
+    const sbml_import::Import back = sbml_import::read(target);
+    QVERIFY2(back.ok(), qPrintable(back.error));
+    QCOMPARE(model_file::text(*back.model), model_file::text(manager->model()));
 }
 
 QTEST_MAIN(TestFileMenu)
