@@ -158,6 +158,7 @@ MainWindow::MainWindow(QWidget *parent)
     setUpList(ui->Species_list);
     setUpList(ui->Reactions_list);
     createFileMenu();
+    createSimulationMenu();
     menuBar()->addMenu(new HelpMenu(this));
 }
 
@@ -297,6 +298,8 @@ void MainWindow::on_commandLinkButton_clicked()
     const auto opened = std::make_unique<systemDialog>(reactions);
     connect(opened.get(), &systemDialog::createSystemRequestFromDia, this,
             &MainWindow::requestFromSystemDia);
+    connect(opened.get(), &systemDialog::simulateSystemRequestFromDia, this,
+            &MainWindow::simulateFromSystemDia);
     runOnce(*opened);
 }
 

@@ -15,6 +15,7 @@ class Manager;
 class Model;
 class QAction;
 class QMenu;
+struct SystemRequest;
 
 namespace Ui {
 class MainWindow;
@@ -115,6 +116,16 @@ private:
     void setCurrentFile(const QString &path);
     void rememberRecentFile(const QString &path);
     void updateRecentFileActions();
+
+    // The Simulation menu and the system dialog's Simulate
+    // (app/mainwindow_simulate.cpp).
+    void createSimulationMenu();
+    void simulateFromSystemDia(QString name, QStringList reactions, QStringList var_species,
+                               QList<double> timing);
+    void simulateSavedSystem();
+    // Opens a plot window that simulates `request` on the current model, or
+    // warns with the reason the system cannot be simulated.
+    void simulateSystem(const SystemRequest &request);
 
     std::unique_ptr<Ui::MainWindow> ui;
     // The dialog opened last, while it lives.

@@ -177,8 +177,12 @@ void PlotWindow::resetZoom()
         low = std::min(low, value);
         high = std::max(high, value);
     }
+    // The integrator's rounding leaves specks below zero; they are not worth an axis label.
+    if (low < 0.0 && -low < 1e-6 * high)
+        low = 0.0;
     time_axis->setRange(0.0, end);
     concentration_axis->setRange(low, high > low ? low + (high - low) * 1.05 : low + 1.0);
+    concentration_axis->applyNiceNumbers();
 }
 
 bool PlotWindow::exportCsv(const QString &path, QString *error) const

@@ -1,11 +1,13 @@
 // tolvane-cli: the generator without a window.
 //   tolvane-cli generate MODEL.json [--system NAME]... [--out DIR] [--patterns DIR]
 //   tolvane-cli check MODEL.json
+//   tolvane-cli simulate MODEL.json --system NAME [--csv OUT.csv] [--png OUT.png]
 //   tolvane-cli export-sbml MODEL.json --system NAME -o OUT.xml
 //   tolvane-cli import-sbml IN.xml -o MODEL.json [--partial]
 
 #include "cli/commands.h"
 #include "cli/sbml_commands.h"
+#include "cli/simulate_command.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -28,7 +30,7 @@ QString tr(const char *text)
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication application(argc, argv);
+    const auto application = cli::makeApplication(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tolvane-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TOLVANE_VERSION));
     QTextStream out(stdout);
@@ -43,6 +45,8 @@ int main(int argc, char *argv[])
            "  generate MODEL.json  writes the systems named with --system, or every system\n"
            "                       of the file, exactly as the window would\n"
            "  check MODEL.json     checks the file and every system of it, writing nothing\n"
+           "  simulate MODEL.json  simulates the system named with --system and writes its\n"
+           "                       samples with --csv and its plot with --png\n"
            "  export-sbml MODEL.json --system NAME -o OUT.xml\n"
            "                       writes one system as SBML Level 3 Version 2\n"
            "  import-sbml IN.xml -o MODEL.json [--partial]\n"
@@ -52,7 +56,7 @@ int main(int argc, char *argv[])
            "import left parts out, 2 for a usage error or a file that cannot be read."));
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.addPositionalArgument(QStringLiteral("command"), tr("generate or check"));
+    parser.addPositionalArgument(QStringLiteral("command"), tr("generate, check or simulate"));
     parser.addPositionalArgument(QStringLiteral("model"), tr("the model file"),
                                  QStringLiteral("MODEL.json"));
     const QCommandLineOption system_option(
@@ -68,6 +72,7 @@ int main(int argc, char *argv[])
         tr("The folder of the pattern files (default: %1).").arg(cli::defaultPatternFolder()),
         tr("DIR"), cli::defaultPatternFolder());
     parser.addOptions({system_option, out_option, patterns_option});
+    cli::addSimulateOptions(parser);
 
     if (!parser.parse(QCoreApplication::arguments())) {
         err << parser.errorText() << Qt::endl;
@@ -80,14 +85,18 @@ int main(int argc, char *argv[])
 
     const QStringList positional = parser.positionalArguments();
     const QString command = positional.value(0);
+    if (command == QLatin1String(cli::kSimulate))
+        return cli::simulateFromArguments(parser, out, err);
     const bool generating = command == QLatin1String(kGenerate);
     QString usage_error;
     if (positional.size() != 2 || (!generating && command != QLatin1String(kCheck)))
-        usage_error = tr("Give a command, generate or check, and one model file.");
+        usage_error = tr("Give a command, generate, check or simulate, and one model file.");
     else if (!generating
              && (parser.isSet(system_option) || parser.isSet(out_option)
                  || parser.isSet(patterns_option)))
         usage_error = tr("check takes no --system, --out or --patterns.");
+    else if (cli::simulateOptionsSet(parser))
+        usage_error = tr("Only simulate takes --csv or --png.");
     if (!usage_error.isEmpty()) {
         err << usage_error << Qt::endl
             << tr("Usage: %1 generate|check MODEL.json [options]; see --help.")

@@ -124,28 +124,52 @@ void systemDialog::updateSpeciesLists()
     dropUnneeded(ui->list_variable_species, variable, needed);
 }
 
-void systemDialog::on_button_create_system_clicked()
+bool systemDialog::collectRequest(QString &name, QStringList &reaction_list,
+                                  QStringList &var_species, QList<double> &timing)
 {
-    const QString name = ui->system_name->text();
-    const QStringList reaction_list = tree_lists::names(ui->list_reactions_in_system);
-    const QStringList var_species = tree_lists::names(ui->list_variable_species);
+    name = ui->system_name->text();
+    reaction_list = tree_lists::names(ui->list_reactions_in_system);
+    var_species = tree_lists::names(ui->list_variable_species);
     const double step_time = ui->stepSimBox->value();
     const double simulation_time = ui->endSimBox->value();
-    const QList<double> timing{step_time, simulation_time};
+    timing = {step_time, simulation_time};
 
     if (reaction_list.isEmpty()) {
         refuse(this, kNoReaction);
-        return;
+        return false;
     }
     if (name.isEmpty()) {
         refuse(this, kNoName);
-        return;
+        return false;
     }
     if (step_time >= simulation_time) {
         refuse(this, kStepNotSmaller);
-        return;
+        return false;
     }
+    return true;
+}
+
+void systemDialog::on_button_create_system_clicked()
+{
+    QString name;
+    QStringList reaction_list, var_species;
+    QList<double> timing;
+    if (!collectRequest(name, reaction_list, var_species, timing))
+        return;
     emit createSystemRequestFromDia(name, reaction_list, var_species, timing);
+    close();
+}
+
+// The dialog closes as for Create: it is modal, and the plot window that
+// opens must take input.
+void systemDialog::on_button_simulate_system_clicked()
+{
+    QString name;
+    QStringList reaction_list, var_species;
+    QList<double> timing;
+    if (!collectRequest(name, reaction_list, var_species, timing))
+        return;
+    emit simulateSystemRequestFromDia(name, reaction_list, var_species, timing);
     close();
 }
 

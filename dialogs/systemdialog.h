@@ -29,6 +29,9 @@ signals:
     // timing: the step time, then the simulation time, in seconds.
     void createSystemRequestFromDia(QString name, QStringList reaction_list,
                                     QStringList var_species, QList<double> timing);
+    // The same request, to be simulated rather than written.
+    void simulateSystemRequestFromDia(QString name, QStringList reaction_list,
+                                      QStringList var_species, QList<double> timing);
 
 private slots:
     void on_button_add_clicked();
@@ -36,10 +39,15 @@ private slots:
     void on_button_add_specie_clicked();
     void on_button_remove_specie_clicked();
     void on_button_create_system_clicked();
+    void on_button_simulate_system_clicked();
     void on_button_cancel_clicked();
 
 private:
     void updateSpeciesLists();
+    // The request the dialog shows, after the confirm step's checks; false
+    // (with a warning shown) when they refuse it.
+    bool collectRequest(QString &name, QStringList &reaction_list, QStringList &var_species,
+                        QList<double> &timing);
 
     std::unique_ptr<Ui::systemDialog> ui;
 };

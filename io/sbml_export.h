@@ -1,6 +1,5 @@
 #pragma once
 
-#include "kinetics/network_builder.h"
 #include "model/model.h"
 
 #include <QString>
@@ -26,14 +25,5 @@ Export exportSystem(const Model &model, const string &system_name);
 // Writes the export to `path` (through a temporary file that then replaces
 // it); answers why it failed, empty when written.
 QString save(const Model &model, const string &system_name, const QString &path);
-
-// The description the kinetics need of one system of `model`.
-// TODO(integrator): replace with kinetics::networkOf once it is merged.
-struct SystemOfModel
-{
-    kinetics::SystemInput input;
-    QString error;
-};
-SystemOfModel systemInputOf(const Model &model, const SystemRequest &request);
 
 } // namespace sbml_export

@@ -13,6 +13,10 @@ namespace drive_schedule {
 constexpr double kOnLevel = 1.0;
 constexpr double kOffLevel = 0.0;
 
+// Each driven species doubles the switches of the last one's waveform; more
+// than this many is refused.
+constexpr std::size_t kMaxDriven = 16;
+
 struct Switch
 {
     double time; // seconds

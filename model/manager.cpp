@@ -29,14 +29,6 @@ QStringList reasonList(const std::vector<string> &reasons)
     return list;
 }
 
-std::vector<string> narrowAll(const QStringList &names)
-{
-    std::vector<string> narrowed;
-    for (const QString &name : names)
-        narrowed.push_back(narrow(name));
-    return narrowed;
-}
-
 // The model cannot go on without the memory for its store: say so and end.
 template<typename Operation>
 auto orExit(Operation operation)
@@ -182,12 +174,7 @@ CreationResult Manager::createInWorkingFolders(const SystemRequest &request) con
 void Manager::systemCreationRequest(QString name, QStringList reactions, QStringList var_species,
                                     QList<double> timing)
 {
-    SystemRequest request;
-    request.name = narrow(name);
-    request.reactions = narrowAll(reactions);
-    request.driven = narrowAll(var_species);
-    request.step_time = timing.value(0);
-    request.simulation_time = timing.value(1);
+    const SystemRequest request = systemRequestFromDialog(name, reactions, var_species, timing);
     const CreationResult result = createInWorkingFolders(request);
     // The writers have reported each failed file already.
     if (result.failed_paths.empty())

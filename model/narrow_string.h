@@ -2,8 +2,10 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <string>
+#include <vector>
 
 // The model speaks narrow byte strings. Signals and slots that carry them spell
 // the type `string`, because their connections are made by signature text.
@@ -20,4 +22,14 @@ inline string narrow(const QString &text)
 inline QString widen(const string &text)
 {
     return QString::fromLatin1(text.data(), qsizetype(text.size()));
+}
+
+// Each of a list of Qt texts as the model stores it.
+inline std::vector<string> narrowAll(const QStringList &texts)
+{
+    std::vector<string> narrowed;
+    narrowed.reserve(size_t(texts.size()));
+    for (const QString &text : texts)
+        narrowed.push_back(narrow(text));
+    return narrowed;
 }

@@ -3,6 +3,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cmath>
+
 namespace {
 
 // The model of the committed example system (tests/data/example_system),
@@ -60,6 +62,21 @@ void writeFile(const QString &path, const QByteArray &content)
     file.write(content);
 }
 
+// A gene G making Gfp under a held activator LuxR = 1, with the dialog's
+// default constants; system Held simulates it, system Stray drives a species
+// outside it.
+const QByteArray kHeldActivatorModel = R"({"format": "tolvane-model", "version": 1,
+    "species": [{"name": "LuxR", "initial_value": 1}, {"name": "Gfp", "initial_value": 0},
+                {"name": "LacI", "initial_value": 0}],
+    "reactions": [{"name": "G", "kind": "synthesis", "activators": ["LuxR"], "repressors": [],
+                   "microRNAs": [], "product": "Gfp",
+                   "constants": {"Ka": 0.2, "Kr": 0.02, "na": 2, "nr": -2, "ktr": 0.1,
+                                 "ktl": 0.1, "dmRNA": 0.1, "dP": 0.1}}],
+    "systems": [{"name": "Held", "reactions": ["G"], "driven": [],
+                 "simulation_time": 300, "step_time": 0.5},
+                {"name": "Stray", "reactions": ["G"], "driven": ["LacI"],
+                 "simulation_time": 300, "step_time": 0.5}]})";
+
 struct Run
 {
     int status = -1;
@@ -83,6 +100,9 @@ private slots:
     void refusedSystemDoesNotStopTheOthers();
     void checkWritesNothing_data();
     void checkWritesNothing();
+    void simulateWritesSamples();
+    void simulateDrawsThePlot();
+    void simulateRefusesWhatCannotRun();
     void usageAndUnreadableFiles_data();
     void usageAndUnreadableFiles();
     void exportSbml_data();
@@ -102,6 +122,7 @@ void TestCli::init()
     QVERIFY(work->isValid());
     writeFile(work->filePath("model.json"), exampleModel());
     writeFile(work->filePath("two.json"), exampleModel(kCollidingSystem));
+    writeFile(work->filePath("held.json"), kHeldActivatorModel);
 }
 
 Run TestCli::run(const QStringList &arguments) const
@@ -203,6 +224,52 @@ void TestCli::checkWritesNothing()
     QCOMPARE(QDir(work->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
 }
 
+// Long after the start the protein sits at ktl*mRNA/kdp with
+// mRNA = ktr*(a + 1/(1 + (Ka/A)^na))/kdm = 0.1*(0.01 + 1/1.04)/0.1.
+void TestCli::simulateWritesSamples()
+{
+    const Run result = run({"simulate", "held.json", "--system", "Held", "--csv", "out.csv"});
+
+    QCOMPARE(result.err, QString());
+    QCOMPARE(result.out, QString("system Held: 601 samples written to out.csv\n"));
+    QCOMPARE(result.status, 0);
+    const QList<QByteArray> lines = contentOf(work->filePath("out.csv")).trimmed().split('\n');
+    QCOMPARE(lines.size(), 602);
+    QCOMPARE(lines.first(), QByteArray("time,LuxR,Gfp"));
+    const QList<QByteArray> first = lines.at(1).split(',');
+    QCOMPARE(first, (QList<QByteArray>{"0", "1", "0"}));
+    const QList<QByteArray> last = lines.last().split(',');
+    QCOMPARE(last.size(), 3);
+    QCOMPARE(last.at(0).toDouble(), 300.0);
+    const double expected = 0.1 * (0.01 + 1.0 / 1.04) / 0.1;
+    QVERIFY2(std::abs(last.at(2).toDouble() - expected) < 1e-5 * expected, last.at(2).constData());
+}
+
+// With no display and no platform set, as on a server. Qt's own note about
+// the missing runtime folder is the only thing allowed on the error stream.
+void TestCli::simulateDrawsThePlot()
+{
+    const Run result = run({"simulate", "held.json", "--system", "Held", "--png", "plot.png"});
+
+    QStringList errors = result.err.split('\n', Qt::SkipEmptyParts);
+    errors.removeIf([](const QString &line) { return line.startsWith("QStandardPaths: "); });
+    QCOMPARE(errors, QStringList());
+    QCOMPARE(result.out, QString("system Held: plot written to plot.png\n"));
+    QCOMPARE(result.status, 0);
+    QVERIFY(contentOf(work->filePath("plot.png")).startsWith("\x89PNG"));
+}
+
+void TestCli::simulateRefusesWhatCannotRun()
+{
+    const Run result = run({"simulate", "held.json", "--system", "Stray", "--csv", "out.csv"});
+
+    QCOMPARE(result.status, 1);
+    QCOMPARE(result.out, QString());
+    QCOMPARE(result.err,
+             QString("system Stray: Variable species that no chosen reaction names: \"LacI\"\n"));
+    QVERIFY(!QFile::exists(work->filePath("out.csv")));
+}
+
 void TestCli::usageAndUnreadableFiles_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -214,7 +281,7 @@ void TestCli::usageAndUnreadableFiles_data()
     QTest::newRow("version") << QStringList{"--version"} << 0 << "tolvane-cli 0.1" << "";
     QTest::newRow("help") << QStringList{"--help"} << 0 << "Usage: " << "";
     QTest::newRow("nothing") << QStringList{} << 2 << ""
-                             << "Give a command, generate or check, and one model file.";
+                             << "Give a command, generate, check or simulate, and one model file.";
     QTest::newRow("unknown command") << QStringList{"make", "model.json"} << 2 << ""
                                      << "Give a command";
     QTest::newRow("two files") << QStringList{"check", "model.json", "two.json"} << 2 << ""
@@ -232,6 +299,24 @@ void TestCli::usageAndUnreadableFiles_data()
                                        "\"lacI\"; species[0] is spelled \"LacI\"";
     QTest::newRow("unknown system") << QStringList{"generate", "model.json", "--system", "T"}
                                     << 2 << "" << "model.json holds no system named \"T\"";
+    QTest::newRow("simulate, unknown system")
+        << QStringList{"simulate", "model.json", "--system", "T", "--csv", "o.csv"} << 2 << ""
+        << "model.json holds no system named \"T\"";
+    QTest::newRow("simulate without a system")
+        << QStringList{"simulate", "model.json", "--csv", "o.csv"} << 2 << ""
+        << "simulate needs exactly one --system.";
+    QTest::newRow("simulate two systems")
+        << QStringList{"simulate", "two.json", "-s", "S", "-s", "Gfp", "--csv", "o.csv"} << 2
+        << "" << "simulate needs exactly one --system.";
+    QTest::newRow("simulate with nothing to write")
+        << QStringList{"simulate", "model.json", "--system", "S"} << 2 << ""
+        << "simulate needs --csv or --png (or both).";
+    QTest::newRow("simulate given an output folder")
+        << QStringList{"simulate", "model.json", "-s", "S", "--csv", "o.csv", "--out", "d"} << 2
+        << "" << "simulate takes no --out or --patterns.";
+    QTest::newRow("generate given a CSV file")
+        << QStringList{"generate", "model.json", "--csv", "o.csv"} << 2 << ""
+        << "Only simulate takes --csv or --png.";
 }
 
 void TestCli::usageAndUnreadableFiles()
@@ -251,6 +336,7 @@ void TestCli::usageAndUnreadableFiles()
     QVERIFY2(err.isEmpty() ? result.err.isEmpty() : result.err.startsWith(err),
              qPrintable(result.err));
     QVERIFY(!QFile::exists(work->filePath("generated_files")));
+    QVERIFY(!QFile::exists(work->filePath("o.csv")));
 }
 
 void TestCli::exportSbml_data()

@@ -3,7 +3,8 @@
 # private Xvfb server, adds species, a synthesis and a complexation and
 # creates a system through its dialogs with xdotool, the way a user would,
 # and captures the synthesis and complexation dialogs, the main window and
-# the system dialog, each filled in, with ImageMagick.
+# the system dialog, each filled in, with ImageMagick. Then opens the shipped
+# example and captures the plot window of its saved system.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -152,3 +153,22 @@ capture "$system" system-dialog.png
 click "$system" 388 584                    # "Create"
 answer 'System creation'
 ls generated_files
+
+# The plot window: the shipped example opened at start-up, its saved system
+# simulated from the Simulation menu.
+kill "$app"
+wait "$app" 2>/dev/null || true
+XDG_RUNTIME_DIR="$runtime" ./tolvane ../examples/quorum_receiver.json &
+app=$!
+example=$(window 'quorum_receiver\.json - Tolvane')
+sleep 0.5
+click "$example" 75 12                        # the Simulation menu
+sleep 0.5
+click "$example" 140 30                       # "Simulate Saved System..."
+window 'Simulation' > /dev/null
+sleep 0.3
+xdotool key Return                            # the first saved system, Receiver
+plot=$(window 'Simulation of Receiver')
+xdotool windowsize "$plot" 900 560
+sleep 2                                       # the run and the drawing
+capture "$plot" plot-window.png

@@ -1,0 +1,68 @@
+#include "app/mainwindow.h"
+
+#include "app/plot_window.h"
+#include "dialogs/message_boxes.h"
+#include "kinetics/model_network.h"
+#include "model/manager.h"
+#include "model/system_request.h"
+
+#include <QInputDialog>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace {
+
+const char *const kSimulationTitle = QT_TRANSLATE_NOOP("MainWindow", "Simulation");
+
+} // namespace
+
+void MainWindow::createSimulationMenu()
+{
+    QMenu *menu = menuBar()->addMenu(tr("&Simulation"));
+    QAction *saved = menu->addAction(tr("Simulate Saved &System..."));
+    saved->setObjectName(QStringLiteral("simulateSavedSystemAction"));
+    saved->setStatusTip(tr("Plot the dynamics of a system the model remembers"));
+    connect(saved, &QAction::triggered, this, &MainWindow::simulateSavedSystem);
+}
+
+void MainWindow::simulateFromSystemDia(QString name, QStringList reactions,
+                                       QStringList var_species, QList<double> timing)
+{
+    simulateSystem(systemRequestFromDialog(name, reactions, var_species, timing));
+}
+
+void MainWindow::simulateSavedSystem()
+{
+    if (!manager || manager->model().systems().empty()) {
+        showInformation(this, tr(kSimulationTitle), tr("The model remembers no system yet."));
+        return;
+    }
+    QStringList names;
+    for (const SystemRequest &request : manager->model().systems())
+        names << widen(request.name);
+    bool chosen = false;
+    const QString name = QInputDialog::getItem(this, tr(kSimulationTitle), tr("System:"), names,
+                                               0, false, &chosen);
+    if (!chosen)
+        return;
+    // The model may have changed while the list was open; take the request now.
+    const SystemRequest *request = manager ? manager->model().findSystem(narrow(name)) : nullptr;
+    if (request)
+        simulateSystem(*request);
+}
+
+void MainWindow::simulateSystem(const SystemRequest &request)
+{
+    if (!manager)
+        return;
+    kinetics::BuildResult built = kinetics::networkOf(manager->model(), request);
+    if (!built.ok()) {
+        showWarning(this, tr(kSimulationTitle),
+                    tr("System %1 cannot be simulated: %2").arg(widen(request.name), built.error));
+        return;
+    }
+    auto *plot = new PlotWindow(widen(request.name), this);
+    plot->setAttribute(Qt::WA_DeleteOnClose);
+    plot->show();
+    plot->simulate(std::move(built.network));
+}

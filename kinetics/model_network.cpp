@@ -1,0 +1,123 @@
+#include "kinetics/model_network.h"
+
+#include "generate/system_creation.h"
+#include "model/model.h"
+#include "model/synth.h"
+#include "model/system_request.h"
+
+#include <QCoreApplication>
+
+#include <unordered_set>
+
+namespace kinetics {
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("kinetics", text);
+}
+
+std::vector<std::string> namesOf(const std::vector<Species> &species)
+{
+    std::vector<std::string> names;
+    for (const Species &s : species)
+        names.push_back(s.getName());
+    return names;
+}
+
+// The reactions of the request, or the reason one cannot be taken.
+std::vector<const Reaction *> chosenReactions(const Model &model, const SystemRequest &request,
+                                              QString *error)
+{
+    std::vector<const Reaction *> chosen;
+    std::unordered_set<std::string> seen;
+    for (const std::string &name : request.reactions) {
+        const Reaction *reaction = model.findReaction(entityNameOf(name));
+        if (!reaction) {
+            *error = tr("No stored reaction has the name %1.").arg(widen(name));
+            return {};
+        }
+        if (!seen.insert(name).second) {
+            *error = tr("Reaction %1 is chosen twice.").arg(widen(name));
+            return {};
+        }
+        chosen.push_back(reaction);
+    }
+    return chosen;
+}
+
+// Each species once, where system creation first meets it: a reaction's
+// inputs, then its microRNAs, then its product.
+std::vector<SpeciesInput> speciesOf(const Model &model,
+                                    const std::vector<const Reaction *> &reactions)
+{
+    std::vector<SpeciesInput> species;
+    std::unordered_set<std::string> seen;
+    auto add = [&](const Species &copy) {
+        if (!seen.insert(copy.getName()).second)
+            return;
+        const Species *stored = model.findSpecies(copy.getName());
+        const float initial = (stored ? *stored : copy).getInitialValue();
+        species.push_back({copy.getName(), double(initial)});
+    };
+    for (const Reaction *reaction : reactions) {
+        for (const Species &s : reaction->getSpeciesIn())
+            add(s);
+        for (const Species &m : reaction->getSpeciesOptional())
+            add(m);
+        add(reaction->getResult());
+    }
+    return species;
+}
+
+} // namespace
+
+SystemInput systemInputOf(const Model &model, const SystemRequest &request, QString *error)
+{
+    SystemInput input;
+    // What system creation would refuse, the preview refuses too.
+    const std::vector<string> problems = checkSystem(model, request);
+    if (!problems.empty()) {
+        QStringList reasons;
+        for (const string &problem : problems)
+            reasons << widen(problem);
+        *error = reasons.join(QLatin1Char('\n'));
+        return input;
+    }
+    const std::vector<const Reaction *> reactions = chosenReactions(model, request, error);
+    if (!error->isEmpty())
+        return input;
+    input.species = speciesOf(model, reactions);
+    for (const Reaction *reaction : reactions) {
+        const std::string product = reaction->getResult().getName();
+        if (const auto *synth = dynamic_cast<const Synth *>(reaction)) {
+            input.syntheses.push_back({reaction->getName(), namesOf(synth->getActivators()),
+                                       namesOf(synth->getRepressors()),
+                                       namesOf(synth->getMicroRNA()), product,
+                                       SynthesisConstants::fromDialog(reaction->getConstants())});
+        } else {
+            input.complexations.push_back(
+                {reaction->getName(), namesOf(reaction->getSpeciesIn()), product,
+                 ComplexationConstants::fromDialog(reaction->getConstants())});
+        }
+    }
+    input.driven = request.driven;
+    input.step_time = request.step_time;
+    input.sim_time = request.simulation_time;
+    return input;
+}
+
+BuildResult networkOf(const Model &model, const SystemRequest &request)
+{
+    QString error;
+    const SystemInput input = systemInputOf(model, request, &error);
+    if (!error.isEmpty()) {
+        BuildResult refused;
+        refused.error = error;
+        return refused;
+    }
+    return buildNetwork(input);
+}
+
+} // namespace kinetics

@@ -1,0 +1,245 @@
+#include "kinetics/model_network.h"
+#include "model/model.h"
+#include "simulate/simulation.h"
+
+#include <QtTest>
+
+#include <cmath>
+#include <functional>
+
+using Names = std::vector<std::string>;
+using Values = std::vector<double>;
+using Setup = std::function<void(Model &, SystemRequest &)>;
+Q_DECLARE_METATYPE(Setup)
+Q_DECLARE_METATYPE(Names)
+Q_DECLARE_METATYPE(Values)
+Q_DECLARE_METATYPE(SystemRequest)
+
+namespace {
+
+// The dialog's synthesis values in table order: Ka, Kr, na, nr, ktr, ktl, dmRNA, dP.
+const Values kGeneDefaults{0.2, 0.02, 2, -2, 0.1, 0.1, 0.1, 0.1};
+
+void addSpecies(Model &model, const std::string &name, float initial)
+{
+    QCOMPARE(QString::fromStdString(model.addSpecies(name, initial)), QString());
+}
+
+void addGene(Model &model, const std::string &name, const Names &activators,
+             const Names &repressors, const std::string &product, const Names &microRNAs = {},
+             const Values &constants = kGeneDefaults)
+{
+    ReactionRequest request;
+    request.name = name;
+    request.type = SynthesisType;
+    request.inputs = activators;
+    request.repressors = repressors;
+    request.microRNA = microRNAs;
+    request.product = product;
+    request.constants = constants;
+    QCOMPARE(QString::fromStdString(model.addReaction(request)), QString());
+}
+
+void addComplex(Model &model, const std::string &name, const Names &bound,
+                const std::string &product, double kp1, double kdc)
+{
+    ReactionRequest request;
+    request.name = name;
+    request.type = ComplexationType;
+    request.inputs = bound;
+    request.product = product;
+    request.constants = {kp1, kdc};
+    QCOMPARE(QString::fromStdString(model.addReaction(request)), QString());
+}
+
+SystemRequest requestOf(const Names &reactions, const Names &driven = {},
+                        double sim_time = 200.0, double step_time = 0.5)
+{
+    return {"Sys", reactions, driven, sim_time, step_time};
+}
+
+// ktr*(a + share of the activators * share of the repressors)/kdm, with the
+// patterns' basal share a = 0.01 and 1/(1+(K/x)^n) for each share.
+double messengerSteadyState(double activator, double repressor_share = 1.0)
+{
+    const double Ka = 0.2, na = 2, ktr = 0.1, kdm = 0.1;
+    const double activator_share = 1.0 / (1.0 + std::pow(Ka / activator, na));
+    return ktr * (0.01 + activator_share * repressor_share) / kdm;
+}
+
+} // namespace
+
+class TestModelNetwork : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void speciesAsSystemCreationListsThem();
+    void simulated_data();
+    void simulated();
+    void refusals_data();
+    void refusals();
+};
+
+// A three-way regulated gene whose product binds a further species.
+void TestModelNetwork::speciesAsSystemCreationListsThem()
+{
+    Model model;
+    for (const char *name : {"Cpx", "Bnd", "Gfp", "Mir", "Rep", "Act"})
+        addSpecies(model, name, 1.0f);
+    addGene(model, "G", {"Act"}, {"Rep"}, "Gfp", {"Mir"});
+    addComplex(model, "X", {"Gfp", "Bnd"}, "Cpx", 1.0, 0.01);
+    QVERIFY(model.modifySpecies("Rep", 7.0f).empty());   // the stored value counts
+    QVERIFY(model.removeSpecies("Mir").empty());         // then the reaction's copy
+
+    QString error;
+    const kinetics::SystemInput input =
+        kinetics::systemInputOf(model, requestOf({"X", "G"}, {"Bnd"}, 100.0, 0.25), &error);
+    QCOMPARE(error, QString());
+    Names order;
+    Values initial;
+    for (const kinetics::SpeciesInput &s : input.species) {
+        order.push_back(s.name);
+        initial.push_back(s.initial);
+    }
+    QCOMPARE(order, (Names{"Gfp", "Bnd", "Cpx", "Act", "Rep", "Mir"}));
+    QCOMPARE(initial, (Values{1, 1, 1, 1, 7, 1}));
+    QCOMPARE(input.driven, Names{"Bnd"});
+    QCOMPARE(input.sim_time, 100.0);
+    QCOMPARE(input.step_time, 0.25);
+    QCOMPARE(input.syntheses.size(), std::size_t(1));
+    QCOMPARE(input.syntheses[0].activators, Names{"Act"});
+    QCOMPARE(input.syntheses[0].repressors, Names{"Rep"});
+    QCOMPARE(input.syntheses[0].microRNAs, Names{"Mir"});
+    QCOMPARE(input.syntheses[0].constants.nr, 2.0);   // the dialog's -2, as the generic reads it
+    QCOMPARE(input.complexations.size(), std::size_t(1));
+    QCOMPARE(input.complexations[0].bound, (Names{"Gfp", "Bnd"}));
+}
+
+void TestModelNetwork::simulated_data()
+{
+    QTest::addColumn<Setup>("setup");
+    QTest::addColumn<double>("time");
+    QTest::addColumn<Names>("columns");
+    QTest::addColumn<Values>("expected");
+
+    // Long after the start, every species made by a gene sits at its steady
+    // state: mRNA from the transcription rate over kdm, protein ktl*mRNA/kdp.
+    const double held = messengerSteadyState(0.4);
+    QTest::newRow("stored activator level, not the reaction's copy")
+        << Setup([](Model &m, SystemRequest &r) {
+               addSpecies(m, "Act", 1.0f);
+               addSpecies(m, "Gfp", 0.0f);
+               addGene(m, "G", {"Act"}, {}, "Gfp");
+               QVERIFY(m.modifySpecies("Act", 0.4f).empty());
+               r = requestOf({"G"});
+           })
+        << 200.0 << Names{"mRNA_Gfp", "Gfp", "Act"} << Values{held, held, 0.4};
+
+    const double copied = messengerSteadyState(1.0);
+    QTest::newRow("the reaction's copy of a species no longer stored")
+        << Setup([](Model &m, SystemRequest &r) {
+               addSpecies(m, "Act", 1.0f);
+               addSpecies(m, "Gfp", 0.0f);
+               addGene(m, "G", {"Act"}, {}, "Gfp");
+               QCOMPARE(QString::fromStdString(m.removeSpecies("Act")), QString());
+               r = requestOf({"G"});
+           })
+        << 200.0 << Names{"mRNA_Gfp", "Gfp"} << Values{copied, copied};
+
+    // Kr = R = 0.02 halves transcription; ktl = 0.2 and dP = 0.05 make the
+    // protein four times the messenger.
+    const double repressed = 0.1 * (0.01 + 0.5) / 0.1;
+    QTest::newRow("repressor only, dialog constants")
+        << Setup([](Model &m, SystemRequest &r) {
+               addSpecies(m, "Rep", 0.02f);
+               addSpecies(m, "Gfp", 0.0f);
+               addGene(m, "G", {}, {"Rep"}, "Gfp", {}, {0.2, 0.02, 2, -2, 0.1, 0.2, 0.1, 0.05});
+               r = requestOf({"G"}, {}, 400.0);
+           })
+        << 400.0 << Names{"mRNA_Gfp", "Gfp"} << Values{repressed, 4 * repressed};
+
+    // A + B -> C with A0 = B0 = 1 and kp1 = 1: A = B = 1/(1 + t), whatever
+    // the complex's own loss.
+    QTest::newRow("complexation, equal starts")
+        << Setup([](Model &m, SystemRequest &r) {
+               addSpecies(m, "Act", 1.0f);
+               addSpecies(m, "Bnd", 1.0f);
+               addSpecies(m, "Cpx", 0.0f);
+               addComplex(m, "X", {"Act", "Bnd"}, "Cpx", 1.0, 0.01);
+               r = requestOf({"X"}, {}, 10.0, 0.5);
+           })
+        << 6.0 << Names{"Act", "Bnd"} << Values{1.0 / 7.0, 1.0 / 7.0};
+}
+
+void TestModelNetwork::simulated()
+{
+    QFETCH(Setup, setup);
+    QFETCH(double, time);
+    QFETCH(Names, columns);
+    QFETCH(Values, expected);
+
+    Model model;
+    SystemRequest request;
+    setup(model, request);
+    if (QTest::currentTestFailed())
+        return;
+    const kinetics::BuildResult built = kinetics::networkOf(model, request);
+    QCOMPARE(built.error, QString());
+    const simulate::Outcome outcome = simulate::run(built.network);
+    QVERIFY2(outcome.finished(), qPrintable(outcome.message));
+    const simulate::ResultTable &table = outcome.table;
+    const std::size_t row = std::size_t(std::llround(time / request.step_time));
+    QCOMPARE(table.times.at(row), time);
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const auto column = table.column(columns[i]);
+        QVERIFY2(column, columns[i].c_str());
+        const double value = table.at(row, *column);
+        QVERIFY2(std::abs(value - expected[i]) <= 1e-5 * std::abs(expected[i]) + 1e-7,
+                 qPrintable(QStringLiteral("%1: %2, expected %3")
+                                .arg(QString::fromStdString(columns[i]))
+                                .arg(value, 0, 'g', 10)
+                                .arg(expected[i], 0, 'g', 10)));
+    }
+}
+
+void TestModelNetwork::refusals_data()
+{
+    QTest::addColumn<SystemRequest>("request");
+    QTest::addColumn<QString>("reason");
+
+    // The preview refuses what system creation refuses, in its words.
+    QTest::newRow("unknown reaction") << requestOf({"G", "Nope"})
+                                      << "No stored reaction has the name \"Nope\"";
+    QTest::newRow("reaction twice")
+        << requestOf({"G", "G"})
+        << "Names collide in the generated code: \"E_G\" names the entity of reaction G twice; "
+           "\"G\" names the instance of reaction G twice";
+    QTest::newRow("driven outside the system")
+        << requestOf({"G"}, {"Zed"}) << "Variable species that no chosen reaction names: \"Zed\"";
+    Names many;
+    for (int i = 0; i < 17; ++i)
+        many.push_back("S" + std::to_string(i));
+    QTest::newRow("more driven than the test bench counts through")
+        << requestOf({"G"}, many) << "Too many variable species: 17 given, at most 16";
+    QTest::newRow("no step time")
+        << requestOf({"G"}, {}, 10.0, 0.0) << "The step time 0 s is not positive";
+}
+
+void TestModelNetwork::refusals()
+{
+    QFETCH(SystemRequest, request);
+    QFETCH(QString, reason);
+
+    Model model;
+    addSpecies(model, "Act", 1.0f);
+    addSpecies(model, "Gfp", 0.0f);
+    addSpecies(model, "Zed", 0.0f);
+    addGene(model, "G", {"Act"}, {}, "Gfp");
+    const kinetics::BuildResult built = kinetics::networkOf(model, request);
+    QCOMPARE(built.error, reason);
+    QVERIFY(built.network.states.empty());
+}
+
+QTEST_GUILESS_MAIN(TestModelNetwork)
+#include "tst_model_network.moc"
