@@ -44,6 +44,10 @@ public:
     bool openModelFile(const QString &path);
     // Saves the current model to `path`, which becomes the window's file.
     bool saveModelFile(const QString &path);
+    // Replaces the model with the one read from the SBML file at `path`,
+    // after the user accepts what the import leaves out; otherwise says why
+    // and changes nothing.
+    bool importSbmlFile(const QString &path);
 
 signals:
     void addSpeciesRequestFromUi(string name, float initial_value);
@@ -104,6 +108,8 @@ private:
     bool save();
     bool saveAs();
     void openRecentFile();
+    void importSbml();
+    void exportSbml();
     // Whether the current model may go: saved, discarded, or kept when the
     // user cancels.
     bool maybeSave();

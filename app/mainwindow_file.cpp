@@ -64,6 +64,15 @@ void MainWindow::createFileMenu()
     save_as_action->setShortcut(QKeySequence::SaveAs);
     save_as_action->setObjectName(QStringLiteral("saveAsAction"));
 
+    file_menu->addSeparator();
+    QAction *import_action =
+        file_menu->addAction(tr("&Import SBML..."), this, &MainWindow::importSbml);
+    import_action->setObjectName(QStringLiteral("importSbmlAction"));
+    QAction *export_action =
+        file_menu->addAction(tr("&Export SBML..."), this, &MainWindow::exportSbml);
+    export_action->setObjectName(QStringLiteral("exportSbmlAction"));
+
+    file_menu->addSeparator();
     recent_menu = file_menu->addMenu(tr("Open &Recent"));
     for (int i = 0; i < kMaxRecentFiles; ++i) {
         QAction *recent = recent_menu->addAction(QString(), this, &MainWindow::openRecentFile);

@@ -2,8 +2,11 @@
 //   tolvane-cli generate MODEL.json [--system NAME]... [--out DIR] [--patterns DIR]
 //   tolvane-cli check MODEL.json
 //   tolvane-cli simulate MODEL.json --system NAME [--csv OUT.csv] [--png OUT.png]
+//   tolvane-cli export-sbml MODEL.json --system NAME -o OUT.xml
+//   tolvane-cli import-sbml IN.xml -o MODEL.json [--partial]
 
 #include "cli/commands.h"
+#include "cli/sbml_commands.h"
 #include "cli/simulate_command.h"
 
 #include <QCommandLineOption>
@@ -33,6 +36,9 @@ int main(int argc, char *argv[])
     QTextStream out(stdout);
     QTextStream err(stderr);
 
+    if (const auto status = cli::runSbmlCommand(QCoreApplication::arguments(), out, err))
+        return *status;
+
     QCommandLineParser parser;
     parser.setApplicationDescription(
         tr("Writes the VHDL-AMS design of the systems of a Tolvane model file.\n\n"
@@ -40,9 +46,14 @@ int main(int argc, char *argv[])
            "                       of the file, exactly as the window would\n"
            "  check MODEL.json     checks the file and every system of it, writing nothing\n"
            "  simulate MODEL.json  simulates the system named with --system and writes its\n"
-           "                       samples with --csv and its plot with --png\n\n"
-           "Exit status: 0 when everything asked was done, 1 when a system was refused,\n"
-           "2 for a usage error or a model file that cannot be read."));
+           "                       samples with --csv and its plot with --png\n"
+           "  export-sbml MODEL.json --system NAME -o OUT.xml\n"
+           "                       writes one system as SBML Level 3 Version 2\n"
+           "  import-sbml IN.xml -o MODEL.json [--partial]\n"
+           "                       reads SBML Level 2 or 3 into a model file; what cannot be\n"
+           "                       imported is listed, and nothing is written without --partial\n\n"
+           "Exit status: 0 when everything asked was done, 1 when a system was refused or an\n"
+           "import left parts out, 2 for a usage error or a file that cannot be read."));
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("command"), tr("generate, check or simulate"));

@@ -105,6 +105,10 @@ private slots:
     void simulateRefusesWhatCannotRun();
     void usageAndUnreadableFiles_data();
     void usageAndUnreadableFiles();
+    void exportSbml_data();
+    void exportSbml();
+    void importSbml_data();
+    void importSbml();
 
 private:
     Run run(const QStringList &arguments) const;
@@ -333,6 +337,82 @@ void TestCli::usageAndUnreadableFiles()
              qPrintable(result.err));
     QVERIFY(!QFile::exists(work->filePath("generated_files")));
     QVERIFY(!QFile::exists(work->filePath("o.csv")));
+}
+
+void TestCli::exportSbml_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("err"); // the start of the standard error stream
+    QTest::addColumn<bool>("written");
+
+    QTest::newRow("system written") << QStringList{"--system", "S", "-o", "s.xml"} << 0 << ""
+                                    << true;
+    QTest::newRow("unknown system") << QStringList{"--system", "T", "-o", "s.xml"} << 1
+                                    << "The model holds no system named T." << false;
+    QTest::newRow("no output named") << QStringList{"--system", "S"} << 2
+                                     << "export-sbml takes one model file" << false;
+    QTest::newRow("two systems") << QStringList{"-s", "S", "-s", "S", "-o", "s.xml"} << 2
+                                 << "export-sbml takes one model file" << false;
+}
+
+void TestCli::exportSbml()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QString, err);
+    QFETCH(bool, written);
+
+    const Run result = run(QStringList{"export-sbml", "model.json"} + arguments);
+
+    QCOMPARE(result.status, status);
+    QVERIFY2(err.isEmpty() ? result.err.isEmpty() : result.err.startsWith(err),
+             qPrintable(result.err));
+    QCOMPARE(QFile::exists(work->filePath("s.xml")), written);
+    if (written)
+        QVERIFY(contentOf(work->filePath("s.xml"))
+                    .contains("<sbml xmlns=\"http://www.sbml.org/sbml/level3/version2/core\""));
+}
+
+void TestCli::importSbml_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("err"); // the start of the standard error stream
+    QTest::addColumn<bool>("written");
+
+    const QString foreign = QStringLiteral(TOLVANE_TEST_DATA_DIR "/sbml/foreign.xml");
+    QTest::newRow("own export") << QStringList{"s.xml", "-o", "back.json"} << 0 << "" << true;
+    QTest::newRow("parts left out") << QStringList{foreign, "-o", "back.json"} << 1
+                                    << "Reactions not imported:\n  conversion: " << false;
+    QTest::newRow("parts left out, accepted")
+        << QStringList{foreign, "-o", "back.json", "--partial"} << 0
+        << "Reactions not imported:\n  conversion: " << true;
+    QTest::newRow("not SBML") << QStringList{"bad.xml", "-o", "back.json"} << 2
+                              << "bad.xml: line " << false;
+    QTest::newRow("no output named") << QStringList{"s.xml"} << 2
+                                     << "import-sbml takes one SBML file and one -o." << false;
+    QTest::newRow("missing file") << QStringList{"none.xml", "-o", "back.json"} << 2
+                                  << "Could not read none.xml" << false;
+}
+
+void TestCli::importSbml()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QString, err);
+    QFETCH(bool, written);
+    QCOMPARE(run({"export-sbml", "model.json", "--system", "S", "-o", "s.xml"}).status, 0);
+    writeFile(work->filePath("bad.xml"), "<sbml level=\"3\" version=\"2\">\n<model");
+
+    const Run result = run(QStringList{"import-sbml"} + arguments);
+
+    QCOMPARE(result.status, status);
+    QVERIFY2(err.isEmpty() ? result.err.isEmpty() : result.err.startsWith(err),
+             qPrintable(result.err));
+    QCOMPARE(QFile::exists(work->filePath("back.json")), written);
+    if (written && arguments.first() == "s.xml")
+        QVERIFY(contentOf(work->filePath("back.json")).contains("\"name\": \"S\""));
 }
 
 QTEST_GUILESS_MAIN(TestCli)

@@ -1,9 +1,11 @@
 #include "app/mainwindow.h"
 #include "io/model_file.h"
+#include "io/sbml_import.h"
 #include "support/window_session.h"
 
 #include <QAction>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -64,6 +66,10 @@ private slots:
     void unsavedChangesPrompt_data();
     void unsavedChangesPrompt();
     void unmodifiedModelGoesWithoutAsking();
+    void sbmlImportAsksFirst_data();
+    void sbmlImportAsksFirst();
+    void malformedSbmlChangesNothing();
+    void exportSbmlWritesTheSystem();
 
 private:
     QTreeWidget *list(const char *name) const { return window->findChild<QTreeWidget *>(name); }
@@ -235,6 +241,80 @@ void TestFileMenu::unmodifiedModelGoesWithoutAsking()
     leave(Leave::Close);
     QCOMPARE(driver->takeBoxes().size(), 0);
     QVERIFY(!window->isVisible());
+}
+
+void TestFileMenu::sbmlImportAsksFirst_data()
+{
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::newRow("import") << QMessageBox::Ok;
+    QTest::newRow("cancel") << QMessageBox::Cancel;
+}
+
+// The foreign document leaves one reaction and one species out: the window
+// shows that list and replaces the model only when told to.
+void TestFileMenu::sbmlImportAsksFirst()
+{
+    QFETCH(QMessageBox::StandardButton, answer);
+    QVERIFY(window->openModelFile(path("m.json")));
+    const QByteArray model_before = model_file::text(manager->model());
+    driver->answerNextBoxWith(answer);
+
+    const bool imported =
+        window->importSbmlFile(QStringLiteral(TOLVANE_TEST_DATA_DIR "/sbml/foreign.xml"));
+
+    const QList<ModalDriver::Box> boxes = driver->takeBoxes();
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].icon, QMessageBox::Question);
+    QCOMPARE(imported, answer == QMessageBox::Ok);
+    if (!imported) {
+        QCOMPARE(model_file::text(manager->model()), model_before);
+        QCOMPARE(window->windowTitle(), QString("m.json[*] - Tolvane"));
+        return;
+    }
+    QCOMPARE(rows(list("Species_list")).size(), 4);
+    QCOMPARE(rows(list("Reactions_list")).size(), 1);
+    QVERIFY(manager->model().findReaction(entityNameOf("binding")));
+    QVERIFY(window->isWindowModified());
+}
+
+void TestFileMenu::malformedSbmlChangesNothing()
+{
+    QVERIFY(window->openModelFile(path("m.json")));
+    QFile bad(path("bad.xml"));
+    QVERIFY(bad.open(QIODevice::WriteOnly));
+    bad.write("<sbml level=\"3\" version=\"2\">\n<model");
+    bad.close();
+    const QByteArray model_before = model_file::text(manager->model());
+
+    QVERIFY(!window->importSbmlFile(path("bad.xml")));
+
+    const QList<ModalDriver::Box> boxes = driver->takeBoxes();
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].title, QString("Import Error"));
+    QVERIFY2(boxes[0].text.startsWith(path("bad.xml") + ": line "), qPrintable(boxes[0].text));
+    QCOMPARE(model_file::text(manager->model()), model_before);
+}
+
+// One system: no question which, the file chosen, and what it holds reads
+// back as the model.
+void TestFileMenu::exportSbmlWritesTheSystem()
+{
+    QVERIFY(window->openModelFile(path("m.json")));
+    const QString target = path("s.xml");
+    driver->then<QFileDialog>([target](QFileDialog &dialog) {
+        auto *name = dialog.findChild<QLineEdit *>("fileNameEdit");
+        QVERIFY(name);
+        name->setText(target);
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+
+    window->findChild<QAction *>("exportSbmlAction")->trigger();
+
+    QVERIFY(driver->allStepsTaken());
+    QVERIFY(driver->takeBoxes().isEmpty());
+    const sbml_import::Import back = sbml_import::read(target);
+    QVERIFY2(back.ok(), qPrintable(back.error));
+    QCOMPARE(model_file::text(*back.model), model_file::text(manager->model()));
 }
 
 QTEST_MAIN(TestFileMenu)

@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 
 # librsvg2-bin draws the icon theme's bitmaps from the icon's drawing.
 bash tools/install_packages.sh cmake g++ make qt6-base-dev qt6-base-dev-tools libgl-dev \
-  qt6-charts-dev libsundials-dev libsuitesparse-dev \
+  qt6-charts-dev libsundials-dev libsuitesparse-dev libsbml5-dev pkg-config \
   fonts-dejavu-core librsvg2-bin "$@"
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo

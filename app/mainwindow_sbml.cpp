@@ -1,0 +1,96 @@
+// The main window's SBML items: one system out, a model in after the user has
+// read what the import leaves out. The io/ functions decide everything.
+
+#include "app/mainwindow.h"
+
+#include "dialogs/message_boxes.h"
+#include "io/sbml_export.h"
+#include "io/sbml_import.h"
+#include "model/manager.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+
+QString sbmlFileFilter()
+{
+    return MainWindow::tr("SBML files (*.xml *.sbml);;All files (*)");
+}
+
+} // namespace
+
+void MainWindow::exportSbml()
+{
+    if (!manager)
+        return;
+    QStringList systems;
+    for (const SystemRequest &system : manager->model().systems())
+        systems << widen(system.name);
+    if (systems.isEmpty()) {
+        showWarning(this, tr("Export Error"),
+                    tr("The model has no system yet; SBML export writes one system."));
+        return;
+    }
+    QString system = systems.first();
+    if (systems.size() > 1) {
+        bool chosen = false;
+        system = QInputDialog::getItem(this, tr("Export SBML"), tr("System to export:"), systems,
+                                       0, false, &chosen);
+        if (!chosen)
+            return;
+    }
+    QString path = QFileDialog::getSaveFileName(this, tr("Export SBML"),
+                                                QFileInfo(current_file).path(), sbmlFileFilter());
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QLatin1String(".xml");
+    const QString error = sbml_export::save(manager->model(), narrow(system), path);
+    if (!error.isEmpty())
+        showWarning(this, tr("Export Error"), error);
+}
+
+void MainWindow::importSbml()
+{
+    if (!manager || !maybeSave())
+        return;
+    const QString path = QFileDialog::getOpenFileName(this, tr("Import SBML"),
+                                                      QFileInfo(current_file).path(),
+                                                      sbmlFileFilter());
+    if (!path.isEmpty())
+        importSbmlFile(path);
+}
+
+bool MainWindow::importSbmlFile(const QString &path)
+{
+    if (!manager)
+        return false;
+    sbml_import::Import imported = sbml_import::read(path);
+    if (!imported.ok()) {
+        showWarning(this, tr("Import Error"), imported.error);
+        return false;
+    }
+    if (!imported.report.isEmpty()) {
+        QMessageBox box(QMessageBox::Question, tr("Import SBML"),
+                        tr("Parts of %1 cannot be imported; the details list them. Import the "
+                           "rest?")
+                            .arg(QFileInfo(path).fileName()),
+                        QMessageBox::Ok | QMessageBox::Cancel, this);
+        box.button(QMessageBox::Ok)->setText(tr("Import"));
+        box.setDefaultButton(QMessageBox::Cancel);
+        box.setTextFormat(Qt::PlainText);
+        box.setDetailedText(imported.report.text());
+        if (box.exec() != QMessageBox::Ok)
+            return false;
+    }
+    manager->replaceModel(std::move(*imported.model));
+    showModel(manager->model());
+    // The model comes from no model file: saving it asks for one.
+    setCurrentFile(QString());
+    setWindowModified(true);
+    return true;
+}

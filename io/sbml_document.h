@@ -1,0 +1,41 @@
+#pragma once
+
+#include "kinetics/network_builder.h"
+#include "model/system_request.h"
+
+#include <QString>
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+// The seam between the model and libsbml. Debian's libsbml declares its
+// classes (Model, Species, Reaction) in the global namespace, as the model
+// does, so no file includes both: the libsbml side sees only these plain
+// records.
+namespace sbml_export {
+
+// Everything the document states about one system.
+struct ExportInput
+{
+    std::vector<std::pair<std::string, double>> model_species; // the store's order
+    std::vector<std::string> reaction_order; // the store's order, exported ones only
+    std::map<std::string, std::vector<double>> dialog_values; // by reaction name
+    std::map<std::string, double> driven_initial; // the driven species' own values
+    SystemRequest request;
+    kinetics::SystemInput input;
+    kinetics::Network network;
+};
+
+struct Written
+{
+    std::string text;
+    QString error;
+};
+
+// The SBML text; refused when an identifier would name two elements or
+// libsbml's consistency checks find an error.
+Written writeDocument(const ExportInput &input);
+
+} // namespace sbml_export

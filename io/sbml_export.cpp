@@ -1,0 +1,75 @@
+#include "io/sbml_export.h"
+
+#include "io/sbml_document.h"
+#include "kinetics/model_network.h"
+
+#include <QCoreApplication>
+#include <QSaveFile>
+
+#include <unordered_set>
+
+namespace sbml_export {
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("sbml", text);
+}
+
+QString qt(const std::string &text)
+{
+    return QString::fromStdString(text);
+}
+
+} // namespace
+
+Export exportSystem(const Model &model, const string &system_name)
+{
+    const SystemRequest *request = model.findSystem(system_name);
+    if (!request)
+        return {{}, tr("The model holds no system named %1.").arg(qt(system_name))};
+    QString problem;
+    kinetics::SystemInput input = kinetics::systemInputOf(model, *request, &problem);
+    if (!problem.isEmpty())
+        return {{}, problem};
+    kinetics::BuildResult built = kinetics::buildNetwork(input);
+    if (!built.ok())
+        return {{}, built.error};
+
+    ExportInput given;
+    for (const Species &s : model.speciesStore())
+        given.model_species.emplace_back(s.getName(), double(s.getInitialValue()));
+    const std::unordered_set<std::string> chosen(request->reactions.begin(),
+                                                 request->reactions.end());
+    for (const auto &reaction : model.reactionStore())
+        if (chosen.count(reaction->getName()) != 0) {
+            given.reaction_order.push_back(reaction->getName());
+            given.dialog_values[reaction->getName()] = reaction->getConstants();
+        }
+    for (const string &d : request->driven) {
+        const Species *s = model.findSpecies(d);
+        given.driven_initial[d] = s ? double(s->getInitialValue()) : 0.0;
+    }
+    given.request = *request;
+    given.input = std::move(input);
+    given.network = std::move(built.network);
+    Written written = writeDocument(given);
+    return {std::move(written.text), written.error};
+}
+
+QString save(const Model &model, const string &system_name, const QString &path)
+{
+    const Export exported = exportSystem(model, system_name);
+    if (!exported.ok())
+        return exported.error;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)
+        || file.write(exported.document.data(), qint64(exported.document.size()))
+               != qint64(exported.document.size())
+        || !file.commit())
+        return tr("Could not write %1: %2").arg(path, file.errorString());
+    return {};
+}
+
+} // namespace sbml_export

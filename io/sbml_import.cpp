@@ -1,0 +1,187 @@
+#include "io/sbml_import.h"
+
+#include "io/float_text.h"
+#include "io/model_file.h"
+#include "io/sbml_reading.h"
+#include "model/number_text.h"
+#include "model/value_ranges.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <set>
+
+namespace sbml_import {
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("sbml", text);
+}
+
+QString qt(const std::string &text)
+{
+    return QString::fromStdString(text);
+}
+
+QString outside(const QString &what, double value, double minimum, double maximum)
+{
+    return tr("%1 %2 is outside the range %3 to %4")
+        .arg(what, numberText(value), numberText(minimum), numberText(maximum));
+}
+
+class Builder
+{
+public:
+    explicit Builder(Reading reading) : reading(std::move(reading)) {}
+
+    Import build()
+    {
+        for (const ReadSpecies &s : reading.species)
+            addSpecies(s);
+        for (const ReadReaction &r : reading.reactions)
+            addReaction(r);
+        for (const Unread &u : reading.unread)
+            result.report.reactions.push_back({qt(u.sbml_id), u.reason});
+        for (const SystemRequest &system : reading.systems)
+            addSystem(system);
+        result.report.notes << reading.notes;
+        // Every refusal a model file makes applies to what was imported.
+        const model_file::Reading check =
+            model_file::parse(model_file::text(model), tr("the imported model"));
+        if (!check.model) {
+            result.error = check.error;
+            return std::move(result);
+        }
+        result.model = std::move(model);
+        return std::move(result);
+    }
+
+private:
+    void addSpecies(const ReadSpecies &s)
+    {
+        QString refusal = s.refusal;
+        const value_ranges::Range range = value_ranges::kInitialValue;
+        if (refusal.isEmpty() && !(s.initial >= range.minimum && s.initial <= range.maximum))
+            refusal = outside(tr("its initial concentration"), s.initial, range.minimum,
+                              range.maximum);
+        if (refusal.isEmpty())
+            refusal = qt(model.addSpecies(s.name, float_text::fromJsonNumber(s.initial)));
+        if (!refusal.isEmpty())
+            result.report.species.push_back({qt(s.name), refusal});
+    }
+
+    QString reactionProblem(const ReadReaction &r, ReactionRequest &request)
+    {
+        request.name = r.name;
+        request.type = r.kind == ReadKind::Synthesis ? SynthesisType : ComplexationType;
+        request.inputs = r.activators;
+        request.repressors = r.repressors;
+        request.microRNA = r.microRNAs;
+        request.product = r.product;
+        request.constants = r.constants;
+        for (const auto *group : {&r.activators, &r.repressors, &r.microRNAs})
+            for (const std::string &name : *group)
+                if (!model.findSpecies(name))
+                    return tr("it names species %1, which is not imported").arg(qt(name));
+        if (!model.findSpecies(r.product))
+            return tr("it names species %1, which is not imported").arg(qt(r.product));
+        const auto &table = constantTableOf(request.type);
+        for (std::size_t i = 0; i < table.size() && i < r.constants.size(); ++i)
+            if (!(r.constants[i] >= table[i].minimum && r.constants[i] <= table[i].maximum))
+                return outside(tr("its constant %1").arg(QLatin1String(table[i].key)),
+                               r.constants[i], table[i].minimum, table[i].maximum);
+        return qt(model.addReaction(request));
+    }
+
+    void addReaction(const ReadReaction &r)
+    {
+        ReactionRequest request;
+        const QString problem = reactionProblem(r, request);
+        if (problem.isEmpty())
+            return;
+        result.report.reactions.push_back({qt(r.sbml_id), problem});
+    }
+
+    void addSystem(const SystemRequest &system)
+    {
+        QString problem;
+        for (const string &name : system.reactions)
+            if (!model.findReaction(entityNameOf(name)))
+                problem = tr("its reaction %1 is not imported").arg(qt(name));
+        for (const string &name : system.driven)
+            if (!model.findSpecies(name))
+                problem = tr("its driven species %1 is not imported").arg(qt(name));
+        const value_ranges::Range simulation = value_ranges::kSimulationTime;
+        const value_ranges::Range step = value_ranges::kStepTime;
+        if (!(system.simulation_time >= simulation.minimum
+              && system.simulation_time <= simulation.maximum))
+            problem = outside(tr("its simulation time"), system.simulation_time,
+                              simulation.minimum, simulation.maximum);
+        if (!(system.step_time >= step.minimum && system.step_time <= step.maximum))
+            problem = outside(tr("its step time"), system.step_time, step.minimum, step.maximum);
+        if (problem.isEmpty())
+            model.rememberSystem(system);
+        else
+            result.report.notes << tr("System %1 is not imported: %2.").arg(qt(system.name), problem);
+    }
+
+    Reading reading;
+    Model model;
+    Import result;
+};
+
+} // namespace
+
+QString Report::text() const
+{
+    QStringList lines;
+    if (!reactions.empty()) {
+        lines << tr("Reactions not imported:");
+        for (const ReactionLeftOut &r : reactions)
+            lines << QStringLiteral("  %1: %2").arg(r.id, r.reason);
+    }
+    if (!species.empty()) {
+        lines << tr("Species refused:");
+        for (const SpeciesRefused &s : species)
+            lines << QStringLiteral("  %1: %2").arg(s.name, s.reason);
+    }
+    if (!notes.isEmpty()) {
+        lines << tr("Also left out:");
+        for (const QString &note : notes)
+            lines << QStringLiteral("  ") + note;
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+Import parse(const std::string &text)
+{
+    Reading reading = readDocument(text);
+    if (!reading.error.isEmpty()) {
+        Import refused;
+        refused.error = reading.error;
+        return refused;
+    }
+    return Builder(std::move(reading)).build();
+}
+
+Import read(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        Import refused;
+        refused.error = tr("Could not read %1: %2").arg(path, file.errorString());
+        return refused;
+    }
+    Import import = parse(file.readAll().toStdString());
+    if (!import.error.isEmpty()) {
+        QStringList lines = import.error.split(QLatin1Char('\n'));
+        for (QString &line : lines)
+            line.prepend(path + QLatin1String(": "));
+        import.error = lines.join(QLatin1Char('\n'));
+    }
+    return import;
+}
+
+} // namespace sbml_import

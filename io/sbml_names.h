@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+
+// The names Tolvane's SBML uses to recognise its own documents: shared by the
+// writer and the reader, so each is spelled once.
+namespace sbml_names {
+
+constexpr const char *kNamespace = "urn:tolvane:sbml:1";
+constexpr const char *kPrefix = "tolvane";
+constexpr const char *kCompartment = "cell";
+constexpr const char *kSimulationTime = "simulation_time";
+
+// Flux kinds as the reactions' annotations name them.
+constexpr const char *kTranscription = "transcription";
+constexpr const char *kMessengerLoss = "messenger_loss";
+constexpr const char *kMicroRNADraw = "microRNA_draw";
+constexpr const char *kTranslation = "translation";
+constexpr const char *kSensingDraw = "sensing_draw";
+constexpr const char *kBinding = "binding";
+constexpr const char *kSpeciesLoss = "loss";
+
+// SBO terms that tell a transcription's activators from its repressors.
+constexpr int kStimulatorTerm = 459;
+constexpr int kInhibitorTerm = 20;
+
+// The global parameter holding constant `constant` of reaction `reaction`.
+inline std::string parameterId(const std::string &reaction, const std::string &constant)
+{
+    return reaction + "_" + constant;
+}
+
+// The constants a synthesis writes besides its dialog's table.
+constexpr const char *kBasal = "a";
+constexpr const char *kActivatorSensing = "valr_act";
+constexpr const char *kRepressorSensing = "valr_rep";
+constexpr const char *kMicroRNARate = "kmi";
+
+} // namespace sbml_names

@@ -1,0 +1,911 @@
+#include "io/sbml_names.h"
+#include "io/sbml_reading.h"
+#include "model/constants.h"
+#include "model/pattern_defaults.h"
+
+#include <sbml/SBMLTypes.h>
+
+#include <QCoreApplication>
+
+#include <cmath>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <unordered_map>
+
+namespace sbml_import {
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("sbml", text);
+}
+
+QString counted(const char *text, unsigned n)
+{
+    return QCoreApplication::translate("sbml", text, nullptr, int(n));
+}
+
+QString qt(const std::string &text)
+{
+    return QString::fromStdString(text);
+}
+
+bool near(double a, double b)
+{
+    return std::abs(a - b) <= 1e-12 * std::max(std::abs(a), std::abs(b));
+}
+
+// ---- The shapes of kinetic laws ----
+
+void factorsOf(const ASTNode *node, std::vector<const ASTNode *> &factors)
+{
+    if (node->getType() == AST_TIMES) {
+        for (unsigned i = 0; i < node->getNumChildren(); ++i)
+            factorsOf(node->getChild(i), factors);
+        return;
+    }
+    factors.push_back(node);
+}
+
+// The identifier a name node holds; empty for any other node.
+std::string idOf(const ASTNode *node)
+{
+    const char *name = node->getType() == AST_NAME ? node->getName() : nullptr;
+    return name ? std::string(name) : std::string();
+}
+
+bool isNumber(const ASTNode *node, double value)
+{
+    return node->isNumber() && near(node->getValue(), value);
+}
+
+// What a reaction's law is made of once its volume factor is gone.
+struct Law
+{
+    std::vector<const ASTNode *> factors;
+    QString problem;
+};
+
+// A piece of a Tolvane reaction as one document reaction states it.
+enum class PieceKind { Binding, Loss, Sensing, Transcription, Translation, MicroRNADraw };
+
+struct Share
+{
+    std::vector<std::string> group;
+    double K = 0.0;
+    double exponent = 0.0; // negative for repressors
+};
+
+struct Piece
+{
+    PieceKind kind = PieceKind::Loss;
+    std::string id;
+    std::string owner;   // the Tolvane reaction the document's own note names
+    std::string species; // drawn (loss, sensing) or the messenger (the synthesis pieces)
+    std::string product; // binding, translation
+    std::vector<std::string> bound;
+    std::vector<std::string> microRNAs;
+    double rate = 0.0;
+    double basal = 0.0;
+    std::optional<Share> activation, repression; // transcription
+    bool used = false;
+};
+
+class Reader
+{
+public:
+    explicit Reader(const ::Model &sbml) : sbml(sbml) {}
+
+    Reading read()
+    {
+        for (unsigned i = 0; i < sbml.getNumReactions(); ++i)
+            classify(*sbml.getReaction(i));
+        assemble();
+        assignLosses();
+        reportLeftovers();
+        std::vector<ReadReaction> structural = std::move(reactions);
+        readOwnDescription();
+        const QString mismatch = own_found ? ownMismatch(structural) : QString();
+        if (own_found && mismatch.isEmpty()) {
+            out.reactions = std::move(own_reactions);
+            out.systems = std::move(own_systems);
+        } else {
+            if (own_found)
+                out.notes << tr("The document carries Tolvane's own description, but %1; the "
+                                "reactions were read from their kinetic laws and no system "
+                                "was imported.")
+                                 .arg(mismatch);
+            out.reactions = std::move(structural);
+            noteForeignParts();
+        }
+        readSpecies(own_found && mismatch.isEmpty());
+        return std::move(out);
+    }
+
+private:
+    // ---- values ----
+
+    // A constant's value: a number, or a constant parameter of the law or
+    // the model that no rule or initial assignment changes.
+    std::optional<double> valueOf(const ASTNode *node, const ::Reaction &reaction) const
+    {
+        if (node->isNumber())
+            return node->getValue();
+        const std::string id = idOf(node);
+        if (id.empty())
+            return std::nullopt;
+        if (const KineticLaw *law = reaction.getKineticLaw()) {
+            if (const LocalParameter *p = law->getLocalParameter(id))
+                return p->isSetValue() ? std::optional<double>(p->getValue()) : std::nullopt;
+            if (const Parameter *p = law->getParameter(id))
+                return p->isSetValue() ? std::optional<double>(p->getValue()) : std::nullopt;
+        }
+        const Parameter *p = sbml.getParameter(id);
+        if (!p || !p->isSetValue() || !p->getConstant() || sbml.getInitialAssignment(id)
+            || sbml.getRule(id))
+            return std::nullopt;
+        return p->getValue();
+    }
+
+    bool isSpecies(const ASTNode *node) const
+    {
+        const std::string id = idOf(node);
+        return !id.empty() && sbml.getSpecies(id);
+    }
+
+    // Species names of a sum, or of one species.
+    std::optional<std::vector<std::string>> speciesSum(const ASTNode *node) const
+    {
+        if (isSpecies(node))
+            return std::vector<std::string>{idOf(node)};
+        if (node->getType() != AST_PLUS || node->getNumChildren() == 0)
+            return std::nullopt;
+        std::vector<std::string> names;
+        for (unsigned i = 0; i < node->getNumChildren(); ++i) {
+            if (!isSpecies(node->getChild(i)))
+                return std::nullopt;
+            names.push_back(idOf(node->getChild(i)));
+        }
+        return names;
+    }
+
+    // ---- one reaction ----
+
+    struct Side
+    {
+        std::vector<std::string> listed; // document order, repeated by stoichiometry
+        std::map<std::string, int> count;
+    };
+
+    static QString sideOf(const ListOf *references, Side &side)
+    {
+        for (unsigned i = 0; i < references->size(); ++i) {
+            const auto *ref = static_cast<const SpeciesReference *>(references->get(i));
+            const double n = ref->getStoichiometry();
+            if (ref->isSetStoichiometryMath() || !(n >= 1.0) || n > 1000.0 || n != std::floor(n))
+                return tr("species %1 takes part with a stoichiometry that is not a whole "
+                          "number from 1 to 1000")
+                    .arg(qt(ref->getSpecies()));
+            for (int k = 0; k < int(n); ++k)
+                side.listed.push_back(ref->getSpecies());
+            side.count[ref->getSpecies()] += int(n);
+        }
+        return {};
+    }
+
+    Law lawOf(const ::Reaction &reaction) const
+    {
+        Law law;
+        const KineticLaw *kinetic = reaction.getKineticLaw();
+        if (!kinetic || !kinetic->isSetMath())
+            return {{}, tr("it has no kinetic law")};
+        std::set<std::string> compartments;
+        for (const ListOf *list : {reaction.getListOfReactants(), reaction.getListOfProducts(),
+                                   reaction.getListOfModifiers()})
+            for (unsigned i = 0; i < list->size(); ++i) {
+                const auto *ref = static_cast<const SimpleSpeciesReference *>(list->get(i));
+                if (const ::Species *s = sbml.getSpecies(ref->getSpecies())) {
+                    compartments.insert(s->getCompartment());
+                    const Compartment *c = sbml.getCompartment(s->getCompartment());
+                    if (s->getHasOnlySubstanceUnits() && !(c && c->getSize() == 1.0))
+                        return {{}, tr("species %1 is counted in amounts in a compartment whose "
+                                       "size is not 1")
+                                        .arg(qt(s->getId()))};
+                }
+            }
+        if (compartments.size() != 1)
+            return {{}, tr("its species are not all in one compartment")};
+        factorsOf(kinetic->getMath(), law.factors);
+        const std::string &compartment = *compartments.begin();
+        for (auto it = law.factors.begin(); it != law.factors.end(); ++it)
+            if (idOf(*it) == compartment) {
+                law.factors.erase(it);
+                return law;
+            }
+        const Compartment *c = sbml.getCompartment(compartment);
+        if (!c || c->getSize() != 1.0)
+            return {{}, tr("its law is not multiplied by the size of compartment %1, which is "
+                           "not 1")
+                            .arg(qt(compartment))};
+        return law;
+    }
+
+    // rate * product of species: the rate and the species, each as often as
+    // it is a factor.
+    struct MassAction
+    {
+        double rate = 0.0;
+        std::map<std::string, int> count;
+        std::vector<std::string> order;
+    };
+
+    std::optional<MassAction> massAction(const std::vector<const ASTNode *> &factors,
+                                         const ::Reaction &reaction) const
+    {
+        MassAction found;
+        bool rated = false;
+        for (const ASTNode *f : factors) {
+            const ASTNode *base = f;
+            long times = 1;
+            if ((f->getType() == AST_POWER || f->getType() == AST_FUNCTION_POWER)
+                && f->getNumChildren() == 2) {
+                const ASTNode *exponent = f->getChild(1);
+                if (!exponent->isNumber() || exponent->getValue() < 1.0
+                    || exponent->getValue() > 1000.0
+                    || exponent->getValue() != std::floor(exponent->getValue()))
+                    return std::nullopt;
+                base = f->getChild(0);
+                times = long(exponent->getValue());
+            }
+            if (isSpecies(base)) {
+                for (long k = 0; k < times; ++k)
+                    found.order.push_back(idOf(base));
+                found.count[idOf(base)] += int(times);
+            } else if (base == f && !rated) {
+                const auto value = valueOf(f, reaction);
+                if (!value)
+                    return std::nullopt;
+                found.rate = *value;
+                rated = true;
+            } else {
+                return std::nullopt;
+            }
+        }
+        if (!rated)
+            return std::nullopt;
+        return found;
+    }
+
+    // 1/(1+(K/(max(sum,0)+tiny))^n), as the writer states a Hill share.
+    std::optional<Share> share(const ASTNode *node, const ::Reaction &reaction) const
+    {
+        if (node->getType() != AST_DIVIDE || node->getNumChildren() != 2
+            || !isNumber(node->getChild(0), 1.0))
+            return std::nullopt;
+        const ASTNode *sum = node->getChild(1);
+        if (sum->getType() != AST_PLUS || sum->getNumChildren() != 2
+            || !isNumber(sum->getChild(0), 1.0))
+            return std::nullopt;
+        const ASTNode *power = sum->getChild(1);
+        if (power->getType() != AST_POWER && power->getType() != AST_FUNCTION_POWER)
+            return std::nullopt;
+        if (power->getNumChildren() != 2)
+            return std::nullopt;
+        const ASTNode *ratio = power->getChild(0);
+        if (ratio->getType() != AST_DIVIDE || ratio->getNumChildren() != 2)
+            return std::nullopt;
+        const ASTNode *level = ratio->getChild(1);
+        if (level->getType() != AST_PLUS || level->getNumChildren() != 2
+            || !isNumber(level->getChild(1), pattern_defaults::kNoDivisionByZero))
+            return std::nullopt;
+        const ASTNode *guarded = level->getChild(0);
+        if (guarded->getType() != AST_FUNCTION_MAX || guarded->getNumChildren() != 2
+            || !isNumber(guarded->getChild(1), 0.0))
+            return std::nullopt;
+        const auto group = speciesSum(guarded->getChild(0));
+        const auto K = valueOf(ratio->getChild(0), reaction);
+        if (!group || !K)
+            return std::nullopt;
+        const ASTNode *exponent = power->getChild(1);
+        double sign = 1.0;
+        if (exponent->getType() == AST_MINUS && exponent->getNumChildren() == 1) {
+            sign = -1.0;
+            exponent = exponent->getChild(0);
+        }
+        const auto n = valueOf(exponent, reaction);
+        if (!n)
+            return std::nullopt;
+        return Share{*group, *K, sign * *n};
+    }
+
+    // ktr * (a + shares): the shares' product, or 1 without regulators.
+    bool transcription(const Law &law, const ::Reaction &reaction, Piece &piece) const
+    {
+        if (law.factors.size() != 2)
+            return false;
+        const ASTNode *rate = law.factors[0], *sum = law.factors[1];
+        if (sum->getType() != AST_PLUS)
+            std::swap(rate, sum);
+        const auto ktr = valueOf(rate, reaction);
+        if (!ktr || sum->getType() != AST_PLUS || sum->getNumChildren() != 2)
+            return false;
+        const auto basal = valueOf(sum->getChild(0), reaction);
+        if (!basal)
+            return false;
+        piece.rate = *ktr;
+        piece.basal = *basal;
+        const ASTNode *regulated = sum->getChild(1);
+        if (isNumber(regulated, 1.0))
+            return true;
+        std::vector<const ASTNode *> shares;
+        factorsOf(regulated, shares);
+        for (const ASTNode *node : shares) {
+            auto found = share(node, reaction);
+            if (!found)
+                return false;
+            std::optional<Share> &slot = found->exponent < 0 ? piece.repression : piece.activation;
+            if (slot)
+                return false;
+            slot = std::move(found);
+        }
+        return true;
+    }
+
+    static std::string ownerOf(const ::Reaction &reaction)
+    {
+        const XMLNode *annotation = const_cast<::Reaction &>(reaction).getAnnotation();
+        if (!annotation)
+            return {};
+        for (unsigned i = 0; i < annotation->getNumChildren(); ++i) {
+            const XMLNode &child = annotation->getChild(i);
+            if (child.getURI() == sbml_names::kNamespace && child.getName() == "flux")
+                return child.getAttrValue("reaction");
+        }
+        return {};
+    }
+
+    QString shapeOf(const ::Reaction &reaction, Piece &piece) const
+    {
+        Side reactants, products;
+        QString problem = sideOf(reaction.getListOfReactants(), reactants);
+        if (problem.isEmpty())
+            problem = sideOf(reaction.getListOfProducts(), products);
+        if (!problem.isEmpty())
+            return problem;
+        const Law law = lawOf(reaction);
+        if (!law.problem.isEmpty())
+            return law.problem;
+        const auto mass = massAction(law.factors, reaction);
+        const bool one_product = products.listed.size() == 1;
+
+        if (reactants.listed.empty() && one_product) {
+            piece.product = products.listed.front();
+            if (transcription(law, reaction, piece)) {
+                piece.kind = PieceKind::Transcription;
+                piece.species = piece.product;
+                return {};
+            }
+            if (mass && mass->order.size() == 1 && mass->order.front() != piece.product) {
+                piece.kind = PieceKind::Translation;
+                piece.species = mass->order.front();
+                piece.rate = mass->rate;
+                return {};
+            }
+            return tr("it makes %1 at a rate of no shape Tolvane writes (a Hill-type "
+                      "transcription or a translation)")
+                .arg(qt(piece.product));
+        }
+        if (reactants.listed.size() == 1 && products.listed.empty()) {
+            const std::string &drawn = reactants.listed.front();
+            piece.species = drawn;
+            if (law.factors.size() == 1 && law.factors[0]->getType() == AST_DIVIDE
+                && law.factors[0]->getNumChildren() == 2 && isSpecies(law.factors[0]->getChild(0))
+                && drawn == idOf(law.factors[0]->getChild(0))) {
+                if (const auto resistance = valueOf(law.factors[0]->getChild(1), reaction)) {
+                    piece.kind = PieceKind::Sensing;
+                    piece.rate = *resistance;
+                    return {};
+                }
+            }
+            if (mass && mass->order.size() == 1 && mass->order.front() == drawn) {
+                piece.kind = PieceKind::Loss;
+                piece.rate = mass->rate;
+                return {};
+            }
+            if (microRNADraw(law, reaction, piece))
+                return {};
+            return tr("it draws %1 at a rate that is neither first order in it nor a draw "
+                      "by microRNAs as Tolvane writes one")
+                .arg(qt(drawn));
+        }
+        if (reactants.listed.size() >= 2 && one_product
+            && reactants.count.count(products.listed.front()) == 0) {
+            if (!mass || mass->count != reactants.count)
+                return tr("it binds its reactants into %1, but its law is not mass action "
+                          "(a rate constant times each reactant's concentration)")
+                    .arg(qt(products.listed.front()));
+            piece.kind = PieceKind::Binding;
+            piece.bound = reactants.listed;
+            piece.product = products.listed.front();
+            piece.rate = mass->rate;
+            return {};
+        }
+        return tr("its reactants and products fit no shape Tolvane knows: a binding of two or "
+                  "more species into one, a first-order loss, or a piece of a synthesis");
+    }
+
+    // rate * messenger * (sum of microRNAs)
+    bool microRNADraw(const Law &law, const ::Reaction &reaction, Piece &piece) const
+    {
+        if (law.factors.size() != 3)
+            return false;
+        std::optional<double> rate;
+        bool messenger = false;
+        std::optional<std::vector<std::string>> microRNAs;
+        for (const ASTNode *f : law.factors) {
+            if (!messenger && isSpecies(f) && piece.species == idOf(f))
+                messenger = true;
+            else if (!microRNAs && (microRNAs = speciesSum(f)))
+                continue;
+            else if (!rate && (rate = valueOf(f, reaction)))
+                continue;
+            else
+                return false;
+        }
+        if (!rate || !messenger || !microRNAs)
+            return false;
+        piece.kind = PieceKind::MicroRNADraw;
+        piece.rate = *rate;
+        piece.microRNAs = *microRNAs;
+        return true;
+    }
+
+    void classify(const ::Reaction &reaction)
+    {
+        Piece piece;
+        piece.id = reaction.getId();
+        piece.owner = ownerOf(reaction);
+        const QString problem = shapeOf(reaction, piece);
+        if (!problem.isEmpty()) {
+            unread(piece.id, problem);
+            return;
+        }
+        pieces.push_back(std::move(piece));
+    }
+
+    void unread(const std::string &id, const QString &reason)
+    {
+        out.unread.push_back({id, reason});
+    }
+
+    // ---- Tolvane reactions from the pieces ----
+
+    std::vector<Piece *> piecesOf(PieceKind kind, const std::string &species)
+    {
+        std::vector<Piece *> found;
+        for (Piece &p : pieces)
+            if (!p.used && p.kind == kind && p.species == species)
+                found.push_back(&p);
+        return found;
+    }
+
+    // The sensing draws a synthesis states for each of its regulators.
+    QString claimSensing(const std::vector<std::string> &group, double resistance,
+                         std::vector<Piece *> &claimed)
+    {
+        for (const std::string &x : group) {
+            Piece *found = nullptr;
+            for (Piece *p : piecesOf(PieceKind::Sensing, x))
+                if (near(p->rate, resistance)
+                    && std::find(claimed.begin(), claimed.end(), p) == claimed.end()) {
+                    found = p;
+                    break;
+                }
+            if (!found)
+                return tr("no reaction draws %1 at %1/%2, as Tolvane's synthesis senses its "
+                          "regulators")
+                    .arg(qt(x))
+                    .arg(resistance);
+            claimed.push_back(found);
+        }
+        return {};
+    }
+
+    QString synthesisProblem(Piece &t, std::vector<Piece *> &claimed, ReadReaction &made)
+    {
+        const std::string &m = t.species;
+        const auto translations = piecesOf(PieceKind::Translation, m);
+        if (translations.size() != 1)
+            return translations.empty()
+                       ? tr("no reaction translates its product %1").arg(qt(m))
+                       : tr("several reactions translate its product %1").arg(qt(m));
+        const auto losses = piecesOf(PieceKind::Loss, m);
+        const auto draws = piecesOf(PieceKind::MicroRNADraw, m);
+        if (losses.size() > 1 || draws.size() > 1)
+            return tr("its messenger %1 is lost by more than one reaction of a kind").arg(qt(m));
+        if (!near(t.basal, pattern_defaults::kBasalRate))
+            return tr("its basal level %1 is not Tolvane's %2")
+                .arg(t.basal)
+                .arg(pattern_defaults::kBasalRate);
+        if (!draws.empty() && !near(draws[0]->rate, pattern_defaults::kMicroRNARate))
+            return tr("its microRNAs draw at %1, not at Tolvane's %2")
+                .arg(draws[0]->rate)
+                .arg(pattern_defaults::kMicroRNARate);
+        const std::vector<std::string> none;
+        const auto &activators = t.activation ? t.activation->group : none;
+        const auto &repressors = t.repression ? t.repression->group : none;
+        QString problem = claimSensing(activators, pattern_defaults::kActivatorSensing, claimed);
+        if (problem.isEmpty())
+            problem = claimSensing(repressors, pattern_defaults::kRepressorSensing, claimed);
+        if (!problem.isEmpty())
+            return problem;
+        claimed.push_back(translations[0]);
+        claimed.insert(claimed.end(), losses.begin(), losses.end());
+        claimed.insert(claimed.end(), draws.begin(), draws.end());
+
+        const auto &table = constants::synthesis();
+        made.sbml_id = t.id;
+        made.name = nameOf(t, "_transcription");
+        made.kind = ReadKind::Synthesis;
+        made.activators = activators;
+        made.repressors = repressors;
+        made.microRNAs = draws.empty() ? std::vector<std::string>() : draws[0]->microRNAs;
+        made.product = translations[0]->product;
+        made.constants = constants::defaults(table);
+        if (t.activation) {
+            made.constants[0] = t.activation->K;
+            made.constants[2] = t.activation->exponent;
+        }
+        if (t.repression) {
+            made.constants[1] = t.repression->K;
+            made.constants[3] = t.repression->exponent; // the dialog's negative nr
+        }
+        made.constants[4] = t.rate;
+        made.constants[5] = translations[0]->rate;
+        made.constants[6] = losses.empty() ? 0.0 : losses[0]->rate;
+        made.constants[7] = 0.0; // the product's loss, if any, comes later
+        return {};
+    }
+
+    // The name of the Tolvane reaction a document reaction states: the note
+    // Tolvane left on it, else its id without the suffix Tolvane's export
+    // gives that piece.
+    static std::string nameOf(const Piece &piece, const std::string &suffix)
+    {
+        if (!piece.owner.empty())
+            return piece.owner;
+        const std::string &id = piece.id;
+        if (id.size() > suffix.size() && id.compare(id.size() - suffix.size(), suffix.size(),
+                                                    suffix) == 0)
+            return id.substr(0, id.size() - suffix.size());
+        return id;
+    }
+
+    void assembleSynthesis(Piece &t)
+    {
+        std::vector<Piece *> claimed;
+        ReadReaction made;
+        const QString problem = synthesisProblem(t, claimed, made);
+        t.used = true;
+        if (!problem.isEmpty()) {
+            unread(t.id, problem);
+            return;
+        }
+        for (Piece *p : claimed)
+            p->used = true;
+        messengers.insert(t.species);
+        reactions.push_back(std::move(made));
+    }
+
+    void assembleComplexation(Piece &b)
+    {
+        b.used = true;
+        ReadReaction made;
+        made.sbml_id = b.id;
+        made.name = nameOf(b, "_binding");
+        made.kind = ReadKind::Complexation;
+        made.activators = b.bound;
+        made.product = b.product;
+        made.constants = {b.rate, 0.0};
+        reactions.push_back(std::move(made));
+    }
+
+    // The Tolvane reactions in the order the document states them.
+    void assemble()
+    {
+        for (Piece &p : pieces)
+            if (p.kind == PieceKind::Transcription && !p.used)
+                assembleSynthesis(p);
+            else if (p.kind == PieceKind::Binding)
+                assembleComplexation(p);
+    }
+
+    // A first-order loss of a species some reaction makes is that reaction's
+    // loss constant (every reaction making it shares the one loss).
+    void assignLosses()
+    {
+        std::set<std::string> lost;
+        for (Piece &loss : pieces) {
+            if (loss.kind != PieceKind::Loss || loss.used)
+                continue;
+            bool made = false;
+            for (ReadReaction &r : reactions)
+                if (r.product == loss.species) {
+                    r.constants[r.kind == ReadKind::Synthesis ? 7 : 1] = loss.rate;
+                    made = true;
+                }
+            if (!made)
+                continue;
+            loss.used = true;
+            if (!lost.insert(loss.species).second)
+                unread(loss.id, tr("a second first-order loss of %1; Tolvane states one loss "
+                                   "for each product")
+                                    .arg(qt(loss.species)));
+        }
+    }
+
+    void reportLeftovers()
+    {
+        for (const Piece &p : pieces) {
+            if (p.used)
+                continue;
+            const QString species = qt(p.species);
+            switch (p.kind) {
+            case PieceKind::Loss:
+                unread(p.id, tr("a first-order loss of %1 alone: Tolvane states a loss only with "
+                                "the reaction that makes a species, and no imported reaction "
+                                "makes %1")
+                                 .arg(species));
+                break;
+            case PieceKind::Sensing:
+                unread(p.id, tr("draws %1 as a synthesis senses its regulators, but no imported "
+                                "synthesis is regulated by %1")
+                                 .arg(species));
+                break;
+            case PieceKind::Translation:
+            case PieceKind::MicroRNADraw:
+                unread(p.id, tr("a piece of a synthesis whose messenger %1 no imported "
+                                "transcription makes")
+                                 .arg(species));
+                break;
+            default:
+                break;
+            }
+        }
+    }
+
+    // ---- Tolvane's own description ----
+
+    static std::vector<const XMLNode *> childrenNamed(const XMLNode &node, const char *name)
+    {
+        std::vector<const XMLNode *> found;
+        for (unsigned i = 0; i < node.getNumChildren(); ++i) {
+            const XMLNode &child = node.getChild(i);
+            if (child.isElement() && child.getURI() == sbml_names::kNamespace
+                && child.getName() == name)
+                found.push_back(&child);
+        }
+        return found;
+    }
+
+    static std::optional<double> number(const XMLNode &node, const char *attribute)
+    {
+        const std::string text = node.getAttrValue(attribute);
+        bool ok = false;
+        const double value = QString::fromStdString(text).toDouble(&ok);
+        return ok && std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
+    }
+
+    static std::vector<std::string> speciesOf(const XMLNode &node, const char *role)
+    {
+        std::vector<std::string> names;
+        for (const XMLNode *child : childrenNamed(node, role))
+            names.push_back(child->getAttrValue("species"));
+        return names;
+    }
+
+    // Reads the model's note; own_found stays false when it is missing or
+    // cannot be read whole.
+    void readOwnDescription()
+    {
+        const XMLNode *annotation = const_cast<::Model &>(sbml).getAnnotation();
+        if (!annotation)
+            return;
+        const auto models = childrenNamed(*annotation, "model");
+        if (models.size() != 1)
+            return;
+        for (const XMLNode *r : childrenNamed(*models[0], "reaction")) {
+            ReadReaction made;
+            made.name = r->getAttrValue("name");
+            made.sbml_id = made.name;
+            made.product = r->getAttrValue("product");
+            const std::string kind = r->getAttrValue("kind");
+            if (kind != "synthesis" && kind != "complexation")
+                return;
+            made.kind = kind == "synthesis" ? ReadKind::Synthesis : ReadKind::Complexation;
+            made.activators = speciesOf(*r, made.kind == ReadKind::Synthesis ? "activator"
+                                                                           : "bound");
+            made.repressors = speciesOf(*r, "repressor");
+            made.microRNAs = speciesOf(*r, "microRNA");
+            const auto &table = made.kind == ReadKind::Synthesis ? constants::synthesis()
+                                                                 : constants::complexation();
+            const auto given = childrenNamed(*r, "constant");
+            for (const constants::Constant &c : table) {
+                std::optional<double> value;
+                for (const XMLNode *k : given)
+                    if (k->getAttrValue("key") == c.key)
+                        value = number(*k, "value");
+                if (!value)
+                    return;
+                made.constants.push_back(*value);
+            }
+            own_reactions.push_back(std::move(made));
+        }
+        for (const XMLNode *s : childrenNamed(*models[0], "system")) {
+            SystemRequest request;
+            request.name = s->getAttrValue("name");
+            for (const XMLNode *r : childrenNamed(*s, "reaction"))
+                request.reactions.push_back(r->getAttrValue("name"));
+            for (const XMLNode *d : childrenNamed(*s, "driven")) {
+                request.driven.push_back(d->getAttrValue("species"));
+                const auto initial = number(*d, "initial_value");
+                if (!initial)
+                    return;
+                own_initial[request.driven.back()] = *initial;
+            }
+            const auto simulation = number(*s, "simulation_time");
+            const auto step = number(*s, "step_time");
+            if (!simulation || !step)
+                return;
+            request.simulation_time = *simulation;
+            request.step_time = *step;
+            own_systems.push_back(std::move(request));
+        }
+        own_found = true;
+    }
+
+    // Why the note disagrees with what the document's reactions state; empty
+    // when it agrees, so that the note's order and exact values can be kept.
+    QString ownMismatch(const std::vector<ReadReaction> &structural) const
+    {
+        if (!out.unread.empty())
+            return tr("reaction %1 fits none of its reactions").arg(qt(out.unread.front().sbml_id));
+        if (structural.size() != own_reactions.size())
+            return tr("it describes %1 reactions where the document states %2")
+                .arg(own_reactions.size())
+                .arg(structural.size());
+        for (const ReadReaction &own : own_reactions) {
+            const ReadReaction *seen = nullptr;
+            for (const ReadReaction &r : structural)
+                if (r.name == own.name)
+                    seen = &r;
+            const QString name = qt(own.name);
+            if (!seen)
+                return tr("the document states no reaction %1").arg(name);
+            const auto sorted = [](std::vector<std::string> v) {
+                std::sort(v.begin(), v.end());
+                return v;
+            };
+            if (seen->kind != own.kind || seen->product != own.product
+                || sorted(seen->activators) != sorted(own.activators)
+                || sorted(seen->repressors) != sorted(own.repressors)
+                || sorted(seen->microRNAs) != sorted(own.microRNAs))
+                return tr("reaction %1 takes other species in the document").arg(name);
+            const auto &table = own.kind == ReadKind::Synthesis ? constants::synthesis()
+                                                                : constants::complexation();
+            for (std::size_t i = 0; i < table.size(); ++i) {
+                const Parameter *p = sbml.getParameter(
+                    sbml_names::parameterId(own.name, table[i].generic));
+                if (!p || !near(p->getValue(), constants::genericValue(table[i],
+                                                                       own.constants[i])))
+                    return tr("constant %1 of reaction %2 differs in the document")
+                        .arg(QLatin1String(table[i].key), name);
+            }
+        }
+        return {};
+    }
+
+    void noteForeignParts()
+    {
+        if (sbml.getNumEvents() != 0)
+            out.notes << counted("%n event(s) are not imported.", sbml.getNumEvents());
+        if (sbml.getNumRules() != 0)
+            out.notes << counted("%n rule(s) are not imported.", sbml.getNumRules());
+        for (const std::string &m : messengers)
+            out.notes << tr("Species %1 is the messenger RNA of an imported synthesis, which "
+                            "makes its own.")
+                             .arg(qt(m));
+    }
+
+    static bool isOwnMessenger(const ::Species &s)
+    {
+        const XMLNode *annotation = const_cast<::Species &>(s).getAnnotation();
+        if (!annotation)
+            return false;
+        return !childrenNamed(*annotation, "messenger").empty();
+    }
+
+    void readSpecies(bool own)
+    {
+        for (unsigned i = 0; i < sbml.getNumSpecies(); ++i) {
+            const ::Species &s = *sbml.getSpecies(i);
+            if (own ? isOwnMessenger(s) : messengers.count(s.getId()) != 0)
+                continue;
+            ReadSpecies read{s.getId(), 0.0, {}};
+            const Compartment *c = sbml.getCompartment(s.getCompartment());
+            if (own && own_initial.count(s.getId()) != 0)
+                read.initial = own_initial.at(s.getId());
+            else if (sbml.getInitialAssignment(s.getId()) || sbml.getRule(s.getId()))
+                read.refusal = tr("its initial value is computed by a rule or an assignment");
+            else if (s.isSetInitialConcentration())
+                read.initial = s.getInitialConcentration();
+            else if (s.isSetInitialAmount() && c && c->isSetSize() && c->getSize() > 0.0)
+                read.initial = s.getInitialAmount() / c->getSize();
+            else
+                read.refusal = tr("it has no initial concentration");
+            out.species.push_back(std::move(read));
+        }
+    }
+
+    const ::Model &sbml;
+    Reading out;
+    std::vector<Piece> pieces;
+    std::vector<ReadReaction> reactions;
+    std::set<std::string> messengers;
+    bool own_found = false;
+    std::vector<ReadReaction> own_reactions;
+    std::vector<SystemRequest> own_systems;
+    std::map<std::string, double> own_initial;
+};
+
+// One line per problem of at least error severity, with its line number.
+QStringList problemsOf(const SBMLDocument &document)
+{
+    QStringList problems;
+    for (unsigned i = 0; i < document.getNumErrors(); ++i) {
+        const SBMLError *e = document.getError(i);
+        if (e->getSeverity() < LIBSBML_SEV_ERROR)
+            continue;
+        problems << tr("line %1: %2")
+                        .arg(e->getLine())
+                        .arg(QString::fromStdString(e->getMessage()).simplified());
+    }
+    return problems;
+}
+
+} // namespace
+
+Reading readDocument(const std::string &text)
+{
+    Reading refused;
+    std::unique_ptr<SBMLDocument> document(readSBMLFromString(text.c_str()));
+    if (!document) {
+        refused.error = tr("libsbml could not read the document.");
+        return refused;
+    }
+    QStringList problems = problemsOf(*document);
+    if (problems.isEmpty() && document->getLevel() != 2 && document->getLevel() != 3)
+        problems << tr("line %1: SBML Level %2 Version %3 is not read; Tolvane reads Levels 2 "
+                       "and 3.")
+                        .arg(document->getLine())
+                        .arg(document->getLevel())
+                        .arg(document->getVersion());
+    if (problems.isEmpty() && !document->getModel())
+        problems << tr("line %1: the document holds no model.").arg(document->getLine());
+    if (problems.isEmpty()) {
+        document->setConsistencyChecks(LIBSBML_CAT_UNITS_CONSISTENCY, false);
+        document->setConsistencyChecks(LIBSBML_CAT_MODELING_PRACTICE, false);
+        document->checkConsistency();
+        problems = problemsOf(*document);
+    }
+    if (!problems.isEmpty()) {
+        refused.error = problems.join(QLatin1Char('\n'));
+        return refused;
+    }
+    return Reader(*document->getModel()).read();
+}
+
+} // namespace sbml_import

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "model/system_request.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <string>
+#include <vector>
+
+// The seam between libsbml and the model on the way in: what an SBML
+// document says, as plain records (see sbml_document.h for why no file
+// includes both libsbml and the model). The reader decides which reactions
+// it recognises; the model side decides what the model accepts.
+namespace sbml_import {
+
+struct ReadSpecies
+{
+    std::string name;
+    double initial = 0.0;
+    QString refusal; // why the document's value cannot be an initial concentration
+};
+
+enum class ReadKind { Synthesis, Complexation };
+
+struct ReadReaction
+{
+    std::string sbml_id; // the document's reaction that names it in reports
+    std::string name;
+    ReadKind kind = ReadKind::Complexation;
+    std::vector<std::string> activators; // or the bound species of a complexation
+    std::vector<std::string> repressors;
+    std::vector<std::string> microRNAs;
+    std::string product;
+    std::vector<double> constants; // dialog values in the order of the kind's table
+};
+
+// A document reaction that gives no Tolvane reaction, and why.
+struct Unread
+{
+    std::string sbml_id;
+    QString reason;
+};
+
+struct Reading
+{
+    QString error; // the document cannot be read at all: one line per problem
+    std::vector<ReadSpecies> species; // document order, messenger RNAs left out
+    std::vector<ReadReaction> reactions;
+    std::vector<SystemRequest> systems;
+    std::vector<Unread> unread;
+    QStringList notes; // what else the document holds that is not imported
+};
+
+// Reads SBML Level 2 or 3 text.
+Reading readDocument(const std::string &text);
+
+} // namespace sbml_import

@@ -1,0 +1,569 @@
+#include "io/sbml_document.h"
+#include "io/sbml_names.h"
+#include "model/constants.h"
+#include "model/pattern_defaults.h"
+
+#include <sbml/SBMLTypes.h>
+
+#include <QCoreApplication>
+#include <QLocale>
+
+#include <cmath>
+#include <map>
+#include <set>
+#include <unordered_map>
+#include <unordered_set>
+
+
+namespace sbml_export {
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("sbml", text);
+}
+
+QString qt(const std::string &text)
+{
+    return QString::fromStdString(text);
+}
+
+// Shortest text that reads back as the same double.
+std::string exact(double value)
+{
+    return QString::number(value, 'g', QLocale::FloatingPointShortest).toStdString();
+}
+
+// ---- MathML trees; each helper hands over a node its caller owns ----
+
+ASTNode *named(const std::string &id)
+{
+    auto *node = new ASTNode(AST_NAME);
+    node->setName(id.c_str());
+    return node;
+}
+
+ASTNode *number(double value, const char *units)
+{
+    auto *node = new ASTNode(AST_REAL);
+    node->setValue(value);
+    node->setUnits(units);
+    return node;
+}
+
+ASTNode *integer(long value)
+{
+    auto *node = new ASTNode(AST_INTEGER);
+    node->setValue(value);
+    node->setUnits("dimensionless");
+    return node;
+}
+
+ASTNode *apply(ASTNodeType_t type, std::initializer_list<ASTNode *> children)
+{
+    auto *node = new ASTNode(type);
+    for (ASTNode *child : children)
+        node->addChild(child);
+    return node;
+}
+
+ASTNode *sumOf(const std::vector<std::string> &ids)
+{
+    if (ids.size() == 1)
+        return named(ids.front());
+    auto *sum = new ASTNode(AST_PLUS);
+    for (const std::string &id : ids)
+        sum->addChild(named(id));
+    return sum;
+}
+
+ASTNode *productOf(const std::vector<std::string> &ids)
+{
+    auto *product = new ASTNode(AST_TIMES);
+    for (const std::string &id : ids)
+        product->addChild(named(id));
+    return product;
+}
+
+// 1/(1+(K/(max(S,0)+tiny))^n): the share a Hill factor leaves, as fluxValue
+// computes it.
+ASTNode *hillShare(const std::vector<std::string> &group, const std::string &threshold,
+                   ASTNode *exponent)
+{
+    ASTNode *level = apply(AST_PLUS, {apply(AST_FUNCTION_MAX,
+                                            {sumOf(group), number(0.0, "concentration")}),
+                                      number(pattern_defaults::kNoDivisionByZero,
+                                             "concentration")});
+    ASTNode *power = apply(AST_POWER, {apply(AST_DIVIDE, {named(threshold), level}), exponent});
+    return apply(AST_DIVIDE, {number(1.0, "dimensionless"),
+                              apply(AST_PLUS, {number(1.0, "dimensionless"), power})});
+}
+
+std::vector<std::string> namesOf(const kinetics::Network &network,
+                                 const std::vector<std::size_t> &states)
+{
+    std::vector<std::string> names;
+    for (std::size_t s : states)
+        names.push_back(network.states[s].name);
+    return names;
+}
+
+std::string unitOf(const constants::Constant &constant)
+{
+    std::string unit = constant.unit;
+    if (unit == "1")
+        return "dimensionless";
+    for (char &c : unit)
+        if (c == ' ')
+            c = '_';
+    return unit;
+}
+
+const char *kindName(kinetics::FluxKind kind)
+{
+    switch (kind) {
+    case kinetics::FluxKind::Transcription: return sbml_names::kTranscription;
+    case kinetics::FluxKind::MessengerLoss: return sbml_names::kMessengerLoss;
+    case kinetics::FluxKind::MicroRNADraw: return sbml_names::kMicroRNADraw;
+    case kinetics::FluxKind::Translation: return sbml_names::kTranslation;
+    case kinetics::FluxKind::SensingDraw: return sbml_names::kSensingDraw;
+    case kinetics::FluxKind::Binding: return sbml_names::kBinding;
+    case kinetics::FluxKind::SpeciesLoss: return sbml_names::kSpeciesLoss;
+    }
+    return "";
+}
+
+std::string annotationOpen(const char *element)
+{
+    return std::string("<") + sbml_names::kPrefix + ":" + element + " xmlns:"
+           + sbml_names::kPrefix + "=\"" + sbml_names::kNamespace + "\"";
+}
+
+std::string tag(const char *element)
+{
+    return std::string(sbml_names::kPrefix) + ":" + element;
+}
+
+class Writer
+{
+public:
+    explicit Writer(const ExportInput &given)
+        : given(given), request(given.request), input(given.input), network(given.network),
+          document(std::make_unique<SBMLDocument>(3, 2))
+    {
+    }
+
+    Written build()
+    {
+        sbml = document->createModel();
+        claim(request.name);
+        sbml->setId(request.name);
+        sbml->setSubstanceUnits("mole");
+        sbml->setTimeUnits("second");
+        sbml->setVolumeUnits("litre");
+        sbml->setExtentUnits("mole");
+        addUnits();
+        Compartment *cell = sbml->createCompartment();
+        claim(sbml_names::kCompartment);
+        cell->setId(sbml_names::kCompartment);
+        cell->setSize(1.0);
+        cell->setSpatialDimensions(3.0);
+        cell->setUnits("litre");
+        cell->setConstant(true);
+        addSpecies();
+        addParameters();
+        for (const kinetics::Flux &flux : network.fluxes)
+            addReaction(flux);
+        addDriveEvents();
+        sbml->setAnnotation(modelAnnotation());
+        if (!error.isEmpty())
+            return {{}, error};
+        document->checkConsistency();
+        QStringList problems;
+        for (unsigned i = 0; i < document->getNumErrors(); ++i)
+            if (document->getError(i)->getSeverity() >= LIBSBML_SEV_ERROR)
+                problems << qt(document->getError(i)->getMessage());
+        if (!problems.isEmpty())
+            return {{}, tr("libsbml refused the document written for system %1: %2")
+                            .arg(qt(request.name), problems.join(QLatin1Char(' ')))};
+        return {writeSBMLToStdString(document.get()), {}};
+    }
+
+private:
+    // Every SBML identifier names one element; a clash refuses the export.
+    void claim(const std::string &id)
+    {
+        if (!ids.insert(id).second && error.isEmpty())
+            error = tr("The SBML identifier %1 would name two elements; rename the species "
+                       "or reaction that takes it.")
+                        .arg(qt(id));
+    }
+
+    void addUnit(const char *id, std::initializer_list<std::pair<UnitKind_t, int>> units)
+    {
+        UnitDefinition *definition = sbml->createUnitDefinition();
+        claim(id);
+        definition->setId(id);
+        for (const auto &[kind, exponent] : units) {
+            Unit *unit = definition->createUnit();
+            unit->setKind(kind);
+            unit->setExponent(exponent);
+            unit->setScale(0);
+            unit->setMultiplier(1.0);
+        }
+    }
+
+    void addUnits()
+    {
+        addUnit("per_second", {{UNIT_KIND_SECOND, -1}});
+        addUnit("concentration", {{UNIT_KIND_MOLE, 1}, {UNIT_KIND_LITRE, -1}});
+        addUnit("concentration_per_second",
+                {{UNIT_KIND_MOLE, 1}, {UNIT_KIND_LITRE, -1}, {UNIT_KIND_SECOND, -1}});
+        addUnit("per_concentration_per_second",
+                {{UNIT_KIND_MOLE, -1}, {UNIT_KIND_LITRE, 1}, {UNIT_KIND_SECOND, -1}});
+    }
+
+    Species *speciesElement(const std::string &id, double initial, bool boundary,
+                            bool constant)
+    {
+        Species *species = sbml->createSpecies();
+        claim(id);
+        species->setId(id);
+        species->setCompartment(sbml_names::kCompartment);
+        species->setInitialConcentration(initial);
+        species->setSubstanceUnits("mole");
+        species->setHasOnlySubstanceUnits(false);
+        species->setBoundaryCondition(boundary);
+        species->setConstant(constant);
+        return species;
+    }
+
+    // Every species of the model, in its order, so that reading the document
+    // back gives the same store; those outside the system stay constant.
+    // Then the messenger RNAs.
+    void addSpecies()
+    {
+        for (const auto &[name, initial] : given.model_species) {
+            const auto state = network.stateIndex(name);
+            if (!state) {
+                speciesElement(name, initial, true, true);
+                continue;
+            }
+            const kinetics::State &st = network.states[*state];
+            switch (st.kind) {
+            case kinetics::StateKind::Integrated:
+                speciesElement(st.name, st.initial, false, false);
+                break;
+            case kinetics::StateKind::Held:
+                speciesElement(st.name, st.initial, true, true);
+                break;
+            case kinetics::StateKind::Driven:
+                speciesElement(st.name, network.drives.at(std::size_t(st.drive)).levelAt(0.0),
+                               true, false);
+                break;
+            }
+        }
+        for (const kinetics::State &st : network.states)
+            if (st.messenger)
+                speciesElement(st.name, st.initial, false, false)
+                    ->setAnnotation(annotationOpen("messenger") + "/>");
+    }
+
+    void parameter(const std::string &reaction, const std::string &constant, double value,
+                   const std::string &units)
+    {
+        Parameter *p = sbml->createParameter();
+        const std::string id = sbml_names::parameterId(reaction, constant);
+        claim(id);
+        p->setId(id);
+        p->setValue(value);
+        p->setUnits(units);
+        p->setConstant(true);
+    }
+
+    void tableParameters(const std::string &reaction, const std::vector<constants::Constant> &table,
+                         const std::vector<double> &dialog_values)
+    {
+        for (std::size_t i = 0; i < table.size(); ++i) {
+            const double value = i < dialog_values.size() ? dialog_values[i]
+                                                          : table[i].default_value;
+            parameter(reaction, table[i].generic, constants::genericValue(table[i], value),
+                      unitOf(table[i]));
+        }
+    }
+
+    void addParameters()
+    {
+        for (const kinetics::SynthesisInput &s : input.syntheses) {
+            tableParameters(s.name, constants::synthesis(), given.dialog_values.at(s.name));
+            parameter(s.name, sbml_names::kBasal, s.constants.basal, "dimensionless");
+            parameter(s.name, sbml_names::kActivatorSensing, s.constants.valr_act, "second");
+            parameter(s.name, sbml_names::kRepressorSensing, s.constants.valr_rep, "second");
+            parameter(s.name, sbml_names::kMicroRNARate, s.constants.microRNA_rate,
+                      "per_concentration_per_second");
+        }
+        for (const kinetics::ComplexationInput &c : input.complexations) {
+            tableParameters(c.name, constants::complexation(), given.dialog_values.at(c.name));
+        }
+        if (!network.drives.empty()) {
+            Parameter *p = sbml->createParameter();
+            claim(sbml_names::kSimulationTime);
+            p->setId(sbml_names::kSimulationTime);
+            p->setValue(network.sim_time);
+            p->setUnits("second");
+            p->setConstant(true);
+        }
+    }
+
+    const kinetics::SynthesisInput *synthesisNamed(const std::string &name) const
+    {
+        for (const kinetics::SynthesisInput &s : input.syntheses)
+            if (s.name == name)
+                return &s;
+        return nullptr;
+    }
+
+    // The parameter of a product's loss: that of the first reaction making
+    // it, as the network builder takes it (syntheses before complexations).
+    std::string lossParameter(const std::string &product) const
+    {
+        for (const kinetics::SynthesisInput &s : input.syntheses)
+            if (s.product == product)
+                return sbml_names::parameterId(s.name, "kdp");
+        for (const kinetics::ComplexationInput &c : input.complexations)
+            if (c.product == product)
+                return sbml_names::parameterId(c.name, "kdc");
+        return {};
+    }
+
+    std::string reactionId(const kinetics::Flux &flux)
+    {
+        using kinetics::FluxKind;
+        switch (flux.kind) {
+        case FluxKind::Transcription: return flux.reaction + "_transcription";
+        case FluxKind::MessengerLoss: return flux.reaction + "_mRNA_loss";
+        case FluxKind::MicroRNADraw: return flux.reaction + "_microRNA_draw";
+        case FluxKind::Translation: return flux.reaction + "_translation";
+        case FluxKind::SensingDraw:
+            return flux.reaction + "_sensing_" + std::to_string(++sensing_count[flux.reaction]);
+        case FluxKind::Binding: return flux.reaction + "_binding";
+        case FluxKind::SpeciesLoss: return "loss_" + network.states[flux.takes.front()].name;
+        }
+        return {};
+    }
+
+    // The flux's rate without the compartment's volume.
+    ASTNode *rateOf(const kinetics::Flux &flux)
+    {
+        using kinetics::FluxKind;
+        const std::string &r = flux.reaction;
+        const auto p = [&](const char *constant) {
+            return named(sbml_names::parameterId(r, constant));
+        };
+        switch (flux.kind) {
+        case FluxKind::Transcription: {
+            ASTNode *regulated = nullptr;
+            const auto activators = namesOf(network, flux.activators);
+            const auto repressors = namesOf(network, flux.repressors);
+            std::vector<ASTNode *> shares;
+            if (!activators.empty())
+                shares.push_back(hillShare(activators, sbml_names::parameterId(r, "Kxa"),
+                                           p("na")));
+            if (!repressors.empty())
+                shares.push_back(hillShare(repressors, sbml_names::parameterId(r, "Kxr"),
+                                           apply(AST_MINUS, {p("nr")})));
+            if (shares.empty())
+                regulated = number(1.0, "dimensionless");
+            else if (shares.size() == 1)
+                regulated = shares.front();
+            else
+                regulated = apply(AST_TIMES, {shares[0], shares[1]});
+            return apply(AST_TIMES, {p("ktr"), apply(AST_PLUS, {p(sbml_names::kBasal),
+                                                                  regulated})});
+        }
+        case FluxKind::MessengerLoss:
+            return apply(AST_TIMES, {p("kdm"), productOf(namesOf(network, flux.factors))});
+        case FluxKind::MicroRNADraw:
+            return apply(AST_TIMES, {p(sbml_names::kMicroRNARate),
+                                     productOf(namesOf(network, flux.factors)),
+                                     sumOf(namesOf(network, flux.microRNAs))});
+        case FluxKind::Translation:
+            return apply(AST_TIMES, {p("ktl"), productOf(namesOf(network, flux.factors))});
+        case FluxKind::SensingDraw: {
+            const kinetics::SynthesisInput *s = synthesisNamed(r);
+            const bool activator = std::size_t(sensing_count[r]) <= s->activators.size();
+            return apply(AST_DIVIDE, {named(network.states[flux.takes.front()].name),
+                                      p(activator ? sbml_names::kActivatorSensing
+                                                  : sbml_names::kRepressorSensing)});
+        }
+        case FluxKind::Binding:
+            return apply(AST_TIMES, {p("kp1"), productOf(namesOf(network, flux.factors))});
+        case FluxKind::SpeciesLoss:
+            return apply(AST_TIMES,
+                         {named(lossParameter(network.states[flux.takes.front()].name)),
+                          productOf(namesOf(network, flux.factors))});
+        }
+        return nullptr;
+    }
+
+    void addReaction(const kinetics::Flux &flux)
+    {
+        Reaction *reaction = sbml->createReaction();
+        const std::string id = reactionId(flux);
+        claim(id);
+        reaction->setId(id);
+        reaction->setReversible(false);
+        reaction->setCompartment(sbml_names::kCompartment);
+
+        std::map<std::size_t, int> takes, gives;
+        for (std::size_t s : flux.takes)
+            ++takes[s];
+        for (std::size_t s : flux.gives)
+            ++gives[s];
+        for (const auto &[s, count] : takes) {
+            SpeciesReference *ref = reaction->createReactant();
+            ref->setSpecies(network.states[s].name);
+            ref->setStoichiometry(count);
+            ref->setConstant(true);
+        }
+        for (const auto &[s, count] : gives) {
+            SpeciesReference *ref = reaction->createProduct();
+            ref->setSpecies(network.states[s].name);
+            ref->setStoichiometry(count);
+            ref->setConstant(true);
+        }
+        std::set<std::size_t> modifiers;
+        const auto modify = [&](const std::vector<std::size_t> &group, int term) {
+            for (std::size_t s : group)
+                if (takes.count(s) == 0 && gives.count(s) == 0 && modifiers.insert(s).second) {
+                    ModifierSpeciesReference *ref = reaction->createModifier();
+                    ref->setSpecies(network.states[s].name);
+                    if (term > 0)
+                        ref->setSBOTerm(term);
+                }
+        };
+        modify(flux.activators, sbml_names::kStimulatorTerm);
+        modify(flux.repressors, sbml_names::kInhibitorTerm);
+        modify(flux.factors, -1);
+        modify(flux.microRNAs, -1);
+
+        std::unique_ptr<ASTNode> law(
+            apply(AST_TIMES, {named(sbml_names::kCompartment), rateOf(flux)}));
+        reaction->createKineticLaw()->setMath(law.get());
+
+        std::string note = annotationOpen("flux") + " kind=\"" + kindName(flux.kind) + "\"";
+        if (!flux.reaction.empty())
+            note += " reaction=\"" + flux.reaction + "\"";
+        reaction->setAnnotation(note + "/>");
+    }
+
+    // Each switch of a driven species' waveform is an event at the time the
+    // schedule computes: k * (simulation_time / 2^n).
+    void addDriveEvents()
+    {
+        for (const kinetics::State &st : network.states) {
+            if (st.kind != kinetics::StateKind::Driven)
+                continue;
+            const int n = st.drive + 1;
+            const auto &switches = network.drives.at(std::size_t(st.drive)).switches;
+            for (std::size_t k = 1; k < switches.size(); ++k) {
+                Event *event = sbml->createEvent();
+                const std::string id = "drive_" + st.name + "_" + std::to_string(k);
+                claim(id);
+                event->setId(id);
+                event->setUseValuesFromTriggerTime(true);
+                Trigger *trigger = event->createTrigger();
+                trigger->setInitialValue(true);
+                trigger->setPersistent(true);
+                auto *time = new ASTNode(AST_NAME_TIME);
+                time->setName("time");
+                ASTNode *period = apply(AST_DIVIDE, {named(sbml_names::kSimulationTime),
+                                                     number(std::ldexp(1.0, n), "dimensionless")});
+                std::unique_ptr<ASTNode> when(apply(
+                    AST_RELATIONAL_GEQ, {time, apply(AST_TIMES, {integer(long(k)), period})}));
+                trigger->setMath(when.get());
+                EventAssignment *assignment = event->createEventAssignment();
+                assignment->setVariable(st.name);
+                std::unique_ptr<ASTNode> level(number(switches[k].on ? drive_schedule::kOnLevel
+                                                                    : drive_schedule::kOffLevel,
+                                                      "concentration"));
+                assignment->setMath(level.get());
+            }
+        }
+    }
+
+    static std::string roles(const char *role, const std::vector<std::string> &species)
+    {
+        std::string text;
+        for (const std::string &s : species)
+            text += "<" + tag(role) + " species=\"" + s + "\"/>";
+        return text;
+    }
+
+    // A reaction as the model holds it: its roles in their order and the
+    // dialog's values, which reading the document back restores exactly.
+    std::string reactionNote(const std::string &name) const
+    {
+        std::string kind, product, body;
+        for (const kinetics::SynthesisInput &s : input.syntheses)
+            if (s.name == name) {
+                kind = "synthesis";
+                product = s.product;
+                body = roles("activator", s.activators) + roles("repressor", s.repressors)
+                       + roles("microRNA", s.microRNAs);
+            }
+        for (const kinetics::ComplexationInput &c : input.complexations)
+            if (c.name == name) {
+                kind = "complexation";
+                product = c.product;
+                body = roles("bound", c.bound);
+            }
+        const auto &table = kind == "synthesis" ? constants::synthesis() : constants::complexation();
+        const std::vector<double> &values = given.dialog_values.at(name);
+        for (std::size_t i = 0; i < table.size(); ++i)
+            body += "<" + tag("constant") + " key=\"" + table[i].key + "\" value=\""
+                    + exact(i < values.size() ? values[i] : table[i].default_value) + "\"/>";
+        return "<" + tag("reaction") + " name=\"" + name + "\" kind=\"" + kind + "\" product=\""
+               + product + "\">" + body + "</" + tag("reaction") + ">";
+    }
+
+    // What the document's structure does not carry: the model's reactions in
+    // their order, the system's request and the driven species' own initial
+    // values.
+    std::string modelAnnotation() const
+    {
+        std::string text = annotationOpen("model") + ">";
+        for (const std::string &reaction : given.reaction_order)
+            text += reactionNote(reaction);
+        text += "<" + tag("system") + " name=\"" + request.name + "\" simulation_time=\""
+                + exact(request.simulation_time) + "\" step_time=\"" + exact(request.step_time)
+                + "\">";
+        for (const string &r : request.reactions)
+            text += "<" + tag("reaction") + " name=\"" + r + "\"/>";
+        for (const std::string &d : request.driven)
+            text += "<" + tag("driven") + " species=\"" + d + "\" initial_value=\""
+                    + exact(given.driven_initial.at(d)) + "\"/>";
+        text += "</" + tag("system") + "></" + tag("model") + ">";
+        return text;
+    }
+
+    const ExportInput &given;
+    const SystemRequest &request;
+    const kinetics::SystemInput &input;
+    const kinetics::Network &network;
+    std::unique_ptr<SBMLDocument> document;
+    Model *sbml = nullptr;
+    std::unordered_set<std::string> ids;
+    std::unordered_map<std::string, int> sensing_count;
+    QString error;
+};
+
+} // namespace
+
+Written writeDocument(const ExportInput &input)
+{
+    return Writer(input).build();
+}
+
+} // namespace sbml_export
