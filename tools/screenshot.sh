@@ -72,7 +72,7 @@ capture() {
 }
 
 add_species() {
-  click "$main" 80 90                      # "Add" beside the species list
+  click "$main" 80 109                     # "Add" beside the species list
   local dialog
   dialog=$(window 'Add Species\.\.\.')
   sleep 0.3
@@ -85,7 +85,7 @@ add_species() {
 
 # "Add..." under the reactions, then the kind in the item input dialog.
 add_reaction() {
-  click "$main" 430 103
+  click "$main" 430 122
   window 'Reaction choice' > /dev/null
   sleep 0.3
   if [ "$1" = Synthesis ]; then xdotool key Down; fi
@@ -135,12 +135,12 @@ capture "$cplx" complexation-dialog.png
 click "$cplx" 168 395                      # "Add"
 answer 'Reaction added'
 
-click "$main" 160 96                       # select the second species row
+click "$main" 160 115                      # select the second species row
 capture root main-window.png
 mogrify -crop 900x350+0+0 +repage "$docs/main-window.png"
 
 # Toggle: both reactions, LacI driven by the test bench.
-click "$main" 425 290                      # "Create a system"
+click "$main" 425 309                     # "Create a system"
 system=$(window 'System Creation')
 fill "$system" 600 30 Toggle
 move "$system" 197 118 MakeGfp 420 170     # available reactions, ">>"
