@@ -6,6 +6,7 @@
 #include "generate/paths.h"
 #include "generate/pattern_fill.h"
 #include "model/drive_schedule.h"
+#include "model/species_use.h"
 #include "generate/real_literal.h"
 #include "model/constants.h"
 #include "model/number_text.h"
@@ -130,22 +131,9 @@ System::System(std::vector<const Reaction *> reactions, const string &tb_entity_
 
 void System::collectSpecies()
 {
-    std::unordered_set<string> seen;
-    auto add = [&](const Species &species) {
-        if (seen.insert(species.getName()).second) {
-            system_species.push_back(species.getName());
-            first_copies.push_back(species);
-        }
-    };
-    for (const Reaction *reaction : reactions) {
-        for (const Species &s : reaction->getSpeciesIn())
-            add(s);
-        // A microRNA has a terminal in the synthesis entity, so it needs a
-        // nature and a terminal of the test bench like any other species.
-        for (const Species &m : reaction->getSpeciesOptional())
-            add(m);
-        add(reaction->getResult());
-    }
+    first_copies = speciesMet(reactions);
+    for (const Species &species : first_copies)
+        system_species.push_back(species.getName());
 }
 
 void System::collectHeldSpecies()

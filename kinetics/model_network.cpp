@@ -2,6 +2,7 @@
 
 #include "generate/system_creation.h"
 #include "model/model.h"
+#include "model/species_use.h"
 #include "model/synth.h"
 #include "model/system_request.h"
 
@@ -47,26 +48,16 @@ std::vector<const Reaction *> chosenReactions(const Model &model, const SystemRe
     return chosen;
 }
 
-// Each species once, where system creation first meets it: a reaction's
-// inputs, then its microRNAs, then its product.
+// The species in the order the test bench declares them, each starting where
+// the test bench would hold it.
 std::vector<SpeciesInput> speciesOf(const Model &model,
                                     const std::vector<const Reaction *> &reactions)
 {
     std::vector<SpeciesInput> species;
-    std::unordered_set<std::string> seen;
-    auto add = [&](const Species &copy) {
-        if (!seen.insert(copy.getName()).second)
-            return;
+    for (const Species &copy : speciesMet(reactions)) {
         const Species *stored = model.findSpecies(copy.getName());
         const float initial = (stored ? *stored : copy).getInitialValue();
         species.push_back({copy.getName(), double(initial)});
-    };
-    for (const Reaction *reaction : reactions) {
-        for (const Species &s : reaction->getSpeciesIn())
-            add(s);
-        for (const Species &m : reaction->getSpeciesOptional())
-            add(m);
-        add(reaction->getResult());
     }
     return species;
 }

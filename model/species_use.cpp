@@ -1,6 +1,7 @@
 #include "model/species_use.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace {
 
@@ -23,4 +24,24 @@ QStringList reactionsUsing(const std::vector<std::unique_ptr<Reaction>> &reactio
             || names(reaction->getSpeciesOptional(), species))
             users << widen(reaction->getName());
     return users;
+}
+
+std::vector<Species> speciesMet(const std::vector<const Reaction *> &reactions)
+{
+    std::vector<Species> met;
+    std::unordered_set<string> seen;
+    auto add = [&](const Species &species) {
+        if (seen.insert(species.getName()).second)
+            met.push_back(species);
+    };
+    for (const Reaction *reaction : reactions) {
+        for (const Species &s : reaction->getSpeciesIn())
+            add(s);
+        // A microRNA has a terminal in the synthesis entity, so it needs a
+        // nature and a terminal of the test bench like any other species.
+        for (const Species &m : reaction->getSpeciesOptional())
+            add(m);
+        add(reaction->getResult());
+    }
+    return met;
 }

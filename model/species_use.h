@@ -12,3 +12,9 @@
 // (bound, activator, repressor, microRNA or product), in the given order.
 QStringList reactionsUsing(const std::vector<std::unique_ptr<Reaction>> &reactions,
                            const string &species);
+
+// Each species the reactions name, once, in the order a system meets them: a
+// reaction's inputs, then its microRNAs, then its product. Each is the first
+// copy met. The test bench declares species in this order and the preview
+// numbers its states by it.
+std::vector<Species> speciesMet(const std::vector<const Reaction *> &reactions);
