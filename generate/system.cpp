@@ -300,8 +300,12 @@ string System::storageText(DesignOutput &out) const
         if (!stored.product)
             continue;
         // Every reaction making x states the same rate: checkSystem refuses
-        // a system where they differ.
-        text += "\n" + lossInstance(x, stored.reaction->productLoss().rate);
+        // a system where they differ. A species that is not lost needs no
+        // resistance; 1/0 would stop the simulator at elaboration.
+        const double rate = stored.reaction->productLoss().rate;
+        if (float(rate) == 0.0f)
+            continue;
+        text += "\n" + lossInstance(x, rate);
         component_files::writeResistor(out, stored.reaction->getResistorPattern(),
                                        naming::resistor(x), naming::nature(x));
     }

@@ -40,9 +40,10 @@ CreationResult createSystem(const Model &model, const SystemRequest &request,
                             const Folders &folders);
 
 // Why `request` cannot make a usable system of `model` (its name, unknown
-// reactions, too many driven species, driven species outside it, names that
-// collide in the generated code, a product its reactions would lose at
-// different rates); empty when it can. Reads and writes no file.
+// reactions, too many driven species, its timing, a messenger RNA that is
+// never lost, driven species outside it, names that collide in the generated
+// code, a product its reactions would lose at different rates); empty when it
+// can. Reads and writes no file.
 std::vector<string> checkSystem(const Model &model, const SystemRequest &request);
 
 // Stages the simulator command file of system `system`, compiling `units`
