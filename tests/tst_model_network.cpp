@@ -1,3 +1,4 @@
+#include "generate/system_creation.h"
 #include "kinetics/model_network.h"
 #include "model/model.h"
 #include "simulate/simulation.h"
@@ -6,6 +7,7 @@
 
 #include <cmath>
 #include <functional>
+#include <map>
 
 using Names = std::vector<std::string>;
 using Values = std::vector<double>;
@@ -79,6 +81,7 @@ private slots:
     void simulated();
     void refusals_data();
     void refusals();
+    void testBenchStatesTheSameStorage();
 };
 
 // A three-way regulated gene whose product binds a further species.
@@ -239,6 +242,92 @@ void TestModelNetwork::refusals()
     const kinetics::BuildResult built = kinetics::networkOf(model, request);
     QCOMPARE(built.error, reason);
     QVERIFY(built.network.states.empty());
+}
+
+namespace {
+
+using Levels = std::map<std::string, double>;
+
+// "NAME => value" pairs that a regular expression finds in the test bench.
+Levels levelsIn(const QString &bench, const QString &pattern)
+{
+    Levels found;
+    QRegularExpressionMatchIterator it = QRegularExpression(pattern).globalMatch(bench);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        found[m.captured(1).toStdString()] = m.captured(2).toDouble();
+    }
+    return found;
+}
+
+} // namespace
+
+// What the written test bench stores, holds, drives and loses, read from its
+// text, is what the preview integrates: a second statement of the same
+// physics. The system has two makers of one product, a three-way binding
+// that consumes an input, a product made by a binding and a synthesis, a
+// product never lost, sensed-only species and a driven one.
+void TestModelNetwork::testBenchStatesTheSameStorage()
+{
+    Model model;
+    const std::pair<const char *, float> species[] = {
+        {"Act", 0.5f}, {"Rep", 0.25f}, {"Mir", 0.75f}, {"Gfp", 2.0f}, {"Ara", 3.0f},
+        {"Lac", 1.5f}, {"Cpx", 0.125f}, {"Drv", 0.0f}, {"Tet", 4.0f}, {"Stb", 6.0f}};
+    for (const auto &[name, initial] : species)
+        addSpecies(model, name, initial);
+    addGene(model, "G1", {"Act"}, {"Rep"}, "Gfp", {"Mir"});
+    addGene(model, "G2", {"Drv"}, {}, "Gfp");
+    addComplex(model, "B3", {"Gfp", "Ara", "Lac"}, "Cpx", 2.0, 0.1);
+    addGene(model, "G3", {"Act"}, {}, "Cpx", {}, {0.2, 0.02, 2, -2, 0.1, 0.1, 0.1, 0.1});
+    addGene(model, "G4", {}, {"Tet"}, "Stb", {}, {0.2, 0.02, 2, -2, 0.1, 0.1, 0.1, 0.0});
+    const SystemRequest request{"Sys", {"G1", "G2", "B3", "G3", "G4"}, {"Drv"}, 100.0, 0.5};
+
+    QTemporaryDir out;
+    QVERIFY(out.isValid());
+    const CreationResult created =
+        createSystem(model, request, {out.path().toStdString(), TOLVANE_PATTERN_DIR});
+    QVERIFY2(created.written, created.reasons.empty() ? "" : created.reasons.front().c_str());
+    QFile file(out.filePath("Sys.vhd"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString bench = QString::fromLatin1(file.readAll());
+
+    const Levels stored = levelsIn(
+        bench, R"(E_(\w+)_capacitor : entity \w+\(conservative\)\s*generic map \(initial => ([-\d.e]+)\))");
+    const Levels lost = levelsIn(
+        bench, R"(E_(\w+)_resistor : entity \w+\(conservative\)\s*generic map \(resistance => 1\.0/([-\d.e]+)\))");
+    const Levels held = levelsIn(bench, R"(\n\tC(\w+) == ([-\d.e]+);)");
+    const Levels driven = levelsIn(bench, R"(if s_(\w+)()='1' use)");
+
+    const kinetics::BuildResult built = kinetics::networkOf(model, request);
+    QVERIFY2(built.ok(), qPrintable(built.error));
+    Levels integrated, constant, following, losses;
+    for (const kinetics::State &state : built.network.states) {
+        if (state.messenger)
+            continue;
+        if (state.kind == kinetics::StateKind::Integrated)
+            integrated[state.name] = state.initial;
+        else if (state.kind == kinetics::StateKind::Held)
+            constant[state.name] = state.initial;
+        else
+            following[state.name] = 0.0;
+    }
+    for (const kinetics::Flux &flux : built.network.fluxes)
+        if (flux.kind == kinetics::FluxKind::SpeciesLoss && flux.rate != 0.0)
+            losses[built.network.states.at(flux.takes.at(0)).name] = flux.rate;
+
+    // Answers by hand, then each statement against them.
+    const Levels expected_stored{{"Gfp", 2.0}, {"Cpx", 0.125}, {"Stb", 6.0},
+                                 {"Ara", 3.0}, {"Lac", 1.5}};
+    const Levels expected_held{{"Act", 0.5}, {"Rep", 0.25}, {"Mir", 0.75}, {"Tet", 4.0}};
+    const Levels expected_lost{{"Gfp", 0.1}, {"Cpx", 0.1}};
+    QCOMPARE(stored, expected_stored);
+    QCOMPARE(integrated, expected_stored);
+    QCOMPARE(held, expected_held);
+    QCOMPARE(constant, expected_held);
+    QCOMPARE(lost, expected_lost);
+    QCOMPARE(losses, expected_lost);
+    QCOMPARE(driven, (Levels{{"Drv", 0.0}}));
+    QCOMPARE(following, (Levels{{"Drv", 0.0}}));
 }
 
 QTEST_GUILESS_MAIN(TestModelNetwork)
