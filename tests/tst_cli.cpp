@@ -1,4 +1,5 @@
-#include <QDirIterator>
+#include "support/scratch_dir.h"
+
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -38,16 +39,6 @@ QByteArray exampleModel(const QByteArray &extra_system = {})
 // A second system whose name is also a species': refused for the collision.
 const QByteArray kCollidingSystem = R"(, {"name": "Gfp", "reactions": ["R1"], "driven": [],
                                          "simulation_time": 100, "step_time": 0.5})";
-
-QStringList filesUnder(const QString &dir)
-{
-    QStringList files;
-    QDirIterator it(dir, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files << it.next().mid(dir.size() + 1);
-    files.sort();
-    return files;
-}
 
 QByteArray contentOf(const QString &path)
 {
@@ -171,9 +162,9 @@ void TestCli::generateWritesTheWindowsTree()
     QCOMPARE(result.status, 0);
     const QString expected_dir = TOLVANE_TEST_DATA_DIR "/example_system";
     const QString written_dir = work->filePath(output);
-    const QStringList expected = filesUnder(expected_dir);
+    const QStringList expected = ScratchDir::filesUnder(expected_dir);
     QCOMPARE(expected.size(), 17);
-    QCOMPARE(filesUnder(written_dir), expected);
+    QCOMPARE(ScratchDir::filesUnder(written_dir), expected);
     for (const QString &file : expected)
         QVERIFY2(contentOf(written_dir + "/" + file) == contentOf(expected_dir + "/" + file),
                  qPrintable(file));

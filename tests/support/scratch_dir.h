@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QString>
 #include <QTemporaryDir>
@@ -61,6 +62,17 @@ public:
     }
 
     static void removeDir(const QString &relative) { QVERIFY(QDir(relative).removeRecursively()); }
+
+    // Every file below `dir`, hidden ones included, by its path from there, sorted.
+    static QStringList filesUnder(const QString &dir)
+    {
+        QStringList files;
+        QDirIterator it(dir, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files << it.next().mid(dir.size() + 1);
+        files.sort();
+        return files;
+    }
 
 private:
     QTemporaryDir dir;
