@@ -1,28 +1,17 @@
 #include "io/sbml_export.h"
 
 #include "io/sbml_document.h"
+#include "io/sbml_text.h"
 #include "kinetics/model_network.h"
 
-#include <QCoreApplication>
 #include <QSaveFile>
 
 #include <unordered_set>
 
 namespace sbml_export {
 
-namespace {
-
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("sbml", text);
-}
-
-QString qt(const std::string &text)
-{
-    return QString::fromStdString(text);
-}
-
-} // namespace
+using sbml_text::qt;
+using sbml_text::tr;
 
 Export exportSystem(const Model &model, const string &system_name)
 {

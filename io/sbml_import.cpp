@@ -3,10 +3,10 @@
 #include "io/float_text.h"
 #include "io/model_file.h"
 #include "io/sbml_reading.h"
+#include "io/sbml_text.h"
 #include "model/number_text.h"
 #include "model/value_ranges.h"
 
-#include <QCoreApplication>
 #include <QFile>
 
 #include <set>
@@ -15,15 +15,8 @@ namespace sbml_import {
 
 namespace {
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("sbml", text);
-}
-
-QString qt(const std::string &text)
-{
-    return QString::fromStdString(text);
-}
+using sbml_text::qt;
+using sbml_text::tr;
 
 QString outside(const QString &what, double value, double minimum, double maximum)
 {

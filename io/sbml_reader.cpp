@@ -1,11 +1,10 @@
 #include "io/sbml_names.h"
 #include "io/sbml_reading.h"
+#include "io/sbml_text.h"
 #include "model/constants.h"
 #include "model/pattern_defaults.h"
 
 #include <sbml/SBMLTypes.h>
-
-#include <QCoreApplication>
 
 #include <cmath>
 #include <map>
@@ -18,20 +17,9 @@ namespace sbml_import {
 
 namespace {
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("sbml", text);
-}
-
-QString counted(const char *text, unsigned n)
-{
-    return QCoreApplication::translate("sbml", text, nullptr, int(n));
-}
-
-QString qt(const std::string &text)
-{
-    return QString::fromStdString(text);
-}
+using sbml_text::counted;
+using sbml_text::qt;
+using sbml_text::tr;
 
 bool near(double a, double b)
 {

@@ -1,11 +1,11 @@
 #include "io/sbml_document.h"
 #include "io/sbml_names.h"
+#include "io/sbml_text.h"
 #include "model/constants.h"
 #include "model/pattern_defaults.h"
 
 #include <sbml/SBMLTypes.h>
 
-#include <QCoreApplication>
 #include <QLocale>
 
 #include <cmath>
@@ -14,20 +14,12 @@
 #include <unordered_map>
 #include <unordered_set>
 
-
 namespace sbml_export {
 
 namespace {
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("sbml", text);
-}
-
-QString qt(const std::string &text)
-{
-    return QString::fromStdString(text);
-}
+using sbml_text::qt;
+using sbml_text::tr;
 
 // Shortest text that reads back as the same double.
 std::string exact(double value)
