@@ -6,18 +6,11 @@
 #include "model/synth.h"
 #include "model/system_request.h"
 
-#include <QCoreApplication>
-
-#include <unordered_set>
+#include <QStringList>
 
 namespace kinetics {
 
 namespace {
-
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("kinetics", text);
-}
 
 std::vector<std::string> namesOf(const std::vector<Species> &species)
 {
@@ -27,24 +20,13 @@ std::vector<std::string> namesOf(const std::vector<Species> &species)
     return names;
 }
 
-// The reactions of the request, or the reason one cannot be taken.
-std::vector<const Reaction *> chosenReactions(const Model &model, const SystemRequest &request,
-                                              QString *error)
+// The request's reactions: checkSystem has made sure that each is stored
+// and chosen once.
+std::vector<const Reaction *> chosenReactions(const Model &model, const SystemRequest &request)
 {
     std::vector<const Reaction *> chosen;
-    std::unordered_set<std::string> seen;
-    for (const std::string &name : request.reactions) {
-        const Reaction *reaction = model.findReaction(entityNameOf(name));
-        if (!reaction) {
-            *error = tr("No stored reaction has the name %1.").arg(widen(name));
-            return {};
-        }
-        if (!seen.insert(name).second) {
-            *error = tr("Reaction %1 is chosen twice.").arg(widen(name));
-            return {};
-        }
-        chosen.push_back(reaction);
-    }
+    for (const std::string &name : request.reactions)
+        chosen.push_back(model.findReaction(entityNameOf(name)));
     return chosen;
 }
 
@@ -76,9 +58,7 @@ SystemInput systemInputOf(const Model &model, const SystemRequest &request, QStr
         *error = reasons.join(QLatin1Char('\n'));
         return input;
     }
-    const std::vector<const Reaction *> reactions = chosenReactions(model, request, error);
-    if (!error->isEmpty())
-        return input;
+    const std::vector<const Reaction *> reactions = chosenReactions(model, request);
     input.species = speciesOf(model, reactions);
     for (const Reaction *reaction : reactions) {
         const std::string product = reaction->getResult().getName();

@@ -10,12 +10,12 @@ namespace kinetics {
 // The system `request` asks of `model` as the preview reads it: the species
 // in the order system creation lists them, each starting where the test bench
 // would hold it (the stored species, else the copy of the first reaction
-// naming it), and every reaction's constants from its dialog values.
+// naming it), and every reaction's constants from its dialog values. What
+// system creation's checkSystem refuses, this refuses in the same words.
 SystemInput systemInputOf(const Model &model, const SystemRequest &request, QString *error);
 
-// The network of that system, or the reason it cannot be built: a reaction the
-// model does not hold, one chosen twice, more driven species than the test
-// bench can count through, or whatever buildNetwork refuses.
+// The network of that system, or the reason it cannot be built: whatever
+// checkSystem or buildNetwork refuses.
 BuildResult networkOf(const Model &model, const SystemRequest &request);
 
 } // namespace kinetics
