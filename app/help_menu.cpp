@@ -75,9 +75,11 @@ QString HelpMenu::modelQuantitiesPage()
     page += tr("<h3>The test bench</h3>"
                "<p>The driven species (those moved to the variable list of the system dialog) "
                "are switched between 0 and 1, together counting through every combination of "
-               "off and on over the simulation time; the first one changes slowest. Every other "
-               "species that no reaction of the system produces is held at its initial "
-               "value.</p>");
+               "off and on over the simulation time; the first one changes slowest. A driven "
+               "species follows its drive alone, even when a reaction of the system produces "
+               "it: it is neither stored nor lost, and what the reactions make or draw of it "
+               "comes from the drive. Every other species that no reaction of the system "
+               "produces is held at its initial value.</p>");
     page += tr("<h3>Where the files go</h3>"
                "<p>Creating a system writes under <b>%1</b> in the working directory: the "
                "reaction entities in <b>%2</b>, the resistors and capacitors in <b>%3</b>, the "

@@ -2,12 +2,12 @@
 
 #include "generate/entity_text.h"
 #include "generate/naming.h"
+#include "generate/real_literal.h"
+#include "model/pattern_defaults.h"
 
 namespace {
 
 const char *const kMicroRNARate = "1.0";
-// Keeps a Hill factor finite when its group's concentrations are all zero.
-const char *const kNoDivisionByZero = "1.0e-18";
 
 string product(const Synth &synth)
 {
@@ -23,12 +23,14 @@ string concentrationSum(const std::vector<Species> &group)
     return sum;
 }
 
-// "(1.0+(K/(S+1.0e-18))**n)": the Hill factor of one group of regulators.
+// "(1.0+(K/(realmax(S, 0.0)+1.0e-18))**n)": the Hill factor of one group of
+// regulators, read as the kinetics read it.
 string hillFactor(const string &threshold, const std::vector<Species> &group,
                   const string &exponent)
 {
-    return "(1.0+(" + threshold + "/(" + concentrationSum(group) + "+" + kNoDivisionByZero
-           + "))**" + exponent + ")";
+    return "(1.0+(" + threshold + "/(realmax(" + concentrationSum(group) + ", "
+           + realLiteral(float(pattern_defaults::kRegulatorFloor)) + ")+"
+           + realLiteral(float(pattern_defaults::kNoDivisionByZero)) + "))**" + exponent + ")";
 }
 
 string sensingInstances(const std::vector<Species> &group, const string &resistance)

@@ -12,6 +12,7 @@
 #include "model/number_text.h"
 #include "model/reaction.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 namespace {
@@ -134,15 +135,25 @@ void System::collectSpecies()
     first_copies = speciesMet(reactions);
     for (const Species &species : first_copies)
         system_species.push_back(species.getName());
+    for (const Reaction *reaction : reactions) {
+        made_species.insert(reaction->getResult().getName());
+        if (reaction->getType() == ComplexationType)
+            for (const Species &s : reaction->getSpeciesIn())
+                bound_species.insert(s.getName());
+    }
+}
+
+SpeciesRole System::roleOf(const string &species) const
+{
+    return speciesRole(std::find(var_species.begin(), var_species.end(), species)
+                           != var_species.end(),
+                       made_species.count(species) != 0, bound_species.count(species) != 0);
 }
 
 void System::collectHeldSpecies()
 {
-    std::unordered_set<string> not_held(var_species.begin(), var_species.end());
-    for (const Storage &stored : storage)
-        not_held.insert(system_species[stored.position]);
     for (size_t i = 0; i < system_species.size(); ++i)
-        if (not_held.count(system_species[i]) == 0) {
+        if (roleOf(system_species[i]) == SpeciesRole::Held) {
             held_species.push_back(system_species[i]);
             held_positions.push_back(i);
         }
@@ -154,18 +165,17 @@ void System::collectStorage()
     for (size_t i = 0; i < system_species.size(); ++i)
         positions.emplace(system_species[i], i);
     std::unordered_set<string> stored;
-    for (const Reaction *reaction : instanceOrder()) {
-        const string product = reaction->getResult().getName();
-        if (stored.insert(product).second)
-            storage.push_back({positions.at(product), reaction, true});
-    }
-    // An input that a binding takes and nothing makes or drives runs out.
-    stored.insert(var_species.begin(), var_species.end());
+    const auto store = [&](const string &x, const Reaction *reaction, bool product) {
+        if (roleOf(x) == SpeciesRole::Stored && stored.insert(x).second)
+            storage.push_back({positions.at(x), reaction, product});
+    };
+    for (const Reaction *reaction : instanceOrder())
+        store(reaction->getResult().getName(), reaction, true);
+    // An input that a binding takes and nothing makes runs out.
     for (const Reaction *reaction : instanceOrder())
         if (reaction->getType() == ComplexationType)
             for (const Species &s : reaction->getSpeciesIn())
-                if (stored.insert(s.getName()).second)
-                    storage.push_back({positions.at(s.getName()), reaction, false});
+                store(s.getName(), reaction, false);
 }
 
 std::vector<string> System::storedSpecies() const
@@ -385,9 +395,15 @@ std::vector<string> System::patternFiles()
 std::vector<DesignUnit> System::designUnits() const
 {
     std::vector<DesignUnit> units;
-    for (const Reaction *reaction : reactions)
+    for (const Reaction *reaction : reactions) {
+        const string product = reaction->getResult().getName();
+        // The test bench writes a complex's capacitor only when it stores it.
+        const bool unwritten_capacitor = reaction->getType() == ComplexationType
+                                         && roleOf(product) != SpeciesRole::Stored;
         for (DesignUnit &unit : reactionUnits(*reaction))
-            units.push_back(std::move(unit));
+            if (!unwritten_capacitor || unit.entity != naming::capacitor(product))
+                units.push_back(std::move(unit));
+    }
     for (const Storage &stored : storage)
         if (!stored.product)
             units.push_back(capacitorUnit(system_species[stored.position]));

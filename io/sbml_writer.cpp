@@ -84,7 +84,8 @@ ASTNode *hillShare(const std::vector<std::string> &group, const std::string &thr
                    ASTNode *exponent)
 {
     ASTNode *level = apply(AST_PLUS, {apply(AST_FUNCTION_MAX,
-                                            {sumOf(group), number(0.0, "concentration")}),
+                                            {sumOf(group), number(pattern_defaults::kRegulatorFloor,
+                                                                  "concentration")}),
                                       number(pattern_defaults::kNoDivisionByZero,
                                              "concentration")});
     ASTNode *power = apply(AST_POWER, {apply(AST_DIVIDE, {named(threshold), level}), exponent});
@@ -99,6 +100,14 @@ std::vector<std::string> namesOf(const kinetics::Network &network,
     for (std::size_t s : states)
         names.push_back(network.states[s].name);
     return names;
+}
+
+// The unit of the binding rate of n species: concentration^(1-n) per second.
+std::string bindingRateUnit(std::size_t bound_count)
+{
+    if (bound_count <= 2)
+        return "per_concentration_per_second";
+    return "per_concentration" + std::to_string(bound_count - 1) + "_per_second";
 }
 
 std::string unitOf(const constants::Constant &constant)
@@ -212,8 +221,19 @@ private:
         addUnit("concentration", {{UNIT_KIND_MOLE, 1}, {UNIT_KIND_LITRE, -1}});
         addUnit("concentration_per_second",
                 {{UNIT_KIND_MOLE, 1}, {UNIT_KIND_LITRE, -1}, {UNIT_KIND_SECOND, -1}});
-        addUnit("per_concentration_per_second",
+        addUnit(bindingRateUnit(2).c_str(),
                 {{UNIT_KIND_MOLE, -1}, {UNIT_KIND_LITRE, 1}, {UNIT_KIND_SECOND, -1}});
+        // kp1 times n concentrations is a concentration per second, so its
+        // unit depends on how many species a binding takes.
+        std::set<std::size_t> orders;
+        for (const kinetics::ComplexationInput &c : input.complexations)
+            if (c.bound.size() > 2)
+                orders.insert(c.bound.size());
+        for (std::size_t n : orders) {
+            const int power = int(n) - 1;
+            addUnit(bindingRateUnit(n).c_str(),
+                    {{UNIT_KIND_MOLE, -power}, {UNIT_KIND_LITRE, power}, {UNIT_KIND_SECOND, -1}});
+        }
     }
 
     Species *speciesElement(const std::string &id, double initial, bool boundary,
@@ -231,17 +251,14 @@ private:
         return species;
     }
 
-    // Every species of the model, in its order, so that reading the document
-    // back gives the same store; those outside the system stay constant.
-    // Then the messenger RNAs.
+    // The system's species, in the model's order, so that reading the
+    // document back gives the same store for them; then the messenger RNAs.
     void addSpecies()
     {
-        for (const auto &[name, initial] : given.model_species) {
-            const auto state = network.stateIndex(name);
-            if (!state) {
-                speciesElement(name, initial, true, true);
+        for (const auto &stored : given.model_species) {
+            const auto state = network.stateIndex(stored.first);
+            if (!state)
                 continue;
-            }
             const kinetics::State &st = network.states[*state];
             switch (st.kind) {
             case kinetics::StateKind::Integrated:
@@ -297,6 +314,8 @@ private:
         }
         for (const kinetics::ComplexationInput &c : input.complexations) {
             tableParameters(c.name, constants::complexation(), given.dialog_values.at(c.name));
+            sbml->getParameter(sbml_names::parameterId(c.name, "kp1"))
+                ->setUnits(bindingRateUnit(c.bound.size()));
         }
         if (!network.drives.empty()) {
             Parameter *p = sbml->createParameter();

@@ -9,15 +9,13 @@ namespace kinetics {
 
 namespace {
 
-// A group's summed concentration as the Hill factor reads it. A solver's
-// undershoot below zero is read as zero: the equation's power of a negative
-// number has no meaning.
+// A group's summed concentration as the Hill factor reads it.
 double groupLevel(const std::vector<std::size_t> &group, const double *c)
 {
     double sum = 0.0;
     for (std::size_t s : group)
         sum += c[s];
-    return std::max(sum, 0.0) + pattern_defaults::kNoDivisionByZero;
+    return std::max(sum, pattern_defaults::kRegulatorFloor) + pattern_defaults::kNoDivisionByZero;
 }
 
 bool groupBelowZero(const std::vector<std::size_t> &group, const double *c)
@@ -25,7 +23,7 @@ bool groupBelowZero(const std::vector<std::size_t> &group, const double *c)
     double sum = 0.0;
     for (std::size_t s : group)
         sum += c[s];
-    return sum < 0.0;
+    return sum < pattern_defaults::kRegulatorFloor;
 }
 
 // 1/(1+(K/S)^n), the share a factor leaves; 1 when the group is empty.

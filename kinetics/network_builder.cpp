@@ -2,6 +2,7 @@
 
 #include "model/constants.h"
 #include "model/pattern_defaults.h"
+#include "model/species_use.h"
 
 #include <QCoreApplication>
 
@@ -112,24 +113,28 @@ private:
 
     void addStates()
     {
-        std::unordered_set<std::string> integrated;
+        std::unordered_set<std::string> made, bound;
         for (const SynthesisInput &s : system.syntheses)
-            integrated.insert(s.product);
-        // A bound input that nothing makes depletes as it binds.
+            made.insert(s.product);
         for (const ComplexationInput &c : system.complexations) {
-            integrated.insert(c.product);
-            integrated.insert(c.bound.begin(), c.bound.end());
+            made.insert(c.product);
+            bound.insert(c.bound.begin(), c.bound.end());
         }
-        std::unordered_map<std::string, int> drive;
         for (std::size_t i = 0; i < system.driven.size(); ++i)
             drive[system.driven[i]] = int(i);
         for (const SpeciesInput &s : system.species) {
             State state{s.name, StateKind::Held, s.initial, false, -1};
-            if (drive.count(s.name) != 0) {
+            switch (speciesRole(drive.count(s.name) != 0, made.count(s.name) != 0,
+                                bound.count(s.name) != 0)) {
+            case SpeciesRole::Driven:
                 state.kind = StateKind::Driven;
                 state.drive = drive[s.name];
-            } else if (integrated.count(s.name) != 0) {
+                break;
+            case SpeciesRole::Stored:
                 state.kind = StateKind::Integrated;
+                break;
+            case SpeciesRole::Held:
+                break;
             }
             network.states.push_back(state);
         }
@@ -196,8 +201,11 @@ private:
         noteLoss(c.product, c.name, c.constants.kdc);
     }
 
+    // A driven product is not lost: its drive alone sets it.
     void noteLoss(const std::string &product, const std::string &reaction, double rate)
     {
+        if (drive.count(product) != 0)
+            return;
         if (losses.count(product) == 0)
             loss_order.push_back(product);
         losses[product].push_back({reaction, rate});
@@ -231,6 +239,7 @@ private:
     Network network;
     std::unordered_map<std::string, std::size_t> index;
     std::unordered_map<std::string, int> syntheses_of;
+    std::unordered_map<std::string, int> drive; // each driven species' waveform
     std::unordered_map<std::string, std::vector<LossSource>> losses;
     std::vector<std::string> loss_order;
 };

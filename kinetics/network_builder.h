@@ -83,7 +83,7 @@ std::string messengerName(const std::string &product, const std::string &reactio
 
 // Refuses, with the reason, a system whose reactions name a species not in
 // `species`, whose driven species are not in it, whose times are not positive,
-// or that gives one product two loss rates.
+// or that gives one product that is not driven two loss rates.
 BuildResult buildNetwork(const SystemInput &system);
 
 } // namespace kinetics

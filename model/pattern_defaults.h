@@ -14,8 +14,13 @@ constexpr double kActivatorSensing = 1.0e9;
 constexpr double kRepressorSensing = 1.0e9;
 // The rate generic the synthesis maps into its microRNA variable resistor.
 constexpr double kMicroRNARate = 1.0;
-// Added to a regulator group's summed concentration in the transcription
-// equation, so that a Hill factor stays finite when the group is all zero.
+// The transcription equation reads a regulator group's summed concentration
+// as max(sum, kRegulatorFloor) + kNoDivisionByZero: a solver's undershoot
+// below zero would otherwise be a real power of a negative number, which has
+// no value, and the addition keeps a Hill factor finite when the group is
+// all zero. The synthesis writer, the kinetics and the SBML export all read
+// these two.
+constexpr double kRegulatorFloor = 0.0;
 constexpr double kNoDivisionByZero = 1.0e-18;
 
 } // namespace pattern_defaults

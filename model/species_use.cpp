@@ -45,3 +45,12 @@ std::vector<Species> speciesMet(const std::vector<const Reaction *> &reactions)
     }
     return met;
 }
+
+SpeciesRole speciesRole(bool driven, bool made, bool bound)
+{
+    if (driven)
+        return SpeciesRole::Driven;
+    if (made || bound)
+        return SpeciesRole::Stored;
+    return SpeciesRole::Held;
+}

@@ -217,7 +217,8 @@ private:
             || CVodeSetUserData(solver.cvode, &problem) != CV_SUCCESS
             || CVodeSetErrHandlerFn(solver.cvode, keepError, &problem) != CV_SUCCESS
             || CVodeSStolerances(solver.cvode, options.relative_tolerance,
-                                 options.absolute_tolerance) != CV_SUCCESS
+                                 options.absolute_tolerance_share
+                                     * concentrationScale(network)) != CV_SUCCESS
             || CVodeSetMaxNumSteps(solver.cvode, options.max_steps_per_sample) != CV_SUCCESS
             || CVodeSetLinearSolver(solver.cvode, solver.linear, solver.matrix) != CV_SUCCESS
             || CVodeSetJacFn(solver.cvode, jacobianOf) != CV_SUCCESS)
@@ -309,6 +310,16 @@ private:
 };
 
 } // namespace
+
+double concentrationScale(const kinetics::Network &network)
+{
+    double scale = 0.0;
+    for (const kinetics::State &s : network.states)
+        scale = std::max(scale, s.kind == kinetics::StateKind::Driven
+                                    ? std::max(drive_schedule::kOnLevel, drive_schedule::kOffLevel)
+                                    : std::abs(s.initial));
+    return scale > 0.0 ? scale : 1.0;
+}
 
 double sampleCount(double step_time, double sim_time)
 {

@@ -16,8 +16,11 @@ namespace simulate {
 
 struct Options
 {
-    double relative_tolerance = 1.0e-6;
-    double absolute_tolerance = 1.0e-9;
+    // Per step. The absolute tolerance is this share of the network's
+    // concentration scale (concentrationScale), so that a species that binds
+    // away or decays reaches zero to well below what the plot and the CSV show.
+    double relative_tolerance = 1.0e-8;
+    double absolute_tolerance_share = 1.0e-12;
     // Internal steps allowed between two samples before the solver gives up.
     long max_steps_per_sample = 100000;
     Messengers messengers = Messengers::Included;
@@ -46,6 +49,10 @@ struct Outcome
 
     bool finished() const { return status == Status::Finished; }
 };
+
+// The largest concentration the network starts from or is driven to; 1 when
+// all are zero.
+double concentrationScale(const kinetics::Network &network);
 
 // More samples than this, times the columns, is refused rather than tried.
 constexpr std::size_t kMaxTableValues = std::size_t(1) << 28;

@@ -52,6 +52,7 @@ private slots:
     void derivativesByHand();
     void bindingConservesMass();
     void oneLossPerProduct();
+    void drivenProductFollowsItsDrive();
     void refusals_data();
     void refusals();
     void dialogConstants();
@@ -203,6 +204,34 @@ void TestKinetics::oneLossPerProduct()
             QCOMPARE(f.rate, 0.1);
         }
     QCOMPARE(losses, 1);
+}
+
+// P is made by two syntheses that would lose it at different rates and bound
+// by X, and driven: it follows its drive alone, with no loss, so the rates do
+// not matter. What the reactions make or draw of it comes from the drive.
+void TestKinetics::drivenProductFollowsItsDrive()
+{
+    kinetics::SynthesisConstants other = fixture::geneConstants();
+    other.kdp = 0.3;
+    fixture::System s;
+    s.species("A", 1).species("P", 4).species("B", 2).species("C")
+        .gene("G1", {"A"}, {}, "P").gene("G2", {"A"}, {}, "P", {}, other)
+        .complex("X", {"P", "B"}, "C", 0.5, 0.0).drive({"P"});
+    const kinetics::BuildResult built = kinetics::buildNetwork(s.input);
+    QVERIFY2(built.ok(), qPrintable(built.error));
+    const kinetics::Network &n = built.network;
+    QCOMPARE(int(n.states[*n.stateIndex("P")].kind), int(StateKind::Driven));
+    const std::size_t p = *n.stateIndex("P");
+    for (const kinetics::Flux &f : n.fluxes)
+        QVERIFY(f.kind != FluxKind::SpeciesLoss || f.takes != std::vector<std::size_t>{p});
+    std::vector<double> y = n.initialState();
+    y[*n.stateIndex("P")] = 1.0; // on
+    std::vector<double> dydt(y.size());
+    n.derivatives(y.data(), dydt.data());
+    // The binding draws 0.5*1*2 from B into C; P stays at its level.
+    QCOMPARE(valueOf(n, dydt, "P"), 0.0);
+    QCOMPARE(valueOf(n, dydt, "B"), -1.0);
+    QCOMPARE(valueOf(n, dydt, "C"), 1.0);
 }
 
 void TestKinetics::refusals_data()

@@ -2,12 +2,14 @@
 #include "kinetics/model_network.h"
 #include "model/model.h"
 #include "simulate/simulation.h"
+#include "support/random_system.h"
 
 #include <QtTest>
 
 #include <cmath>
 #include <functional>
 #include <map>
+#include <set>
 
 using Names = std::vector<std::string>;
 using Values = std::vector<double>;
@@ -82,6 +84,8 @@ private slots:
     void refusals_data();
     void refusals();
     void testBenchStatesTheSameStorage();
+    void randomDesignsStateTheKineticsNetwork_data();
+    void randomDesignsStateTheKineticsNetwork();
 };
 
 // A three-way regulated gene whose product binds a further species.
@@ -328,6 +332,147 @@ void TestModelNetwork::testBenchStatesTheSameStorage()
     QCOMPARE(losses, expected_lost);
     QCOMPARE(driven, (Levels{{"Drv", 0.0}}));
     QCOMPARE(following, (Levels{{"Drv", 0.0}}));
+}
+
+namespace {
+
+QString fileText(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(path));
+    return QString::fromLatin1(file.readAll());
+}
+
+// The species each reaction instance of the test bench connects, by reaction.
+std::map<std::string, std::set<std::string>> instanceTerminals(const QString &bench,
+                                                               std::map<std::string, int> *count)
+{
+    std::map<std::string, std::set<std::string>> connected;
+    static const QRegularExpression instance(
+        R"(\n\t(\w+) : entity E_\w+\(behavior\)\s*generic map \([^)]*\)\s*port map \(([^)]*)\);)");
+    static const QRegularExpression association(R"((\w+)_term => (\w+)_term)");
+    QRegularExpressionMatchIterator it = instance.globalMatch(bench);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        const std::string reaction = m.captured(1).toStdString();
+        ++(*count)[reaction];
+        QRegularExpressionMatchIterator a = association.globalMatch(m.captured(2));
+        while (a.hasNext())
+            connected[reaction].insert(a.next().captured(2).toStdString());
+    }
+    return connected;
+}
+
+using FloatLevels = std::map<std::string, float>;
+
+FloatLevels asFloats(const Levels &levels)
+{
+    FloatLevels rounded;
+    for (const auto &[name, value] : levels)
+        rounded[name] = float(value);
+    return rounded;
+}
+
+} // namespace
+
+void TestModelNetwork::randomDesignsStateTheKineticsNetwork_data()
+{
+    QTest::addColumn<unsigned>("seed");
+    for (unsigned seed = 1; seed <= 40; ++seed)
+        QTest::addRow("model %u", seed) << seed;
+}
+
+// The design read back from its text is the kinetics network: every species
+// of the system is stored, held or driven, exactly one of them, with the same
+// initial values; the same losses; each reaction instanced once, on the
+// species its fluxes read and move; and every Hill power taken of a regulator
+// sum that cannot be below zero.
+void TestModelNetwork::randomDesignsStateTheKineticsNetwork()
+{
+    QFETCH(unsigned, seed);
+    const random_system::RandomSystem made = random_system::make(seed);
+    QTemporaryDir out;
+    QVERIFY(out.isValid());
+    const CreationResult created =
+        createSystem(made.model, made.request, {out.path().toStdString(), TOLVANE_PATTERN_DIR});
+    QVERIFY2(created.written, created.reasons.empty() ? "" : created.reasons.front().c_str());
+    const QString bench = fileText(out.filePath("Sys.vhd"));
+
+    const Levels stored = levelsIn(
+        bench, R"(E_(\w+)_capacitor : entity \w+\(conservative\)\s*generic map \(initial => ([-\d.e]+)\))");
+    const Levels lost = levelsIn(
+        bench, R"(E_(\w+)_resistor : entity \w+\(conservative\)\s*generic map \(resistance => 1\.0/([-\d.e]+)\))");
+    const Levels held = levelsIn(bench, R"(\n\tC(\w+) == ([-\d.e]+);)");
+    const Levels driven = levelsIn(bench, R"(if s_(\w+)()='1' use)");
+    QCOMPARE(int(bench.count(QStringLiteral("_capacitor : entity"))), int(stored.size()));
+    QCOMPARE(int(bench.count(QStringLiteral("_resistor : entity"))), int(lost.size()));
+
+    const kinetics::BuildResult built = kinetics::networkOf(made.model, made.request);
+    QVERIFY2(built.ok(), qPrintable(built.error));
+    const kinetics::Network &network = built.network;
+    Levels integrated, constant, following, losses;
+    for (const kinetics::State &state : network.states) {
+        if (state.messenger)
+            continue;
+        if (state.kind == kinetics::StateKind::Integrated)
+            integrated[state.name] = state.initial;
+        else if (state.kind == kinetics::StateKind::Held)
+            constant[state.name] = state.initial;
+        else
+            following[state.name] = 0.0;
+    }
+    std::map<std::string, std::set<std::string>> moved;
+    for (const kinetics::Flux &flux : network.fluxes) {
+        if (flux.kind == kinetics::FluxKind::SpeciesLoss) {
+            const std::string &x = network.states.at(flux.takes.at(0)).name;
+            QVERIFY2(losses.count(x) == 0, x.c_str());
+            if (flux.rate != 0.0)
+                losses[x] = flux.rate;
+            continue;
+        }
+        for (const auto *group : {&flux.takes, &flux.gives, &flux.factors, &flux.microRNAs,
+                                  &flux.activators, &flux.repressors})
+            for (std::size_t s : *group)
+                if (!network.states[s].messenger)
+                    moved[flux.reaction].insert(network.states[s].name);
+    }
+
+    // Each species' potential is fixed once: by its capacitor, its held
+    // value or its drive.
+    std::map<std::string, int> fixings;
+    for (const Levels *kind : {&stored, &held, &driven})
+        for (const auto &entry : *kind)
+            ++fixings[entry.first];
+    std::map<std::string, int> once;
+    for (const kinetics::State &state : network.states)
+        if (!state.messenger)
+            once[state.name] = 1;
+    QCOMPARE(fixings, once);
+    // A driven species is neither stored nor lost.
+    for (const auto &entry : driven)
+        QVERIFY2(lost.count(entry.first) == 0, entry.first.c_str());
+
+    QCOMPARE(asFloats(stored), asFloats(integrated));
+    QCOMPARE(asFloats(held), asFloats(constant));
+    QCOMPARE(driven, following);
+    QCOMPARE(asFloats(lost), asFloats(losses));
+
+    std::map<std::string, int> instances;
+    const auto connected = instanceTerminals(bench, &instances);
+    std::map<std::string, int> each_once;
+    for (const std::string &reaction : made.request.reactions)
+        each_once[reaction] = 1;
+    QCOMPARE(instances, each_once);
+    QCOMPARE(connected, moved);
+
+    for (const std::string &reaction : made.request.reactions) {
+        const QString entity = fileText(out.filePath(
+            QStringLiteral("Reactions/%1.vhd").arg(QString::fromStdString(reaction))));
+        static const QRegularExpression guarded(
+            R"(\(K\w+/\(realmax\([\w+]+, 0\.0\)\+1\.0e-18\)\)\*\*)");
+        QCOMPARE(entity.count(guarded), entity.count(QStringLiteral("**")));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestModelNetwork)

@@ -10,10 +10,10 @@ Q_DECLARE_METATYPE(std::vector<double>)
 
 namespace {
 
-// Tolerances of the comparisons with closed forms, relative and absolute: the
-// solver runs at its defaults, relative 1e-6 and absolute 1e-9 per step.
-constexpr double kTolerance = 1e-4;
-constexpr double kAbsoluteTolerance = 1e-7;
+// Tolerances of the comparisons with closed forms, relative and absolute, at
+// the solver's own defaults (simulate::Options).
+constexpr double kTolerance = 1e-6;
+constexpr double kAbsoluteTolerance = 1e-10;
 
 simulate::ResultTable simulated(const kinetics::Network &network)
 {
