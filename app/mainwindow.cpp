@@ -9,6 +9,7 @@
 #include "dialogs/systemdialog.h"
 #include "dialogs/tree_lists.h"
 #include "app/help_menu.h"
+#include "app/window_size.h"
 #include "generate/pattern_location.h"
 #include "model/manager.h"
 #include "model/model.h"
@@ -86,8 +87,6 @@ const char *const kPatternsMissingTitle = MW_TEXT("Pattern files missing");
 
 const int kNameColumn = 0;
 const int kValueColumn = 1;
-const int kWindowWidth = 900;
-const int kWindowHeight = 350;
 
 // Columns fit their contents; rows sort by name until a header is clicked;
 // typing selects by name.
@@ -154,7 +153,7 @@ MainWindow::MainWindow(QWidget *parent)
 {
     ui->setupUi(this);
     setWindowIcon(programIcon());
-    setFixedSize(kWindowWidth, kWindowHeight);
+    setFixedSize(window_size::kWidth, window_size::kHeight);
     setUpList(ui->Species_list);
     setUpList(ui->Reactions_list);
     createFileMenu();
