@@ -1,14 +1,20 @@
 #include "dialogs/program_icon.h"
 
-#include "generate/paths.h"
-
-#include <QFileInfo>
+#include <QDir>
+#include <QSize>
 #include <QString>
 
 QIcon programIcon()
 {
-    const QString beside = QString::fromLatin1(paths::kIconFile);
-    if (QFileInfo::exists(beside))
-        return QIcon(beside);
-    return QIcon::fromTheme(QStringLiteral(TOLVANE_ICON_NAME));
+    // One folder per size, named by it; giving the size spares reading
+    // every bitmap before one is shown.
+    const QDir sizes(QStringLiteral(TOLVANE_ICON_RESOURCE_DIR));
+    QIcon icon;
+    for (const QString &folder : sizes.entryList(QDir::Dirs)) {
+        const int side = folder.toInt();
+        icon.addFile(sizes.filePath(folder + QLatin1Char('/')
+                                    + QLatin1String(TOLVANE_ICON_FILE_NAME)),
+                     QSize(side, side));
+    }
+    return icon;
 }

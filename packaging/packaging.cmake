@@ -12,23 +12,12 @@ install(DIRECTORY ${TOLVANE_PATTERN_DIR}/
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE
   DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tolvane)
 
-# The icon theme gets bitmaps drawn from the same drawing at build time,
-# plus the drawing itself.
-find_program(RSVG_CONVERT rsvg-convert REQUIRED)
-set(TOLVANE_ICON_SVG ${PROJECT_SOURCE_DIR}/app/icon/quarvel.svg)
-set(icon_outputs)
-foreach(size 16 24 32 48 64 128 256)
-  set(png ${CMAKE_CURRENT_BINARY_DIR}/icons/${size}/${TOLVANE_ICON_NAME}.png)
-  add_custom_command(OUTPUT ${png}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/icons/${size}
-    COMMAND ${RSVG_CONVERT} --width=${size} --height=${size} --output=${png} ${TOLVANE_ICON_SVG}
-    DEPENDS ${TOLVANE_ICON_SVG}
-    VERBATIM)
-  list(APPEND icon_outputs ${png})
-  install(FILES ${png}
+# The icon theme gets the bitmaps the build drew for the program's resource
+# (dialogs/CMakeLists.txt), plus the drawing itself.
+foreach(size ${TOLVANE_ICON_SIZES})
+  install(FILES ${TOLVANE_ICON_PNG_DIR}/${size}/${TOLVANE_ICON_NAME}.png
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
 endforeach()
-add_custom_target(tolvane_theme_icons ALL DEPENDS ${icon_outputs})
 install(FILES ${TOLVANE_ICON_SVG}
   DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
   RENAME ${TOLVANE_ICON_NAME}.svg)

@@ -90,7 +90,6 @@ private:
 void TestMainWindow::initTestCase()
 {
     QVERIFY(working_dir.isValid());
-    QVERIFY(QFile::copy(TOLVANE_ICON_FILE, working_dir.filePath("quarvel.ico")));
     QVERIFY(QDir::setCurrent(working_dir.path()));
 }
 
