@@ -9,6 +9,7 @@
 #include "dialogs/systemdialog.h"
 #include "dialogs/tree_lists.h"
 #include "app/help_menu.h"
+#include "app/lazy_parts.h"
 #include "app/window_size.h"
 #include "generate/pattern_location.h"
 #include "model/manager.h"
@@ -240,6 +241,15 @@ void MainWindow::reportPatternLocation(const PatternLocation &location)
 {
     if (!location.found())
         showWarning(this, tr(kPatternsMissingTitle), location.missingText());
+}
+
+LazyParts *MainWindow::partsOrWarn(const QString &title)
+{
+    QString error;
+    LazyParts *parts = lazyParts(&error);
+    if (!parts)
+        showWarning(this, title, error);
+    return parts;
 }
 
 void MainWindow::on_remove_species_clicked()

@@ -26,6 +26,8 @@ private slots:
     void cleanupTestCase();
     void closingTheWindowEndsTheProgram_data();
     void closingTheWindowEndsTheProgram();
+    void terminalAnswers_data();
+    void terminalAnswers();
 
 private:
     QProcess server;
@@ -205,6 +207,45 @@ void TestStartup::closingTheWindowEndsTheProgram()
     QCOMPARE(program.exitCode(), 0);
     QCOMPARE(QString::fromLocal8Bit(program.readAllStandardError()), QString());
     QCOMPARE(QString::fromLocal8Bit(program.readAllStandardOutput()), QString());
+}
+
+// Asked for its options or its version, the program answers on the terminal
+// without a display; the version names the module it loaded, which shows
+// the program finds and loads it.
+void TestStartup::terminalAnswers_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QStringList>("lines");   // each a whole line of the answer
+    QTest::addColumn<QStringList>("phrases"); // each somewhere in it
+    QTest::newRow("help") << "--help"
+                          << QStringList{"Usage: " TOLVANE_BINARY " [options] [FILE]"}
+                          << QStringList{"tolvane FILE opens the model\nfile FILE",
+                                         "FILE  ", "A model file to open at start-up."};
+    QTest::newRow("version")
+        << "--version"
+        << QStringList{"tolvane " TOLVANE_VERSION,
+                       "SBML and plot module: "
+                           + QDir::toNativeSeparators(TOLVANE_PARTS_MODULE_FILE)}
+        << QStringList{};
+}
+
+void TestStartup::terminalAnswers()
+{
+    QFETCH(QString, option);
+    QFETCH(QStringList, lines);
+    QFETCH(QStringList, phrases);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("DISPLAY");
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(TOLVANE_BINARY, {option});
+    QVERIFY(program.waitForFinished(10000));
+    QCOMPARE(program.exitCode(), 0);
+    const QString answer = QString::fromLocal8Bit(program.readAllStandardOutput());
+    for (const QString &line : lines)
+        QVERIFY2(answer.split('\n').contains(line), qPrintable(line + " not in:\n" + answer));
+    for (const QString &phrase : phrases)
+        QVERIFY2(answer.contains(phrase), qPrintable(phrase + " not in:\n" + answer));
 }
 
 QTEST_GUILESS_MAIN(TestStartup)
