@@ -2,6 +2,8 @@
 # Included from the top-level list file, after every target is defined.
 
 install(TARGETS tolvane RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS tolvane_parts_module
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/${TOLVANE_INSTALLED_PARTS_SUBDIR})
 # The command line comes with its own folder; the package ships it when it is built.
 if(TARGET tolvane-cli)
   install(TARGETS tolvane-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -9,8 +11,13 @@ endif()
 
 install(DIRECTORY ${TOLVANE_PATTERN_DIR}/
   DESTINATION ${CMAKE_INSTALL_DATADIR}/${TOLVANE_INSTALLED_PATTERN_SUBDIR})
-install(FILES ${PROJECT_SOURCE_DIR}/LICENSE
-  DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tolvane)
+# The documentation keeps the repository's layout, so the README's links to
+# docs/ hold; the example model comes with it.
+set(TOLVANE_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/tolvane)
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/README.md
+  DESTINATION ${TOLVANE_DOC_DIR})
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs ${PROJECT_SOURCE_DIR}/examples
+  DESTINATION ${TOLVANE_DOC_DIR})
 
 # The icon theme gets the bitmaps the build drew for the program's resource
 # (dialogs/CMakeLists.txt), plus the drawing itself.
