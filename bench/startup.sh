@@ -14,6 +14,7 @@ wait_for=$build/bench/bench_startup_wait
 for program in "$tolvane" "$bare" "$wait_for"; do
   [ -x "$program" ] || { echo "startup: build $program first" >&2; exit 2; }
 done
+command -v Xvfb >/dev/null || { echo "startup: needs Xvfb (package xvfb)" >&2; exit 2; }
 
 scratch=$(mktemp -d)
 server_pid=
@@ -26,7 +27,8 @@ trap cleanup EXIT
 mkfifo "$scratch/display"
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" 2>/dev/null &
 server_pid=$!
-read -r number <"$scratch/display"
+read -r number <"$scratch/display" || true
+[ -n "$number" ] || { echo "startup: Xvfb did not start" >&2; exit 2; }
 export DISPLAY=:$number QT_QPA_PLATFORM=xcb
 # Private runtime and settings folders: nothing of the user's is read or written.
 mkdir -m 700 "$scratch/runtime" "$scratch/config"
