@@ -34,6 +34,44 @@ QString constantRows(const std::vector<constants::Constant> &table)
     return rows;
 }
 
+// The page's sections, in order: the table of contents links each heading
+// through its anchor.
+struct Section
+{
+    const char *anchor;
+    const char *title;
+};
+
+const Section kUnits{"units", QT_TRANSLATE_NOOP("HelpMenu", "Units")};
+const Section kSynthesisConstants{"synthesis",
+                                  QT_TRANSLATE_NOOP("HelpMenu", "Synthesis constants")};
+const Section kComplexationConstants{"complexation",
+                                     QT_TRANSLATE_NOOP("HelpMenu", "Complexation constants")};
+const Section kTestBench{"test-bench", QT_TRANSLATE_NOOP("HelpMenu", "The test bench")};
+const Section kFiles{"files", QT_TRANSLATE_NOOP("HelpMenu", "Where the files go")};
+const Section kSections[] = {kUnits, kSynthesisConstants, kComplexationConstants, kTestBench,
+                             kFiles};
+
+QString sectionTitle(const Section &section)
+{
+    return HelpMenu::tr(section.title).toHtmlEscaped();
+}
+
+QString heading(const Section &section)
+{
+    return QStringLiteral("<h3><a name=\"%1\"></a>%2</h3>")
+        .arg(QLatin1String(section.anchor), sectionTitle(section));
+}
+
+QString tableOfContents()
+{
+    QString items;
+    for (const Section &section : kSections)
+        items += QStringLiteral("<li><a href=\"#%1\">%2</a></li>")
+                     .arg(QLatin1String(section.anchor), sectionTitle(section));
+    return QStringLiteral("<ul>%1</ul>").arg(items);
+}
+
 } // namespace
 
 HelpMenu::HelpMenu(QWidget *parent) : QMenu(tr("&Help"), parent)
@@ -60,28 +98,28 @@ QString HelpMenu::aboutText()
 QString HelpMenu::modelQuantitiesPage()
 {
     const QString generated = QString::fromLatin1(paths::kGeneratedDir);
-    QString page;
-    page += tr("<h3>Units</h3>"
-               "<p>Times are in seconds: the simulation time and the step time of a system, "
+    QString page = tableOfContents();
+    page += heading(kUnits);
+    page += tr("<p>Times are in seconds: the simulation time and the step time of a system, "
                "and every rate given per second.</p>"
                "<p>Concentrations are in a unit of your choice: use the same one for every "
                "species' initial value and for the constants measured as a concentration.</p>");
-    page += tr("<h3>Synthesis constants</h3>");
+    page += heading(kSynthesisConstants);
     page += QStringLiteral("<table cellpadding=\"3\">%1</table>")
                 .arg(constantRows(constants::synthesis()));
-    page += tr("<h3>Complexation constants</h3>");
+    page += heading(kComplexationConstants);
     page += QStringLiteral("<table cellpadding=\"3\">%1</table>")
                 .arg(constantRows(constants::complexation()));
-    page += tr("<h3>The test bench</h3>"
-               "<p>The driven species (those moved to the variable list of the system dialog) "
+    page += heading(kTestBench);
+    page += tr("<p>The driven species (those moved to the variable list of the system dialog) "
                "are switched between 0 and 1, together counting through every combination of "
                "off and on over the simulation time; the first one changes slowest. A driven "
                "species follows its drive alone, even when a reaction of the system produces "
                "it: it is neither stored nor lost, and what the reactions make or draw of it "
                "comes from the drive. Every other species that no reaction of the system "
                "produces is held at its initial value.</p>");
-    page += tr("<h3>Where the files go</h3>"
-               "<p>Creating a system writes under <b>%1</b> in the working directory: the "
+    page += heading(kFiles);
+    page += tr("<p>Creating a system writes under <b>%1</b> in the working directory: the "
                "reaction entities in <b>%2</b>, the resistors and capacitors in <b>%3</b>, the "
                "package of natures, the test bench <i>system</i>.vhd and the simulator command "
                "file <i>system</i>.pat.</p>")

@@ -1,4 +1,6 @@
+#include "app/lazy_parts_loader.h"
 #include "app/mainwindow.h"
+#include "generate/paths.h"
 #include "generate/pattern_location.h"
 #include "model/manager.h"
 
@@ -24,8 +26,8 @@ bool answersInTheTerminal(int argc, char *argv[])
     return false;
 }
 
-// The version, and where the pattern files were found: what a user checks
-// first when an installed copy misbehaves.
+// The version, where the pattern files were found and the module that was
+// loaded: what a user checks first when an installed copy misbehaves.
 void printVersion()
 {
     const PatternLocation patterns = locatePatternFolder();
@@ -38,6 +40,14 @@ void printVersion()
             << '\n';
     else
         out << patterns.missingText() << '\n';
+    QString error;
+    QString module;
+    if (loadLazyParts(programModuleFiles(), &error, &module))
+        out << QCoreApplication::translate("main", "SBML and plot module: %1")
+                   .arg(QDir::toNativeSeparators(module))
+            << '\n';
+    else
+        out << error << '\n';
 }
 
 } // namespace
@@ -56,17 +66,30 @@ int main(int argc, char *argv[])
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QCoreApplication::translate(
-        "main", "Turns a gene-regulation network into VHDL-AMS source."));
+        "main",
+        "Turns a gene-regulation network into VHDL-AMS source.\n"
+        "\n"
+        "tolvane opens a window with an empty model; tolvane FILE opens the model\n"
+        "file FILE in it, as a file manager does when it opens a model with Tolvane.\n"
+        "A model file is the JSON file the File menu saves. A file that cannot be\n"
+        "read is reported and the window keeps an empty model.\n"
+        "\n"
+        "The pattern files come from %1 in the working directory,\n"
+        "else from the installed ones; systems are written under\n"
+        "%2 in the working directory.")
+        .arg(QLatin1String(paths::kPatternDir), QLatin1String(paths::kGeneratedDir)));
     parser.addHelpOption();
     // Qt's own version option prints the version only.
     const QCommandLineOption version(
         {QStringLiteral("v"), QStringLiteral("version")},
         QCoreApplication::translate("main",
-                                    "Displays the version and where the pattern files are."));
+                                    "Displays the version, where the pattern files are and "
+                                    "the module SBML and the plot come from."));
     parser.addOption(version);
-    parser.addPositionalArgument(QStringLiteral("model"),
-                                 QCoreApplication::translate("main", "A model file to open."),
-                                 QStringLiteral("[MODEL.json]"));
+    parser.addPositionalArgument(
+        QStringLiteral("FILE"),
+        QCoreApplication::translate("main", "A model file to open at start-up."),
+        QStringLiteral("[FILE]"));
     parser.process(*application);
     if (parser.isSet(version)) {
         printVersion();
@@ -80,7 +103,7 @@ int main(int argc, char *argv[])
     window.attachManager(manager);
     window.show();
     window.reportPatternLocation(locatePatternFolder());
-    // tolvane MODEL.json opens that model.
+    // tolvane FILE opens that model.
     const QStringList models = parser.positionalArguments();
     if (!models.isEmpty())
         window.openModelFile(models.first());

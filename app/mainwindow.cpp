@@ -9,6 +9,8 @@
 #include "dialogs/systemdialog.h"
 #include "dialogs/tree_lists.h"
 #include "app/help_menu.h"
+#include "app/lazy_parts.h"
+#include "app/window_size.h"
 #include "generate/pattern_location.h"
 #include "model/manager.h"
 #include "model/model.h"
@@ -86,8 +88,6 @@ const char *const kPatternsMissingTitle = MW_TEXT("Pattern files missing");
 
 const int kNameColumn = 0;
 const int kValueColumn = 1;
-const int kWindowWidth = 900;
-const int kWindowHeight = 350;
 
 // Columns fit their contents; rows sort by name until a header is clicked;
 // typing selects by name.
@@ -154,7 +154,7 @@ MainWindow::MainWindow(QWidget *parent)
 {
     ui->setupUi(this);
     setWindowIcon(programIcon());
-    setFixedSize(kWindowWidth, kWindowHeight);
+    setFixedSize(window_size::kWidth, window_size::kHeight);
     setUpList(ui->Species_list);
     setUpList(ui->Reactions_list);
     createFileMenu();
@@ -241,6 +241,15 @@ void MainWindow::reportPatternLocation(const PatternLocation &location)
 {
     if (!location.found())
         showWarning(this, tr(kPatternsMissingTitle), location.missingText());
+}
+
+LazyParts *MainWindow::partsOrWarn(const QString &title)
+{
+    QString error;
+    LazyParts *parts = lazyParts(&error);
+    if (!parts)
+        showWarning(this, title, error);
+    return parts;
 }
 
 void MainWindow::on_remove_species_clicked()

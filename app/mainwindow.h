@@ -11,6 +11,7 @@
 
 #include <memory>
 
+class LazyParts;
 class Manager;
 class Model;
 class QAction;
@@ -116,6 +117,10 @@ private:
     void setCurrentFile(const QString &path);
     void rememberRecentFile(const QString &path);
     void updateRecentFileActions();
+
+    // SBML and the plot, loaded on first use; null after a warning titled
+    // `title` when they cannot be loaded.
+    LazyParts *partsOrWarn(const QString &title);
 
     // The Simulation menu and the system dialog's Simulate
     // (app/mainwindow_simulate.cpp).

@@ -3,9 +3,9 @@
 
 #include "app/mainwindow.h"
 
+#include "app/lazy_parts.h"
 #include "dialogs/message_boxes.h"
-#include "io/sbml_export.h"
-#include "io/sbml_import.h"
+#include "io/model_file.h"
 #include "model/manager.h"
 
 #include <QFileDialog>
@@ -49,7 +49,10 @@ void MainWindow::exportSbml()
         return;
     if (QFileInfo(path).suffix().isEmpty())
         path += QLatin1String(".xml");
-    const QString error = sbml_export::save(manager->model(), narrow(system), path);
+    LazyParts *parts = partsOrWarn(tr("Export Error"));
+    if (!parts)
+        return;
+    const QString error = parts->exportSbml(model_file::text(manager->model()), system, path);
     if (!error.isEmpty())
         showWarning(this, tr("Export Error"), error);
 }
@@ -69,12 +72,21 @@ bool MainWindow::importSbmlFile(const QString &path)
 {
     if (!manager)
         return false;
-    sbml_import::Import imported = sbml_import::read(path);
+    LazyParts *parts = partsOrWarn(tr("Import Error"));
+    if (!parts)
+        return false;
+    const SbmlReading imported = parts->importSbml(path);
     if (!imported.ok()) {
         showWarning(this, tr("Import Error"), imported.error);
         return false;
     }
-    if (!imported.report.isEmpty()) {
+    // The module hands the model over as the model file's text.
+    model_file::Reading reading = model_file::parse(imported.model_text, path);
+    if (!reading.model) {
+        showWarning(this, tr("Import Error"), reading.error);
+        return false;
+    }
+    if (!imported.left_out.isEmpty()) {
         QMessageBox box(QMessageBox::Question, tr("Import SBML"),
                         tr("Parts of %1 cannot be imported; the details list them. Import the "
                            "rest?")
@@ -83,11 +95,11 @@ bool MainWindow::importSbmlFile(const QString &path)
         box.button(QMessageBox::Ok)->setText(tr("Import"));
         box.setDefaultButton(QMessageBox::Cancel);
         box.setTextFormat(Qt::PlainText);
-        box.setDetailedText(imported.report.text());
+        box.setDetailedText(imported.left_out);
         if (box.exec() != QMessageBox::Ok)
             return false;
     }
-    manager->replaceModel(std::move(*imported.model));
+    manager->replaceModel(std::move(*reading.model));
     showModel(manager->model());
     // The model comes from no model file: saving it asks for one.
     setCurrentFile(QString());

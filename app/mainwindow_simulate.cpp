@@ -1,6 +1,6 @@
 #include "app/mainwindow.h"
 
-#include "app/plot_window.h"
+#include "app/lazy_parts.h"
 #include "dialogs/message_boxes.h"
 #include "kinetics/model_network.h"
 #include "model/manager.h"
@@ -61,8 +61,6 @@ void MainWindow::simulateSystem(const SystemRequest &request)
                     tr("System %1 cannot be simulated: %2").arg(widen(request.name), built.error));
         return;
     }
-    auto *plot = new PlotWindow(widen(request.name), this);
-    plot->setAttribute(Qt::WA_DeleteOnClose);
-    plot->show();
-    plot->simulate(std::move(built.network));
+    if (LazyParts *parts = partsOrWarn(tr(kSimulationTitle)))
+        parts->openPlot(widen(request.name), std::move(built.network), this);
 }

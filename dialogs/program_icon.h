@@ -2,6 +2,6 @@
 
 #include <QIcon>
 
-// The program's icon, read from the working directory, else the installed
-// one from the desktop's icon theme; with neither, an empty icon.
+// The program's icon, built into the program in every size the icon theme
+// gets.
 QIcon programIcon();

@@ -8,7 +8,6 @@ const char *const kPatternDir = "pattern_files";
 const char *const kGeneratedDir = "generated_files";
 const char *const kReactionsDir = "Reactions";
 const char *const kComponentsDir = "ResandCap";
-const char *const kIconFile = "quarvel.ico";
 
 namespace {
 const char *const kVhdlExtension = ".vhd";

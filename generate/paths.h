@@ -11,7 +11,6 @@ extern const char *const kPatternDir;    // "pattern_files", in the working dire
 extern const char *const kGeneratedDir;  // "generated_files", in the working directory
 extern const char *const kReactionsDir;  // "Reactions", under the output folder
 extern const char *const kComponentsDir; // "ResandCap", under the output folder
-extern const char *const kIconFile;      // "quarvel.ico", the program's icon
 
 // `first` and `second` joined by the native separator.
 string join(const string &first, const string &second);

@@ -2,6 +2,8 @@
 # Included from the top-level list file, after every target is defined.
 
 install(TARGETS tolvane RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS tolvane_parts_module
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/${TOLVANE_INSTALLED_PARTS_SUBDIR})
 # The command line comes with its own folder; the package ships it when it is built.
 if(TARGET tolvane-cli)
   install(TARGETS tolvane-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -9,26 +11,20 @@ endif()
 
 install(DIRECTORY ${TOLVANE_PATTERN_DIR}/
   DESTINATION ${CMAKE_INSTALL_DATADIR}/${TOLVANE_INSTALLED_PATTERN_SUBDIR})
-install(FILES ${PROJECT_SOURCE_DIR}/LICENSE
-  DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tolvane)
+# The documentation keeps the repository's layout, so the README's links to
+# docs/ hold; the example model comes with it.
+set(TOLVANE_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/tolvane)
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/README.md
+  DESTINATION ${TOLVANE_DOC_DIR})
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs ${PROJECT_SOURCE_DIR}/examples
+  DESTINATION ${TOLVANE_DOC_DIR})
 
-# The icon theme gets bitmaps drawn from the same drawing at build time,
-# plus the drawing itself.
-find_program(RSVG_CONVERT rsvg-convert REQUIRED)
-set(TOLVANE_ICON_SVG ${PROJECT_SOURCE_DIR}/app/icon/quarvel.svg)
-set(icon_outputs)
-foreach(size 16 24 32 48 64 128 256)
-  set(png ${CMAKE_CURRENT_BINARY_DIR}/icons/${size}/${TOLVANE_ICON_NAME}.png)
-  add_custom_command(OUTPUT ${png}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/icons/${size}
-    COMMAND ${RSVG_CONVERT} --width=${size} --height=${size} --output=${png} ${TOLVANE_ICON_SVG}
-    DEPENDS ${TOLVANE_ICON_SVG}
-    VERBATIM)
-  list(APPEND icon_outputs ${png})
-  install(FILES ${png}
+# The icon theme gets the bitmaps the build drew for the program's resource
+# (dialogs/CMakeLists.txt), plus the drawing itself.
+foreach(size ${TOLVANE_ICON_SIZES})
+  install(FILES ${TOLVANE_ICON_PNG_DIR}/${size}/${TOLVANE_ICON_NAME}.png
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
 endforeach()
-add_custom_target(tolvane_theme_icons ALL DEPENDS ${icon_outputs})
 install(FILES ${TOLVANE_ICON_SVG}
   DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
   RENAME ${TOLVANE_ICON_NAME}.svg)

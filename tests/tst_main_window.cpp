@@ -14,7 +14,10 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -54,6 +57,7 @@ private slots:
     void removeUsedSpeciesAsks();
     void missingPatternFilesWarn();
     void helpMenu();
+    void helpPageLeadsToEachSection();
     void buttonsWithoutCurrentRowDoNothing_data();
     void buttonsWithoutCurrentRowDoNothing();
     void reactionRows_data();
@@ -86,7 +90,6 @@ private:
 void TestMainWindow::initTestCase()
 {
     QVERIFY(working_dir.isValid());
-    QVERIFY(QFile::copy(TOLVANE_ICON_FILE, working_dir.filePath("quarvel.ico")));
     QVERIFY(QDir::setCurrent(working_dir.path()));
 }
 
@@ -488,6 +491,80 @@ void TestMainWindow::helpMenu()
                              "switched between 0 and 1", "held at its initial value",
                              "generated_files", "Reactions", "ResandCap"})
         QVERIFY2(page.contains(fact), fact);
+}
+
+namespace {
+
+struct Link
+{
+    QString text;
+    QString target;
+};
+
+// The page's level-3 headings with the anchor each carries, and the links
+// anywhere above the first heading, as the document holds them.
+void readPage(const QTextDocument &page, QList<Link> *headings, QList<Link> *links)
+{
+    for (QTextBlock block = page.begin(); block.isValid(); block = block.next()) {
+        QString anchor;
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+            const QTextCharFormat format = fragment.fragment().charFormat();
+            if (!format.anchorNames().isEmpty())
+                anchor = format.anchorNames().first();
+            if (headings->isEmpty() && !format.anchorHref().isEmpty())
+                links->append({fragment.fragment().text(), format.anchorHref()});
+        }
+        if (block.blockFormat().headingLevel() == 3)
+            headings->append({block.text(), anchor});
+    }
+}
+
+bool blockInView(QTextBrowser &browser, const QTextBlock &block)
+{
+    QTextCursor cursor(block);
+    return browser.viewport()->rect().contains(browser.cursorRect(cursor).center());
+}
+
+} // namespace
+
+// The page opens with a table of contents: one link per section, in order,
+// each leading to its heading, so the last section is one click away.
+void TestMainWindow::helpPageLeadsToEachSection()
+{
+    QList<Link> headings;
+    QList<Link> links;
+    bool last_hidden_at_first = false;
+    bool last_shown_after_link = false;
+    int scrolled_to = 0;
+    driver->then<QDialog>([&](QDialog &dialog) {
+        auto *browser = dialog.findChild<QTextBrowser *>();
+        readPage(*browser->document(), &headings, &links);
+        QTextBlock last = browser->document()->lastBlock();
+        while (last.isValid() && last.blockFormat().headingLevel() != 3)
+            last = last.previous();
+        last_hidden_at_first = !blockInView(*browser, last);
+        if (!links.isEmpty())
+            browser->setSource(QUrl(links.last().target));
+        last_shown_after_link = blockInView(*browser, last);
+        scrolled_to = browser->verticalScrollBar()->value();
+        dialog.reject();
+    });
+    window->findChild<QAction *>("actionModelQuantities")->trigger();
+    QVERIFY(driver->allStepsTaken());
+
+    const QStringList titles{"Units", "Synthesis constants", "Complexation constants",
+                             "The test bench", "Where the files go"};
+    QCOMPARE(headings.size(), titles.size());
+    QCOMPARE(links.size(), titles.size());
+    for (int i = 0; i < titles.size(); ++i) {
+        QCOMPARE(headings[i].text, titles[i]);
+        QCOMPARE(links[i].text, titles[i]);
+        QVERIFY2(!headings[i].target.isEmpty(), qPrintable(titles[i]));
+        QCOMPARE(links[i].target, "#" + headings[i].target);
+    }
+    QVERIFY(last_hidden_at_first);
+    QVERIFY(last_shown_after_link);
+    QVERIFY(scrolled_to > 0);
 }
 
 void TestMainWindow::buttonsWithoutCurrentRowDoNothing_data()

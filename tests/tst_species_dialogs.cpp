@@ -88,7 +88,6 @@ struct OpenDialog
 void TestSpeciesDialogs::initTestCase()
 {
     QVERIFY(working_dir.isValid());
-    QVERIFY(QFile::copy(TOLVANE_ICON_FILE, working_dir.filePath("quarvel.ico")));
     QVERIFY(QDir::setCurrent(working_dir.path()));
 }
 

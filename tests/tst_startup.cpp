@@ -11,8 +11,9 @@
 
 #include <memory>
 
-// Starts the real program on a private X server and closes its window the
-// way a window manager does when the user clicks the close button: the
+// Starts the real program on a private X server from a folder without an icon
+// file, checks that the window offers its icon, and closes it the way a
+// window manager does when the user clicks the close button: the
 // WM_DELETE_WINDOW message. The process must end on its own with status 0
 // and write nothing; a connection that does not hold, a warning or a crash
 // on the way down would show here.
@@ -25,6 +26,8 @@ private slots:
     void cleanupTestCase();
     void closingTheWindowEndsTheProgram_data();
     void closingTheWindowEndsTheProgram();
+    void terminalAnswers_data();
+    void terminalAnswers();
 
 private:
     QProcess server;
@@ -82,6 +85,32 @@ int ignoreXError(Display *, XErrorEvent *)
     return 0;
 }
 
+// The sizes of the icons the window offers the window manager
+// (_NET_WM_ICON: width, height, then width*height pixels, for each icon).
+QList<QSize> iconSizes(Display *display, Window window)
+{
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long left = 0;
+    unsigned char *data = nullptr;
+    QList<QSize> sizes;
+    if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_ICON", False), 0,
+                           LONG_MAX / 4, False, XA_CARDINAL, &type, &format, &count, &left, &data)
+            != Success
+        || !data)
+        return sizes;
+    // Format 32 comes as longs.
+    const auto *values = reinterpret_cast<const unsigned long *>(data);
+    for (unsigned long i = 0; i + 1 < count;) {
+        const QSize size(int(values[i]), int(values[i + 1]));
+        sizes << size;
+        i += 2 + (unsigned long)(size.width()) * (unsigned long)(size.height());
+    }
+    XFree(data);
+    return sizes;
+}
+
 void askToClose(Display *display, Window window)
 {
     XEvent event{};
@@ -120,31 +149,24 @@ void TestStartup::cleanupTestCase()
 
 void TestStartup::closingTheWindowEndsTheProgram_data()
 {
-    QTest::addColumn<bool>("withIcon");
     QTest::addColumn<bool>("withPatterns");
     // A model file to open at start-up, and the title the window then shows.
     QTest::addColumn<QString>("modelFile");
     QTest::addColumn<QString>("title");
-    QTest::newRow("icon beside it") << true << true << QString() << "Tolvane";
-    // A missing icon file leaves the window without an icon, silently.
-    QTest::newRow("no icon") << false << true << QString() << "Tolvane";
+    QTest::newRow("patterns beside it") << true << QString() << "Tolvane";
     // Without pattern files anywhere, a warning comes first; the user closes it.
-    QTest::newRow("no pattern files") << true << false << QString() << "Tolvane";
-    QTest::newRow("model file named")
-        << true << true << "example.json" << "example.json - Tolvane";
+    QTest::newRow("no pattern files") << false << QString() << "Tolvane";
+    QTest::newRow("model file named") << true << "example.json" << "example.json - Tolvane";
 }
 
 void TestStartup::closingTheWindowEndsTheProgram()
 {
-    QFETCH(bool, withIcon);
     QFETCH(bool, withPatterns);
     QFETCH(QString, modelFile);
     QFETCH(QString, title);
     QTemporaryDir working_dir;
     QTemporaryDir runtime_dir; // private, as Qt wants it
     QVERIFY(working_dir.isValid() && runtime_dir.isValid());
-    if (withIcon)
-        QVERIFY(QFile::copy(TOLVANE_ICON_FILE, working_dir.filePath("quarvel.ico")));
     if (withPatterns)
         QVERIFY(QDir(working_dir.path()).mkdir("pattern_files"));
     if (!modelFile.isEmpty())
@@ -174,6 +196,10 @@ void TestStartup::closingTheWindowEndsTheProgram()
         QTRY_VERIFY_WITH_TIMEOUT(shownWindow(display.get(), "Pattern files missing") == 0, 10000);
     }
     QTRY_VERIFY_WITH_TIMEOUT((window = shownWindow(display.get(), title)) != 0, 10000);
+    // The icon is built in: the working folder holds no icon file.
+    const QList<QSize> icons = iconSizes(display.get(), window);
+    QVERIFY2(icons.contains(QSize(16, 16)) && icons.contains(QSize(32, 32)),
+             qPrintable(QString::number(icons.size())));
     askToClose(display.get(), window);
 
     QVERIFY(program.waitForFinished(10000));
@@ -181,6 +207,45 @@ void TestStartup::closingTheWindowEndsTheProgram()
     QCOMPARE(program.exitCode(), 0);
     QCOMPARE(QString::fromLocal8Bit(program.readAllStandardError()), QString());
     QCOMPARE(QString::fromLocal8Bit(program.readAllStandardOutput()), QString());
+}
+
+// Asked for its options or its version, the program answers on the terminal
+// without a display; the version names the module it loaded, which shows
+// the program finds and loads it.
+void TestStartup::terminalAnswers_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QStringList>("lines");   // each a whole line of the answer
+    QTest::addColumn<QStringList>("phrases"); // each somewhere in it
+    QTest::newRow("help") << "--help"
+                          << QStringList{"Usage: " TOLVANE_BINARY " [options] [FILE]"}
+                          << QStringList{"tolvane FILE opens the model\nfile FILE",
+                                         "FILE  ", "A model file to open at start-up."};
+    QTest::newRow("version")
+        << "--version"
+        << QStringList{"tolvane " TOLVANE_VERSION,
+                       "SBML and plot module: "
+                           + QDir::toNativeSeparators(TOLVANE_PARTS_MODULE_FILE)}
+        << QStringList{};
+}
+
+void TestStartup::terminalAnswers()
+{
+    QFETCH(QString, option);
+    QFETCH(QStringList, lines);
+    QFETCH(QStringList, phrases);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("DISPLAY");
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(TOLVANE_BINARY, {option});
+    QVERIFY(program.waitForFinished(10000));
+    QCOMPARE(program.exitCode(), 0);
+    const QString answer = QString::fromLocal8Bit(program.readAllStandardOutput());
+    for (const QString &line : lines)
+        QVERIFY2(answer.split('\n').contains(line), qPrintable(line + " not in:\n" + answer));
+    for (const QString &phrase : phrases)
+        QVERIFY2(answer.contains(phrase), qPrintable(phrase + " not in:\n" + answer));
 }
 
 QTEST_GUILESS_MAIN(TestStartup)

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "kinetics/network.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QtPlugin>
+
+class QWidget;
+
+// An SBML file read into a model, handed over as the model file's text.
+struct SbmlReading
+{
+    QByteArray model_text; // the model file of what was imported
+    QString left_out;      // what the import leaves out, one item a line; empty when nothing
+    QString error;         // why nothing was read; empty when read
+    bool ok() const { return error.isEmpty(); }
+};
+
+// What the first window does without: SBML and the simulation's plot. The
+// program loads them from a module of their own on first use
+// (app/lazy_parts_loader.cpp), so libsbml, SUNDIALS and Qt Charts are not
+// loaded at start; the tests link them in (app/lazy_parts_linked.cpp). Models
+// cross as model-file text, since the module holds its own copy of the model
+// code.
+class LazyParts
+{
+public:
+    virtual ~LazyParts() = default;
+
+    // Writes the system named `system` of the model whose file text is
+    // `model_text` to `path` as SBML; answers why it failed, empty when written.
+    virtual QString exportSbml(const QByteArray &model_text, const QString &system,
+                               const QString &path) const = 0;
+    virtual SbmlReading importSbml(const QString &path) const = 0;
+    // Opens a plot window, owned by `parent`, that simulates `network`.
+    virtual QWidget *openPlot(const QString &system, kinetics::Network network,
+                              QWidget *parent) const = 0;
+};
+
+#define TOLVANE_LAZY_PARTS_IID "org.tolvane.Tolvane.LazyParts/1"
+Q_DECLARE_INTERFACE(LazyParts, TOLVANE_LAZY_PARTS_IID)
+
+// The parts, loaded on first use; null with the reason in `error` when they
+// cannot be had.
+LazyParts *lazyParts(QString *error);

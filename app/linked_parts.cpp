@@ -1,0 +1,50 @@
+#include "app/linked_parts.h"
+
+#include "app/plot_window.h"
+#include "io/model_file.h"
+#include "io/sbml_export.h"
+#include "io/sbml_import.h"
+#include "model/narrow_string.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+// The model the window handed over, as it was written.
+const char *const kHandedOverLabel = QT_TRANSLATE_NOOP("LinkedParts", "the current model");
+
+} // namespace
+
+QString LinkedParts::exportSbml(const QByteArray &model_text, const QString &system,
+                                const QString &path) const
+{
+    const model_file::Reading reading = model_file::parse(
+        model_text, QCoreApplication::translate("LinkedParts", kHandedOverLabel));
+    if (!reading.model)
+        return reading.error;
+    return sbml_export::save(*reading.model, narrow(system), path);
+}
+
+SbmlReading LinkedParts::importSbml(const QString &path) const
+{
+    sbml_import::Import imported = sbml_import::read(path);
+    SbmlReading reading;
+    if (!imported.ok()) {
+        reading.error = imported.error;
+        return reading;
+    }
+    reading.model_text = model_file::text(*imported.model);
+    if (!imported.report.isEmpty())
+        reading.left_out = imported.report.text();
+    return reading;
+}
+
+QWidget *LinkedParts::openPlot(const QString &system, kinetics::Network network,
+                               QWidget *parent) const
+{
+    auto *plot = new PlotWindow(system, parent);
+    plot->setAttribute(Qt::WA_DeleteOnClose);
+    plot->show();
+    plot->simulate(std::move(network));
+    return plot;
+}

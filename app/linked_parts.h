@@ -1,0 +1,14 @@
+#pragma once
+
+#include "app/lazy_parts.h"
+
+// The parts, calling SBML and the plot window directly.
+class LinkedParts : public LazyParts
+{
+public:
+    QString exportSbml(const QByteArray &model_text, const QString &system,
+                       const QString &path) const override;
+    SbmlReading importSbml(const QString &path) const override;
+    QWidget *openPlot(const QString &system, kinetics::Network network,
+                      QWidget *parent) const override;
+};

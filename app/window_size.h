@@ -1,0 +1,8 @@
+#pragma once
+
+// The main window's fixed size; the start-up benchmark's bare window takes
+// the same one.
+namespace window_size {
+constexpr int kWidth = 900;
+constexpr int kHeight = 350;
+} // namespace window_size
