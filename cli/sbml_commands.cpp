@@ -26,7 +26,7 @@ QString tr(const char *text)
 
 int usage(const QString &problem, QTextStream &err)
 {
-    err << problem << Qt::endl
+    err << shown_text::shown(problem) << Qt::endl
         << tr("Usage: %1 export-sbml MODEL.json --system NAME -o OUT.xml\n"
               "       %1 import-sbml IN.xml -o MODEL.json [--partial]")
                .arg(QCoreApplication::applicationName())
