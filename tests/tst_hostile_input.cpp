@@ -1,6 +1,7 @@
 #include "app/mainwindow.h"
 #include "io/model_file.h"
 #include "io/sbml_import.h"
+#include "support/deep_sbml.h"
 #include "support/window_session.h"
 
 #include <QProcess>
@@ -13,30 +14,6 @@ namespace {
 
 enum class Reader { ModelFile, Sbml };
 enum class Input { DevZero, Fifo, Folder, TooLarge, HugeName, EscapesInName, DeepMathMl, DeepXml };
-
-const QByteArray kSbmlHead = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                             "<sbml xmlns=\"http://www.sbml.org/sbml/level3/version2/core\" "
-                             "level=\"3\" version=\"2\"><model id=\"m\">";
-const QByteArray kSbmlTail = "</model></sbml>\n";
-
-// A rule nesting `depth` subtractions: libsbml reads MathML recursively.
-QByteArray deepMathMl(int depth)
-{
-    return kSbmlHead
-           + "<listOfParameters><parameter id=\"p\" constant=\"false\"/></listOfParameters>"
-             "<listOfRules><assignmentRule variable=\"p\">"
-             "<math xmlns=\"http://www.w3.org/1998/Math/MathML\">"
-           + QByteArray("<apply><minus/>").repeated(depth) + "<cn>1</cn>"
-           + QByteArray("</apply>").repeated(depth) + "</math></assignmentRule></listOfRules>"
-           + kSbmlTail;
-}
-
-// An annotation of `depth` plain elements, one in the other.
-QByteArray deepXml(int depth)
-{
-    return kSbmlHead + "<annotation>" + QByteArray("<a>").repeated(depth)
-           + QByteArray("</a>").repeated(depth) + "</annotation>" + kSbmlTail;
-}
 
 QByteArray modelWithSpecies(const QByteArray &json_name)
 {
@@ -71,7 +48,7 @@ QString madeInput(Input input, Reader reader, const QTemporaryDir &dir)
         return QDir(dir.path()).mkdir("folder") ? dir.filePath("folder") : QString();
     case Input::TooLarge:
         content = reader == Reader::Sbml
-                      ? oneByteOver(deepXml(1), sbml_import::kMaxFileSize)
+                      ? oneByteOver(deep_sbml::plainXml(1), sbml_import::kMaxFileSize)
                       : oneByteOver(modelWithSpecies("LacI"), model_file::kMaxFileSize);
         break;
     case Input::HugeName:
@@ -81,10 +58,10 @@ QString madeInput(Input input, Reader reader, const QTemporaryDir &dir)
         content = modelWithSpecies(R"(A\u001b]0;title\u0007B\u001b[2JC\u001b[31mD)");
         break;
     case Input::DeepMathMl:
-        content = deepMathMl(6000);
+        content = deep_sbml::mathMl(6000);
         break;
     case Input::DeepXml:
-        content = deepXml(12000);
+        content = deep_sbml::plainXml(12000);
         break;
     }
     return writeFile(path, content) ? path : QString();
