@@ -53,7 +53,7 @@ extern const qint64 kMaxFileSize;
 // The deepest nesting of elements read. libsbml's reader recurses once per
 // level and overflows an 8 MiB stack near 5,300 levels of MathML and 11,100 of
 // other elements (1 MiB: 640 and 1,360); the documents Tolvane exports nest
-// about 15 deep.
+// 16 deep.
 extern const int kMaxDepth;
 
 // The model of SBML Level 2 or 3 text, of at most kMaxFileSize bytes and

@@ -1,5 +1,7 @@
 #include "io/xml_shape.h"
 
+#include "model/shown_text.h"
+
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QXmlStreamReader>
@@ -42,7 +44,7 @@ QString problem(const std::string &text, int max_depth)
     // What the stream reader cannot read is refused here as well: the rest of
     // the document was never measured.
     if (reader.hasError())
-        return atLine(reader.lineNumber(), reader.errorString());
+        return atLine(reader.lineNumber(), shown_text::escaped(reader.errorString()));
     return {};
 }
 
