@@ -205,7 +205,8 @@ private:
     {
         for (auto it = object.constBegin(); it != object.constEnd(); ++it)
             if (std::find(known.begin(), known.end(), it.key()) == known.end())
-                refuse(member(place, shown_text::shown(it.key())), tr("is not a field of this part of the file"));
+                refuse(member(place, shown_text::shown(it.key())),
+                       tr("is not a field of this part of the file"));
     }
 
     static QString stringField(const QJsonObject &object, const QString &place,

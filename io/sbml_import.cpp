@@ -81,9 +81,11 @@ private:
         for (const auto *group : {&r.activators, &r.repressors, &r.microRNAs})
             for (const std::string &name : *group)
                 if (!model.findSpecies(name))
-                    return tr("it names species %1, which is not imported").arg(sbml_text::shown(name));
+                    return tr("it names species %1, which is not imported")
+                        .arg(sbml_text::shown(name));
         if (!model.findSpecies(r.product))
-            return tr("it names species %1, which is not imported").arg(sbml_text::shown(r.product));
+            return tr("it names species %1, which is not imported")
+                .arg(sbml_text::shown(r.product));
         const auto &table = constantTableOf(request.type);
         for (std::size_t i = 0; i < table.size() && i < r.constants.size(); ++i)
             if (!(r.constants[i] >= table[i].minimum && r.constants[i] <= table[i].maximum))
@@ -121,7 +123,8 @@ private:
         if (problem.isEmpty())
             model.rememberSystem(system);
         else
-            result.report.notes << tr("System %1 is not imported: %2.").arg(sbml_text::shown(system.name), problem);
+            result.report.notes
+                << tr("System %1 is not imported: %2.").arg(sbml_text::shown(system.name), problem);
     }
 
     Reading reading;

@@ -513,7 +513,8 @@ private:
         const auto losses = piecesOf(PieceKind::Loss, m);
         const auto draws = piecesOf(PieceKind::MicroRNADraw, m);
         if (losses.size() > 1 || draws.size() > 1)
-            return tr("its messenger %1 is lost by more than one reaction of a kind").arg(sbml_text::shown(m));
+            return tr("its messenger %1 is lost by more than one reaction of a kind")
+                .arg(sbml_text::shown(m));
         if (!near(t.basal, pattern_defaults::kBasalRate))
             return tr("its basal level %1 is not Tolvane's %2")
                 .arg(t.basal)
@@ -760,7 +761,8 @@ private:
     QString ownMismatch(const std::vector<ReadReaction> &structural) const
     {
         if (!out.unread.empty())
-            return tr("reaction %1 fits none of its reactions").arg(sbml_text::shown(out.unread.front().sbml_id));
+            return tr("reaction %1 fits none of its reactions")
+                .arg(sbml_text::shown(out.unread.front().sbml_id));
         if (structural.size() != own_reactions.size())
             return tr("it describes %1 reactions where the document states %2")
                 .arg(own_reactions.size())

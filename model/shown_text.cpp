@@ -51,7 +51,8 @@ std::pair<QString, qsizetype> escapedPrefix(const QString &text, qsizetype max_c
     qsizetype i = 0;
     while (i < text.size() && count < max_characters) {
         char32_t c = text.at(i).unicode();
-        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size()
+            && text.at(i + 1).isLowSurrogate()) {
             c = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
             ++i;
         }

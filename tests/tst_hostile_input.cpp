@@ -83,13 +83,15 @@ void addReproducers()
     const QString unread_sbml = QStringLiteral("Could not read %1: ");
     QTest::newRow("model file /dev/zero")
         << Reader::ModelFile << Input::DevZero << unreadable + kNotRegular;
-    QTest::newRow("model file FIFO") << Reader::ModelFile << Input::Fifo << unreadable + kNotRegular;
+    QTest::newRow("model file FIFO")
+        << Reader::ModelFile << Input::Fifo << unreadable + kNotRegular;
     QTest::newRow("model file folder")
         << Reader::ModelFile << Input::Folder << unreadable + "it is a folder";
     // 32 MiB
     QTest::newRow("model file too large")
         << Reader::ModelFile << Input::TooLarge
-        << unreadable + "it is larger than 33554432 bytes, the most Tolvane reads from such a file";
+        << unreadable
+               + "it is larger than 33554432 bytes, the most Tolvane reads from such a file";
     QTest::newRow("model file huge name")
         << Reader::ModelFile << Input::HugeName
         << "%1: species[0].name: The name \"" + QString(200, 'A')
@@ -107,7 +109,8 @@ void addReproducers()
     // 16 MiB
     QTest::newRow("SBML too large")
         << Reader::Sbml << Input::TooLarge
-        << unread_sbml + "it is larger than 16777216 bytes, the most Tolvane reads from such a file";
+        << unread_sbml
+               + "it is larger than 16777216 bytes, the most Tolvane reads from such a file";
     QTest::newRow("SBML MathML 6000 deep") << Reader::Sbml << Input::DeepMathMl << kNestedTooDeep;
     QTest::newRow("SBML plain XML 12000 deep") << Reader::Sbml << Input::DeepXml << kNestedTooDeep;
 }
