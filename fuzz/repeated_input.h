@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -35,9 +36,20 @@ inline std::string expanded(const std::uint8_t *data, std::size_t size, std::siz
         tail = part.substr(second + 1);
         part = part.substr(first + 1, second - first - 1);
     }
+    // Never more copies than reach one byte over the limit; the copies are
+    // made by doubling, so that a long input costs little more than its bytes.
+    if (part.empty())
+        count = 0;
+    else if (count > (limit + 1) / part.size() + 1)
+        count = (limit + 1) / part.size() + 1;
     std::string whole = head;
-    for (std::size_t i = 0; i < count && !part.empty() && whole.size() <= limit; ++i)
+    whole.reserve(head.size() + count * part.size() + tail.size());
+    if (count > 0)
         whole += part;
+    const std::size_t start = head.size();
+    const std::size_t end = start + count * part.size();
+    while (whole.size() < end)
+        whole.append(whole, start, std::min(whole.size() - start, end - whole.size()));
     whole += tail;
     if (whole.size() > limit + 1)
         whole.resize(limit + 1);
