@@ -5,6 +5,7 @@
 #include "generate/pattern_location.h"
 #include "generate/system_creation.h"
 #include "io/model_file.h"
+#include "model/shown_text.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -51,7 +52,8 @@ std::optional<std::vector<SystemRequest>> chosenSystems(const Model &model,
         const SystemRequest *request = model.findSystem(narrow(name));
         if (!request || widen(narrow(name)) != name) {
             err << tr("%1 holds no system named \"%2\"")
-                       .arg(QDir::toNativeSeparators(model_path), name)
+                       .arg(shown_text::shown(QDir::toNativeSeparators(model_path)),
+                            shown_text::shown(name))
                 << Qt::endl;
             return std::nullopt;
         }
@@ -86,7 +88,7 @@ ExitStatus generate(const GenerateOptions &options, QTextStream &out, QTextStrea
         return kUsageError;
     if (systems->empty()) {
         err << tr("%1 holds no system to generate")
-                   .arg(QDir::toNativeSeparators(options.model_path))
+                   .arg(shown_text::shown(QDir::toNativeSeparators(options.model_path)))
             << Qt::endl;
         return kRefused;
     }
@@ -96,7 +98,8 @@ ExitStatus generate(const GenerateOptions &options, QTextStream &out, QTextStrea
             generateSystem(*model, request, options.output, options.patterns);
         if (result.written) {
             out << tr("system %1 written to %2")
-                       .arg(widen(request.name), QDir::toNativeSeparators(options.output))
+                       .arg(widen(request.name),
+                            shown_text::shown(QDir::toNativeSeparators(options.output)))
                 << Qt::endl;
             continue;
         }
@@ -127,7 +130,7 @@ ExitStatus check(const QString &model_path, QTextStream &out, QTextStream &err)
         status = kRefused;
     }
     out << tr("%1: %2 species, %3 reactions, %4 systems checked")
-               .arg(QDir::toNativeSeparators(model_path))
+               .arg(shown_text::shown(QDir::toNativeSeparators(model_path)))
                .arg(model->speciesStore().size())
                .arg(model->reactionStore().size())
                .arg(model->systems().size())

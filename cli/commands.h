@@ -1,5 +1,8 @@
 #pragma once
 
+// Every command shows outside text (arguments, names, paths) through it.
+#include "model/shown_text.h"
+
 #include <QString>
 #include <QStringList>
 

@@ -75,7 +75,7 @@ int main(int argc, char *argv[])
     cli::addSimulateOptions(parser);
 
     if (!parser.parse(QCoreApplication::arguments())) {
-        err << parser.errorText() << Qt::endl;
+        err << shown_text::shown(parser.errorText()) << Qt::endl;
         return cli::kUsageError;
     }
     if (parser.isSet(QStringLiteral("help")))

@@ -4,6 +4,7 @@
 #include "io/model_file.h"
 #include "io/sbml_export.h"
 #include "io/sbml_import.h"
+#include "model/shown_text.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -25,7 +26,7 @@ QString tr(const char *text)
 
 int usage(const QString &problem, QTextStream &err)
 {
-    err << problem << Qt::endl
+    err << shown_text::shown(problem) << Qt::endl
         << tr("Usage: %1 export-sbml MODEL.json --system NAME -o OUT.xml\n"
               "       %1 import-sbml IN.xml -o MODEL.json [--partial]")
                .arg(QCoreApplication::applicationName())
@@ -60,7 +61,9 @@ int exportSbml(const QStringList &arguments, QTextStream &out, QTextStream &err)
         err << problem << Qt::endl;
         return kRefused;
     }
-    out << tr("system %1 written to %2").arg(system, QDir::toNativeSeparators(path)) << Qt::endl;
+    out << tr("system %1 written to %2")
+               .arg(shown_text::shown(system), shown_text::shown(QDir::toNativeSeparators(path)))
+        << Qt::endl;
     return kDone;
 }
 
@@ -97,7 +100,8 @@ int importSbml(const QStringList &arguments, QTextStream &out, QTextStream &err)
         err << problem << Qt::endl;
         return kRefused;
     }
-    out << tr("model written to %1").arg(QDir::toNativeSeparators(path)) << Qt::endl;
+    out << tr("model written to %1").arg(shown_text::shown(QDir::toNativeSeparators(path)))
+        << Qt::endl;
     return kDone;
 }
 

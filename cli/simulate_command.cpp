@@ -119,7 +119,8 @@ ExitStatus simulate(const SimulateOptions &options, QTextStream &out, QTextStrea
     const SystemRequest *request = model.findSystem(narrow(options.system));
     if (!request || widen(narrow(options.system)) != options.system) {
         err << tr("%1 holds no system named \"%2\"")
-                   .arg(QDir::toNativeSeparators(options.model_path), options.system)
+                   .arg(shown_text::shown(QDir::toNativeSeparators(options.model_path)),
+                        shown_text::shown(options.system))
             << Qt::endl;
         return kUsageError;
     }

@@ -1,10 +1,12 @@
 // Bytes read as a model file. A usable file gives a model whose names follow
 // the name rules and whose initial values are finite and not negative, and
 // whose saved text reads back as the same model; a refused file gives no
-// model and says why.
+// model and says why. Inputs may stand for long files (repeated_input.h), up
+// to one byte over the size limit.
 #include "io/model_file.h"
 #include "model/identifier_rules.h"
 #include "model/reaction.h"
+#include "repeated_input.h"
 
 #include <cmath>
 #include <cstdint>
@@ -27,15 +29,28 @@ void checkName(const std::string &name)
         fail("a stored name breaks the name rules: \"" + name + "\": " + problem);
 }
 
+// A refusal is one short line that never drives the terminal, whatever
+// the file holds.
+void checkRefusal(const QString &error)
+{
+    if (error.isEmpty())
+        fail("a refused file gave no reason");
+    if (error.size() > 2048)
+        fail("a refusal of " + std::to_string(error.size()) + " characters");
+    for (const QChar c : error)
+        if (c.category() == QChar::Other_Control)
+            fail("a control character in the refusal: " + error.toStdString());
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QByteArray text(reinterpret_cast<const char *>(data), qsizetype(size));
+    const QByteArray text = QByteArray::fromStdString(
+        repeated_input::expanded(data, size, std::size_t(model_file::kMaxFileSize)));
     const model_file::Reading reading = model_file::parse(text, QStringLiteral("fuzzed.json"));
     if (!reading.model) {
-        if (reading.error.isEmpty())
-            fail("a refused file gave no reason");
+        checkRefusal(reading.error);
         return 0;
     }
     if (!reading.error.isEmpty())

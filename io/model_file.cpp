@@ -1,15 +1,16 @@
 #include "io/model_file.h"
 
 #include "io/float_text.h"
+#include "io/input_file.h"
 #include "model/complex.h"
 #include "model/constants.h"
 #include "model/identifier_rules.h"
+#include "model/shown_text.h"
 #include "model/synth.h"
 #include "model/value_ranges.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -25,6 +26,7 @@ namespace model_file {
 
 const char *const kFormatTag = "tolvane-model";
 const int kVersion = 1;
+const qint64 kMaxFileSize = 32 * 1024 * 1024;
 
 namespace {
 
@@ -54,9 +56,10 @@ QString tr(const char *text)
     return QCoreApplication::translate("model_file", text);
 }
 
+// Outside text in quotes, as a message shows it.
 QString quoted(const QString &text)
 {
-    return QLatin1Char('"') + text + QLatin1Char('"');
+    return QLatin1Char('"') + shown_text::shown(text) + QLatin1Char('"');
 }
 
 QString numberShown(double value)
@@ -202,7 +205,8 @@ private:
     {
         for (auto it = object.constBegin(); it != object.constEnd(); ++it)
             if (std::find(known.begin(), known.end(), it.key()) == known.end())
-                refuse(member(place, it.key()), tr("is not a field of this part of the file"));
+                refuse(member(place, shown_text::shown(it.key())),
+                       tr("is not a field of this part of the file"));
     }
 
     static QString stringField(const QJsonObject &object, const QString &place,
@@ -428,15 +432,22 @@ private:
 
 QString located(const QString &file_label, const QString &place, const QString &reason)
 {
-    return place.isEmpty() ? file_label + QLatin1String(": ") + reason
-                           : file_label + QLatin1String(": ") + place + QLatin1String(": ")
-                                 + reason;
+    const QString file = shown_text::shown(file_label);
+    return place.isEmpty() ? file + QLatin1String(": ") + reason
+                           : file + QLatin1String(": ") + place + QLatin1String(": ") + reason;
+}
+
+QString unreadable(const QString &file_label, const QString &problem)
+{
+    return located(file_label, {}, tr("cannot be read: %1").arg(problem));
 }
 
 } // namespace
 
 Reading parse(const QByteArray &text, const QString &file_label)
 {
+    if (text.size() > kMaxFileSize)
+        return {std::nullopt, unreadable(file_label, input_file::tooLarge(kMaxFileSize))};
     QJsonParseError parse_error;
     const QJsonDocument document = QJsonDocument::fromJson(text, &parse_error);
     if (parse_error.error != QJsonParseError::NoError)
@@ -455,10 +466,10 @@ Reading parse(const QByteArray &text, const QString &file_label)
 Reading read(const QString &path)
 {
     const QString label = QDir::toNativeSeparators(path);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {std::nullopt, located(label, {}, tr("cannot be read: %1").arg(file.errorString()))};
-    return parse(file.readAll(), label);
+    const input_file::Content content = input_file::read(path, kMaxFileSize);
+    if (!content.bytes)
+        return {std::nullopt, unreadable(label, content.problem)};
+    return parse(*content.bytes, label);
 }
 
 QByteArray text(const Model &model)

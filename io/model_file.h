@@ -15,6 +15,9 @@ namespace model_file {
 
 extern const char *const kFormatTag; // the "format" field: "tolvane-model"
 extern const int kVersion;           // the newest format version written and read
+// The largest file read, in bytes: reading one takes about ten times its size
+// in memory.
+extern const qint64 kMaxFileSize;
 
 struct Reading
 {
@@ -22,9 +25,11 @@ struct Reading
     QString error;              // otherwise: "FILE: PLACE: REASON"
 };
 
-// Reads the model file at `path`.
+// Reads the model file at `path`; refuses what is not a regular file of at
+// most kMaxFileSize bytes.
 Reading read(const QString &path);
-// Reads a model from the file's text; `file_label` names it in the error.
+// Reads a model from the file's text, of at most kMaxFileSize bytes;
+// `file_label` names it in the error.
 Reading parse(const QByteArray &text, const QString &file_label);
 
 // The file's text for `model`. The same model always gives the same bytes.

@@ -17,7 +17,7 @@ Export exportSystem(const Model &model, const string &system_name)
 {
     const SystemRequest *request = model.findSystem(system_name);
     if (!request)
-        return {{}, tr("The model holds no system named %1.").arg(qt(system_name))};
+        return {{}, tr("The model holds no system named %1.").arg(sbml_text::shown(system_name))};
     QString problem;
     kinetics::SystemInput input = kinetics::systemInputOf(model, *request, &problem);
     if (!problem.isEmpty())
@@ -57,7 +57,7 @@ QString save(const Model &model, const string &system_name, const QString &path)
         || file.write(exported.document.data(), qint64(exported.document.size()))
                != qint64(exported.document.size())
         || !file.commit())
-        return tr("Could not write %1: %2").arg(path, file.errorString());
+        return tr("Could not write %1: %2").arg(shown_text::shown(path), file.errorString());
     return {};
 }
 

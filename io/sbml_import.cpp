@@ -1,17 +1,21 @@
 #include "io/sbml_import.h"
 
 #include "io/float_text.h"
+#include "io/input_file.h"
 #include "io/model_file.h"
 #include "io/sbml_reading.h"
 #include "io/sbml_text.h"
+#include "io/xml_shape.h"
 #include "model/number_text.h"
+#include "model/shown_text.h"
 #include "model/value_ranges.h"
-
-#include <QFile>
 
 #include <set>
 
 namespace sbml_import {
+
+const qint64 kMaxFileSize = 16 * 1024 * 1024;
+const int kMaxDepth = 256;
 
 namespace {
 
@@ -77,9 +81,11 @@ private:
         for (const auto *group : {&r.activators, &r.repressors, &r.microRNAs})
             for (const std::string &name : *group)
                 if (!model.findSpecies(name))
-                    return tr("it names species %1, which is not imported").arg(qt(name));
+                    return tr("it names species %1, which is not imported")
+                        .arg(sbml_text::shown(name));
         if (!model.findSpecies(r.product))
-            return tr("it names species %1, which is not imported").arg(qt(r.product));
+            return tr("it names species %1, which is not imported")
+                .arg(sbml_text::shown(r.product));
         const auto &table = constantTableOf(request.type);
         for (std::size_t i = 0; i < table.size() && i < r.constants.size(); ++i)
             if (!(r.constants[i] >= table[i].minimum && r.constants[i] <= table[i].maximum))
@@ -102,10 +108,10 @@ private:
         QString problem;
         for (const string &name : system.reactions)
             if (!model.findReaction(entityNameOf(name)))
-                problem = tr("its reaction %1 is not imported").arg(qt(name));
+                problem = tr("its reaction %1 is not imported").arg(sbml_text::shown(name));
         for (const string &name : system.driven)
             if (!model.findSpecies(name))
-                problem = tr("its driven species %1 is not imported").arg(qt(name));
+                problem = tr("its driven species %1 is not imported").arg(sbml_text::shown(name));
         const value_ranges::Range simulation = value_ranges::kSimulationTime;
         const value_ranges::Range step = value_ranges::kStepTime;
         if (!(system.simulation_time >= simulation.minimum
@@ -117,13 +123,21 @@ private:
         if (problem.isEmpty())
             model.rememberSystem(system);
         else
-            result.report.notes << tr("System %1 is not imported: %2.").arg(qt(system.name), problem);
+            result.report.notes
+                << tr("System %1 is not imported: %2.").arg(sbml_text::shown(system.name), problem);
     }
 
     Reading reading;
     Model model;
     Import result;
 };
+
+Import refusal(const QString &error)
+{
+    Import refused;
+    refused.error = error;
+    return refused;
+}
 
 } // namespace
 
@@ -133,12 +147,12 @@ QString Report::text() const
     if (!reactions.empty()) {
         lines << tr("Reactions not imported:");
         for (const ReactionLeftOut &r : reactions)
-            lines << QStringLiteral("  %1: %2").arg(r.id, r.reason);
+            lines << QStringLiteral("  %1: %2").arg(shown_text::shown(r.id), r.reason);
     }
     if (!species.empty()) {
         lines << tr("Species refused:");
         for (const SpeciesRefused &s : species)
-            lines << QStringLiteral("  %1: %2").arg(s.name, s.reason);
+            lines << QStringLiteral("  %1: %2").arg(shown_text::shown(s.name), s.reason);
     }
     if (!notes.isEmpty()) {
         lines << tr("Also left out:");
@@ -150,28 +164,29 @@ QString Report::text() const
 
 Import parse(const std::string &text)
 {
+    if (text.size() > std::size_t(kMaxFileSize))
+        return refusal(input_file::tooLarge(kMaxFileSize));
+    // libsbml never sees a document that could overflow its stack.
+    const QString shape = xml_shape::problem(text, kMaxDepth);
+    if (!shape.isEmpty())
+        return refusal(shape);
     Reading reading = readDocument(text);
-    if (!reading.error.isEmpty()) {
-        Import refused;
-        refused.error = reading.error;
-        return refused;
-    }
+    if (!reading.error.isEmpty())
+        return refusal(reading.error);
     return Builder(std::move(reading)).build();
 }
 
 Import read(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        Import refused;
-        refused.error = tr("Could not read %1: %2").arg(path, file.errorString());
-        return refused;
-    }
-    Import import = parse(file.readAll().toStdString());
+    const QString shown_path = shown_text::shown(path);
+    const input_file::Content content = input_file::read(path, kMaxFileSize);
+    if (!content.bytes)
+        return refusal(tr("Could not read %1: %2").arg(shown_path, content.problem));
+    Import import = parse(content.bytes->toStdString());
     if (!import.error.isEmpty()) {
         QStringList lines = import.error.split(QLatin1Char('\n'));
         for (QString &line : lines)
-            line.prepend(path + QLatin1String(": "));
+            line.prepend(shown_path + QLatin1String(": "));
         import.error = lines.join(QLatin1Char('\n'));
     }
     return import;

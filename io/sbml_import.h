@@ -47,9 +47,19 @@ struct Import
     bool ok() const { return model.has_value(); }
 };
 
-// The model of SBML Level 2 or 3 text.
+// The largest document read, in bytes: libsbml holds about sixteen times its
+// size in memory.
+extern const qint64 kMaxFileSize;
+// The deepest nesting of elements read. libsbml's reader recurses once per
+// level and overflows an 8 MiB stack near 5,300 levels of MathML and 11,100 of
+// other elements (1 MiB: 640 and 1,360); the documents Tolvane exports nest
+// 16 deep.
+extern const int kMaxDepth;
+
+// The model of SBML Level 2 or 3 text, of at most kMaxFileSize bytes and
+// kMaxDepth levels.
 Import parse(const std::string &text);
-// The model of the SBML file at `path`.
+// The model of the SBML file at `path`; refuses what is not a regular file.
 Import read(const QString &path);
 
 } // namespace sbml_import

@@ -176,7 +176,7 @@ private:
             if (ref->isSetStoichiometryMath() || !(n >= 1.0) || n > 1000.0 || n != std::floor(n))
                 return tr("species %1 takes part with a stoichiometry that is not a whole "
                           "number from 1 to 1000")
-                    .arg(qt(ref->getSpecies()));
+                    .arg(sbml_text::shown(ref->getSpecies()));
             for (int k = 0; k < int(n); ++k)
                 side.listed.push_back(ref->getSpecies());
             side.count[ref->getSpecies()] += int(n);
@@ -201,7 +201,7 @@ private:
                     if (s->getHasOnlySubstanceUnits() && !(c && c->getSize() == 1.0))
                         return {{}, tr("species %1 is counted in amounts in a compartment whose "
                                        "size is not 1")
-                                        .arg(qt(s->getId()))};
+                                        .arg(sbml_text::shown(s->getId()))};
                 }
             }
         if (compartments.size() != 1)
@@ -217,7 +217,7 @@ private:
         if (!c || c->getSize() != 1.0)
             return {{}, tr("its law is not multiplied by the size of compartment %1, which is "
                            "not 1")
-                            .arg(qt(compartment))};
+                            .arg(sbml_text::shown(compartment))};
         return law;
     }
 
@@ -384,7 +384,7 @@ private:
             }
             return tr("it makes %1 at a rate of no shape Tolvane writes (a Hill-type "
                       "transcription or a translation)")
-                .arg(qt(piece.product));
+                .arg(sbml_text::shown(piece.product));
         }
         if (reactants.listed.size() == 1 && products.listed.empty()) {
             const std::string &drawn = reactants.listed.front();
@@ -407,14 +407,14 @@ private:
                 return {};
             return tr("it draws %1 at a rate that is neither first order in it nor a draw "
                       "by microRNAs as Tolvane writes one")
-                .arg(qt(drawn));
+                .arg(sbml_text::shown(drawn));
         }
         if (reactants.listed.size() >= 2 && one_product
             && reactants.count.count(products.listed.front()) == 0) {
             if (!mass || mass->count != reactants.count)
                 return tr("it binds its reactants into %1, but its law is not mass action "
                           "(a rate constant times each reactant's concentration)")
-                    .arg(qt(products.listed.front()));
+                    .arg(sbml_text::shown(products.listed.front()));
             piece.kind = PieceKind::Binding;
             piece.bound = reactants.listed;
             piece.product = products.listed.front();
@@ -495,7 +495,7 @@ private:
             if (!found)
                 return tr("no reaction draws %1 at %1/%2, as Tolvane's synthesis senses its "
                           "regulators")
-                    .arg(qt(x))
+                    .arg(sbml_text::shown(x))
                     .arg(resistance);
             claimed.push_back(found);
         }
@@ -508,12 +508,13 @@ private:
         const auto translations = piecesOf(PieceKind::Translation, m);
         if (translations.size() != 1)
             return translations.empty()
-                       ? tr("no reaction translates its product %1").arg(qt(m))
-                       : tr("several reactions translate its product %1").arg(qt(m));
+                       ? tr("no reaction translates its product %1").arg(sbml_text::shown(m))
+                       : tr("several reactions translate its product %1").arg(sbml_text::shown(m));
         const auto losses = piecesOf(PieceKind::Loss, m);
         const auto draws = piecesOf(PieceKind::MicroRNADraw, m);
         if (losses.size() > 1 || draws.size() > 1)
-            return tr("its messenger %1 is lost by more than one reaction of a kind").arg(qt(m));
+            return tr("its messenger %1 is lost by more than one reaction of a kind")
+                .arg(sbml_text::shown(m));
         if (!near(t.basal, pattern_defaults::kBasalRate))
             return tr("its basal level %1 is not Tolvane's %2")
                 .arg(t.basal)
@@ -631,7 +632,7 @@ private:
             if (!lost.insert(loss.species).second)
                 unread(loss.id, tr("a second first-order loss of %1; Tolvane states one loss "
                                    "for each product")
-                                    .arg(qt(loss.species)));
+                                    .arg(sbml_text::shown(loss.species)));
         }
     }
 
@@ -640,7 +641,7 @@ private:
         for (const Piece &p : pieces) {
             if (p.used)
                 continue;
-            const QString species = qt(p.species);
+            const QString species = sbml_text::shown(p.species);
             switch (p.kind) {
             case PieceKind::Loss:
                 unread(p.id, tr("a first-order loss of %1 alone: Tolvane states a loss only with "
@@ -760,7 +761,8 @@ private:
     QString ownMismatch(const std::vector<ReadReaction> &structural) const
     {
         if (!out.unread.empty())
-            return tr("reaction %1 fits none of its reactions").arg(qt(out.unread.front().sbml_id));
+            return tr("reaction %1 fits none of its reactions")
+                .arg(sbml_text::shown(out.unread.front().sbml_id));
         if (structural.size() != own_reactions.size())
             return tr("it describes %1 reactions where the document states %2")
                 .arg(own_reactions.size())
@@ -770,7 +772,7 @@ private:
             for (const ReadReaction &r : structural)
                 if (r.name == own.name)
                     seen = &r;
-            const QString name = qt(own.name);
+            const QString name = sbml_text::shown(own.name);
             if (!seen)
                 return tr("the document states no reaction %1").arg(name);
             const auto sorted = [](std::vector<std::string> v) {
@@ -805,7 +807,7 @@ private:
         for (const std::string &m : messengers)
             out.notes << tr("Species %1 is the messenger RNA of an imported synthesis, which "
                             "makes its own.")
-                             .arg(qt(m));
+                             .arg(sbml_text::shown(m));
     }
 
     static bool isOwnMessenger(const ::Species &s)
@@ -859,7 +861,8 @@ QStringList problemsOf(const SBMLDocument &document)
             continue;
         problems << tr("line %1: %2")
                         .arg(e->getLine())
-                        .arg(QString::fromStdString(e->getMessage()).simplified());
+                        .arg(shown_text::escaped(
+                            QString::fromStdString(e->getMessage()).simplified()));
     }
     return problems;
 }

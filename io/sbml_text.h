@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/shown_text.h"
+
 #include <QCoreApplication>
 #include <QString>
 
@@ -23,6 +25,12 @@ inline QString counted(const char *text, unsigned n)
 inline QString qt(const std::string &text)
 {
     return QString::fromStdString(text);
+}
+
+// Text of the document or of the user inside a message: cut and escaped.
+inline QString shown(const std::string &text)
+{
+    return shown_text::shownUtf8(text);
 }
 
 } // namespace sbml_text

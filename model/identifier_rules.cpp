@@ -1,5 +1,7 @@
 #include "model/identifier_rules.h"
 
+#include "model/shown_text.h"
+
 #include <QByteArray>
 #include <QList>
 
@@ -61,6 +63,12 @@ bool isBasicIdentifier(const string &name)
     return true;
 }
 
+// Only refused names are shown, so accepted ones cost nothing more.
+string nameShown(const string &name)
+{
+    return "The name \"" + shown_text::shown(name) + "\"";
+}
+
 } // namespace
 
 string folded(const string &name)
@@ -82,20 +90,20 @@ string problem(const string &name)
     if (name.empty())
         return "The name is empty";
     if (name.size() > size_t(kMaxNameLength))
-        return "The name \"" + name + "\" is too long: a name has at most "
+        return nameShown(name) + " is too long: a name has at most "
                + std::to_string(kMaxNameLength) + " characters, so that the file names made "
                "from it fit the file system";
     if (!isBasicIdentifier(name))
-        return "The name \"" + name
-               + "\" is not a VHDL identifier: it must start with a letter and hold only "
+        return nameShown(name)
+               + " is not a VHDL identifier: it must start with a letter and hold only "
                  "letters, digits and single underscores, without a final underscore, "
                  "at most " + std::to_string(kMaxNameLength) + " characters";
     const auto reserved = reservedNames().find(folded(name));
     if (reserved == reservedNames().end())
         return {};
     if (reserved->second == Reason::ReservedWord)
-        return "The name \"" + name + "\" is a reserved word of VHDL-AMS";
-    return "The name \"" + name + "\" is already used by the generated VHDL-AMS code";
+        return nameShown(name) + " is a reserved word of VHDL-AMS";
+    return nameShown(name) + " is already used by the generated VHDL-AMS code";
 }
 
 } // namespace identifier_rules

@@ -39,10 +39,14 @@ status=0
 for t in "${targets[@]}"; do
   mkdir -p "$out/corpus/$t"
   log="$out/logs/$t.log"
+  # fuzz/TARGET.options: libFuzzer flags of that target, such as a -max_len
+  # that reaches its reader's limits.
+  options=""
+  [ -f "fuzz/$t.options" ] && options="$(cat "fuzz/$t.options")"
   # shellcheck disable=SC2086
   if "$out/fuzz/fuzz_$t" "$out/corpus/$t" "$PWD/fuzz/corpus/$t" \
        -dict="$PWD/fuzz/$t.dict" -max_total_time="$seconds" -print_final_stats=1 \
-       -artifact_prefix="$out/artifacts/$t-" ${FUZZ_OPTIONS:-} >"$log" 2>&1; then
+       -artifact_prefix="$out/artifacts/$t-" $options ${FUZZ_OPTIONS:-} >"$log" 2>&1; then
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
     echo "fuzz_$t: ${runs:-?} runs, no fault"
   else
