@@ -242,8 +242,14 @@ private:
     {
         if (!solver.cvode)
             return {};
+        // The step the solver last took is a better first guess than the
+        // tiny one it would estimate afresh; its error test still rejects a
+        // step the switch makes too long.
+        realtype last_step = 0.0;
+        CVodeGetCurrentStep(solver.cvode, &last_step);
         std::copy(state.begin(), state.end(), N_VGetArrayPointer(solver.y));
-        if (CVodeReInit(solver.cvode, t, solver.y) != CV_SUCCESS)
+        if (CVodeReInit(solver.cvode, t, solver.y) != CV_SUCCESS
+            || CVodeSetInitStep(solver.cvode, last_step) != CV_SUCCESS)
             return solverError(tr("The solver could not restart at a switch"));
         return {};
     }
