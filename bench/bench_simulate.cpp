@@ -161,11 +161,14 @@ int driven(int reaction_count, int driven_count, double sim_time)
     if (!network)
         return 1;
     const kinetics::Network still = withoutSwitches(*network);
+    // The samples are dropped, so any size runs.
+    simulate::Options options;
+    options.sample_sink = [](double, const double *) {};
     std::clock_t cpu_start = std::clock();
-    const simulate::Outcome held = simulate::run(still);
+    const simulate::Outcome held = simulate::run(still, options);
     const double held_ms = cpuMs(cpu_start);
     cpu_start = std::clock();
-    const simulate::Outcome switched = simulate::run(*network);
+    const simulate::Outcome switched = simulate::run(*network, options);
     const double switched_ms = cpuMs(cpu_start);
     if (!held.finished() || !switched.finished()) {
         std::fprintf(stderr, "%s%s\n", qPrintable(held.message), qPrintable(switched.message));

@@ -2,7 +2,7 @@
 # Simulates bench_system's networks of 10 and 1,000 reactions over 3,000
 # species, each in a process of its own so the peak memory is that size's;
 # then a long run of 2,000 reactions over 10,000 s at 0.1 s streamed to a CSV
-# under TMPDIR (about 3 GB while it runs), and the drive schedule of 2 to 16
+# under TMPDIR (about 5.4 GB while it runs), and the drive schedule of 2 to 16
 # driven species on 100 reactions against the same network without switches.
 # Run it after the README's build.
 # Usage: bench/simulate.sh [BUILD_DIR]

@@ -81,7 +81,8 @@ extern "C" void noteInterrupt(int)
     interrupted.store(true);
 }
 
-// Catches SIGINT while it lives, then gives the old handling back.
+// Catches SIGINT while it lives, then gives the old handling back. Only the
+// first is caught: a second Ctrl+C ends a process that does not stop.
 class InterruptCatcher
 {
 public:
@@ -90,6 +91,7 @@ public:
         interrupted.store(false);
         struct sigaction action = {};
         action.sa_handler = noteInterrupt;
+        action.sa_flags = SA_RESETHAND;
         sigemptyset(&action.sa_mask);
         sigaction(SIGINT, &action, &previous);
     }

@@ -1,13 +1,14 @@
 #pragma once
 
 #include <QByteArray>
-#include <QSaveFile>
 #include <QString>
 
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
+
+class QSaveFile;
 
 namespace simulate {
 
