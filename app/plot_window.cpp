@@ -1,9 +1,12 @@
 #include "app/plot_window.h"
 
+#include "simulate/whole_file.h"
 #include "ui_plot_window.h"
 
+#include <QBuffer>
 #include <QChart>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QMessageBox>
@@ -11,11 +14,63 @@
 #include <QValueAxis>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 
 namespace {
 
 // A hidden line's legend entry stays, dimmed, so it can be clicked back.
 constexpr qreal kHiddenLabelOpacity = 0.35;
+
+// A qualitative palette: neighbours differ in hue and lightness, so lines
+// that cross stay apart. Past its end the colours come round again darker.
+const std::array<QColor, 10> kPalette = {
+    QColor(0x1f, 0x77, 0xb4), QColor(0xff, 0x7f, 0x0e), QColor(0x2c, 0xa0, 0x2c),
+    QColor(0xd6, 0x27, 0x28), QColor(0x94, 0x67, 0xbd), QColor(0x8c, 0x56, 0x4b),
+    QColor(0xe3, 0x77, 0xc2), QColor(0x7f, 0x7f, 0x7f), QColor(0xbc, 0xbd, 0x22),
+    QColor(0x17, 0xbe, 0xcf)};
+constexpr int kDarkerPerRound = 40; // percent
+constexpr qreal kLineWidth = 2.0;
+
+QColor paletteColor(std::size_t index)
+{
+    const std::size_t round = index / kPalette.size();
+    return kPalette[index % kPalette.size()].darker(100 + kDarkerPerRound * int(round));
+}
+
+// Ticks every 1, 2 or 5 times a power of ten, about this many to a span.
+constexpr double kTicksPerSpan = 6.0;
+
+double roundTickInterval(double span)
+{
+    const double raw = span / kTicksPerSpan;
+    const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
+    for (double factor : {1.0, 2.0, 5.0})
+        if (raw <= factor * magnitude * (1.0 + 1e-9))
+            return factor * magnitude;
+    return 10.0 * magnitude;
+}
+
+// Ticks on the multiples of a round interval, whatever the zoom made the range.
+void roundTicks(QValueAxis *axis)
+{
+    const double span = axis->max() - axis->min();
+    if (!(span > 0.0) || !std::isfinite(span))
+        return;
+    const double interval = roundTickInterval(span);
+    const int decimals = std::max(0, int(-std::floor(std::log10(interval) + 1e-9)));
+    axis->setTickType(QValueAxis::TicksDynamic);
+    axis->setTickAnchor(0.0);
+    axis->setTickInterval(interval);
+    axis->setLabelFormat(QStringLiteral("%.%1f").arg(decimals));
+}
+
+QString withExtension(const QString &path, const QString &extension)
+{
+    if (path.isEmpty() || !QFileInfo(path).suffix().isEmpty())
+        return path;
+    return path + QLatin1Char('.') + extension;
+}
 
 void dim(QLegendMarker *marker, bool dimmed)
 {
@@ -27,7 +82,7 @@ void dim(QLegendMarker *marker, bool dimmed)
 } // namespace
 
 PlotWindow::PlotWindow(const QString &system_name, QWidget *parent)
-    : QWidget(parent, Qt::Window), ui(std::make_unique<Ui::PlotWindow>())
+    : QWidget(parent, Qt::Window), ui(std::make_unique<Ui::PlotWindow>()), system(system_name)
 {
     ui->setupUi(this);
     setWindowTitle(tr("Simulation of %1").arg(system_name));
@@ -49,6 +104,8 @@ PlotWindow::PlotWindow(const QString &system_name, QWidget *parent)
     ui->chartView->setRenderHint(QPainter::Antialiasing);
     ui->progressBar->setRange(0, 100);
 
+    connect(time_axis, &QValueAxis::rangeChanged, this, &PlotWindow::axisRangeChanged);
+    connect(concentration_axis, &QValueAxis::rangeChanged, this, &PlotWindow::axisRangeChanged);
     connect(ui->messengersBox, &QCheckBox::toggled, this, &PlotWindow::applyMessengerVisibility);
     connect(ui->resetZoomButton, &QPushButton::clicked, this, &PlotWindow::resetZoom);
     connect(ui->exportCsvButton, &QPushButton::clicked, this, &PlotWindow::askCsvPath);
@@ -101,22 +158,52 @@ void PlotWindow::setRunning(bool running)
 {
     ui->progressBar->setVisible(running);
     ui->cancelButton->setVisible(running);
-    ui->exportCsvButton->setEnabled(!running && !lines.empty());
+    ui->exportCsvButton->setEnabled(!running && !lines.empty() && samples.rowCount() > 0);
     ui->exportPngButton->setEnabled(!running && !lines.empty());
 }
 
 void PlotWindow::showTable(simulate::ResultTable table)
 {
     samples = std::move(table);
+    drawn = simulate::decimate(samples);
+    drawTraces();
+}
+
+void PlotWindow::showTraces(simulate::Traces traces)
+{
+    samples = {};
+    samples.columns = traces.columns;
+    samples.messenger = traces.messenger;
+    samples.protein = traces.protein;
+    drawn = std::move(traces);
+    drawTraces();
+}
+
+void PlotWindow::drawTraces()
+{
     chart()->removeAllSeries();
     lines.clear();
-    for (std::size_t c = 0; c < samples.columns.size(); ++c) {
+    std::vector<QColor> colors(drawn.columns.size());
+    std::size_t next_color = 0;
+    for (std::size_t c = 0; c < drawn.columns.size(); ++c)
+        if (!drawn.messenger[c])
+            colors[c] = paletteColor(next_color++);
+    for (std::size_t c = 0; c < drawn.columns.size(); ++c)
+        if (drawn.messenger[c])
+            colors[c] = drawn.protein[c] >= 0 ? colors[std::size_t(drawn.protein[c])]
+                                               : paletteColor(next_color++);
+    for (std::size_t c = 0; c < drawn.columns.size(); ++c) {
+        const simulate::Trace &trace = drawn.lines[c];
         QList<QPointF> points;
-        points.reserve(qsizetype(samples.rowCount()));
-        for (std::size_t row = 0; row < samples.rowCount(); ++row)
-            points.append({samples.times[row], samples.at(row, c)});
+        points.reserve(qsizetype(trace.times.size()));
+        for (std::size_t i = 0; i < trace.times.size(); ++i)
+            points.append({trace.times[i], trace.values[i]});
         auto *line = new QLineSeries;
-        line->setName(QString::fromStdString(samples.columns[c]));
+        line->setName(QString::fromStdString(drawn.columns[c]));
+        QPen pen(colors[c], kLineWidth);
+        if (drawn.messenger[c])
+            pen.setStyle(Qt::DashLine);
+        line->setPen(pen);
         line->replace(points);
         chart()->addSeries(line);
         line->attachAxis(time_axis);
@@ -129,10 +216,11 @@ void PlotWindow::showTable(simulate::ResultTable table)
     applyMessengerVisibility();
     resetZoom();
     const bool plotted = !lines.empty();
-    ui->exportCsvButton->setEnabled(plotted);
+    ui->exportCsvButton->setEnabled(plotted && samples.rowCount() > 0);
     ui->exportPngButton->setEnabled(plotted);
-    ui->statusLabel->setText(plotted ? tr("%n samples.", nullptr, int(samples.rowCount()))
-                                     : QString());
+    ui->statusLabel->setText(plotted && samples.rowCount() > 0
+                                 ? tr("%n samples.", nullptr, int(samples.rowCount()))
+                                 : QString());
 }
 
 void PlotWindow::toggleFromLegend(QLegendMarker *marker)
@@ -171,12 +259,17 @@ void PlotWindow::applyMessengerVisibility()
 void PlotWindow::resetZoom()
 {
     chart()->zoomReset();
-    const double end = samples.times.empty() ? 1.0 : std::max(samples.times.back(), 1e-12);
-    double low = 0.0, high = 0.0;
-    for (double value : samples.values) {
-        low = std::min(low, value);
-        high = std::max(high, value);
+    double end = 1e-12, low = 0.0, high = 0.0;
+    for (const simulate::Trace &trace : drawn.lines) {
+        if (!trace.times.empty())
+            end = std::max(end, trace.times.back());
+        for (double value : trace.values) {
+            low = std::min(low, value);
+            high = std::max(high, value);
+        }
     }
+    if (drawn.lines.empty() || drawn.lines.front().times.empty())
+        end = 1.0;
     // The integrator's rounding leaves specks below zero; they are not worth an axis label.
     if (low < 0.0 && -low < 1e-6 * high)
         low = 0.0;
@@ -193,15 +286,41 @@ bool PlotWindow::exportCsv(const QString &path, QString *error) const
                               error);
 }
 
-bool PlotWindow::exportPng(const QString &path) const
+// Zooming moves the range to wherever the rubber band ended.
+void PlotWindow::axisRangeChanged()
 {
-    return ui->chartView->grab().save(path, "PNG");
+    roundTicks(time_axis);
+    roundTicks(concentration_axis);
+    chart()->setTitle(tr("%1, %2 s to %3 s")
+                          .arg(system, QString::number(time_axis->min(), 'g', 6),
+                               QString::number(time_axis->max(), 'g', 6)));
+}
+
+bool PlotWindow::exportPng(const QString &path, QString *error) const
+{
+    // Encoded in memory first, so a full disk fails the write and not the encoder.
+    QByteArray encoded;
+    QBuffer buffer(&encoded);
+    buffer.open(QIODevice::WriteOnly);
+    const QString problem = ui->chartView->grab().save(&buffer, "PNG")
+                                ? whole_file::write(path, encoded)
+                                : whole_file::failure(path, tr("the picture could not be encoded"));
+    if (error)
+        *error = problem;
+    return problem.isEmpty();
+}
+
+QString PlotWindow::askExportPath(const QString &caption, const QString &filter,
+                                  const QString &extension)
+{
+    return withExtension(QFileDialog::getSaveFileName(this, caption, QString(), filter),
+                         extension);
 }
 
 void PlotWindow::askCsvPath()
 {
-    const QString path = QFileDialog::getSaveFileName(this, tr("Export CSV"), QString(),
-                                                      tr("CSV files (*.csv)"));
+    const QString path = askExportPath(tr("Export CSV"), tr("CSV files (*.csv)"),
+                                       QStringLiteral("csv"));
     if (path.isEmpty())
         return;
     QString error;
@@ -211,10 +330,11 @@ void PlotWindow::askCsvPath()
 
 void PlotWindow::askPngPath()
 {
-    const QString path = QFileDialog::getSaveFileName(this, tr("Export PNG"), QString(),
-                                                      tr("PNG images (*.png)"));
+    const QString path = askExportPath(tr("Export PNG"), tr("PNG images (*.png)"),
+                                       QStringLiteral("png"));
     if (path.isEmpty())
         return;
-    if (!exportPng(path))
-        QMessageBox::warning(this, tr("Export PNG"), tr("Cannot write %1.").arg(path));
+    QString error;
+    if (!exportPng(path, &error))
+        QMessageBox::warning(this, tr("Export PNG"), error);
 }

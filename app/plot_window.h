@@ -2,6 +2,7 @@
 
 #include "app/simulation_runner.h"
 #include "simulate/result_table.h"
+#include "simulate/traces.h"
 
 #include <QWidget>
 
@@ -16,10 +17,12 @@ namespace Ui {
 class PlotWindow;
 }
 
-// A simulation's plot: one line per species (messenger RNAs on request), a
-// legend whose markers show and hide lines, rubber-band zoom, and export of
-// the samples as CSV and of the picture as PNG. It runs the simulation it is
-// given off the GUI thread, with a progress bar and a Cancel button.
+// A simulation's plot: one line per species (messenger RNAs on request, dashed
+// in their protein's colour), a legend whose markers show and hide lines,
+// rubber-band zoom with round ticks, and export of the samples as CSV and of
+// the picture as PNG. The lines are drawn from a decimated copy of the
+// samples. It runs the simulation it is given off the GUI thread, with a
+// progress bar and a Cancel button.
 class PlotWindow : public QWidget
 {
     Q_OBJECT
@@ -30,8 +33,10 @@ public:
 
     // Starts simulating `network`; the plot appears when the run finishes.
     void simulate(kinetics::Network network);
-    // Plots samples already at hand.
+    // Plots samples already at hand, and keeps them for the CSV export.
     void showTable(simulate::ResultTable table);
+    // Plots a run whose samples went elsewhere; there is then no CSV to export.
+    void showTraces(simulate::Traces traces);
 
     QChart *chart() const;
     const simulate::ResultTable &table() const { return samples; }
@@ -40,25 +45,33 @@ public:
 
     // The samples of the lines the legend lists (messenger RNAs when shown).
     bool exportCsv(const QString &path, QString *error) const;
-    bool exportPng(const QString &path) const;
+    // The plot as shown, titled with the system and the time range; written
+    // whole or not at all.
+    bool exportPng(const QString &path, QString *error) const;
 
 signals:
     // After each run, whether it gave a plot.
     void simulationFinished(bool plotted);
 
 private:
+    void drawTraces();
     void runFinished();
     void showProgress(int percent);
     void setRunning(bool running);
     void toggleFromLegend(QLegendMarker *marker);
     void applyMessengerVisibility();
     void resetZoom();
+    void axisRangeChanged();
+    QString askExportPath(const QString &caption, const QString &filter,
+                          const QString &extension);
     void askCsvPath();
     void askPngPath();
 
     std::unique_ptr<Ui::PlotWindow> ui;
     SimulationRunner runner;
-    simulate::ResultTable samples;
+    QString system;
+    simulate::ResultTable samples; // rows only when shown from a table
+    simulate::Traces drawn;
     std::vector<QLineSeries *> lines; // one per column of the samples
     QValueAxis *time_axis = nullptr;
     QValueAxis *concentration_axis = nullptr;

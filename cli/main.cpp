@@ -1,8 +1,8 @@
 // tolvane-cli: the generator without a window.
 //   tolvane-cli generate MODEL.json [--system NAME]... [--out DIR] [--patterns DIR]
 //   tolvane-cli check MODEL.json
-//   tolvane-cli simulate MODEL.json --system NAME [--csv OUT.csv] [--png OUT.png]
-//   tolvane-cli export-sbml MODEL.json --system NAME -o OUT.xml
+//   tolvane-cli simulate MODEL.json [--system NAME] [--csv OUT.csv] [--png OUT.png]
+//   tolvane-cli export-sbml MODEL.json [--system NAME] -o OUT.xml
 //   tolvane-cli import-sbml IN.xml -o MODEL.json [--partial]
 
 #include "cli/commands.h"
@@ -20,6 +20,10 @@ namespace {
 
 const char *const kGenerate = "generate";
 const char *const kCheck = "check";
+// Every command, for the usage lines.
+const char *const kCommands =
+    QT_TRANSLATE_NOOP("tolvane-cli", "generate, check, simulate, export-sbml or import-sbml");
+const char *const kCommandSyntax = "generate|check|simulate|export-sbml|import-sbml";
 
 QString tr(const char *text)
 {
@@ -45,23 +49,28 @@ int main(int argc, char *argv[])
            "  generate MODEL.json  writes the systems named with --system, or every system\n"
            "                       of the file, exactly as the window would\n"
            "  check MODEL.json     checks the file and every system of it, writing nothing\n"
-           "  simulate MODEL.json  simulates the system named with --system and writes its\n"
-           "                       samples with --csv and its plot with --png\n"
-           "  export-sbml MODEL.json --system NAME -o OUT.xml\n"
-           "                       writes one system as SBML Level 3 Version 2\n"
+           "  simulate MODEL.json  simulates the system named with --system (or the file's\n"
+           "                       only system) and writes its samples with --csv and its\n"
+           "                       plot with --png; Ctrl+C stops it and writes nothing\n"
+           "  export-sbml MODEL.json [--system NAME] -o OUT.xml\n"
+           "                       writes one system (the file's only one when no --system\n"
+           "                       is given) as SBML Level 3 Version 2\n"
            "  import-sbml IN.xml -o MODEL.json [--partial]\n"
            "                       reads SBML Level 2 or 3 into a model file; what cannot be\n"
            "                       imported is listed, and nothing is written without --partial\n\n"
            "Exit status: 0 when everything asked was done, 1 when a system was refused or an\n"
-           "import left parts out, 2 for a usage error or a file that cannot be read."));
+           "import left parts out, 2 for a usage error or a file that cannot be read, 130\n"
+           "when Ctrl+C stopped a simulation."));
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.addPositionalArgument(QStringLiteral("command"), tr("generate, check or simulate"));
+    parser.addPositionalArgument(QStringLiteral("command"), tr(kCommands),
+                                 QLatin1String(kCommandSyntax));
     parser.addPositionalArgument(QStringLiteral("model"), tr("the model file"),
                                  QStringLiteral("MODEL.json"));
     const QCommandLineOption system_option(
         {QStringLiteral("s"), QStringLiteral("system")},
-        tr("A system to generate; may be repeated (default: every system of the file)."),
+        tr("A system to generate; may be repeated (default: every system of the file). "
+           "simulate and export-sbml take one (default: the file's only system)."),
         tr("NAME"));
     const QCommandLineOption out_option(
         {QStringLiteral("o"), QStringLiteral("out")},
@@ -90,7 +99,7 @@ int main(int argc, char *argv[])
     const bool generating = command == QLatin1String(kGenerate);
     QString usage_error;
     if (positional.size() != 2 || (!generating && command != QLatin1String(kCheck)))
-        usage_error = tr("Give a command, generate, check or simulate, and one model file.");
+        usage_error = tr("Give a command, %1, and one model file.").arg(tr(kCommands));
     else if (!generating
              && (parser.isSet(system_option) || parser.isSet(out_option)
                  || parser.isSet(patterns_option)))
@@ -99,7 +108,8 @@ int main(int argc, char *argv[])
         usage_error = tr("Only simulate takes --csv or --png.");
     if (!usage_error.isEmpty()) {
         err << usage_error << Qt::endl
-            << tr("Usage: %1 generate|check MODEL.json [options]; see --help.")
+            << tr("Usage: %1 generate|check|simulate|export-sbml MODEL.json [options],\n"
+                  "       %1 import-sbml IN.xml -o MODEL.json [--partial]; see --help.")
                    .arg(QCoreApplication::applicationName())
             << Qt::endl;
         return cli::kUsageError;

@@ -1,6 +1,7 @@
 #include "cli/sbml_commands.h"
 
 #include "cli/commands.h"
+#include "cli/system_choice.h"
 #include "io/model_file.h"
 #include "io/sbml_export.h"
 #include "io/sbml_import.h"
@@ -27,7 +28,7 @@ QString tr(const char *text)
 int usage(const QString &problem, QTextStream &err)
 {
     err << shown_text::shown(problem) << Qt::endl
-        << tr("Usage: %1 export-sbml MODEL.json --system NAME -o OUT.xml\n"
+        << tr("Usage: %1 export-sbml MODEL.json [--system NAME] -o OUT.xml\n"
               "       %1 import-sbml IN.xml -o MODEL.json [--partial]")
                .arg(QCoreApplication::applicationName())
         << Qt::endl;
@@ -38,25 +39,32 @@ int exportSbml(const QStringList &arguments, QTextStream &out, QTextStream &err)
 {
     QCommandLineParser parser;
     const QCommandLineOption system_option({QStringLiteral("s"), QStringLiteral("system")},
-                                           tr("The system to export."), tr("NAME"));
+                                           tr("The system to export (default: the file's only "
+                                              "system)."),
+                                           tr("NAME"));
     const QCommandLineOption out_option({QStringLiteral("o"), QStringLiteral("out")},
                                         tr("The SBML file to write."), tr("OUT.xml"));
     parser.addOptions({system_option, out_option});
     if (!parser.parse(arguments))
         return usage(parser.errorText(), err);
     const QStringList positional = parser.positionalArguments();
-    if (positional.size() != 2 || !parser.isSet(system_option) || !parser.isSet(out_option)
-        || parser.values(system_option).size() != 1)
-        return usage(tr("export-sbml takes one model file, one --system and one -o."), err);
+    if (positional.size() != 2 || !parser.isSet(out_option)
+        || parser.values(system_option).size() > 1)
+        return usage(tr("export-sbml takes one model file, at most one --system and one -o."),
+                     err);
 
     model_file::Reading reading = model_file::read(positional.at(1));
     if (!reading.model) {
         err << reading.error << Qt::endl;
         return kUsageError;
     }
-    const QString system = parser.value(system_option);
+    const SystemRequest *request =
+        oneSystem(*reading.model, parser.values(system_option), positional.at(1), err);
+    if (!request)
+        return kUsageError;
+    const QString system = widen(request->name);
     const QString path = parser.value(out_option);
-    const QString problem = sbml_export::save(*reading.model, system.toStdString(), path);
+    const QString problem = sbml_export::save(*reading.model, request->name, path);
     if (!problem.isEmpty()) {
         err << problem << Qt::endl;
         return kRefused;

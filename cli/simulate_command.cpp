@@ -1,18 +1,28 @@
 #include "cli/simulate_command.h"
 
 #include "app/plot_window.h"
+#include "cli/system_choice.h"
 #include "io/model_file.h"
 #include "kinetics/model_network.h"
 #include "simulate/simulation.h"
+#include "simulate/traces.h"
 
 #include <QApplication>
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QLayout>
 #include <QTextStream>
 
+#include <atomic>
 #include <cstring>
+#include <optional>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace cli {
 
@@ -30,6 +40,29 @@ QString tr(const char *text)
     return QCoreApplication::translate("tolvane-cli", text);
 }
 
+// What the XDG base directory rules ask of a runtime folder: ours alone.
+bool usableRuntimeFolder(const QByteArray &path)
+{
+    struct stat status = {};
+    return !path.isEmpty() && QDir::isAbsolutePath(QString::fromLocal8Bit(path))
+           && ::stat(path.constData(), &status) == 0 && S_ISDIR(status.st_mode)
+           && status.st_uid == ::geteuid() && (status.st_mode & 0777) == 0700;
+}
+
+// The GUI application looks up the runtime folder while it starts (to tell
+// whether it runs in a sandbox), and warns when the environment names none
+// or one it may not use, as on a server or under sudo. The offscreen picture
+// keeps nothing there, so a private folder of this process's, removed at
+// exit, stands in for it.
+void provideRuntimeFolder()
+{
+    if (usableRuntimeFolder(qgetenv("XDG_RUNTIME_DIR")))
+        return;
+    static QTemporaryDir stand_in(QDir::tempPath() + QStringLiteral("/tolvane-cli-runtime-XXXXXX"));
+    if (stand_in.isValid())
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(stand_in.path()));
+}
+
 bool asksForPicture(int argc, char **argv)
 {
     const std::string option = std::string("--") + kPngOption;
@@ -39,12 +72,78 @@ bool asksForPicture(int argc, char **argv)
     return false;
 }
 
-bool writePicture(const QString &system, const simulate::ResultTable &table, const QString &path)
+// Ctrl+C asks the run to stop; it then drops what it was writing.
+std::atomic<bool> interrupted{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
+
+extern "C" void noteInterrupt(int)
+{
+    interrupted.store(true);
+}
+
+// Catches SIGINT while it lives, then gives the old handling back. Only the
+// first is caught: a second Ctrl+C ends a process that does not stop.
+class InterruptCatcher
+{
+public:
+    InterruptCatcher()
+    {
+        interrupted.store(false);
+        struct sigaction action = {};
+        action.sa_handler = noteInterrupt;
+        action.sa_flags = SA_RESETHAND;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGINT, &action, &previous);
+    }
+    ~InterruptCatcher() { sigaction(SIGINT, &previous, nullptr); }
+    InterruptCatcher(const InterruptCatcher &) = delete;
+    InterruptCatcher &operator=(const InterruptCatcher &) = delete;
+
+private:
+    struct sigaction previous = {};
+};
+
+// The share of the run done, on one line rewritten in place; only on a
+// terminal, so logs and pipes get none of it.
+class TerminalProgress
+{
+public:
+    TerminalProgress(const QString &system, QTextStream &err)
+        : shown(isatty(STDERR_FILENO) == 1), system(system), err(err)
+    {
+    }
+    ~TerminalProgress()
+    {
+        if (shown && !line.isEmpty())
+            err << '\r' << QString(line.size(), QLatin1Char(' ')) << '\r' << Qt::flush;
+    }
+    TerminalProgress(const TerminalProgress &) = delete;
+    TerminalProgress &operator=(const TerminalProgress &) = delete;
+
+    void show(double share)
+    {
+        const int percent = int(share * 100.0);
+        if (!shown || percent == last_percent)
+            return;
+        last_percent = percent;
+        line = tr("system %1: simulating, %2%").arg(system).arg(percent);
+        err << '\r' << line << Qt::flush;
+    }
+
+private:
+    const bool shown;
+    const QString system;
+    QTextStream &err;
+    QString line;
+    int last_percent = -1;
+};
+
+QString writePicture(const QString &system, simulate::Traces traces, const QString &path)
 {
     // Never shown: the picture is rendered from the laid-out window.
     PlotWindow window(system);
     window.resize(kPictureSize);
-    window.showTable(table);
+    window.showTraces(std::move(traces));
     window.ensurePolished();
     window.layout()->activate();
     // The chart sizes its axis labels in its scene's pending events, and
@@ -52,13 +151,22 @@ bool writePicture(const QString &system, const simulate::ResultTable &table, con
     QCoreApplication::processEvents();
     window.grab();
     QCoreApplication::processEvents();
-    return window.exportPng(path);
+    QString error;
+    window.exportPng(path, &error);
+    return error;
+}
+
+// Reached before anything was committed, so there is nothing to take back.
+int interruptedRun(const QString &system, QTextStream &err)
+{
+    err << tr("system %1: interrupted; nothing written").arg(system) << Qt::endl;
+    return kInterrupted;
 }
 
 ExitStatus usageError(const QString &text, QTextStream &err)
 {
     err << text << Qt::endl
-        << tr("Usage: %1 simulate MODEL.json --system NAME [--csv OUT.csv] [--png OUT.png]")
+        << tr("Usage: %1 simulate MODEL.json [--system NAME] [--csv OUT.csv] [--png OUT.png]")
                .arg(QCoreApplication::applicationName())
         << Qt::endl;
     return kUsageError;
@@ -71,6 +179,7 @@ std::unique_ptr<QCoreApplication> makeApplication(int &argc, char **argv)
     if (!asksForPicture(argc, argv))
         return std::make_unique<QCoreApplication>(argc, argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    provideRuntimeFolder();
     return std::make_unique<QApplication>(argc, argv);
 }
 
@@ -90,8 +199,7 @@ bool simulateOptionsSet(const QCommandLineParser &parser)
     return parser.isSet(QLatin1String(kCsvOption)) || parser.isSet(QLatin1String(kPngOption));
 }
 
-ExitStatus simulateFromArguments(const QCommandLineParser &parser, QTextStream &out,
-                                 QTextStream &err)
+int simulateFromArguments(const QCommandLineParser &parser, QTextStream &out, QTextStream &err)
 {
     const QStringList positional = parser.positionalArguments();
     const QStringList systems = parser.values(QStringLiteral("system"));
@@ -99,67 +207,100 @@ ExitStatus simulateFromArguments(const QCommandLineParser &parser, QTextStream &
         return usageError(tr("Give simulate one model file."), err);
     if (parser.isSet(QStringLiteral("out")) || parser.isSet(QStringLiteral("patterns")))
         return usageError(tr("simulate takes no --out or --patterns."), err);
-    if (systems.size() != 1)
-        return usageError(tr("simulate needs exactly one --system."), err);
+    if (systems.size() > 1)
+        return usageError(tr("simulate takes at most one --system."), err);
     const QString csv = parser.value(QLatin1String(kCsvOption));
     const QString png = parser.value(QLatin1String(kPngOption));
     if (csv.isEmpty() && png.isEmpty())
         return usageError(tr("simulate needs --csv or --png (or both)."), err);
-    return simulate({positional.at(1), systems.first(), csv, png}, out, err);
+    return simulate({positional.at(1), systems.value(0), csv, png}, out, err);
 }
 
-ExitStatus simulate(const SimulateOptions &options, QTextStream &out, QTextStream &err)
+int simulate(const SimulateOptions &options, QTextStream &out, QTextStream &err)
 {
+    if (!options.png.isEmpty() && !qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        err << tr("A picture needs the application that --png starts.") << Qt::endl;
+        return kUsageError;
+    }
     model_file::Reading reading = model_file::read(options.model_path);
     if (!reading.model) {
         err << reading.error << Qt::endl;
         return kUsageError;
     }
     const Model &model = *reading.model;
-    const SystemRequest *request = model.findSystem(narrow(options.system));
-    if (!request || widen(narrow(options.system)) != options.system) {
-        err << tr("%1 holds no system named \"%2\"")
-                   .arg(shown_text::shown(QDir::toNativeSeparators(options.model_path)),
-                        shown_text::shown(options.system))
-            << Qt::endl;
+    const QStringList named = options.system.isEmpty() ? QStringList() : QStringList{options.system};
+    const SystemRequest *request = oneSystem(model, named, options.model_path, err);
+    if (!request)
         return kUsageError;
-    }
+    const QString system = widen(request->name);
     const kinetics::BuildResult built = kinetics::networkOf(model, *request);
     if (!built.ok()) {
-        err << tr("system %1: %2").arg(options.system, built.error) << Qt::endl;
+        err << tr("system %1: %2").arg(system, built.error) << Qt::endl;
         return kRefused;
     }
-    simulate::Options run_options;
-    run_options.messengers = simulate::Messengers::Omitted;
-    const simulate::Outcome outcome = simulate::run(built.network, run_options);
-    if (!outcome.finished()) {
-        err << tr("system %1: %2").arg(options.system, outcome.message) << Qt::endl;
-        return kRefused;
-    }
+
+    const InterruptCatcher catcher;
+    const auto messengers = simulate::Messengers::Omitted;
+    const simulate::ResultTable header = simulate::emptyTable(built.network, messengers);
+    std::optional<simulate::CsvWriter> csv;
     if (!options.csv.isEmpty()) {
-        QString error;
-        if (!simulate::writeCsv(outcome.table, options.csv, simulate::Messengers::Omitted,
-                                &error)) {
+        csv.emplace(options.csv, header, messengers);
+        if (QString error; !csv->open(&error)) {
+            err << error << Qt::endl;
+            return kRefused;
+        }
+    }
+    std::optional<simulate::TraceDecimator> picture;
+    if (!options.png.isEmpty())
+        picture.emplace(header, simulate::sampleCount(built.network.step_time,
+                                                      built.network.sim_time));
+    std::size_t rows = 0;
+    simulate::Options run_options;
+    run_options.messengers = messengers;
+    run_options.cancel = &interrupted;
+    run_options.sample_sink = [&](double time, const double *values) {
+        if (csv)
+            csv->addRow(time, values);
+        if (picture)
+            picture->add(time, values);
+        ++rows;
+    };
+    simulate::Outcome outcome;
+    {
+        TerminalProgress progress(system, err);
+        run_options.progress = [&progress](double share) { progress.show(share); };
+        outcome = simulate::run(built.network, run_options);
+    }
+    if (outcome.status == simulate::Outcome::Status::Cancelled)
+        return interruptedRun(system, err);
+    if (!outcome.finished()) {
+        err << tr("system %1: %2").arg(system, outcome.message) << Qt::endl;
+        return kRefused;
+    }
+
+    if (csv) {
+        if (interrupted.load())
+            return interruptedRun(system, err);
+        if (QString error; !csv->commit(&error)) {
             err << error << Qt::endl;
             return kRefused;
         }
         out << tr("system %1: %2 samples written to %3")
-                   .arg(options.system)
-                   .arg(outcome.table.rowCount())
+                   .arg(system)
+                   .arg(rows)
                    .arg(QDir::toNativeSeparators(options.csv))
             << Qt::endl;
     }
-    if (!options.png.isEmpty()) {
-        if (!qobject_cast<QApplication *>(QCoreApplication::instance())) {
-            err << tr("A picture needs the application that --png starts.") << Qt::endl;
-            return kUsageError;
-        }
-        if (!writePicture(options.system, outcome.table, options.png)) {
-            err << tr("Cannot write %1.").arg(QDir::toNativeSeparators(options.png)) << Qt::endl;
+    if (picture) {
+        if (interrupted.load())
+            return interruptedRun(system, err);
+        const QString error = writePicture(system, picture->take(), options.png);
+        if (!error.isEmpty()) {
+            err << error << Qt::endl;
             return kRefused;
         }
         out << tr("system %1: plot written to %2")
-                   .arg(options.system, QDir::toNativeSeparators(options.png))
+                   .arg(system, QDir::toNativeSeparators(options.png))
             << Qt::endl;
     }
     return kDone;

@@ -10,17 +10,21 @@ class QCommandLineParser;
 class QCoreApplication;
 class QTextStream;
 
-// tolvane-cli simulate MODEL.json --system NAME [--csv OUT.csv] [--png OUT.png]
+// tolvane-cli simulate MODEL.json [--system NAME] [--csv OUT.csv] [--png OUT.png]
 namespace cli {
 
 extern const char *const kSimulate;
 
+// The exit status of a run stopped by Ctrl+C, as a shell reports a process
+// that SIGINT ended.
+constexpr int kInterrupted = 130;
+
 struct SimulateOptions
 {
     QString model_path;
-    QString system;
-    QString csv; // empty: no CSV
-    QString png; // empty: no picture
+    QString system; // empty: the file's only system
+    QString csv;    // empty: no CSV
+    QString png;    // empty: no picture
 };
 
 // A PNG is drawn with Qt Charts, which needs a GUI application; it runs on the
@@ -33,11 +37,13 @@ void addSimulateOptions(QCommandLineParser &parser);
 // Whether --csv or --png was given, which only simulate takes.
 bool simulateOptionsSet(const QCommandLineParser &parser);
 // Checks the simulate command's arguments (already parsed) and runs it.
-ExitStatus simulateFromArguments(const QCommandLineParser &parser, QTextStream &out,
-                                 QTextStream &err);
+int simulateFromArguments(const QCommandLineParser &parser, QTextStream &out, QTextStream &err);
 
 // Simulates one system of the file and writes its samples (messenger RNAs
-// left out) as CSV and/or as a picture of the plot.
-ExitStatus simulate(const SimulateOptions &options, QTextStream &out, QTextStream &err);
+// left out) as CSV and/or as a picture of the plot. The samples stream to
+// the CSV as they come; the picture is drawn from a decimated copy. On a
+// terminal the progress shows on `err`. Ctrl+C stops the run with
+// kInterrupted and leaves no file behind.
+int simulate(const SimulateOptions &options, QTextStream &out, QTextStream &err);
 
 } // namespace cli

@@ -1,18 +1,19 @@
 #include "model/drive_schedule.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <cstdint>
 
 namespace drive_schedule {
 
+// A binary search: the last species of sixteen has 2^16 switches, looked up
+// at every sample and every restart.
 double Waveform::levelAt(double t) const
 {
-    bool on = false;
-    for (const Switch &s : switches) {
-        if (s.time > t)
-            break;
-        on = s.on;
-    }
+    const auto after = std::upper_bound(switches.begin(), switches.end(), t,
+                                        [](double time, const Switch &s) { return time < s.time; });
+    const bool on = after != switches.begin() && std::prev(after)->on;
     return on ? kOnLevel : kOffLevel;
 }
 

@@ -1,6 +1,7 @@
 #include "simulate/result_table.h"
 
-#include <QCoreApplication>
+#include "simulate/whole_file.h"
+
 #include <QLocale>
 #include <QSaveFile>
 
@@ -34,34 +35,75 @@ QByteArray number(double value)
 
 } // namespace
 
+CsvWriter::CsvWriter(const QString &path, const ResultTable &header, Messengers messengers)
+    : file(new QSaveFile(path))
+{
+    for (std::size_t c = 0; c < header.columns.size(); ++c)
+        if (messengers == Messengers::Included || !header.messenger[c])
+            written.push_back(c);
+    line = "time";
+    for (std::size_t c : written)
+        line += ',' + csvField(header.columns[c]);
+    line += '\n';
+}
+
+// An uncommitted QSaveFile drops its temporary.
+CsvWriter::~CsvWriter()
+{
+    delete file;
+}
+
+bool CsvWriter::open(QString *error)
+{
+    if (!file->open(QIODevice::WriteOnly))
+        return failed(error);
+    writeLine();
+    return true;
+}
+
+void CsvWriter::writeLine()
+{
+    if (file->write(line) != line.size())
+        complete = false;
+}
+
+void CsvWriter::addRow(double time, const double *values)
+{
+    line = number(time);
+    for (std::size_t c : written)
+        line += ',' + number(values[c]);
+    line += '\n';
+    writeLine();
+}
+
+// QSaveFile::commit() does not see a failure of its own last flush, so the
+// flush is checked here first: a file cut short must never replace the old one.
+bool CsvWriter::commit(QString *error)
+{
+    if (!complete || !file->flush()) {
+        failed(error);
+        file->cancelWriting();
+        return false;
+    }
+    return file->commit() || failed(error);
+}
+
+bool CsvWriter::failed(QString *error) const
+{
+    if (error)
+        *error = whole_file::failure(file->fileName(), file->errorString());
+    return false;
+}
+
 bool writeCsv(const ResultTable &table, const QString &path, Messengers messengers,
               QString *error)
 {
-    std::vector<std::size_t> written;
-    for (std::size_t c = 0; c < table.columns.size(); ++c)
-        if (messengers == Messengers::Included || !table.messenger[c])
-            written.push_back(c);
-
-    QSaveFile file(path);
-    const auto failed = [&] {
-        if (error)
-            *error = QCoreApplication::translate("simulate", "Cannot write %1: %2")
-                         .arg(path, file.errorString());
+    CsvWriter writer(path, table, messengers);
+    if (!writer.open(error))
         return false;
-    };
-    if (!file.open(QIODevice::WriteOnly))
-        return failed();
-    QByteArray line = "time";
-    for (std::size_t c : written)
-        line += ',' + csvField(table.columns[c]);
-    file.write(line + '\n');
-    for (std::size_t row = 0; row < table.rowCount(); ++row) {
-        line = number(table.times[row]);
-        for (std::size_t c : written)
-            line += ',' + number(table.at(row, c));
-        file.write(line + '\n');
-    }
-    return file.commit() || failed();
+    for (std::size_t row = 0; row < table.rowCount(); ++row)
+        writer.addRow(table.times[row], table.values.data() + row * table.columns.size());
+    return writer.commit(error);
 }
 
 } // namespace simulate

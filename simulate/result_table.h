@@ -1,11 +1,14 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
+
+class QSaveFile;
 
 namespace simulate {
 
@@ -15,6 +18,9 @@ struct ResultTable
     std::vector<double> times;
     std::vector<std::string> columns;
     std::vector<bool> messenger;  // per column: a messenger RNA
+    // Per column: for a messenger RNA, the column of the protein it is
+    // translated into; -1 otherwise or when that protein is not a column.
+    std::vector<int> protein;
     std::vector<double> values;   // row after row, columns.size() values each
 
     std::size_t rowCount() const { return times.size(); }
@@ -26,6 +32,32 @@ struct ResultTable
 };
 
 enum class Messengers { Omitted, Included };
+
+// The CSV of a run, a row at a time, so a long run need not hold its samples.
+// Nothing appears at `path` until commit() succeeds; a writer destroyed
+// before that leaves the old file as it was.
+class CsvWriter
+{
+public:
+    CsvWriter(const QString &path, const ResultTable &header, Messengers messengers);
+    ~CsvWriter();
+    CsvWriter(const CsvWriter &) = delete;
+    CsvWriter &operator=(const CsvWriter &) = delete;
+
+    bool open(QString *error);
+    // One sample: its time and one value per column of the header.
+    void addRow(double time, const double *values);
+    bool commit(QString *error);
+
+private:
+    bool failed(QString *error) const;
+    void writeLine();
+
+    QSaveFile *file;
+    bool complete = true; // every byte so far went down
+    std::vector<std::size_t> written; // the header's columns the file has
+    QByteArray line;
+};
 
 // Writes the table as CSV: a `time` column, then one column per species named
 // as the species is, messenger RNAs only when asked. Numbers are written in

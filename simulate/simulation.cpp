@@ -2,7 +2,9 @@
 
 #include "kinetics/jacobian.h"
 
+#include <QByteArray>
 #include <QCoreApplication>
+#include <QLocale>
 
 #include <cvode/cvode.h>
 #include <cvode/cvode_ls.h>
@@ -112,6 +114,16 @@ Outcome cancelled()
     return outcome;
 }
 
+// The states a table shows, in the network's order.
+std::vector<std::size_t> shownStates(const kinetics::Network &network, Messengers messengers)
+{
+    std::vector<std::size_t> shown;
+    for (std::size_t i = 0; i < network.states.size(); ++i)
+        if (!network.states[i].messenger || messengers == Messengers::Included)
+            shown.push_back(i);
+    return shown;
+}
+
 class Run
 {
 public:
@@ -127,14 +139,18 @@ public:
         if (count == 0.0)
             return failure(tr("The step time and the simulation time must be positive numbers."));
         prepareColumns();
-        if (count * double(std::max<std::size_t>(columns.size(), 1)) > double(kMaxTableValues))
+        if (!options.sample_sink
+            && count * double(std::max<std::size_t>(columns.size(), 1)) > double(kMaxTableValues))
             return failure(tr("The simulation would keep %1 samples of %2 columns, more than "
                               "this program holds; take a larger step time.")
                                .arg(count)
                                .arg(columns.size()));
-        const std::vector<double> times = sampleTimes(network.step_time, network.sim_time);
-        table.times = times;
-        table.values.reserve(times.size() * columns.size());
+        const SampleClock clock(network.step_time);
+        if (!options.sample_sink) {
+            table.times.reserve(std::size_t(count));
+            table.values.reserve(std::size_t(count) * columns.size());
+        }
+        row.resize(columns.size());
 
         state = network.initialState();
         if (!network.states.empty()) {
@@ -143,9 +159,9 @@ public:
         }
 
         std::vector<double> bounds = network.switchTimes();
-        bounds.push_back(std::max(network.sim_time, times.back()));
+        bounds.push_back(std::max(network.sim_time, clock.timeOf(count - 1.0)));
         double start = 0.0;
-        std::size_t next = 0; // the next sample to record
+        double next = 0.0; // the next sample to record
         for (std::size_t s = 0; s < bounds.size(); ++s) {
             const double end = bounds[s];
             const bool last = s + 1 == bounds.size();
@@ -159,16 +175,16 @@ public:
             if (solver.cvode)
                 CVodeSetStopTime(solver.cvode, end);
             // Samples at a switch belong to the segment that starts there.
-            for (; next < times.size() && (times[next] < end || (last && times[next] <= end));
-                 ++next) {
+            for (double t = clock.timeOf(next);
+                 next < count && (t < end || (last && t <= end)); t = clock.timeOf(++next)) {
                 if (options.cancel && options.cancel->load())
                     return cancelled();
-                if (times[next] > start)
-                    if (const QString error = advance(times[next]); !error.isEmpty())
+                if (t > start)
+                    if (const QString error = advance(t); !error.isEmpty())
                         return endedBy(error);
-                record(start);
+                record(t, start);
                 if (options.progress)
-                    options.progress(times[next] / bounds.back());
+                    options.progress(t / bounds.back());
             }
             if (!last)
                 if (const QString error = advance(end); !error.isEmpty())
@@ -186,16 +202,13 @@ public:
 private:
     void prepareColumns()
     {
-        for (std::size_t i = 0; i < network.states.size(); ++i) {
-            const kinetics::State &s = network.states[i];
-            if (s.messenger && options.messengers == Messengers::Omitted)
-                continue;
+        columns = shownStates(network, options.messengers);
+        table = emptyTable(network, options.messengers);
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            const kinetics::State &s = network.states[columns[c]];
             if (s.kind != kinetics::StateKind::Integrated)
-                fixed.push_back({columns.size(), s.initial,
+                fixed.push_back({c, s.initial,
                                  s.kind == kinetics::StateKind::Driven ? s.drive : -1});
-            columns.push_back(i);
-            table.columns.push_back(s.name);
-            table.messenger.push_back(s.messenger);
         }
     }
 
@@ -230,8 +243,14 @@ private:
     {
         if (!solver.cvode)
             return {};
+        // The step the solver last took is a better first guess than the
+        // tiny one it would estimate afresh; its error test still rejects a
+        // step the switch makes too long.
+        realtype last_step = 0.0;
+        CVodeGetCurrentStep(solver.cvode, &last_step);
         std::copy(state.begin(), state.end(), N_VGetArrayPointer(solver.y));
-        if (CVodeReInit(solver.cvode, t, solver.y) != CV_SUCCESS)
+        if (CVodeReInit(solver.cvode, t, solver.y) != CV_SUCCESS
+            || CVodeSetInitStep(solver.cvode, last_step) != CV_SUCCESS)
             return solverError(tr("The solver could not restart at a switch"));
         return {};
     }
@@ -277,16 +296,20 @@ private:
 
     // Held and driven states are written from what they are known to be, so
     // no rounding of the solver's reaches them.
-    void record(double segment_start)
+    void record(double time, double segment_start)
     {
-        const std::size_t row = table.values.size();
-        for (std::size_t i : columns)
-            table.values.push_back(state[i]);
-        double *values = table.values.data() + row;
+        for (std::size_t c = 0; c < columns.size(); ++c)
+            row[c] = state[columns[c]];
         for (const Fixed &f : fixed)
-            values[f.column] = f.drive < 0 ? f.value
-                                           : network.drives[std::size_t(f.drive)].levelAt(
-                                                 segment_start);
+            row[f.column] = f.drive < 0 ? f.value
+                                        : network.drives[std::size_t(f.drive)].levelAt(
+                                              segment_start);
+        if (options.sample_sink) {
+            options.sample_sink(time, row.data());
+            return;
+        }
+        table.times.push_back(time);
+        table.values.insert(table.values.end(), row.begin(), row.end());
     }
 
     const kinetics::Network &network;
@@ -305,6 +328,7 @@ private:
 
     std::vector<std::size_t> columns;
     std::vector<Fixed> fixed;
+    std::vector<double> row; // the sample being recorded
     ResultTable table;
     SolverWork work;
 };
@@ -321,6 +345,28 @@ double concentrationScale(const kinetics::Network &network)
     return scale > 0.0 ? scale : 1.0;
 }
 
+ResultTable emptyTable(const kinetics::Network &network, Messengers messengers)
+{
+    const std::vector<std::size_t> shown = shownStates(network, messengers);
+    ResultTable table;
+    for (std::size_t i : shown) {
+        table.columns.push_back(network.states[i].name);
+        table.messenger.push_back(network.states[i].messenger);
+    }
+    table.protein.assign(shown.size(), -1);
+    for (const kinetics::Flux &flux : network.fluxes) {
+        // Translation reads its messenger as a factor and feeds the protein.
+        if (flux.kind != kinetics::FluxKind::Translation || flux.factors.empty()
+            || flux.gives.empty())
+            continue;
+        const auto messenger = std::find(shown.begin(), shown.end(), flux.factors.front());
+        const auto protein = std::find(shown.begin(), shown.end(), flux.gives.front());
+        if (messenger != shown.end() && protein != shown.end())
+            table.protein[std::size_t(messenger - shown.begin())] = int(protein - shown.begin());
+    }
+    return table;
+}
+
 double sampleCount(double step_time, double sim_time)
 {
     if (!(step_time > 0.0) || !(sim_time > 0.0) || !std::isfinite(step_time)
@@ -329,14 +375,59 @@ double sampleCount(double step_time, double sim_time)
     return std::floor(sim_time / step_time * (1.0 + 1e-12)) + 1.0;
 }
 
+namespace {
+
+// Up to these a double holds every integer, and every power of ten, exactly.
+constexpr double kExactInteger = 9007199254740992.0; // 2^53
+constexpr int kExactPowerOfTen = 22;
+
+} // namespace
+
+SampleClock::SampleClock(double step_time) : step_time(step_time)
+{
+    // The shortest decimal that reads back as the step: digits and exponent.
+    const QByteArray text = QByteArray::number(step_time, 'e', QLocale::FloatingPointShortest);
+    const qsizetype e = text.indexOf('e');
+    if (e < 0 || !(step_time > 0.0))
+        return;
+    QByteArray digits = text.left(e);
+    const qsizetype point = digits.indexOf('.');
+    int fraction_digits = 0;
+    if (point >= 0) {
+        fraction_digits = int(digits.size() - point - 1);
+        digits.remove(point, 1);
+    }
+    bool ok = false;
+    const qlonglong mantissa = digits.toLongLong(&ok);
+    const int exponent = text.mid(e + 1).toInt() - fraction_digits;
+    if (!ok || double(mantissa) >= kExactInteger || exponent > 0
+        || -exponent > kExactPowerOfTen)
+        return;
+    units = double(mantissa);
+    scale = 1.0;
+    for (int k = 0; k < -exponent; ++k)
+        scale *= 10.0;
+}
+
+double SampleClock::timeOf(double i) const
+{
+    const double numerator = i * units;
+    // One correctly rounded division of exact integers gives the double
+    // nearest the decimal time.
+    if (scale > 0.0 && numerator < kExactInteger)
+        return numerator / scale;
+    return i * step_time;
+}
+
 std::vector<double> sampleTimes(double step_time, double sim_time)
 {
     std::vector<double> times;
     const double count = sampleCount(step_time, sim_time);
     if (count > double(kMaxTableValues))
         return times;
+    const SampleClock clock(step_time);
     for (double i = 0.0; i < count; i += 1.0)
-        times.push_back(i * step_time);
+        times.push_back(clock.timeOf(i));
     return times;
 }
 

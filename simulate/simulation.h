@@ -28,6 +28,10 @@ struct Options
     std::function<void(double)> progress;
     // Set from any thread to stop the run soon; the outcome is then Cancelled.
     const std::atomic<bool> *cancel = nullptr;
+    // When set, each sample goes here (its time, then one value per column of
+    // the table) instead of into the outcome's table, which then has its
+    // columns and no rows: a long run holds no more than its state.
+    std::function<void(double time, const double *values)> sample_sink;
 };
 
 // What the solver did, summed over the restarts.
@@ -54,11 +58,32 @@ struct Outcome
 // all are zero.
 double concentrationScale(const kinetics::Network &network);
 
-// More samples than this, times the columns, is refused rather than tried.
+// More samples than this, times the columns, is refused rather than kept
+// (a run with a sample sink keeps none).
 constexpr std::size_t kMaxTableValues = std::size_t(1) << 28;
+
+// The table a run of `network` fills, before its first row: the columns,
+// which are messenger RNAs, and which protein each messenger RNA makes.
+ResultTable emptyTable(const kinetics::Network &network, Messengers messengers);
 
 // How many samples a run keeps, 0 for times that are not positive numbers.
 double sampleCount(double step_time, double sim_time);
+// The time of sample i: i times the step time as written in decimals, so
+// that sample 3 of a 0.1 s step is 0.3 and not 3 times the double nearest 0.1.
+class SampleClock
+{
+public:
+    explicit SampleClock(double step_time);
+    double timeOf(double i) const;
+
+private:
+    double step_time;
+    // The step time is units / scale, both integers a double holds exactly
+    // (scale a power of ten); scale is 0 when it is not such a decimal.
+    double units = 0.0;
+    double scale = 0.0;
+};
+
 // The sample times: every multiple of the step time up to the simulation
 // time (a multiple that the division's rounding puts a hair beyond it counts);
 // empty when there would be more than kMaxTableValues.

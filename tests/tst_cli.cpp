@@ -5,6 +5,10 @@
 #include <QtTest>
 
 #include <cmath>
+#include <functional>
+
+#include <signal.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -68,12 +72,60 @@ const QByteArray kHeldActivatorModel = R"({"format": "tolvane-model", "version":
                 {"name": "Stray", "reactions": ["G"], "driven": ["LacI"],
                  "simulation_time": 300, "step_time": 0.5}]})";
 
+// A chain of a hundred genes, each activated by the last one's protein, the
+// first by the driven LuxR, over 10,000 s at 0.1 s: many seconds of work.
+QByteArray longModel()
+{
+    constexpr int kGenes = 100;
+    QByteArray species = R"({"name": "LuxR", "initial_value": 0})";
+    QByteArray reactions, names;
+    for (int i = 0; i < kGenes; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        const QByteArray activator = i == 0 ? "LuxR" : "P" + QByteArray::number(i - 1);
+        species += R"(, {"name": "P)" + n + R"(", "initial_value": 0})";
+        reactions += QByteArray(i == 0 ? "" : ", ") + R"({"name": "G)" + n
+                     + R"(", "kind": "synthesis", "activators": [")" + activator
+                     + R"("], "repressors": [], "microRNAs": [], "product": "P)" + n
+                     + R"(", "constants": {"Ka": 0.2, "Kr": 0.02, "na": 2, "nr": -2, "ktr": 0.1,
+                       "ktl": 0.1, "dmRNA": 0.1, "dP": 0.1}})";
+        names += QByteArray(i == 0 ? "" : ", ") + "\"G" + n + "\"";
+    }
+    return R"({"format": "tolvane-model", "version": 1, "species": [)" + species
+           + R"(], "reactions": [)" + reactions + R"(], "systems": [{"name": "Chain",
+           "reactions": [)" + names + R"(], "driven": ["LuxR"], "simulation_time": 10000,
+           "step_time": 0.1}]})";
+}
+
 struct Run
 {
     int status = -1;
     QString out;
     QString err;
 };
+
+// The size of the largest file a process may write, and the signal that
+// would otherwise kill it ignored, so its writes fail as on a full disk.
+constexpr rlim_t kFileSizeLimit = 2048;
+
+// Whether the process has its own handler for SIGINT yet: the kernel's mask
+// of caught signals, bit 1 for signal 2.
+bool catchesInterrupt(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("SigCgt:"))
+            return (line.mid(7).trimmed().toULongLong(nullptr, 16) & (1u << (SIGINT - 1))) != 0;
+    return false;
+}
+
+void limitFileSize()
+{
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{kFileSizeLimit, kFileSizeLimit};
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
 
 } // namespace
 
@@ -94,6 +146,13 @@ private slots:
     void simulateWritesSamples();
     void simulateDrawsThePlot();
     void simulateRefusesWhatCannotRun();
+    void oneSystemByDefault_data();
+    void oneSystemByDefault();
+    void failedWriteKeepsTheOldFile_data();
+    void failedWriteKeepsTheOldFile();
+    void interruptLeavesNothing();
+    void progressOnlyOnATerminal();
+    void helpListsEveryCommand();
     void usageAndUnreadableFiles_data();
     void usageAndUnreadableFiles();
     void exportSbml_data();
@@ -102,7 +161,9 @@ private slots:
     void importSbml();
 
 private:
-    Run run(const QStringList &arguments) const;
+    QProcessEnvironment environment() const;
+    Run run(const QStringList &arguments,
+            const std::function<void()> &in_child = nullptr) const;
 
     std::unique_ptr<QTemporaryDir> work;
 };
@@ -116,14 +177,21 @@ void TestCli::init()
     writeFile(work->filePath("held.json"), kHeldActivatorModel);
 }
 
-Run TestCli::run(const QStringList &arguments) const
+QProcessEnvironment TestCli::environment() const
 {
     QProcessEnvironment clean;
     clean.insert("PATH", "/usr/bin:/bin");
     clean.insert("HOME", work->path());
+    return clean;
+}
+
+Run TestCli::run(const QStringList &arguments, const std::function<void()> &in_child) const
+{
     QProcess cli;
-    cli.setProcessEnvironment(clean);
+    cli.setProcessEnvironment(environment());
     cli.setWorkingDirectory(work->path());
+    if (in_child)
+        cli.setChildProcessModifier(in_child);
     cli.start(TOLVANE_CLI, arguments);
     if (!cli.waitForFinished(30000) || cli.exitStatus() != QProcess::NormalExit)
         return {};
@@ -236,15 +304,13 @@ void TestCli::simulateWritesSamples()
     QVERIFY2(std::abs(last.at(2).toDouble() - expected) < 1e-5 * expected, last.at(2).constData());
 }
 
-// With no display and no platform set, as on a server. Qt's own note about
-// the missing runtime folder is the only thing allowed on the error stream.
+// With no display, no platform and no runtime folder set, as on a server:
+// nothing on the error stream.
 void TestCli::simulateDrawsThePlot()
 {
     const Run result = run({"simulate", "held.json", "--system", "Held", "--png", "plot.png"});
 
-    QStringList errors = result.err.split('\n', Qt::SkipEmptyParts);
-    errors.removeIf([](const QString &line) { return line.startsWith("QStandardPaths: "); });
-    QCOMPARE(errors, QStringList());
+    QCOMPARE(result.err, QString());
     QCOMPARE(result.out, QString("system Held: plot written to plot.png\n"));
     QCOMPARE(result.status, 0);
     QVERIFY(contentOf(work->filePath("plot.png")).startsWith("\x89PNG"));
@@ -261,6 +327,143 @@ void TestCli::simulateRefusesWhatCannotRun()
     QVERIFY(!QFile::exists(work->filePath("out.csv")));
 }
 
+void TestCli::oneSystemByDefault_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err");
+    QTest::addColumn<QString>("written");
+
+    QTest::newRow("simulate the only system")
+        << QStringList{"simulate", "model.json", "--csv", "o.csv"} << 0
+        << "system S: 10001 samples written to o.csv\n" << "" << "o.csv";
+    QTest::newRow("export the only system")
+        << QStringList{"export-sbml", "model.json", "-o", "o.xml"} << 0
+        << "system S written to o.xml\n" << "" << "o.xml";
+    QTest::newRow("simulate, two to choose from")
+        << QStringList{"simulate", "two.json", "--csv", "o.csv"} << 2 << ""
+        << "two.json holds 2 systems; name one with --system: S, Gfp\n" << "";
+    QTest::newRow("export, two to choose from")
+        << QStringList{"export-sbml", "two.json", "-o", "o.xml"} << 2 << ""
+        << "two.json holds 2 systems; name one with --system: S, Gfp\n" << "";
+    QTest::newRow("simulate, none to choose from")
+        << QStringList{"simulate", "none.json", "--csv", "o.csv"} << 2 << ""
+        << "none.json holds no system\n" << "";
+    QTest::newRow("simulate, unknown name")
+        << QStringList{"simulate", "two.json", "-s", "T", "--csv", "o.csv"} << 2 << ""
+        << "two.json holds no system named \"T\"; it holds: S, Gfp\n" << "";
+    QTest::newRow("export, unknown name")
+        << QStringList{"export-sbml", "two.json", "-s", "T", "-o", "o.xml"} << 2 << ""
+        << "two.json holds no system named \"T\"; it holds: S, Gfp\n" << "";
+}
+
+void TestCli::oneSystemByDefault()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    QFETCH(QString, written);
+    writeFile(work->filePath("none.json"),
+              R"({"format": "tolvane-model", "version": 1, "species": [], "reactions": [],
+                  "systems": []})");
+
+    const Run result = run(arguments);
+
+    QCOMPARE(result.err, err);
+    QCOMPARE(result.out, out);
+    QCOMPARE(result.status, status);
+    QStringList files{"held.json", "model.json", "none.json", "two.json"};
+    if (!written.isEmpty())
+        files << written;
+    files.sort();
+    QCOMPARE(QDir(work->path()).entryList(QDir::Files, QDir::Name), files);
+}
+
+// Under a file-size limit every write fails part way, as on a full disk.
+void TestCli::failedWriteKeepsTheOldFile_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("CSV") << "--csv" << "out.csv";
+    QTest::newRow("PNG") << "--png" << "out.png";
+}
+
+void TestCli::failedWriteKeepsTheOldFile()
+{
+    QFETCH(QString, option);
+    QFETCH(QString, file);
+    const QByteArray old = "the old file";
+    writeFile(work->filePath(file), old);
+    const QStringList before = QDir(work->path()).entryList(QDir::Files);
+
+    const Run result = run({"simulate", "held.json", "-s", "Held", option, file}, limitFileSize);
+
+    QCOMPARE(result.status, 1);
+    QCOMPARE(result.out, QString());
+    QVERIFY2(result.err.startsWith("Cannot write " + file + ": "), qPrintable(result.err));
+    QCOMPARE(result.err.count('\n'), 1);
+    QCOMPARE(contentOf(work->filePath(file)), old);
+    QCOMPARE(QDir(work->path()).entryList(QDir::Files), before);
+}
+
+// Ctrl+C while the samples stream: a message, status 130, and neither the
+// CSV nor its temporary left behind.
+void TestCli::interruptLeavesNothing()
+{
+    writeFile(work->filePath("long.json"), longModel());
+    QProcess cli;
+    cli.setProcessEnvironment(environment());
+    cli.setWorkingDirectory(work->path());
+    cli.start(TOLVANE_CLI, {"simulate", "long.json", "--csv", "out.csv"});
+    QVERIFY(cli.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(catchesInterrupt(cli.processId()), 20000);
+    QVERIFY(::kill(pid_t(cli.processId()), SIGINT) == 0);
+
+    QVERIFY(cli.waitForFinished(20000));
+    QCOMPARE(cli.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(cli.exitCode(), 130);
+    QCOMPARE(QString::fromLocal8Bit(cli.readAllStandardError()),
+             QString("system Chain: interrupted; nothing written\n"));
+    QCOMPARE(cli.readAllStandardOutput(), QByteArray());
+    QCOMPARE(QDir(work->path()).entryList({"out.csv*"}, QDir::Files), QStringList());
+}
+
+// script(1) gives the command a terminal; the progress line is rewritten in
+// place and wiped before the result. Without a terminal (every other test)
+// the error stream stays empty.
+void TestCli::progressOnlyOnATerminal()
+{
+    const QString command = QStringLiteral("'%1' simulate held.json -s Held --csv out.csv")
+                                .arg(QStringLiteral(TOLVANE_CLI));
+    QProcess script;
+    script.setProcessEnvironment(environment());
+    script.setWorkingDirectory(work->path());
+    script.start("script", {"-qec", command, "/dev/null"});
+    QVERIFY(script.waitForFinished(30000));
+    QCOMPARE(script.exitCode(), 0);
+    const QString shown = QString::fromLocal8Bit(script.readAllStandardOutput());
+    QVERIFY2(shown.contains("\rsystem Held: simulating, 50%"), qPrintable(shown));
+    QVERIFY2(shown.contains("\rsystem Held: simulating, 100%"), qPrintable(shown));
+    QVERIFY2(shown.endsWith("\rsystem Held: 601 samples written to out.csv\r\n"),
+             qPrintable(shown));
+}
+
+void TestCli::helpListsEveryCommand()
+{
+    const Run result = run({"--help"});
+
+    QCOMPARE(result.status, 0);
+    const QString usage = result.out.section('\n', 0, 0);
+    QVERIFY2(usage.startsWith("Usage: ")
+                 && usage.endsWith(" [options] generate|check|simulate|export-sbml|import-sbml "
+                                   "MODEL.json"),
+             qPrintable(usage));
+    for (const char *command : {"generate", "check", "simulate", "export-sbml", "import-sbml"})
+        QVERIFY2(result.out.contains(QString("\n  %1 ").arg(command)), command);
+}
+
 void TestCli::usageAndUnreadableFiles_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -271,8 +474,10 @@ void TestCli::usageAndUnreadableFiles_data()
 
     QTest::newRow("version") << QStringList{"--version"} << 0 << "tolvane-cli 0.1" << "";
     QTest::newRow("help") << QStringList{"--help"} << 0 << "Usage: " << "";
-    QTest::newRow("nothing") << QStringList{} << 2 << ""
-                             << "Give a command, generate, check or simulate, and one model file.";
+    QTest::newRow("nothing")
+        << QStringList{} << 2 << ""
+        << "Give a command, generate, check, simulate, export-sbml or import-sbml, and one "
+           "model file.";
     QTest::newRow("unknown command") << QStringList{"make", "model.json"} << 2 << ""
                                      << "Give a command";
     QTest::newRow("two files") << QStringList{"check", "model.json", "two.json"} << 2 << ""
@@ -293,12 +498,9 @@ void TestCli::usageAndUnreadableFiles_data()
     QTest::newRow("simulate, unknown system")
         << QStringList{"simulate", "model.json", "--system", "T", "--csv", "o.csv"} << 2 << ""
         << "model.json holds no system named \"T\"";
-    QTest::newRow("simulate without a system")
-        << QStringList{"simulate", "model.json", "--csv", "o.csv"} << 2 << ""
-        << "simulate needs exactly one --system.";
     QTest::newRow("simulate two systems")
         << QStringList{"simulate", "two.json", "-s", "S", "-s", "Gfp", "--csv", "o.csv"} << 2
-        << "" << "simulate needs exactly one --system.";
+        << "" << "simulate takes at most one --system.";
     QTest::newRow("simulate with nothing to write")
         << QStringList{"simulate", "model.json", "--system", "S"} << 2 << ""
         << "simulate needs --csv or --png (or both).";
@@ -339,8 +541,9 @@ void TestCli::exportSbml_data()
 
     QTest::newRow("system written") << QStringList{"--system", "S", "-o", "s.xml"} << 0 << ""
                                     << true;
-    QTest::newRow("unknown system") << QStringList{"--system", "T", "-o", "s.xml"} << 1
-                                    << "The model holds no system named T." << false;
+    QTest::newRow("unknown system") << QStringList{"--system", "T", "-o", "s.xml"} << 2
+                                    << "model.json holds no system named \"T\"; it holds: S"
+                                    << false;
     QTest::newRow("no output named") << QStringList{"--system", "S"} << 2
                                      << "export-sbml takes one model file" << false;
     QTest::newRow("two systems") << QStringList{"-s", "S", "-s", "S", "-o", "s.xml"} << 2

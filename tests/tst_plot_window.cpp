@@ -1,8 +1,11 @@
 #include "app/plot_window.h"
+#include "support/modal_driver.h"
 #include "support/network_fixture.h"
 
 #include <QChart>
 #include <QCheckBox>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QImage>
 #include <QLegendMarker>
 #include <QLineSeries>
@@ -20,8 +23,27 @@ simulate::ResultTable smallTable()
     table.times = {0, 2};
     table.columns = {"LacI", "GFP", "mRNA_GFP"};
     table.messenger = {false, false, true};
+    table.protein = {-1, -1, 1};
     table.values = {1, 0, 0, 1, 0.5, 0.25};
     return table;
+}
+
+QLineSeries *lineNamed(const QChart *chart, const QString &name)
+{
+    for (QAbstractSeries *series : chart->series())
+        if (series->name() == name)
+            return qobject_cast<QLineSeries *>(series);
+    return nullptr;
+}
+
+// A tick interval is round when it is 1, 2 or 5 times a power of ten.
+bool isRound(double interval)
+{
+    const double scaled = interval / std::pow(10.0, std::floor(std::log10(interval)));
+    for (double round : {1.0, 2.0, 5.0, 10.0})
+        if (std::abs(scaled - round) < 1e-9)
+            return true;
+    return false;
 }
 
 int visibleSeries(const QChart *chart)
@@ -58,6 +80,13 @@ private slots:
     void legendShowsAndHides();
     void exports_data();
     void exports();
+    void exportsAddTheirExtension_data();
+    void exportsAddTheirExtension();
+    void coloursAndDashes();
+    void roundTicksAtEveryZoom_data();
+    void roundTicksAtEveryZoom();
+    void titleNamesSystemAndTimes();
+    void drawsADecimatedCopy();
     void simulatesOffTheGuiThread();
     void cancelLeavesNoPlot();
 };
@@ -132,10 +161,162 @@ void TestPlotWindow::exports()
     QString error;
     QVERIFY2(window.exportCsv(dir.filePath("out.csv"), &error), qPrintable(error));
     QCOMPARE(fileText(dir.filePath("out.csv")), csv);
-    QVERIFY(window.exportPng(dir.filePath("out.png")));
+    QVERIFY2(window.exportPng(dir.filePath("out.png"), &error), qPrintable(error));
     const QImage picture(dir.filePath("out.png"));
     QVERIFY(!picture.isNull());
     QVERIFY(picture.width() > 100 && picture.height() > 100);
+
+    QVERIFY(!window.exportPng(dir.filePath("no_such_folder/out.png"), &error));
+    QVERIFY2(error.startsWith("Cannot write " + dir.filePath("no_such_folder/out.png")),
+             qPrintable(error));
+}
+
+void TestPlotWindow::exportsAddTheirExtension_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("CSV without") << "exportCsvButton" << "samples" << "samples.csv";
+    QTest::newRow("CSV with") << "exportCsvButton" << "samples.csv" << "samples.csv";
+    QTest::newRow("CSV with another") << "exportCsvButton" << "samples.txt" << "samples.txt";
+    QTest::newRow("PNG without") << "exportPngButton" << "plot" << "plot.png";
+    QTest::newRow("PNG with") << "exportPngButton" << "plot.png" << "plot.png";
+}
+
+void TestPlotWindow::exportsAddTheirExtension()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, typed);
+    QFETCH(QString, written);
+    QTemporaryDir dir;
+    PlotWindow window("S");
+    window.resize(640, 480);
+    window.show();
+    window.showTable(smallTable());
+    ModalDriver driver;
+    const QString target = dir.filePath(typed);
+    driver.then<QFileDialog>([target](QFileDialog &dialog) {
+        auto *name = dialog.findChild<QLineEdit *>("fileNameEdit");
+        QVERIFY(name);
+        name->setText(target);
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+
+    window.findChild<QPushButton *>(button)->click();
+
+    QVERIFY(driver.allStepsTaken());
+    QVERIFY(driver.takeBoxes().isEmpty());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{written});
+}
+
+// Species solid, each its own colour; a messenger RNA dashed in its protein's.
+void TestPlotWindow::coloursAndDashes()
+{
+    simulate::ResultTable table;
+    table.times = {0, 1};
+    table.columns = {"LacI", "TetR", "Gfp", "mRNA_TetR", "mRNA_Gfp"};
+    table.messenger = {false, false, false, true, true};
+    table.protein = {-1, -1, -1, 1, 2};
+    table.values = std::vector<double>(10, 1.0);
+    PlotWindow window("S");
+    window.showTable(table);
+
+    QList<QColor> species;
+    for (const char *name : {"LacI", "TetR", "Gfp"}) {
+        const QPen pen = lineNamed(window.chart(), name)->pen();
+        QCOMPARE(pen.style(), Qt::SolidLine);
+        QVERIFY2(!species.contains(pen.color()), name);
+        species << pen.color();
+    }
+    for (const auto &[messenger, protein] :
+         {std::pair{"mRNA_TetR", "TetR"}, std::pair{"mRNA_Gfp", "Gfp"}}) {
+        const QPen pen = lineNamed(window.chart(), messenger)->pen();
+        QCOMPARE(pen.style(), Qt::DashLine);
+        QCOMPARE(pen.color(), lineNamed(window.chart(), protein)->pen().color());
+    }
+}
+
+void TestPlotWindow::roundTicksAtEveryZoom_data()
+{
+    QTest::addColumn<double>("low");
+    QTest::addColumn<double>("high");
+    QTest::addColumn<double>("interval"); // about six ticks to the span, worked out by hand
+    QTest::newRow("4.6 to 47.3") << 4.6 << 47.3 << 10.0;
+    QTest::newRow("0 to 1") << 0.0 << 1.0 << 0.2;
+    QTest::newRow("0 to 0.07") << 0.0 << 0.07 << 0.02;
+    QTest::newRow("100 to 1100") << 100.0 << 1100.0 << 200.0;
+    QTest::newRow("0.31 to 0.33") << 0.31 << 0.33 << 0.005;
+}
+
+void TestPlotWindow::roundTicksAtEveryZoom()
+{
+    QFETCH(double, low);
+    QFETCH(double, high);
+    QFETCH(double, interval);
+    PlotWindow window("S");
+    window.resize(640, 480);
+    window.show();
+    window.showTable(smallTable());
+    auto *time = qobject_cast<QValueAxis *>(window.chart()->axes(Qt::Horizontal).first());
+    auto *concentration = qobject_cast<QValueAxis *>(window.chart()->axes(Qt::Vertical).first());
+
+    time->setRange(low, high);
+    QCOMPARE(time->tickType(), QValueAxis::TicksDynamic);
+    QCOMPARE(time->tickAnchor(), 0.0);
+    QVERIFY(qFuzzyCompare(time->tickInterval(), interval));
+
+    // A rubber band over the middle of the plot area.
+    const QRectF area = window.chart()->plotArea();
+    window.chart()->zoomIn(area.adjusted(area.width() * 0.23, area.height() * 0.31,
+                                         -area.width() * 0.19, -area.height() * 0.27));
+    for (QValueAxis *axis : {time, concentration}) {
+        QCOMPARE(axis->tickType(), QValueAxis::TicksDynamic);
+        QCOMPARE(axis->tickAnchor(), 0.0);
+        QVERIFY2(isRound(axis->tickInterval()), qPrintable(QString::number(axis->tickInterval())));
+        const double ticks = (axis->max() - axis->min()) / axis->tickInterval();
+        QVERIFY2(ticks >= 2.5 && ticks <= 15, qPrintable(QString::number(ticks)));
+    }
+}
+
+void TestPlotWindow::titleNamesSystemAndTimes()
+{
+    PlotWindow window("Toggle");
+    window.showTable(smallTable());
+    QCOMPARE(window.chart()->title(), QString("Toggle, 0 s to 2 s"));
+    qobject_cast<QValueAxis *>(window.chart()->axes(Qt::Horizontal).first())->setRange(0.5, 1.5);
+    QCOMPARE(window.chart()->title(), QString("Toggle, 0.5 s to 1.5 s"));
+}
+
+// A hundred thousand samples of a sine: the line holds a bounded copy that
+// still reaches the highest and the lowest sample; the window keeps every
+// sample for the CSV.
+void TestPlotWindow::drawsADecimatedCopy()
+{
+    constexpr int kRows = 100000;
+    simulate::ResultTable table;
+    table.columns = {"X"};
+    table.messenger = {false};
+    table.protein = {-1};
+    for (int i = 0; i < kRows; ++i) {
+        table.times.push_back(i * 0.1);
+        table.values.push_back(std::sin(i * 0.1));
+    }
+    PlotWindow window("S");
+    window.showTable(std::move(table));
+    const QList<QPointF> points = qobject_cast<QLineSeries *>(window.chart()->series().first())
+                                      ->points();
+    QVERIFY(points.size() <= 2 * int(simulate::kTraceBuckets) + 2);
+    double low = 0, high = 0;
+    for (const QPointF &point : points) {
+        low = std::min(low, point.y());
+        high = std::max(high, point.y());
+    }
+    const std::vector<double> &values = window.table().values;
+    QCOMPARE(high, *std::max_element(values.begin(), values.end()));
+    QCOMPARE(low, *std::min_element(values.begin(), values.end()));
+    QCOMPARE(points.first(), QPointF(0, 0));
+    QCOMPARE(points.last().x(), (kRows - 1) * 0.1);
+    QCOMPARE(window.table().rowCount(), std::size_t(kRows));
 }
 
 void TestPlotWindow::simulatesOffTheGuiThread()

@@ -1,4 +1,5 @@
 #include "simulate/simulation.h"
+#include "simulate/traces.h"
 #include "support/network_fixture.h"
 #include "support/scratch_dir.h"
 
@@ -71,6 +72,12 @@ private slots:
     void repressorOnlyGene();
     void samplesOnGridAndSwitches_data();
     void samplesOnGridAndSwitches();
+    void sampleTimesAreTheStepsDecimals_data();
+    void sampleTimesAreTheStepsDecimals();
+    void sinkGetsEverySample();
+    void messengersKnowTheirProtein();
+    void tracesKeepPeaks_data();
+    void tracesKeepPeaks();
     void failureIsReported();
     void cancelStops();
     void csv();
@@ -291,6 +298,116 @@ void TestSimulate::samplesOnGridAndSwitches()
         QCOMPARE(table.at(row, 0), first[row]);
         QCOMPARE(table.at(row, 1), second[row]);
     }
+}
+
+void TestSimulate::sampleTimesAreTheStepsDecimals_data()
+{
+    QTest::addColumn<double>("step");
+    QTest::addColumn<double>("index");
+    QTest::addColumn<QByteArray>("time"); // i times the step, worked out in decimals
+
+    QTest::newRow("0.3, not 0.30000000000000004") << 0.1 << 3.0 << QByteArray("0.3");
+    QTest::newRow("0.7") << 0.1 << 7.0 << QByteArray("0.7");
+    QTest::newRow("2.9") << 0.1 << 29.0 << QByteArray("2.9");
+    QTest::newRow("the last of 10,000 s") << 0.1 << 100000.0 << QByteArray("10000");
+    QTest::newRow("three decimals") << 0.001 << 3.0 << QByteArray("0.003");
+    QTest::newRow("0.05") << 0.05 << 3.0 << QByteArray("0.15");
+    QTest::newRow("0.3") << 0.3 << 3.0 << QByteArray("0.9");
+    QTest::newRow("whole and half") << 2.5 << 3.0 << QByteArray("7.5");
+    QTest::newRow("tiny") << 1e-7 << 3.0 << QByteArray("3e-07");
+    QTest::newRow("a thousand") << 1000.0 << 7.0 << QByteArray("7000");
+}
+
+void TestSimulate::sampleTimesAreTheStepsDecimals()
+{
+    QFETCH(double, step);
+    QFETCH(double, index);
+    QFETCH(QByteArray, time);
+    const simulate::SampleClock clock(step);
+    QCOMPARE(QByteArray::number(clock.timeOf(index), 'g', QLocale::FloatingPointShortest), time);
+    QCOMPARE(clock.timeOf(0), 0.0);
+}
+
+// A run with a sink hands over the samples a run without one keeps, and keeps
+// none itself.
+void TestSimulate::sinkGetsEverySample()
+{
+    fixture::System s;
+    s.species("D1").species("P").gene("G", {"D1"}, {}, "P").drive({"D1"}).times(0.1, 2);
+    const simulate::ResultTable kept = simulated(s.network());
+    std::vector<double> times, values;
+    simulate::Options options;
+    options.sample_sink = [&](double time, const double *row) {
+        times.push_back(time);
+        values.insert(values.end(), row, row + kept.columns.size());
+    };
+    const simulate::Outcome streamed = simulate::run(s.network(), options);
+    QVERIFY(streamed.finished());
+    QCOMPARE(streamed.table.rowCount(), std::size_t(0));
+    QCOMPARE(streamed.table.columns, kept.columns);
+    QCOMPARE(times, kept.times);
+    QCOMPARE(values, kept.values);
+    QCOMPARE(times.size(), std::size_t(21));
+    QCOMPARE(QByteArray::number(times[3], 'g', QLocale::FloatingPointShortest), "0.3");
+}
+
+void TestSimulate::messengersKnowTheirProtein()
+{
+    fixture::System s;
+    s.species("A", 1).species("P").species("Q")
+        .gene("G", {"A"}, {}, "P").gene("H", {"A"}, {}, "Q").times(1, 2);
+    const simulate::ResultTable table = simulated(s.network());
+    for (std::size_t c = 0; c < table.columns.size(); ++c) {
+        const std::string &name = table.columns[c];
+        const int protein = table.protein[c];
+        if (name == "mRNA_P" || name == "mRNA_Q") {
+            QVERIFY(protein >= 0);
+            QCOMPARE("mRNA_" + table.columns[std::size_t(protein)], name);
+        } else {
+            QCOMPARE(protein, -1);
+        }
+    }
+}
+
+void TestSimulate::tracesKeepPeaks_data()
+{
+    QTest::addColumn<std::vector<double>>("values"); // at times 0, 1, 2...
+    QTest::addColumn<std::size_t>("buckets");
+    QTest::addColumn<std::vector<double>>("times");
+    QTest::addColumn<std::vector<double>>("kept");
+
+    // Ten samples in three buckets: the first sample alone, then four rows a
+    // bucket, each giving its low and its high in time order, then the last.
+    QTest::newRow("buckets of four")
+        << std::vector<double>{0, 5, 1, 1, -3, 2, 2, 2, 9, 0} << std::size_t(3)
+        << std::vector<double>{0, 1, 4, 5, 8, 9} << std::vector<double>{0, 5, -3, 2, 9, 0};
+    QTest::newRow("fewer samples than buckets")
+        << std::vector<double>{3, 1, 2} << std::size_t(10) << std::vector<double>{0, 1, 2}
+        << std::vector<double>{3, 1, 2};
+    QTest::newRow("flat") << std::vector<double>{4, 4, 4, 4, 4} << std::size_t(1)
+                          << std::vector<double>{0, 1, 4} << std::vector<double>{4, 4, 4};
+}
+
+void TestSimulate::tracesKeepPeaks()
+{
+    QFETCH(std::vector<double>, values);
+    QFETCH(std::size_t, buckets);
+    QFETCH(std::vector<double>, times);
+    QFETCH(std::vector<double>, kept);
+    simulate::ResultTable table;
+    table.columns = {"X"};
+    table.messenger = {false};
+    table.protein = {-1};
+    table.values = values;
+    for (std::size_t i = 0; i < values.size(); ++i)
+        table.times.push_back(double(i));
+
+    const simulate::Traces traces = simulate::decimate(table, buckets);
+
+    QCOMPARE(traces.columns, table.columns);
+    QCOMPARE(traces.lines.size(), std::size_t(1));
+    QCOMPARE(traces.lines[0].times, times);
+    QCOMPARE(traces.lines[0].values, kept);
 }
 
 void TestSimulate::failureIsReported()

@@ -1,0 +1,41 @@
+#include "simulate/whole_file.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QSaveFile>
+
+namespace whole_file {
+
+QString failure(const QString &path, const QString &reason)
+{
+    return QCoreApplication::translate("simulate", "Cannot write %1: %2")
+        .arg(QDir::toNativeSeparators(path), reason);
+}
+
+QString write(const QString &path, const QByteArray &bytes)
+{
+    return write(path, [&bytes](QIODevice &file) { return file.write(bytes) == bytes.size(); });
+}
+
+QString write(const QString &path, const std::function<bool(QIODevice &)> &fill)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return failure(path, file.errorString());
+    // QSaveFile::commit() does not see a failure of its own last flush, so
+    // the flush is checked here first.
+    if (!fill(file) || !file.flush()) {
+        // A failed write is what the file reports; anything else is the filler's.
+        const QString reason = file.error() != QFileDevice::NoError
+                                   ? file.errorString()
+                                   : QCoreApplication::translate("simulate", "not every byte "
+                                                                             "could be written");
+        file.cancelWriting();
+        return failure(path, reason);
+    }
+    if (!file.commit())
+        return failure(path, file.errorString());
+    return {};
+}
+
+} // namespace whole_file
