@@ -8,11 +8,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <functional>
 #include <iostream>
+#include <thread>
 
 namespace {
 
@@ -22,6 +24,12 @@ const char *const kWriteFailure = "Impossible d'écrire le fichier !";
 // Texts up to this size are kept to tell a repeated file from a changed one;
 // the component files that several reactions share are far smaller.
 const std::size_t kKeptTextLimit = 4096;
+
+// Files flushed side by side: a file system waits for one flush of the disk
+// for each file flushed alone, but lets flushes that wait together share
+// one. Measured on ext4, 7,000 files took 8 s one by one and 0.1-0.5 s
+// sixteen at a time.
+const unsigned kFlushWorkers = 16;
 
 std::atomic<unsigned long> next_number{0};
 
@@ -222,12 +230,25 @@ bool FileTransaction::stage(const string &relative, const string &text, FailureL
 // disk is not waited for.
 bool FileTransaction::flushFiles()
 {
+    std::vector<int> errors(staged.size(), 0);
+    std::atomic<std::size_t> next{0};
+    const auto flushSome = [this, &errors, &next] {
+        for (std::size_t i = next++; i < staged.size(); i = next++)
+            errors[i] = flushFile(staged[i].temporary);
+    };
+    std::vector<std::thread> workers;
+    const std::size_t worker_count = std::min<std::size_t>(kFlushWorkers, staged.size());
+    for (std::size_t i = 1; i < worker_count; ++i)
+        workers.emplace_back(flushSome);
+    flushSome();
+    for (std::thread &worker : workers)
+        worker.join();
+
     bool flushed = true;
-    for (const Staged &entry : staged) {
-        const int error = flushFile(entry.temporary);
-        if (error != 0) {
+    for (std::size_t i = 0; i < staged.size(); ++i) {
+        if (errors[i] != 0) {
             flushed = false;
-            recordError(entry.target, Stage::Write, error, entry.failure_line);
+            recordError(staged[i].target, Stage::Write, errors[i], staged[i].failure_line);
         }
     }
     return flushed;
