@@ -5,7 +5,9 @@
 # every copied file and folder (sync FILE... fsyncs each one): the floor for
 # putting the tree on disk, which a creation does. Times are medians of
 # REPEATS runs into fresh folders under SCRATCH_DIR; ratio = Tolvane / cp -r,
-# sync_ratio = Tolvane / (cp -r + sync). The table is printed twice: on the
+# sync_ratio = Tolvane / (cp -r + sync). For comparison, cp_syncfs_ms and
+# fs_ratio take cp -r followed by a flush of the whole file system (sync -f),
+# which is what creation waited for before it flushed its own files. The table is printed twice: on the
 # disk as it is, then while another process writes to the same disk
 # heavily (dd of 256 MiB with conv=fdatasync, over and over), which this
 # script starts and stops.
@@ -29,8 +31,8 @@ stop_writer() {
 trap 'stop_writer; rm -rf "$scratch"' EXIT
 
 table() {
-  printf '%9s %9s %9s %6s %11s %10s %9s %7s %10s\n' reactions tolvane_ms cp_ms ratio \
-    cp_sync_ms sync_ratio peak_MiB files bytes
+  printf '%9s %9s %9s %6s %10s %10s %12s %8s %9s %7s %10s\n' reactions tolvane_ms cp_ms \
+    ratio cp_sync_ms sync_ratio cp_syncfs_ms fs_ratio peak_MiB files bytes
   for n in 10 100 1000; do
     TMPDIR=$scratch "$build/bench/bench_system" "$n" 3000 "$repeats"
   done

@@ -388,8 +388,9 @@ Repair repairLocked(const string &folder)
         flushDirectory(folder);
         const bool forward = journal.direction == Direction::Forward;
         repair.outcome = forward ? Repair::Outcome::Finished : Repair::Outcome::Undone;
-        repair.message = "The interrupted publish of " + std::to_string(journal.entries.size())
-                         + " files in " + folder + " was "
+        const size_t count = journal.entries.size();
+        repair.message = "The interrupted publish of " + std::to_string(count)
+                         + (count == 1 ? " file in " : " files in ") + folder + " was "
                          + (forward ? "finished" : "undone: the earlier files are back");
     }
     removeStaleUnder(folder);
