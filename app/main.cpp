@@ -2,6 +2,7 @@
 #include "app/mainwindow.h"
 #include "generate/paths.h"
 #include "generate/pattern_location.h"
+#include "generate/publish_journal.h"
 #include "model/manager.h"
 
 #include <QApplication>
@@ -98,6 +99,7 @@ int main(int argc, char *argv[])
 
     // Desktops find the launcher entry, and so the icon, by this name.
     QGuiApplication::setDesktopFileName(QStringLiteral("tolvane"));
+    repairOutputFolder(paths::kGeneratedDir);
     MainWindow window;
     Manager manager(&window);
     window.attachManager(manager);

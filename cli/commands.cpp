@@ -3,12 +3,14 @@
 #include "cli/system_generation.h"
 #include "generate/paths.h"
 #include "generate/pattern_location.h"
+#include "generate/publish_journal.h"
 #include "generate/system_creation.h"
 #include "io/model_file.h"
 #include "model/shown_text.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QTextStream>
 
 namespace cli {
@@ -80,6 +82,7 @@ QString defaultPatternFolder()
 
 ExitStatus generate(const GenerateOptions &options, QTextStream &out, QTextStream &err)
 {
+    repairOutputFolder(QFile::encodeName(options.output).toStdString());
     const std::optional<Model> model = readModel(options.model_path, err);
     if (!model)
         return kUsageError;
@@ -103,9 +106,8 @@ ExitStatus generate(const GenerateOptions &options, QTextStream &out, QTextStrea
                 << Qt::endl;
             continue;
         }
+        // The reasons name the files that failed; a full disk, once.
         std::vector<string> reasons = result.reasons;
-        for (const string &path : result.failed_paths)
-            reasons.push_back("could not write " + path);
         if (reasons.empty())
             reasons.push_back("not every file could be written");
         reportRefusal(request, reasons, err);

@@ -1,33 +1,35 @@
 #include "generate/file_transaction.h"
 
+#include "generate/folder_lock.h"
 #include "generate/paths.h"
+#include "generate/publish_journal.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <functional>
 #include <iostream>
+#include <thread>
 
 namespace {
 
 const char *const kOpenFailure = "Impossible d'ouvrir le fichier !";
 const char *const kWriteFailure = "Impossible d'écrire le fichier !";
 
-// Temporaries and the second names of earlier files: hidden, and with an
-// ending no simulator reads. The process id tells whether one is stale.
-const char *const kPrefix = ".tolvane-";
-const char *const kTemporaryEnding = ".tmp";
-const char *const kBackupEnding = ".old";
-
 // Texts up to this size are kept to tell a repeated file from a changed one;
 // the component files that several reactions share are far smaller.
 const std::size_t kKeptTextLimit = 4096;
+
+// Files flushed side by side: a file system waits for one flush of the disk
+// for each file flushed alone, but lets flushes that wait together share
+// one. Measured on ext4, 7,000 files took 8 s one by one and 0.1-0.5 s
+// sixteen at a time.
+const unsigned kFlushWorkers = 16;
 
 std::atomic<unsigned long> next_number{0};
 
@@ -37,35 +39,15 @@ string directoryOf(const string &path)
     return slash == string::npos ? string(".") : path.substr(0, slash);
 }
 
-string hiddenName(const string &directory, unsigned long number, const char *ending)
-{
-    static const string process = std::to_string(getpid());
-    return directory + "/" + kPrefix + process + "-" + std::to_string(number) + ending;
-}
-
 string errorText(int error)
 {
     return std::strerror(error);
 }
 
-// A name this class gives, of a process that no longer runs.
-bool isStale(const char *name)
+// Every file after the first that meets these fails for the same reason.
+bool isDiskFull(int error)
 {
-    const size_t prefix = std::strlen(kPrefix);
-    if (std::strncmp(name, kPrefix, prefix) != 0)
-        return false;
-    const string rest(name + prefix);
-    const bool ours = rest.size() > 4
-                      && (rest.compare(rest.size() - 4, 4, kTemporaryEnding) == 0
-                          || rest.compare(rest.size() - 4, 4, kBackupEnding) == 0);
-    const size_t dash = rest.find('-');
-    if (!ours || dash == 0 || dash == string::npos)
-        return false;
-    for (size_t i = 0; i < dash; ++i)
-        if (rest[i] < '0' || rest[i] > '9')
-            return false;
-    const long pid = std::strtol(rest.substr(0, dash).c_str(), nullptr, 10);
-    return pid > 0 && kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+    return error == ENOSPC || error == EDQUOT;
 }
 
 bool writeAll(int fd, const char *data, size_t size)
@@ -83,6 +65,29 @@ bool writeAll(int fd, const char *data, size_t size)
     return true;
 }
 
+// Starts writing the file back to disk without waiting, so that the wait in
+// publish() finds most of it written. Only a hint: where it is missing, the
+// wait does all of it.
+void startWriteBack(int fd)
+{
+#ifdef __linux__
+    sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+#else
+    (void)fd;
+#endif
+}
+
+// Waits until the file's contents are on disk.
+int flushFile(const string &path)
+{
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    const int error = fsync(fd) == 0 ? 0 : errno;
+    close(fd);
+    return error;
+}
+
 bool isDirectory(const string &path)
 {
     struct stat status{};
@@ -98,7 +103,7 @@ FileTransaction::FileTransaction(string output_folder) : output_folder(std::move
 FileTransaction::~FileTransaction()
 {
     if (!published)
-        removeLeftovers();
+        abandon();
 }
 
 string FileTransaction::pathOf(const string &relative) const
@@ -115,41 +120,70 @@ void FileTransaction::record(const string &path, Stage stage, const string &why,
     failure_reasons.push_back("The file " + path + " could not be written: " + why);
 }
 
+// A full disk fails every file after the first: those are counted and told
+// once, by summariseDiskFull().
+void FileTransaction::recordError(const string &path, Stage stage, int error,
+                                  FailureLine failure_line)
+{
+    if (isDiskFull(error) && disk_full_error != 0) {
+        failed_paths.push_back(path);
+        ++disk_full_more;
+        return;
+    }
+    if (isDiskFull(error))
+        disk_full_error = error;
+    record(path, stage, errorText(error), failure_line);
+}
+
+void FileTransaction::summariseDiskFull()
+{
+    if (disk_full_more == 0 || disk_full_told)
+        return;
+    disk_full_told = true;
+    const string summary = std::to_string(disk_full_more)
+                           + (disk_full_more == 1 ? " more file" : " more files")
+                           + " could not be written: " + errorText(disk_full_error);
+    std::cerr << summary << std::endl;
+    failure_reasons.push_back(summary);
+}
+
+// Not a file's failure: the caller says why, as for a refused request.
+void FileTransaction::refuse(const string &why)
+{
+    refused = true;
+    failure_reasons.push_back(why);
+}
+
 void FileTransaction::fail(const string &relative, const string &why, FailureLine failure_line)
 {
     record(pathOf(relative), Stage::Open, why, failure_line);
 }
 
-void FileTransaction::cleanDirectoryOnce(const string &directory)
+void FileTransaction::noteDirectory(const string &directory)
 {
     for (const string &known : directories)
         if (known == directory)
             return;
     directories.push_back(directory);
-    DIR *listing = opendir(directory.c_str());
-    if (!listing)
-        return;
-    while (const dirent *entry = readdir(listing))
-        if (isStale(entry->d_name))
-            unlink((directory + "/" + entry->d_name).c_str());
-    closedir(listing);
 }
 
 bool FileTransaction::writeTemporary(Staged &entry, const string &text)
 {
     const int fd = open(entry.temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) {
-        record(entry.target, Stage::Open, errorText(errno), entry.failure_line);
+        recordError(entry.target, Stage::Open, errno, entry.failure_line);
         return false;
     }
     bool written = writeAll(fd, text.data(), text.size());
     int error = errno;
+    if (written)
+        startWriteBack(fd);
     if (close(fd) != 0 && written) {
         written = false;
         error = errno;
     }
     if (!written)
-        record(entry.target, Stage::Write, errorText(error), entry.failure_line);
+        recordError(entry.target, Stage::Write, error, entry.failure_line);
     return written;
 }
 
@@ -175,12 +209,13 @@ bool FileTransaction::stage(const string &relative, const string &text, FailureL
         return writeTemporary(entry, text);
     }
     const string directory = directoryOf(target);
-    cleanDirectoryOnce(directory);
+    noteDirectory(directory);
     Staged entry;
+    entry.relative = relative;
     entry.target = target;
-    const unsigned long number = next_number++;
-    entry.temporary = hiddenName(directory, number, kTemporaryEnding);
-    entry.backup = hiddenName(directory, number, kBackupEnding);
+    entry.number = next_number++;
+    entry.temporary = directory + "/" + publish_journal::temporaryName(entry.number);
+    entry.backup = directory + "/" + publish_journal::backupName(entry.number);
     entry.failure_line = failure_line;
     entry.size = text.size();
     entry.hash = hash;
@@ -191,18 +226,43 @@ bool FileTransaction::stage(const string &relative, const string &text, FailureL
     return writeTemporary(staged.back(), text);
 }
 
-// Before the renames: one flush of each file system the temporaries are on
-// puts all their contents on disk at once. After them: each folder's own
-// flush makes the new names last.
-bool FileTransaction::flushDirectories(bool whole_file_system)
+// The transaction's own files only: what other processes write on the same
+// disk is not waited for.
+bool FileTransaction::flushFiles()
+{
+    std::vector<int> errors(staged.size(), 0);
+    std::atomic<std::size_t> next{0};
+    const auto flushSome = [this, &errors, &next] {
+        for (std::size_t i = next++; i < staged.size(); i = next++)
+            errors[i] = flushFile(staged[i].temporary);
+    };
+    std::vector<std::thread> workers;
+    const std::size_t worker_count = std::min<std::size_t>(kFlushWorkers, staged.size());
+    for (std::size_t i = 1; i < worker_count; ++i)
+        workers.emplace_back(flushSome);
+    flushSome();
+    for (std::thread &worker : workers)
+        worker.join();
+
+    bool flushed = true;
+    for (std::size_t i = 0; i < staged.size(); ++i) {
+        if (errors[i] != 0) {
+            flushed = false;
+            recordError(staged[i].target, Stage::Write, errors[i], staged[i].failure_line);
+        }
+    }
+    return flushed;
+}
+
+// After the renames: each folder's own flush makes the new names last.
+bool FileTransaction::flushDirectories()
 {
     bool flushed = true;
     for (const string &directory : directories) {
         const int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd < 0)
             continue; // a folder nothing could be staged in
-        const bool done = whole_file_system ? syncfs(fd) == 0 : fsync(fd) == 0;
-        if (!done) {
+        if (fsync(fd) != 0) {
             const int error = errno;
             flushed = false;
             record(directory, Stage::Write, "flushing to disk failed: " + errorText(error),
@@ -236,6 +296,34 @@ bool FileTransaction::keepEarlierFiles()
     return kept;
 }
 
+// Records what the renames will do, so that a kill among them is finished
+// by the next process that touches the folder.
+bool FileTransaction::journal()
+{
+    std::vector<publish_journal::Entry> entries;
+    entries.reserve(staged.size());
+    for (const Staged &entry : staged)
+        entries.push_back({entry.relative, publish_journal::temporaryName(entry.number),
+                           entry.has_backup ? publish_journal::backupName(entry.number)
+                                            : string()});
+    const string problem = publish_journal::write(output_folder, entries);
+    if (problem.empty())
+        return true;
+    record(pathOf(publish_journal::kFileName), Stage::Write, problem, FailureLine::WithPath);
+    return false;
+}
+
+// A rename or the final flush failed: the journal turns back first, so that
+// a kill while the earlier files are put back is undone, not finished.
+void FileTransaction::undoPublish(std::size_t renamed)
+{
+    if (!publish_journal::turnBack(output_folder))
+        publish_journal::remove(output_folder);
+    restoreEarlierFiles(renamed);
+    removeLeftovers();
+    publish_journal::remove(output_folder);
+}
+
 void FileTransaction::restoreEarlierFiles(std::size_t renamed)
 {
     for (std::size_t i = 0; i < renamed; ++i) {
@@ -258,28 +346,48 @@ void FileTransaction::removeLeftovers()
     }
 }
 
+bool FileTransaction::abandon()
+{
+    summariseDiskFull();
+    removeLeftovers();
+    return false;
+}
+
 bool FileTransaction::publish()
 {
     if (published)
         return true;
-    if (failed() || !flushDirectories(true) || !keepEarlierFiles()) {
-        removeLeftovers();
-        return false;
+    if (failed())
+        return abandon();
+    const FolderLock lock(output_folder, kFolderLockWait);
+    if (lock.state() == FolderLock::State::Busy) {
+        refuse(FolderLock::busyReason(output_folder));
+        return abandon();
     }
+    if (lock.state() == FolderLock::State::Held) {
+        const publish_journal::Repair repair = publish_journal::repairLocked(output_folder);
+        if (repair.outcome == publish_journal::Repair::Outcome::Refused) {
+            refuse(repair.message);
+            return abandon();
+        }
+        if (!repair.message.empty())
+            std::cerr << repair.message << std::endl;
+    }
+    if (!flushFiles() || !keepEarlierFiles() || !journal())
+        return abandon();
     for (std::size_t i = 0; i < staged.size(); ++i) {
         Staged &entry = staged[i];
         if (rename(entry.temporary.c_str(), entry.target.c_str()) != 0) {
-            record(entry.target, Stage::Write, errorText(errno), entry.failure_line);
-            restoreEarlierFiles(i);
-            removeLeftovers();
-            return false;
+            recordError(entry.target, Stage::Write, errno, entry.failure_line);
+            undoPublish(i);
+            return abandon();
         }
     }
-    if (!flushDirectories(false)) {
-        restoreEarlierFiles(staged.size());
-        removeLeftovers();
-        return false;
+    if (!flushDirectories()) {
+        undoPublish(staged.size());
+        return abandon();
     }
+    publish_journal::remove(output_folder);
     published = true;
     for (Staged &entry : staged)
         if (entry.has_backup)

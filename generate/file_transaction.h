@@ -11,14 +11,15 @@ enum class FailureLine { WithPath, WithoutPath };
 
 // The files of one system creation, published all together or not at all.
 // Each file is staged as a temporary beside its target, under a hidden name
-// that no "*.vhd" or "*.pat" glob matches; publish() flushes them to disk
-// once, renames them into place and flushes the folders. A failure is
-// reported on the standard error stream when it happens, and the writing
-// goes on so that one attempt shows every failure; but then nothing is
-// published and every earlier file stays as it was.
-//
-// One creation at a time per output folder: temporaries of processes that
-// are gone are removed as a folder is first written to.
+// that no "*.vhd" or "*.pat" glob matches, and its write-back to disk starts
+// at once. publish() takes the output folder's lock (FolderLock), repairs
+// what an interrupted publish left there, waits for the transaction's own
+// files to reach the disk, records them in a journal (publish_journal.h),
+// renames them into place and flushes the folders. A failure is reported on
+// the standard error stream when it happens (a full disk once, with a count
+// at the end), and the writing goes on so that one attempt shows every
+// failure; but then nothing is published and every earlier file stays as it
+// was.
 class FileTransaction
 {
 public:
@@ -43,22 +44,26 @@ public:
               FailureLine failure_line = FailureLine::WithPath);
 
     // Publishes every staged file if nothing failed; otherwise, or when the
-    // publishing itself fails, removes every temporary and changes nothing.
-    // Answers whether the files were published.
+    // publishing itself fails or is refused, removes every temporary and
+    // changes nothing. Answers whether the files were published.
     bool publish();
 
-    bool failed() const { return !failed_paths.empty(); }
+    bool failed() const { return !failed_paths.empty() || refused; }
     // The files that failed, as pathOf() names them, in order.
     const std::vector<string> &failedPaths() const { return failed_paths; }
-    // One sentence for each of them: the file and why.
+    // One sentence for each of them (the file and why; files that met a full
+    // disk after the first one, in one sentence with their count), and why a
+    // publish was refused.
     const std::vector<string> &reasons() const { return failure_reasons; }
 
 private:
     struct Staged
     {
+        string relative;
         string target;
         string temporary;
         string backup;     // a second name of the earlier file while publishing
+        unsigned long number = 0;
         FailureLine failure_line;
         bool has_backup = false;
         std::size_t size = 0;
@@ -69,18 +74,30 @@ private:
     enum class Stage { Open, Write };
 
     void record(const string &path, Stage stage, const string &why, FailureLine failure_line);
+    void recordError(const string &path, Stage stage, int error, FailureLine failure_line);
+    void refuse(const string &why);
+    void summariseDiskFull();
     bool writeTemporary(Staged &staged, const string &text);
-    void cleanDirectoryOnce(const string &directory);
-    bool flushDirectories(bool whole_file_system);
+    void noteDirectory(const string &directory);
+    bool flushFiles();
+    bool flushDirectories();
     bool keepEarlierFiles();
+    bool journal();
+    void undoPublish(std::size_t renamed);
     void restoreEarlierFiles(std::size_t renamed);
     void removeLeftovers();
+    bool abandon();
 
     string output_folder;
     std::vector<Staged> staged;
     std::unordered_map<string, std::size_t> by_target;
     std::vector<string> directories;
     bool published = false;
+    bool refused = false;
     std::vector<string> failed_paths;
     std::vector<string> failure_reasons;
+    // Files that met a full disk after the first one, told at the end.
+    std::size_t disk_full_more = 0;
+    int disk_full_error = 0;
+    bool disk_full_told = false;
 };

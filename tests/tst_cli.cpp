@@ -141,6 +141,7 @@ private slots:
     void generateWritesTheWindowsTree_data();
     void generateWritesTheWindowsTree();
     void refusedSystemDoesNotStopTheOthers();
+    void generateRepairsItsOutputFirst();
     void checkWritesNothing_data();
     void checkWritesNothing();
     void simulateWritesSamples();
@@ -249,6 +250,28 @@ void TestCli::refusedSystemDoesNotStopTheOthers()
                                  "architecture of system Gfp\n"));
     QVERIFY(QFile::exists(work->filePath("out/S.vhd")));
     QVERIFY(!QFile::exists(work->filePath("out/Gfp.vhd")));
+}
+
+// A publish killed after its journal was written: generate finishes it
+// before anything else, even when the model file then cannot be read.
+void TestCli::generateRepairsItsOutputFirst()
+{
+    // A process id above the kernel's highest, 2^22: one that is gone.
+    const QByteArray temporary = ".tolvane-9999999-1.tmp";
+    QVERIFY(QDir(work->path()).mkpath("out"));
+    writeFile(work->filePath("out/A.vhd"), "old A\n");
+    writeFile(work->filePath("out/" + temporary), "new A\n");
+    writeFile(work->filePath("out/.tolvane-publishing"),
+              "tolvane publish journal 1\nforward\n" + temporary + "\t-\tA.vhd\n");
+
+    const Run result = run({"generate", "missing.json", "--out", "out"});
+
+    QCOMPARE(result.status, 2);
+    QVERIFY2(result.err.startsWith("The interrupted publish of 1 file in out was finished\n"),
+             qPrintable(result.err));
+    QCOMPARE(contentOf(work->filePath("out/A.vhd")), QByteArray("new A\n"));
+    QCOMPARE(QDir(work->filePath("out")).entryList(QDir::Files | QDir::Hidden),
+             QStringList{"A.vhd"});
 }
 
 void TestCli::checkWritesNothing_data()

@@ -28,6 +28,7 @@ private slots:
     void closingTheWindowEndsTheProgram();
     void terminalAnswers_data();
     void terminalAnswers();
+    void interruptedPublishIsFinishedFirst();
 
 private:
     QProcess server;
@@ -246,6 +247,62 @@ void TestStartup::terminalAnswers()
         QVERIFY2(answer.split('\n').contains(line), qPrintable(line + " not in:\n" + answer));
     for (const QString &phrase : phrases)
         QVERIFY2(answer.contains(phrase), qPrintable(phrase + " not in:\n" + answer));
+}
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
+    file.write(content);
+}
+
+} // namespace
+
+// A publish into generated_files was killed after its journal was written:
+// the window's start finishes it, before the window shows, and says so.
+void TestStartup::interruptedPublishIsFinishedFirst()
+{
+    QTemporaryDir working_dir;
+    QTemporaryDir runtime_dir;
+    QVERIFY(working_dir.isValid() && runtime_dir.isValid());
+    QVERIFY(QDir(working_dir.path()).mkpath("pattern_files"));
+    QVERIFY(QDir(working_dir.path()).mkpath("generated_files/Reactions"));
+    // A process id above the kernel's highest, 2^22: one that is gone.
+    const QByteArray temporary = ".tolvane-9999999-1.tmp";
+    const QString output = working_dir.filePath("generated_files");
+    writeFile(output + "/Reactions/R.vhd", "old R\n");
+    writeFile(output + "/Reactions/" + temporary, "new R\n");
+    writeFile(output + "/.tolvane-publishing",
+              "tolvane publish journal 1\nforward\n" + temporary + "\t-\tReactions/R.vhd\n");
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("DISPLAY", display_name);
+    environment.insert("QT_QPA_PLATFORM", "xcb");
+    environment.insert("XDG_RUNTIME_DIR", runtime_dir.path());
+    environment.insert("XDG_CONFIG_HOME", runtime_dir.path());
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.setWorkingDirectory(working_dir.path());
+    program.start(TOLVANE_BINARY, QStringList());
+    QVERIFY(program.waitForStarted());
+
+    const DisplayHandle display(XOpenDisplay(qPrintable(display_name)));
+    QVERIFY(display);
+    Window window = 0;
+    QTRY_VERIFY_WITH_TIMEOUT((window = shownWindow(display.get(), "Tolvane")) != 0, 10000);
+    QFile repaired(output + "/Reactions/R.vhd");
+    QVERIFY(repaired.open(QIODevice::ReadOnly));
+    QCOMPARE(repaired.readAll(), QByteArray("new R\n"));
+    QVERIFY(!QFile::exists(output + "/.tolvane-publishing"));
+    QVERIFY(!QFile::exists(output + "/Reactions/" + temporary));
+    askToClose(display.get(), window);
+
+    QVERIFY(program.waitForFinished(10000));
+    QCOMPARE(program.exitCode(), 0);
+    QCOMPARE(QString::fromLocal8Bit(program.readAllStandardError()),
+             "The interrupted publish of 1 file in generated_files was finished\n");
 }
 
 QTEST_GUILESS_MAIN(TestStartup)
