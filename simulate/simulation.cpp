@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 
 namespace simulate {
 
@@ -165,6 +166,7 @@ public:
         for (std::size_t s = 0; s < bounds.size(); ++s) {
             const double end = bounds[s];
             const bool last = s + 1 == bounds.size();
+            segment_end = end;
             if (s > 0) {
                 tally();
                 ++work.restarts;
@@ -172,7 +174,7 @@ public:
                 if (const QString error = restart(start); !error.isEmpty())
                     return failure(error);
             }
-            if (solver.cvode)
+            if (solver.cvode && s == 0)
                 CVodeSetStopTime(solver.cvode, end);
             // Samples at a switch belong to the segment that starts there.
             for (double t = clock.timeOf(next);
@@ -245,12 +247,23 @@ private:
             return {};
         // The step the solver last took is a better first guess than the
         // tiny one it would estimate afresh; its error test still rejects a
-        // step the switch makes too long.
+        // step the switch makes too long. When that guess is so long that
+        // the error test gives up, the first advance restarts once more with
+        // the solver's own estimate.
         realtype last_step = 0.0;
         CVodeGetCurrentStep(solver.cvode, &last_step);
+        seeded_restart = t;
+        return reinit(t, last_step);
+    }
+
+    // Starts the solver afresh at t from `state`, with a first step of
+    // first_step (0: the solver's own estimate).
+    QString reinit(double t, double first_step)
+    {
         std::copy(state.begin(), state.end(), N_VGetArrayPointer(solver.y));
         if (CVodeReInit(solver.cvode, t, solver.y) != CV_SUCCESS
-            || CVodeSetInitStep(solver.cvode, last_step) != CV_SUCCESS)
+            || CVodeSetInitStep(solver.cvode, first_step) != CV_SUCCESS
+            || CVodeSetStopTime(solver.cvode, segment_end) != CV_SUCCESS)
             return solverError(tr("The solver could not restart at a switch"));
         return {};
     }
@@ -260,7 +273,14 @@ private:
         if (!solver.cvode)
             return {};
         realtype reached = 0.0;
-        const int flag = CVode(solver.cvode, to, solver.y, &reached, CV_NORMAL);
+        int flag = CVode(solver.cvode, to, solver.y, &reached, CV_NORMAL);
+        if (flag < 0 && seeded_restart && !problem.cancelled()) {
+            problem.last_error.clear();
+            if (const QString error = reinit(*seeded_restart, 0.0); !error.isEmpty())
+                return error;
+            flag = CVode(solver.cvode, to, solver.y, &reached, CV_NORMAL);
+        }
+        seeded_restart.reset();
         if (flag < 0)
             return solverError(tr("The solver stopped before %1 s").arg(to));
         const double *y = N_VGetArrayPointer(solver.y);
@@ -329,6 +349,9 @@ private:
     std::vector<std::size_t> columns;
     std::vector<Fixed> fixed;
     std::vector<double> row; // the sample being recorded
+    double segment_end = 0.0; // the next switch, or the end of the run
+    // The time of a restart seeded with the last step, until its first advance.
+    std::optional<double> seeded_restart;
     ResultTable table;
     SolverWork work;
 };

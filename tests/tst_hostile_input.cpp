@@ -215,7 +215,7 @@ void TestHostileInput::argumentsAreShownSafely_data()
         << "m.json holds no system named \"" + long_shown + "\"";
     QTest::newRow("export-sbml, unknown system")
         << QStringList{"export-sbml", "m.json", "--system", long_name, "-o", "o.xml"}
-        << "The model holds no system named " + long_shown + ".";
+        << "m.json holds no system named \"" + long_shown + "\"";
     QTest::newRow("unknown option")
         << QStringList{"check", "m.json", "--\x1b]0;title\x07"}
         << QStringLiteral("Unknown option '\\e]0;title\\x07'.");
