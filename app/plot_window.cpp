@@ -1,6 +1,6 @@
 #include "app/plot_window.h"
 
-#include "simulate/whole_file.h"
+#include "io/whole_file.h"
 #include "ui_plot_window.h"
 
 #include <QBuffer>

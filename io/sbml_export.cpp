@@ -2,9 +2,8 @@
 
 #include "io/sbml_document.h"
 #include "io/sbml_text.h"
+#include "io/whole_file.h"
 #include "kinetics/model_network.h"
-
-#include <QSaveFile>
 
 #include <unordered_set>
 
@@ -52,13 +51,7 @@ QString save(const Model &model, const string &system_name, const QString &path)
     const Export exported = exportSystem(model, system_name);
     if (!exported.ok())
         return exported.error;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)
-        || file.write(exported.document.data(), qint64(exported.document.size()))
-               != qint64(exported.document.size())
-        || !file.commit())
-        return tr("Could not write %1: %2").arg(shown_text::shown(path), file.errorString());
-    return {};
+    return whole_file::write(path, QByteArray::fromStdString(exported.document));
 }
 
 } // namespace sbml_export

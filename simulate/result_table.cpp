@@ -1,6 +1,6 @@
 #include "simulate/result_table.h"
 
-#include "simulate/whole_file.h"
+#include "io/whole_file.h"
 
 #include <QLocale>
 #include <QSaveFile>

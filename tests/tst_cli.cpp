@@ -407,21 +407,25 @@ void TestCli::oneSystemByDefault()
 // Under a file-size limit every write fails part way, as on a full disk.
 void TestCli::failedWriteKeepsTheOldFile_data()
 {
-    QTest::addColumn<QString>("option");
+    QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("file");
-    QTest::newRow("CSV") << "--csv" << "out.csv";
-    QTest::newRow("PNG") << "--png" << "out.png";
+    QTest::newRow("CSV") << QStringList{"simulate", "held.json", "-s", "Held", "--csv"}
+                         << "out.csv";
+    QTest::newRow("PNG") << QStringList{"simulate", "held.json", "-s", "Held", "--png"}
+                         << "out.png";
+    QTest::newRow("SBML") << QStringList{"export-sbml", "held.json", "-s", "Held", "-o"}
+                          << "out.xml";
 }
 
 void TestCli::failedWriteKeepsTheOldFile()
 {
-    QFETCH(QString, option);
+    QFETCH(QStringList, arguments);
     QFETCH(QString, file);
     const QByteArray old = "the old file";
     writeFile(work->filePath(file), old);
     const QStringList before = QDir(work->path()).entryList(QDir::Files);
 
-    const Run result = run({"simulate", "held.json", "-s", "Held", option, file}, limitFileSize);
+    const Run result = run(arguments << file, limitFileSize);
 
     QCOMPARE(result.status, 1);
     QCOMPARE(result.out, QString());

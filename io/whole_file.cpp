@@ -1,4 +1,6 @@
-#include "simulate/whole_file.h"
+#include "io/whole_file.h"
+
+#include "model/shown_text.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -8,8 +10,8 @@ namespace whole_file {
 
 QString failure(const QString &path, const QString &reason)
 {
-    return QCoreApplication::translate("simulate", "Cannot write %1: %2")
-        .arg(QDir::toNativeSeparators(path), reason);
+    return QCoreApplication::translate("io", "Cannot write %1: %2")
+        .arg(shown_text::shown(QDir::toNativeSeparators(path)), reason);
 }
 
 QString write(const QString &path, const QByteArray &bytes)
@@ -28,8 +30,7 @@ QString write(const QString &path, const std::function<bool(QIODevice &)> &fill)
         // A failed write is what the file reports; anything else is the filler's.
         const QString reason = file.error() != QFileDevice::NoError
                                    ? file.errorString()
-                                   : QCoreApplication::translate("simulate", "not every byte "
-                                                                             "could be written");
+                                   : QCoreApplication::translate("io", "not every byte could be written");
         file.cancelWriting();
         return failure(path, reason);
     }

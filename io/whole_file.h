@@ -7,10 +7,9 @@
 
 class QIODevice;
 
-// Every file the simulation's exports write (CSV, picture) appears whole or
-// not at all: it is written beside its target and takes the target's place
-// only once every byte is down, so a full disk or a size limit keeps the old
-// file.
+// Every export (SBML, CSV, picture) appears whole or not at all: it is
+// written beside its target and takes the target's place only once every
+// byte is down, so a full disk or a size limit keeps the old file.
 namespace whole_file {
 
 // The message of a write that failed, the same for every export.
