@@ -170,5 +170,5 @@ sleep 0.3
 xdotool key Return                            # the first saved system, Receiver
 plot=$(window 'Simulation of Receiver')
 xdotool windowsize "$plot" 900 560
-sleep 2                                       # the run and the drawing
+sleep 5                                       # the run and the drawing, on a busy machine too
 capture "$plot" plot-window.png
