@@ -252,6 +252,30 @@ namespace {
 
 using Levels = std::map<std::string, double>;
 
+// The network's species by what the preview does with them, messenger RNAs
+// left out: integrated and held from their initial values, or following a
+// drive (given as 0).
+struct StateLevels
+{
+    Levels integrated, constant, following;
+};
+
+StateLevels stateLevels(const kinetics::Network &network)
+{
+    StateLevels levels;
+    for (const kinetics::State &state : network.states) {
+        if (state.messenger)
+            continue;
+        if (state.kind == kinetics::StateKind::Integrated)
+            levels.integrated[state.name] = state.initial;
+        else if (state.kind == kinetics::StateKind::Held)
+            levels.constant[state.name] = state.initial;
+        else
+            levels.following[state.name] = 0.0;
+    }
+    return levels;
+}
+
 // "NAME => value" pairs that a regular expression finds in the test bench.
 Levels levelsIn(const QString &bench, const QString &pattern)
 {
@@ -304,17 +328,8 @@ void TestModelNetwork::testBenchStatesTheSameStorage()
 
     const kinetics::BuildResult built = kinetics::networkOf(model, request);
     QVERIFY2(built.ok(), qPrintable(built.error));
-    Levels integrated, constant, following, losses;
-    for (const kinetics::State &state : built.network.states) {
-        if (state.messenger)
-            continue;
-        if (state.kind == kinetics::StateKind::Integrated)
-            integrated[state.name] = state.initial;
-        else if (state.kind == kinetics::StateKind::Held)
-            constant[state.name] = state.initial;
-        else
-            following[state.name] = 0.0;
-    }
+    const auto [integrated, constant, following] = stateLevels(built.network);
+    Levels losses;
     for (const kinetics::Flux &flux : built.network.fluxes)
         if (flux.kind == kinetics::FluxKind::SpeciesLoss && flux.rate != 0.0)
             losses[built.network.states.at(flux.takes.at(0)).name] = flux.rate;
@@ -411,17 +426,8 @@ void TestModelNetwork::randomDesignsStateTheKineticsNetwork()
     const kinetics::BuildResult built = kinetics::networkOf(made.model, made.request);
     QVERIFY2(built.ok(), qPrintable(built.error));
     const kinetics::Network &network = built.network;
-    Levels integrated, constant, following, losses;
-    for (const kinetics::State &state : network.states) {
-        if (state.messenger)
-            continue;
-        if (state.kind == kinetics::StateKind::Integrated)
-            integrated[state.name] = state.initial;
-        else if (state.kind == kinetics::StateKind::Held)
-            constant[state.name] = state.initial;
-        else
-            following[state.name] = 0.0;
-    }
+    const auto [integrated, constant, following] = stateLevels(built.network);
+    Levels losses;
     std::map<std::string, std::set<std::string>> moved;
     for (const kinetics::Flux &flux : network.fluxes) {
         if (flux.kind == kinetics::FluxKind::SpeciesLoss) {

@@ -31,6 +31,11 @@ private slots:
     void interruptedPublishIsFinishedFirst();
 
 private:
+    // Starts the program on the private server, in working_dir, with its
+    // runtime and settings folder runtime_dir.
+    void start(QProcess &program, const QString &working_dir, const QString &runtime_dir,
+               const QStringList &arguments) const;
+
     QProcess server;
     QString display_name;
 };
@@ -148,6 +153,20 @@ void TestStartup::cleanupTestCase()
     }
 }
 
+void TestStartup::start(QProcess &program, const QString &working_dir,
+                        const QString &runtime_dir, const QStringList &arguments) const
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("DISPLAY", display_name);
+    environment.insert("QT_QPA_PLATFORM", "xcb");
+    environment.insert("XDG_RUNTIME_DIR", runtime_dir);
+    // The recent-file list is written beside the run, not into the user's.
+    environment.insert("XDG_CONFIG_HOME", runtime_dir);
+    program.setProcessEnvironment(environment);
+    program.setWorkingDirectory(working_dir);
+    program.start(TOLVANE_BINARY, arguments);
+}
+
 void TestStartup::closingTheWindowEndsTheProgram_data()
 {
     QTest::addColumn<bool>("withPatterns");
@@ -173,16 +192,9 @@ void TestStartup::closingTheWindowEndsTheProgram()
     if (!modelFile.isEmpty())
         QVERIFY(QFile::copy(TOLVANE_EXAMPLE_MODEL, working_dir.filePath(modelFile)));
 
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("DISPLAY", display_name);
-    environment.insert("QT_QPA_PLATFORM", "xcb");
-    environment.insert("XDG_RUNTIME_DIR", runtime_dir.path());
-    // The recent-file list is written beside the run, not into the user's.
-    environment.insert("XDG_CONFIG_HOME", runtime_dir.path());
     QProcess program;
-    program.setProcessEnvironment(environment);
-    program.setWorkingDirectory(working_dir.path());
-    program.start(TOLVANE_BINARY, modelFile.isEmpty() ? QStringList() : QStringList{modelFile});
+    start(program, working_dir.path(), runtime_dir.path(),
+          modelFile.isEmpty() ? QStringList() : QStringList{modelFile});
     QVERIFY(program.waitForStarted());
 
     const DisplayHandle display(XOpenDisplay(qPrintable(display_name)));
@@ -277,15 +289,8 @@ void TestStartup::interruptedPublishIsFinishedFirst()
     writeFile(output + "/.tolvane-publishing",
               "tolvane publish journal 1\nforward\n" + temporary + "\t-\tReactions/R.vhd\n");
 
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("DISPLAY", display_name);
-    environment.insert("QT_QPA_PLATFORM", "xcb");
-    environment.insert("XDG_RUNTIME_DIR", runtime_dir.path());
-    environment.insert("XDG_CONFIG_HOME", runtime_dir.path());
     QProcess program;
-    program.setProcessEnvironment(environment);
-    program.setWorkingDirectory(working_dir.path());
-    program.start(TOLVANE_BINARY, QStringList());
+    start(program, working_dir.path(), runtime_dir.path(), QStringList());
     QVERIFY(program.waitForStarted());
 
     const DisplayHandle display(XOpenDisplay(qPrintable(display_name)));
