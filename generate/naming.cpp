@@ -1,5 +1,6 @@
 #include "generate/naming.h"
 
+#include "model/constants.h"
 #include "model/reaction.h"
 
 namespace naming {
@@ -15,15 +16,15 @@ const char *const kResistanceGeneric = "resistance";
 const char *const kArnmTerminal = "ARNm_term";
 const char *const kArnmFlux = "FARNm";
 const char *const kComplexFlux = "Fcomp";
-const char *const kBindingRate = "kp1";
-const char *const kActivatorSensing = "valr_act";
-const char *const kRepressorSensing = "valr_rep";
-const char *const kTranscriptionRate = "ktr";
-const char *const kBasalLevel = "a";
-const char *const kActivationThreshold = "Kxa";
-const char *const kActivationHill = "na";
-const char *const kRepressionThreshold = "Kxr";
-const char *const kRepressionHill = "nr";
+const char *const kBindingRate = constants::generic::kBindingRate;
+const char *const kActivatorSensing = constants::generic::kActivatorSensing;
+const char *const kRepressorSensing = constants::generic::kRepressorSensing;
+const char *const kTranscriptionRate = constants::generic::kTranscriptionRate;
+const char *const kBasalLevel = constants::generic::kBasalLevel;
+const char *const kActivationThreshold = constants::generic::kActivationThreshold;
+const char *const kActivationHill = constants::generic::kActivationHill;
+const char *const kRepressionThreshold = constants::generic::kRepressionThreshold;
+const char *const kRepressionHill = constants::generic::kRepressionHill;
 
 string nature(const string &x) { return x; }
 string referenceTerminal(const string &x) { return x + "_REF"; }

@@ -30,10 +30,5 @@ inline std::string parameterId(const std::string &reaction, const std::string &c
     return reaction + "_" + constant;
 }
 
-// The constants a synthesis writes besides its dialog's table.
-constexpr const char *kBasal = "a";
-constexpr const char *kActivatorSensing = "valr_act";
-constexpr const char *kRepressorSensing = "valr_rep";
-constexpr const char *kMicroRNARate = "kmi";
 
 } // namespace sbml_names

@@ -18,6 +18,8 @@ namespace sbml_export {
 
 namespace {
 
+namespace generic = constants::generic;
+
 using sbml_text::qt;
 using sbml_text::tr;
 
@@ -306,15 +308,15 @@ private:
     {
         for (const kinetics::SynthesisInput &s : input.syntheses) {
             tableParameters(s.name, constants::synthesis(), given.dialog_values.at(s.name));
-            parameter(s.name, sbml_names::kBasal, s.constants.basal, "dimensionless");
-            parameter(s.name, sbml_names::kActivatorSensing, s.constants.valr_act, "second");
-            parameter(s.name, sbml_names::kRepressorSensing, s.constants.valr_rep, "second");
-            parameter(s.name, sbml_names::kMicroRNARate, s.constants.microRNA_rate,
+            parameter(s.name, generic::kBasalLevel, s.constants.basal, "dimensionless");
+            parameter(s.name, generic::kActivatorSensing, s.constants.valr_act, "second");
+            parameter(s.name, generic::kRepressorSensing, s.constants.valr_rep, "second");
+            parameter(s.name, generic::kMicroRNARate, s.constants.microRNA_rate,
                       "per_concentration_per_second");
         }
         for (const kinetics::ComplexationInput &c : input.complexations) {
             tableParameters(c.name, constants::complexation(), given.dialog_values.at(c.name));
-            sbml->getParameter(sbml_names::parameterId(c.name, "kp1"))
+            sbml->getParameter(sbml_names::parameterId(c.name, generic::kBindingRate))
                 ->setUnits(bindingRateUnit(c.bound.size()));
         }
         if (!network.drives.empty()) {
@@ -341,10 +343,10 @@ private:
     {
         for (const kinetics::SynthesisInput &s : input.syntheses)
             if (s.product == product)
-                return sbml_names::parameterId(s.name, "kdp");
+                return sbml_names::parameterId(s.name, generic::kProteinLoss);
         for (const kinetics::ComplexationInput &c : input.complexations)
             if (c.product == product)
-                return sbml_names::parameterId(c.name, "kdc");
+                return sbml_names::parameterId(c.name, generic::kComplexLoss);
         return {};
     }
 
@@ -379,37 +381,42 @@ private:
             const auto repressors = namesOf(network, flux.repressors);
             std::vector<ASTNode *> shares;
             if (!activators.empty())
-                shares.push_back(hillShare(activators, sbml_names::parameterId(r, "Kxa"),
-                                           p("na")));
+                shares.push_back(
+                    hillShare(activators, sbml_names::parameterId(r, generic::kActivationThreshold),
+                              p(generic::kActivationHill)));
             if (!repressors.empty())
-                shares.push_back(hillShare(repressors, sbml_names::parameterId(r, "Kxr"),
-                                           apply(AST_MINUS, {p("nr")})));
+                shares.push_back(
+                    hillShare(repressors, sbml_names::parameterId(r, generic::kRepressionThreshold),
+                              apply(AST_MINUS, {p(generic::kRepressionHill)})));
             if (shares.empty())
                 regulated = number(1.0, "dimensionless");
             else if (shares.size() == 1)
                 regulated = shares.front();
             else
                 regulated = apply(AST_TIMES, {shares[0], shares[1]});
-            return apply(AST_TIMES, {p("ktr"), apply(AST_PLUS, {p(sbml_names::kBasal),
-                                                                  regulated})});
+            return apply(AST_TIMES,
+                         {p(generic::kTranscriptionRate),
+                          apply(AST_PLUS, {p(generic::kBasalLevel), regulated})});
         }
         case FluxKind::MessengerLoss:
-            return apply(AST_TIMES, {p("kdm"), productOf(namesOf(network, flux.factors))});
+            return apply(AST_TIMES,
+                         {p(generic::kMessengerLoss), productOf(namesOf(network, flux.factors))});
         case FluxKind::MicroRNADraw:
-            return apply(AST_TIMES, {p(sbml_names::kMicroRNARate),
+            return apply(AST_TIMES, {p(generic::kMicroRNARate),
                                      productOf(namesOf(network, flux.factors)),
                                      sumOf(namesOf(network, flux.microRNAs))});
         case FluxKind::Translation:
-            return apply(AST_TIMES, {p("ktl"), productOf(namesOf(network, flux.factors))});
+            return apply(AST_TIMES,
+                         {p(generic::kTranslationRate), productOf(namesOf(network, flux.factors))});
         case FluxKind::SensingDraw: {
             const kinetics::SynthesisInput *s = synthesisNamed(r);
             const bool activator = std::size_t(sensing_count[r]) <= s->activators.size();
             return apply(AST_DIVIDE, {named(network.states[flux.takes.front()].name),
-                                      p(activator ? sbml_names::kActivatorSensing
-                                                  : sbml_names::kRepressorSensing)});
+                                      p(activator ? generic::kActivatorSensing
+                                                  : generic::kRepressorSensing)});
         }
         case FluxKind::Binding:
-            return apply(AST_TIMES, {p("kp1"), productOf(namesOf(network, flux.factors))});
+            return apply(AST_TIMES, {p(generic::kBindingRate), productOf(namesOf(network, flux.factors))});
         case FluxKind::SpeciesLoss:
             return apply(AST_TIMES,
                          {named(lossParameter(network.states[flux.takes.front()].name)),

@@ -250,14 +250,14 @@ SynthesisConstants SynthesisConstants::fromDialog(const std::vector<double> &val
 {
     const auto &table = constants::synthesis();
     SynthesisConstants k{};
-    k.Kxa = genericOf(table, values, "Kxa");
-    k.Kxr = genericOf(table, values, "Kxr");
-    k.na = genericOf(table, values, "na");
-    k.nr = genericOf(table, values, "nr");
-    k.ktr = genericOf(table, values, "ktr");
-    k.ktl = genericOf(table, values, "ktl");
-    k.kdm = genericOf(table, values, "kdm");
-    k.kdp = genericOf(table, values, "kdp");
+    k.Kxa = genericOf(table, values, constants::generic::kActivationThreshold);
+    k.Kxr = genericOf(table, values, constants::generic::kRepressionThreshold);
+    k.na = genericOf(table, values, constants::generic::kActivationHill);
+    k.nr = genericOf(table, values, constants::generic::kRepressionHill);
+    k.ktr = genericOf(table, values, constants::generic::kTranscriptionRate);
+    k.ktl = genericOf(table, values, constants::generic::kTranslationRate);
+    k.kdm = genericOf(table, values, constants::generic::kMessengerLoss);
+    k.kdp = genericOf(table, values, constants::generic::kProteinLoss);
     k.basal = pattern_defaults::kBasalRate;
     k.valr_act = pattern_defaults::kActivatorSensing;
     k.valr_rep = pattern_defaults::kRepressorSensing;
@@ -268,7 +268,8 @@ SynthesisConstants SynthesisConstants::fromDialog(const std::vector<double> &val
 ComplexationConstants ComplexationConstants::fromDialog(const std::vector<double> &values)
 {
     const auto &table = constants::complexation();
-    return {genericOf(table, values, "kp1"), genericOf(table, values, "kdc")};
+    return {genericOf(table, values, constants::generic::kBindingRate),
+            genericOf(table, values, constants::generic::kComplexLoss)};
 }
 
 std::string messengerName(const std::string &product, const std::string &reaction,
