@@ -45,39 +45,6 @@ auto orExit(Operation operation)
 
 } // namespace
 
-Manager::Manager(QObject *window) : QObject(nullptr), window(window)
-{
-    connect(window, SIGNAL(addSpeciesRequestFromUi(string,float)),
-            this, SLOT(speciesAddRequest(string,float)));
-    connect(this, SIGNAL(speciesAddingSuccess(bool,string,float)),
-            window, SLOT(speciesAddingResult(bool,string,float)));
-    connect(window, SIGNAL(removeSpeciesRequestFromUi(string)),
-            this, SLOT(speciesRemoveRequest(string)));
-    connect(this, SIGNAL(speciesRemovingSuccess(bool,string)),
-            window, SLOT(speciesRemovingResult(bool,string)));
-    connect(window, SIGNAL(modifySpeciesRequestFromUi(string,float)),
-            this, SLOT(speciesModifyRequest(string,float)));
-    connect(this, SIGNAL(speciesModifiingSuccess(bool,string,float)),
-            window, SLOT(speciesModifiingResult(bool,string,float)));
-    connect(window,
-            SIGNAL(addReactionRequestFromUi(QString,int,QStringList,QString,QStringList,QList<float>,QStringList)),
-            this,
-            SLOT(reactionAddRequest(QString,int,QStringList,QString,QStringList,QList<float>,QStringList)));
-    connect(this, SIGNAL(reactionAddingSuccess(bool,QString,int,QStringList,QString,QStringList)),
-            window, SLOT(reactionAddingResult(bool,QString,int,QStringList,QString,QStringList)));
-    connect(window, SIGNAL(removeReactionRequestFromUi(string)),
-            this, SLOT(reactionRemoveRequest(string)));
-    connect(this, SIGNAL(reactionRemovingSuccess(bool,string)),
-            window, SLOT(reactionRemovingResult(bool,string)));
-    connect(window, SIGNAL(createSystemRequestFromUi(QString,QStringList,QStringList,QList<double>)),
-            this, SLOT(systemCreationRequest(QString,QStringList,QStringList,QList<double>)));
-    connect(this, SIGNAL(systemCreationSuccess(bool,QString)),
-            window, SLOT(systemCreationResult(bool,QString)));
-    // Only a window that shows the reasons takes them.
-    if (window->metaObject()->indexOfSlot("modelReasons(QStringList)") >= 0)
-        connect(this, SIGNAL(reasonsGiven(QStringList)), window, SLOT(modelReasons(QStringList)));
-}
-
 bool Manager::accepted(const string &refusal)
 {
     if (!refusal.empty())

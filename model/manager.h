@@ -12,18 +12,20 @@
 #include <QStringList>
 
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 // Adapts the Model to the window: turns its request signals into model
 // changes and system creations, and answers through its result signals.
-// as the object whose request signals and answer slots it connects to, by
-// signature text, so it never depends on a widget type.
+// The window's type is a template parameter, so the connects are checked
+// when compiled while model/ still includes no widget header.
 class Manager : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit Manager(QObject *window);
+    template <class Window>
+    explicit Manager(Window *window);
     ~Manager() override;
 
     const Model &model() const { return network; }
@@ -82,6 +84,37 @@ private:
     // and through reasonsGiven().
     bool accepted(const string &refusal);
 
-    QObject *window;
     Model network;
 };
+
+namespace manager_detail {
+// Whether a window has a slot that shows the model's reasons.
+template <class Window, class = void>
+struct ShowsReasons : std::false_type
+{
+};
+template <class Window>
+struct ShowsReasons<Window, std::void_t<decltype(&Window::modelReasons)>> : std::true_type
+{
+};
+} // namespace manager_detail
+
+template <class Window>
+Manager::Manager(Window *window) : QObject(nullptr)
+{
+    connect(window, &Window::addSpeciesRequestFromUi, this, &Manager::speciesAddRequest);
+    connect(this, &Manager::speciesAddingSuccess, window, &Window::speciesAddingResult);
+    connect(window, &Window::removeSpeciesRequestFromUi, this, &Manager::speciesRemoveRequest);
+    connect(this, &Manager::speciesRemovingSuccess, window, &Window::speciesRemovingResult);
+    connect(window, &Window::modifySpeciesRequestFromUi, this, &Manager::speciesModifyRequest);
+    connect(this, &Manager::speciesModifiingSuccess, window, &Window::speciesModifiingResult);
+    connect(window, &Window::addReactionRequestFromUi, this, &Manager::reactionAddRequest);
+    connect(this, &Manager::reactionAddingSuccess, window, &Window::reactionAddingResult);
+    connect(window, &Window::removeReactionRequestFromUi, this, &Manager::reactionRemoveRequest);
+    connect(this, &Manager::reactionRemovingSuccess, window, &Window::reactionRemovingResult);
+    connect(window, &Window::createSystemRequestFromUi, this, &Manager::systemCreationRequest);
+    connect(this, &Manager::systemCreationSuccess, window, &Window::systemCreationResult);
+    // Only a window that shows the reasons takes them.
+    if constexpr (manager_detail::ShowsReasons<Window>::value)
+        connect(this, &Manager::reasonsGiven, window, &Window::modelReasons);
+}
