@@ -288,6 +288,23 @@ Levels levelsIn(const QString &bench, const QString &pattern)
     return found;
 }
 
+// What the test bench states of each species: its capacitor's initial value,
+// its loss resistor's rate, the value it is held at, and its drive (as 0).
+struct BenchLevels
+{
+    Levels stored, lost, held, driven;
+};
+
+BenchLevels benchLevels(const QString &bench)
+{
+    return {
+        levelsIn(bench, R"(E_(\w+)_capacitor : entity \w+\(conservative\)\s*generic map \(initial => ([-\d.e]+)\))"),
+        levelsIn(bench, R"(E_(\w+)_resistor : entity \w+\(conservative\)\s*generic map \(resistance => 1\.0/([-\d.e]+)\))"),
+        levelsIn(bench, R"(\n\tC(\w+) == ([-\d.e]+);)"),
+        levelsIn(bench, R"(if s_(\w+)()='1' use)"),
+    };
+}
+
 } // namespace
 
 // What the written test bench stores, holds, drives and loses, read from its
@@ -319,12 +336,7 @@ void TestModelNetwork::testBenchStatesTheSameStorage()
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QString bench = QString::fromLatin1(file.readAll());
 
-    const Levels stored = levelsIn(
-        bench, R"(E_(\w+)_capacitor : entity \w+\(conservative\)\s*generic map \(initial => ([-\d.e]+)\))");
-    const Levels lost = levelsIn(
-        bench, R"(E_(\w+)_resistor : entity \w+\(conservative\)\s*generic map \(resistance => 1\.0/([-\d.e]+)\))");
-    const Levels held = levelsIn(bench, R"(\n\tC(\w+) == ([-\d.e]+);)");
-    const Levels driven = levelsIn(bench, R"(if s_(\w+)()='1' use)");
+    const auto [stored, lost, held, driven] = benchLevels(bench);
 
     const kinetics::BuildResult built = kinetics::networkOf(model, request);
     QVERIFY2(built.ok(), qPrintable(built.error));
@@ -414,12 +426,7 @@ void TestModelNetwork::randomDesignsStateTheKineticsNetwork()
     QVERIFY2(created.written, created.reasons.empty() ? "" : created.reasons.front().c_str());
     const QString bench = fileText(out.filePath("Sys.vhd"));
 
-    const Levels stored = levelsIn(
-        bench, R"(E_(\w+)_capacitor : entity \w+\(conservative\)\s*generic map \(initial => ([-\d.e]+)\))");
-    const Levels lost = levelsIn(
-        bench, R"(E_(\w+)_resistor : entity \w+\(conservative\)\s*generic map \(resistance => 1\.0/([-\d.e]+)\))");
-    const Levels held = levelsIn(bench, R"(\n\tC(\w+) == ([-\d.e]+);)");
-    const Levels driven = levelsIn(bench, R"(if s_(\w+)()='1' use)");
+    const auto [stored, lost, held, driven] = benchLevels(bench);
     QCOMPARE(int(bench.count(QStringLiteral("_capacitor : entity"))), int(stored.size()));
     QCOMPARE(int(bench.count(QStringLiteral("_resistor : entity"))), int(lost.size()));
 
