@@ -24,18 +24,25 @@ QString write(const QString &path, const std::function<bool(QIODevice &)> &fill)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return failure(path, file.errorString());
+    const bool filled = fill(file);
+    return commit(file, filled);
+}
+
+QString commit(QSaveFile &file, bool filled)
+{
     // QSaveFile::commit() does not see a failure of its own last flush, so
     // the flush is checked here first.
-    if (!fill(file) || !file.flush()) {
+    if (!filled || !file.flush()) {
         // A failed write is what the file reports; anything else is the filler's.
-        const QString reason = file.error() != QFileDevice::NoError
-                                   ? file.errorString()
-                                   : QCoreApplication::translate("io", "not every byte could be written");
+        const QString reason =
+            file.error() != QFileDevice::NoError
+                ? file.errorString()
+                : QCoreApplication::translate("io", "not every byte could be written");
         file.cancelWriting();
-        return failure(path, reason);
+        return failure(file.fileName(), reason);
     }
     if (!file.commit())
-        return failure(path, file.errorString());
+        return failure(file.fileName(), file.errorString());
     return {};
 }
 

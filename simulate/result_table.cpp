@@ -76,16 +76,13 @@ void CsvWriter::addRow(double time, const double *values)
     writeLine();
 }
 
-// QSaveFile::commit() does not see a failure of its own last flush, so the
-// flush is checked here first: a file cut short must never replace the old one.
+// A file cut short must never replace the old one.
 bool CsvWriter::commit(QString *error)
 {
-    if (!complete || !file->flush()) {
-        failed(error);
-        file->cancelWriting();
-        return false;
-    }
-    return file->commit() || failed(error);
+    const QString problem = whole_file::commit(*file, complete);
+    if (error)
+        *error = problem;
+    return problem.isEmpty();
 }
 
 bool CsvWriter::failed(QString *error) const
