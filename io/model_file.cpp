@@ -132,7 +132,9 @@ QJsonObject systemObject(const SystemRequest &request)
 // A place in the file, as the error shows it: species[2].name
 QString member(const QString &place, const QString &key)
 {
-    return place.isEmpty() ? key : place + QLatin1Char('.') + key;
+    // A key is the file's own text: shown cut and escaped, as every outside name is.
+    const QString shown = shown_text::shown(key);
+    return place.isEmpty() ? shown : place + QLatin1Char('.') + shown;
 }
 
 QString element(const QString &place, qsizetype index)
