@@ -6,7 +6,6 @@
 #include "model/species.h"
 #include "model/system_request.h"
 
-#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -28,7 +27,7 @@ public:
     Model &operator=(const Model &) = delete;
 
     const std::vector<Species> &speciesStore() const { return species; }
-    const std::vector<std::unique_ptr<Reaction>> &reactionStore() const { return reactions; }
+    const std::vector<Reaction> &reactionStore() const { return reactions; }
     // The latest creation request of each system name, first created first.
     const std::vector<SystemRequest> &systems() const { return system_requests; }
 
@@ -49,7 +48,7 @@ public:
     void rememberSystem(const SystemRequest &request);
 
 private:
-    string storeReaction(std::unique_ptr<Reaction> reaction);
+    string storeReaction(Reaction reaction);
     // Why the species `request` names cannot make its reaction; empty when they can.
     string speciesProblem(const ReactionRequest &request) const;
     std::vector<Species> resolveSpecies(const std::vector<string> &names) const;
@@ -57,7 +56,7 @@ private:
     void reindexReactions();
 
     std::vector<Species> species;
-    std::vector<std::unique_ptr<Reaction>> reactions;
+    std::vector<Reaction> reactions;
     std::vector<SystemRequest> system_requests;
     // Positions by case-folded name: VHDL-AMS ignores letter case, so the
     // stores never hold two names that differ only in it.
