@@ -152,14 +152,45 @@ QStringList resistorNatures(const Reaction &synthesis)
     return natures;
 }
 
-string arnmNature(const Reaction &synthesis) { return naming::arnmNature(product(synthesis)); }
-string arnmCellNature(const Reaction &synthesis) { return naming::arnmCellAlias(product(synthesis)); }
-string arnmResistorName(const Reaction &synthesis) { return naming::arnmResistor(product(synthesis)); }
-string arnmCapacitorName(const Reaction &synthesis) { return naming::arnmCapacitor(product(synthesis)); }
-string protNature(const Reaction &synthesis) { return naming::nature(product(synthesis)); }
-string protCellNature(const Reaction &synthesis) { return naming::entityCellAlias(product(synthesis)); }
-string protResistorName(const Reaction &synthesis) { return naming::resistor(product(synthesis)); }
-string protCapacitorName(const Reaction &synthesis) { return naming::capacitor(product(synthesis)); }
+string arnmNature(const Reaction &synthesis)
+{
+    return naming::arnmNature(product(synthesis));
+}
+
+string arnmCellNature(const Reaction &synthesis)
+{
+    return naming::arnmCellAlias(product(synthesis));
+}
+
+string arnmResistorName(const Reaction &synthesis)
+{
+    return naming::arnmResistor(product(synthesis));
+}
+
+string arnmCapacitorName(const Reaction &synthesis)
+{
+    return naming::arnmCapacitor(product(synthesis));
+}
+
+string protNature(const Reaction &synthesis)
+{
+    return naming::nature(product(synthesis));
+}
+
+string protCellNature(const Reaction &synthesis)
+{
+    return naming::entityCellAlias(product(synthesis));
+}
+
+string protResistorName(const Reaction &synthesis)
+{
+    return naming::resistor(product(synthesis));
+}
+
+string protCapacitorName(const Reaction &synthesis)
+{
+    return naming::capacitor(product(synthesis));
+}
 
 bool writeEntity(DesignOutput &out, const Reaction &synthesis)
 {

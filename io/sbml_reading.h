@@ -10,9 +10,10 @@
 #include <vector>
 
 // The seam between libsbml and the model on the way in: what an SBML
-// document says, as plain records (see sbml_document.h for why no file
-// includes both libsbml and the model). The reader decides which reactions
-// it recognises; the model side decides what the model accepts.
+// document says, as plain records and the model's reaction requests (see
+// sbml_document.h for why no file includes both libsbml and the model's
+// Reaction). The reader decides which reactions it recognises; the model
+// side decides what the model accepts.
 namespace sbml_import {
 
 struct ReadSpecies
