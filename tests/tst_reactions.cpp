@@ -1,4 +1,5 @@
 #include "generate/complexation_text.h"
+#include "generate/reaction_files.h"
 #include "generate/synthesis_text.h"
 #include "model/model.h"
 #include "model/reaction.h"
@@ -55,6 +56,8 @@ private slots:
     void productLossByKind_data();
     void productLossByKind();
     void reactionKeepsItsCopies();
+    void filesOfEachKind_data();
+    void filesOfEachKind();
 };
 
 void TestReactions::defaultSpecies()
@@ -211,6 +214,46 @@ void TestReactions::reactionKeepsItsCopies()
     Reaction copy = *complex;
     copy.inputs[0].setName("Z");
     QCOMPARE(complex->inputs[0].getName(), string("LacI"));
+}
+
+// What the system writers learn of a reaction without asking its kind: the
+// patterns it fills, the port its product binds to, and whether its own
+// components store the product.
+void TestReactions::filesOfEachKind_data()
+{
+    QTest::addColumn<Reaction>("reaction");
+    QTest::addColumn<QStringList>("patterns");
+    QTest::addColumn<QString>("product_port");
+    QTest::addColumn<bool>("product_capacitor");
+
+    const QStringList common{"resistor_pattern.txt", "capacitor_pattern.txt"};
+    QTest::newRow("synthesis") << synthesis(species({"A"}), species({"B"}), {})
+                               << QStringList{"synthesis2_pattern.txt"} + common << "Prot_term"
+                               << true;
+    QTest::newRow("synthesis with a microRNA")
+        << synthesis(species({"A"}), {}, species({"M"}))
+        << QStringList{"synthesis2_pattern.txt"} + common
+               + QStringList{"resistorvar_pattern.txt"}
+        << "Prot_term" << true;
+    QTest::newRow("complexation") << complexation(species({"A", "B"}))
+                                  << QStringList{"complexation2_pattern.txt"} + common
+                                         + QStringList{"resistorbind_pattern.txt"}
+                                  << "Comp_term" << false;
+}
+
+void TestReactions::filesOfEachKind()
+{
+    QFETCH(Reaction, reaction);
+    QFETCH(QStringList, patterns);
+    QFETCH(QString, product_port);
+    QFETCH(bool, product_capacitor);
+
+    QStringList named;
+    for (const string &pattern : reaction_files::patternFiles(reaction))
+        named << QString::fromStdString(pattern);
+    QCOMPARE(named, patterns);
+    QCOMPARE(QString::fromLatin1(reaction_files::productPort(reaction)), product_port);
+    QCOMPARE(reaction_files::writesProductCapacitor(reaction), product_capacitor);
 }
 
 QTEST_APPLESS_MAIN(TestReactions)
