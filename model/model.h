@@ -33,7 +33,9 @@ public:
 
     // The stored species of that exact name, or nullptr.
     const Species *findSpecies(const string &name) const;
-    // The stored reaction of that exact entity name, or nullptr.
+    // The stored reaction of that exact entity name, or nullptr. The
+    // reactions are stored by value: the pointer holds until the next change
+    // of the reactions.
     const Reaction *findReaction(const string &entity_name) const;
     // The remembered system of that exact name, or nullptr.
     const SystemRequest *findSystem(const string &name) const;
