@@ -17,7 +17,6 @@
 #include "model/number_text.h"
 #include "model/reaction.h"
 #include "model/species_use.h"
-#include "model/synth.h"
 
 #include "ui_mainwindow.h"
 
@@ -182,13 +181,9 @@ QStringList namesOf(const std::vector<Species> &species)
 
 QStringList reactionRowOf(const Reaction &reaction)
 {
-    const QString product = widen(reaction.getResult().getName());
-    if (const auto *synthesis = dynamic_cast<const Synth *>(&reaction))
-        return reactionRow(widen(reaction.getName()), SynthesisType,
-                           namesOf(synthesis->getActivators()), product,
-                           namesOf(synthesis->getRepressors()));
-    return reactionRow(widen(reaction.getName()), reaction.getType(),
-                       namesOf(reaction.getSpeciesIn()), product, {});
+    // A complexation has no repressors, so its row ends with the bound species.
+    return reactionRow(widen(reaction.name), reaction.type, namesOf(reaction.inputs),
+                       widen(reaction.product.getName()), namesOf(reaction.repressors));
 }
 
 // Rows added all at once, sorted once.
@@ -212,8 +207,8 @@ void MainWindow::showModel(const Model &model)
         species << QStringList{widen(s.getName()), valueText(s.getInitialValue())};
     fillList(ui->Species_list, species);
     QList<QStringList> reactions;
-    for (const auto &reaction : model.reactionStore())
-        reactions << reactionRowOf(*reaction);
+    for (const Reaction &reaction : model.reactionStore())
+        reactions << reactionRowOf(reaction);
     fillList(ui->Reactions_list, reactions);
 }
 

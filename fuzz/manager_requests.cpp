@@ -90,11 +90,10 @@ Snapshot snapshot(const Model &model)
     Snapshot shot;
     for (const Species &s : model.speciesStore())
         shot.species.emplace_back(s.getName(), s.getInitialValue());
-    for (const auto &r : model.reactionStore()) {
-        std::vector<std::string> record{r->getEntityName(), std::to_string(r->getType()),
-                                        r->getResult().getName()};
-        for (const auto &part : {speciesNames(r->getSpeciesIn()),
-                                 speciesNames(r->getSpeciesOptional())})
+    for (const Reaction &r : model.reactionStore()) {
+        std::vector<std::string> record{entityNameOf(r), std::to_string(r.type),
+                                        r.product.getName()};
+        for (const auto &part : {speciesNames(sensedOrBound(r)), speciesNames(r.microRNA)})
             record.insert(record.end(), part.begin(), part.end());
         shot.reactions.push_back(record);
     }
@@ -133,15 +132,15 @@ void checkStore(const Model &model)
         if (!std::isfinite(s.getInitialValue()) || s.getInitialValue() < 0)
             fail("stored initial value unusable for " + s.getName());
     }
-    for (const auto &r : model.reactionStore()) {
-        requireLegal(r->getName(), "reaction");
-        requireLegal(r->getResult().getName(), "product");
+    for (const Reaction &r : model.reactionStore()) {
+        requireLegal(r.name, "reaction");
+        requireLegal(r.product.getName(), "product");
         std::set<std::string> terminals;
-        requireDistinct(r->getSpeciesIn(), terminals);
-        requireDistinct(r->getSpeciesOptional(), terminals);
-        if (r->getType() == ComplexationType
-            && terminals.count(identifier_rules::folded(r->getResult().getName())) != 0)
-            fail("a complex is one of its bound species in " + r->getName());
+        requireDistinct(sensedOrBound(r), terminals);
+        requireDistinct(r.microRNA, terminals);
+        if (r.type == ComplexationType
+            && terminals.count(identifier_rules::folded(r.product.getName())) != 0)
+            fail("a complex is one of its bound species in " + r.name);
     }
     for (const SystemRequest &s : model.systems()) {
         requireLegal(s.name, "system");

@@ -63,8 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (!std::isfinite(value) || value < 0.0f)
             fail("a stored initial value is not usable: " + std::to_string(value));
     }
-    for (const auto &reaction : model.reactionStore())
-        checkName(reaction->getName());
+    for (const Reaction &reaction : model.reactionStore())
+        checkName(reaction.name);
 
     const QByteArray saved = model_file::text(model);
     const model_file::Reading again = model_file::parse(saved, QStringLiteral("saved.json"));

@@ -9,6 +9,14 @@ struct DesignOutput;
 // its output could be staged.
 namespace component_files {
 
+// The patterns the components are filled from.
+inline constexpr const char *kResistorPattern = "resistor_pattern.txt";
+inline constexpr const char *kCapacitorPattern = "capacitor_pattern.txt";
+// The variable resistors: a microRNA's draw on a messenger RNA sums the
+// microRNAs, a binding draw multiplies the bound partners.
+inline constexpr const char *kVariableResistorPattern = "resistorvar_pattern.txt";
+inline constexpr const char *kBindingResistorPattern = "resistorbind_pattern.txt";
+
 bool writeResistor(DesignOutput &out, const string &pattern, const string &entity_name,
                    const string &nature);
 

@@ -34,17 +34,17 @@ DesignUnit capacitorUnit(const string &x)
 
 std::vector<DesignUnit> reactionUnits(const Reaction &reaction)
 {
-    const string r = reaction.getName();
-    const string product = reaction.getResult().getName();
+    const string r = reaction.name;
+    const string product = reaction.product.getName();
     std::vector<DesignUnit> units;
-    if (reaction.getType() == ComplexationType) {
-        for (const Species &s : reaction.getSpeciesIn())
+    if (reaction.type == ComplexationType) {
+        for (const Species &s : reaction.inputs)
             units.push_back(component(naming::rescomp(r, s.getName()), true,
                                       "the variable resistor of " + s.getName()
                                           + " in reaction " + r));
         appendProductUnits(units, product);
     } else {
-        for (const Species &s : reaction.getSpeciesIn())
+        for (const Species &s : sensedOrBound(reaction))
             units.push_back(sharedComponent(naming::resistor(s.getName()), "the resistor",
                                             naming::nature(s.getName())));
         appendProductUnits(units, product);
@@ -52,12 +52,12 @@ std::vector<DesignUnit> reactionUnits(const Reaction &reaction)
                                         naming::arnmNature(product)));
         units.push_back(sharedComponent(naming::arnmCapacitor(product), "the capacitor",
                                         naming::arnmNature(product)));
-        const auto &microRNA = reaction.getSpeciesOptional();
+        const auto &microRNA = reaction.microRNA;
         if (!microRNA.empty())
             units.push_back(component(naming::resvar(r, product, microRNA.front().getName()),
                                       false, "the microRNA resistor of reaction " + r));
     }
-    units.push_back({reaction.getEntityName(), paths::reactionSource(reaction.getFileName()),
+    units.push_back({entityNameOf(reaction), paths::reactionSource(reaction.name),
                      false, "the entity of reaction " + r});
     return units;
 }

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-class Reaction;
+struct Reaction;
 
 // A design unit that a reaction's files put into the library WORK.
 struct DesignUnit

@@ -5,6 +5,7 @@
 #include "generate/naming.h"
 #include "generate/paths.h"
 #include "generate/pattern_fill.h"
+#include "generate/reaction_files.h"
 #include "model/drive_schedule.h"
 #include "model/species_use.h"
 #include "generate/real_literal.h"
@@ -97,7 +98,7 @@ string genericMapText(const Reaction &reaction)
 {
     std::vector<string> associations;
     for (const constants::GenericValue &g :
-         constants::genericValues(constantTableOf(reaction.getType()), reaction.getConstants()))
+         constants::genericValues(constantTableOf(reaction.type), reaction.constants))
         associations.push_back(kMapIndent + string(g.generic) + " => "
                                + realLiteral(float(g.value)));
     return "\n" + string(kMapListIndent) + "generic map (\n" + joined(associations, ",\n")
@@ -136,10 +137,9 @@ void System::collectSpecies()
     for (const Species &species : first_copies)
         system_species.push_back(species.getName());
     for (const Reaction *reaction : reactions) {
-        made_species.insert(reaction->getResult().getName());
-        if (reaction->getType() == ComplexationType)
-            for (const Species &s : reaction->getSpeciesIn())
-                bound_species.insert(s.getName());
+        made_species.insert(reaction->product.getName());
+        for (const Species &s : consumedSpecies(*reaction))
+            bound_species.insert(s.getName());
     }
 }
 
@@ -170,12 +170,11 @@ void System::collectStorage()
             storage.push_back({positions.at(x), reaction, product});
     };
     for (const Reaction *reaction : instanceOrder())
-        store(reaction->getResult().getName(), reaction, true);
+        store(reaction->product.getName(), reaction, true);
     // An input that a binding takes and nothing makes runs out.
     for (const Reaction *reaction : instanceOrder())
-        if (reaction->getType() == ComplexationType)
-            for (const Species &s : reaction->getSpeciesIn())
-                store(s.getName(), reaction, false);
+        for (const Species &s : consumedSpecies(*reaction))
+            store(s.getName(), reaction, false);
 }
 
 std::vector<string> System::storedSpecies() const
@@ -190,20 +189,20 @@ std::vector<string> System::lossConflicts() const
 {
     std::unordered_map<string, std::vector<const Reaction *>> makers;
     for (const Reaction *reaction : instanceOrder())
-        makers[reaction->getResult().getName()].push_back(reaction);
+        makers[reaction->product.getName()].push_back(reaction);
     std::vector<string> conflicts;
     for (const Storage &stored : storage) {
         if (!stored.product)
             continue;
         const string &x = system_species[stored.position];
         // The design states floats: rates that read back alike are one rate.
-        const float rate = float(stored.reaction->productLoss().rate);
+        const float rate = float(productLoss(*stored.reaction).rate);
         std::vector<string> stated;
         bool differ = false;
         for (const Reaction *reaction : makers[x]) {
-            const Reaction::ProductLoss loss = reaction->productLoss();
+            const ProductLoss loss = productLoss(*reaction);
             differ = differ || float(loss.rate) != rate;
-            stated.push_back(reaction->getName() + " (" + loss.key + " "
+            stated.push_back(reaction->name + " (" + loss.key + " "
                              + realLiteral(float(loss.rate)) + ")");
         }
         if (differ)
@@ -219,8 +218,8 @@ std::vector<System::PackageNature> System::packageNatures() const
 {
     std::unordered_set<string> synthesis_products;
     for (const Reaction *reaction : reactions)
-        if (reaction->getType() == SynthesisType)
-            synthesis_products.insert(reaction->getResult().getName());
+        if (hasMessenger(*reaction))
+            synthesis_products.insert(reaction->product.getName());
     std::vector<PackageNature> natures;
     for (const string &x : system_species) {
         natures.push_back({naming::nature(x), naming::referenceTerminal(x),
@@ -280,22 +279,21 @@ std::vector<const Reaction *> System::instanceOrder() const
     std::vector<const Reaction *> ordered;
     for (ReactionType type : {ComplexationType, SynthesisType})
         for (const Reaction *reaction : reactions)
-            if (reaction->getType() == type)
+            if (reaction->type == type)
                 ordered.push_back(reaction);
     return ordered;
 }
 
 string System::mappingText(const Reaction &reaction) const
 {
-    const string product = reaction.getResult().getName();
+    const string product = reaction.product.getName();
     string text = "\n";
-    for (const Species &s : reaction.getSpeciesIn())
+    for (const Species &s : sensedOrBound(reaction))
         text += portLine(s.getName());
-    for (const Species &m : reaction.getSpeciesOptional())
+    for (const Species &m : reaction.microRNA)
         text += portLine(m.getName());
     text += kMapIndent;
-    text += reaction.getType() == ComplexationType ? naming::kComplexProductPort
-                                                   : naming::kSynthesisProductPort;
+    text += reaction_files::productPort(reaction);
     return text + " => " + naming::terminal(product);
 }
 
@@ -305,18 +303,18 @@ string System::storageText(DesignOutput &out) const
     for (const Storage &stored : storage) {
         const string &x = system_species[stored.position];
         text += "\n" + capacitorInstance(x, initialValue(stored.position));
-        component_files::writeCapacitor(out, stored.reaction->getCapacitorPattern(),
+        component_files::writeCapacitor(out, component_files::kCapacitorPattern,
                                         naming::capacitor(x), naming::nature(x));
         if (!stored.product)
             continue;
         // Every reaction making x states the same rate: checkSystem refuses
         // a system where they differ. A species that is not lost needs no
         // resistance; 1/0 would stop the simulator at elaboration.
-        const double rate = stored.reaction->productLoss().rate;
+        const double rate = productLoss(*stored.reaction).rate;
         if (float(rate) == 0.0f)
             continue;
         text += "\n" + lossInstance(x, rate);
-        component_files::writeResistor(out, stored.reaction->getResistorPattern(),
+        component_files::writeResistor(out, component_files::kResistorPattern,
                                        naming::resistor(x), naming::nature(x));
     }
     return text;
@@ -332,8 +330,8 @@ string System::portMaps(DesignOutput &out) const
     for (const Reaction *reaction : instanceOrder()) {
         text += fillText(pattern.value_or(string()),
                          {{"%%TB_REACTION_NAME%%",
-                           [&] { return naming::instanceLabel(reaction->getName()); }, true},
-                          {"%%TB_ENTITY_NAME%%", [&] { return reaction->getEntityName(); }},
+                           [&] { return naming::instanceLabel(reaction->name); }, true},
+                          {"%%TB_ENTITY_NAME%%", [&] { return entityNameOf(*reaction); }},
                           {"%%TB_GENERIC_MAP%%", [&] { return genericMapText(*reaction); }},
                           {"%%TB_MAPPING%%", [&] { return mappingText(*reaction); }}});
         text += "\n";
@@ -396,9 +394,9 @@ std::vector<DesignUnit> System::designUnits() const
 {
     std::vector<DesignUnit> units;
     for (const Reaction *reaction : reactions) {
-        const string product = reaction->getResult().getName();
+        const string product = reaction->product.getName();
         // The test bench writes a complex's capacitor only when it stores it.
-        const bool unwritten_capacitor = reaction->getType() == ComplexationType
+        const bool unwritten_capacitor = !reaction_files::writesProductCapacitor(*reaction)
                                          && roleOf(product) != SpeciesRole::Stored;
         for (DesignUnit &unit : reactionUnits(*reaction))
             if (!unwritten_capacitor || unit.entity != naming::capacitor(product))
@@ -447,8 +445,8 @@ std::vector<Declaration> System::declarations() const
             declare(naming::throughQuantity(x), "the flux quantity of species " + x);
         }
     for (const Reaction *reaction : instanceOrder())
-        declare(naming::instanceLabel(reaction->getName()),
-                "the instance of reaction " + reaction->getName());
+        declare(naming::instanceLabel(reaction->name),
+                "the instance of reaction " + reaction->name);
     for (const Storage &stored : storage) {
         const string &x = system_species[stored.position];
         declare(naming::capacitorLabel(x), "the capacitor instance of " + x);

@@ -7,7 +7,7 @@
 
 class FileTransaction;
 class Model;
-class Reaction;
+struct Reaction;
 struct DesignUnit;
 struct SystemRequest;
 

@@ -2,11 +2,11 @@
 
 #include "io/float_text.h"
 #include "io/input_file.h"
-#include "model/complex.h"
 #include "model/constants.h"
 #include "model/identifier_rules.h"
 #include "model/shown_text.h"
-#include "model/synth.h"
+#include "model/reaction.h"
+#include "model/reaction_request.h"
 #include "model/value_ranges.h"
 
 #include <QCoreApplication>
@@ -19,7 +19,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <initializer_list>
 #include <unordered_map>
 
 namespace model_file {
@@ -56,6 +55,34 @@ QString tr(const char *text)
     return QCoreApplication::translate("model_file", text);
 }
 
+// A list of species names in a reaction object, with where the request and
+// the stored reaction keep it.
+struct ListField
+{
+    QString key;
+    std::vector<string> ReactionRequest::*names;
+    std::vector<Species> Reaction::*copies;
+};
+
+// How the file spells a kind of reaction: its tag and its lists.
+struct KindFields
+{
+    QString tag;
+    std::vector<ListField> lists;
+};
+
+const KindFields &fieldsOf(ReactionType type)
+{
+    static const KindFields synthesis{
+        kSynthesisKind,
+        {{kActivators, &ReactionRequest::inputs, &Reaction::inputs},
+         {kRepressors, &ReactionRequest::repressors, &Reaction::repressors},
+         {kMicroRNAs, &ReactionRequest::microRNA, &Reaction::microRNA}}};
+    static const KindFields complexation{kComplexationKind,
+                                         {{kBound, &ReactionRequest::inputs, &Reaction::inputs}}};
+    return type == SynthesisType ? synthesis : complexation;
+}
+
 // Outside text in quotes, as a message shows it.
 QString quoted(const QString &text)
 {
@@ -65,11 +92,6 @@ QString quoted(const QString &text)
 QString numberShown(double value)
 {
     return QString::number(value, 'g', QLocale::FloatingPointShortest);
-}
-
-const std::vector<constants::Constant> &tableOf(ReactionType type)
-{
-    return type == ComplexationType ? constants::complexation() : constants::synthesis();
 }
 
 // ---- writing ----
@@ -92,8 +114,8 @@ QJsonArray namesOf(const std::vector<string> &names)
 
 QJsonObject constantsOf(const Reaction &reaction)
 {
-    const auto &table = tableOf(reaction.getType());
-    const std::vector<double> values = reaction.getConstants();
+    const auto &table = constantTableOf(reaction.type);
+    const std::vector<double> &values = reaction.constants;
     QJsonObject object;
     for (size_t i = 0; i < table.size(); ++i)
         object.insert(QLatin1String(table[i].key),
@@ -103,18 +125,13 @@ QJsonObject constantsOf(const Reaction &reaction)
 
 QJsonObject reactionObject(const Reaction &reaction)
 {
-    QJsonObject object{{kName, widen(reaction.getName())},
-                       {kProduct, widen(reaction.getResult().getName())},
+    QJsonObject object{{kName, widen(reaction.name)},
+                       {kProduct, widen(reaction.product.getName())},
                        {kConstants, constantsOf(reaction)}};
-    if (const auto *synthesis = dynamic_cast<const Synth *>(&reaction)) {
-        object.insert(kKind, kSynthesisKind);
-        object.insert(kActivators, namesOf(synthesis->getActivators()));
-        object.insert(kRepressors, namesOf(synthesis->getRepressors()));
-        object.insert(kMicroRNAs, namesOf(synthesis->getMicroRNA()));
-    } else {
-        object.insert(kKind, kComplexationKind);
-        object.insert(kBound, namesOf(reaction.getSpeciesIn()));
-    }
+    const KindFields &fields = fieldsOf(reaction.type);
+    object.insert(kKind, fields.tag);
+    for (const ListField &list : fields.lists)
+        object.insert(list.key, namesOf(reaction.*list.copies));
     return object;
 }
 
@@ -203,7 +220,7 @@ private:
     }
 
     static void onlyFields(const QJsonObject &object, const QString &place,
-                           std::initializer_list<QString> known)
+                           const QStringList &known)
     {
         for (auto it = object.constBegin(); it != object.constEnd(); ++it)
             if (std::find(known.begin(), known.end(), it.key()) == known.end())
@@ -359,7 +376,7 @@ private:
         if (!value.isObject())
             refuse(constants_place, tr("should be an object in curly brackets"));
         const QJsonObject given = value.toObject();
-        const auto &table = tableOf(type);
+        const auto &table = constantTableOf(type);
         QStringList keys;
         for (const constants::Constant &constant : table)
             keys << QLatin1String(constant.key);
@@ -367,7 +384,7 @@ private:
             if (!keys.contains(it.key()))
                 refuse(member(constants_place, it.key()),
                        tr("is not a constant of a %1 (%2)")
-                           .arg(type == SynthesisType ? kSynthesisKind : kComplexationKind,
+                           .arg(fieldsOf(type).tag,
                                 keys.join(QLatin1String(", "))));
         std::vector<double> values;
         for (const constants::Constant &constant : table) {
@@ -383,19 +400,14 @@ private:
     {
         ReactionRequest request;
         request.type = kindOf(object, place);
-        if (request.type == SynthesisType)
-            onlyFields(object, place, {kName, kKind, kActivators, kRepressors, kMicroRNAs,
-                                       kProduct, kConstants});
-        else
-            onlyFields(object, place, {kName, kKind, kBound, kProduct, kConstants});
+        const KindFields &fields = fieldsOf(request.type);
+        QStringList known{kName, kKind, kProduct, kConstants};
+        for (const ListField &list : fields.lists)
+            known << list.key;
+        onlyFields(object, place, known);
         request.name = newName(object, place, reaction_names);
-        if (request.type == SynthesisType) {
-            request.inputs = knownSpeciesList(object, place, kActivators);
-            request.repressors = knownSpeciesList(object, place, kRepressors);
-            request.microRNA = knownSpeciesList(object, place, kMicroRNAs);
-        } else {
-            request.inputs = knownSpeciesList(object, place, kBound);
-        }
+        for (const ListField &list : fields.lists)
+            request.*list.names = knownSpeciesList(object, place, list.key);
         request.product = knownSpecies(field(object, place, kProduct), member(place, kProduct));
         request.constants = constantsOf(object, place, request.type);
         const string refusal = model.addReaction(request);
@@ -483,7 +495,7 @@ QByteArray text(const Model &model)
             {kInitialValue, float_text::toJsonNumber(s.getInitialValue())}});
     QJsonArray reactions;
     for (const auto &reaction : model.reactionStore())
-        reactions.append(reactionObject(*reaction));
+        reactions.append(reactionObject(reaction));
     QJsonArray systems;
     for (const SystemRequest &request : model.systems())
         systems.append(systemObject(request));

@@ -30,10 +30,10 @@ Export exportSystem(const Model &model, const string &system_name)
         given.model_species.emplace_back(s.getName(), double(s.getInitialValue()));
     const std::unordered_set<std::string> chosen(request->reactions.begin(),
                                                  request->reactions.end());
-    for (const auto &reaction : model.reactionStore())
-        if (chosen.count(reaction->getName()) != 0) {
-            given.reaction_order.push_back(reaction->getName());
-            given.dialog_values[reaction->getName()] = reaction->getConstants();
+    for (const Reaction &reaction : model.reactionStore())
+        if (chosen.count(reaction.name) != 0) {
+            given.reaction_order.push_back(reaction.name);
+            given.dialog_values[reaction.name] = reaction.constants;
         }
     for (const string &d : request->driven) {
         const Species *s = model.findSpecies(d);

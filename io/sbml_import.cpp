@@ -37,7 +37,7 @@ public:
     {
         for (const ReadSpecies &s : reading.species)
             addSpecies(s);
-        for (const ReadReaction &r : reading.reactions)
+        for (const StatedReaction &r : reading.reactions)
             addReaction(r);
         for (const Unread &u : reading.unread)
             result.report.reactions.push_back({qt(u.sbml_id), u.reason});
@@ -69,16 +69,9 @@ private:
             result.report.species.push_back({qt(s.name), refusal});
     }
 
-    QString reactionProblem(const ReadReaction &r, ReactionRequest &request)
+    QString reactionProblem(const ReactionRequest &r)
     {
-        request.name = r.name;
-        request.type = r.kind == ReadKind::Synthesis ? SynthesisType : ComplexationType;
-        request.inputs = r.activators;
-        request.repressors = r.repressors;
-        request.microRNA = r.microRNAs;
-        request.product = r.product;
-        request.constants = r.constants;
-        for (const auto *group : {&r.activators, &r.repressors, &r.microRNAs})
+        for (const auto *group : {&r.inputs, &r.repressors, &r.microRNA})
             for (const std::string &name : *group)
                 if (!model.findSpecies(name))
                     return tr("it names species %1, which is not imported")
@@ -86,18 +79,17 @@ private:
         if (!model.findSpecies(r.product))
             return tr("it names species %1, which is not imported")
                 .arg(sbml_text::shown(r.product));
-        const auto &table = constantTableOf(request.type);
+        const auto &table = constantTableOf(r.type);
         for (std::size_t i = 0; i < table.size() && i < r.constants.size(); ++i)
             if (!(r.constants[i] >= table[i].minimum && r.constants[i] <= table[i].maximum))
                 return outside(tr("its constant %1").arg(QLatin1String(table[i].key)),
                                r.constants[i], table[i].minimum, table[i].maximum);
-        return qt(model.addReaction(request));
+        return qt(model.addReaction(r));
     }
 
-    void addReaction(const ReadReaction &r)
+    void addReaction(const StatedReaction &r)
     {
-        ReactionRequest request;
-        const QString problem = reactionProblem(r, request);
+        const QString problem = reactionProblem(r.request);
         if (problem.isEmpty())
             return;
         result.report.reactions.push_back({qt(r.sbml_id), problem});

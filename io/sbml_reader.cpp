@@ -21,6 +21,13 @@ using sbml_text::counted;
 using sbml_text::qt;
 using sbml_text::tr;
 
+// Where a kind's table keeps the product's loss.
+std::size_t productLossIndex(ReactionType type)
+{
+    const std::vector<constants::Constant> &table = constantTableOf(type);
+    return std::size_t(&constants::productLoss(table) - table.data());
+}
+
 bool near(double a, double b)
 {
     return std::abs(a - b) <= 1e-12 * std::max(std::abs(a), std::abs(b));
@@ -94,7 +101,7 @@ public:
         assemble();
         assignLosses();
         reportLeftovers();
-        std::vector<ReadReaction> structural = std::move(reactions);
+        std::vector<StatedReaction> structural = std::move(reactions);
         readOwnDescription();
         const QString mismatch = own_found ? ownMismatch(structural) : QString();
         if (own_found && mismatch.isEmpty()) {
@@ -502,7 +509,7 @@ private:
         return {};
     }
 
-    QString synthesisProblem(Piece &t, std::vector<Piece *> &claimed, ReadReaction &made)
+    QString synthesisProblem(Piece &t, std::vector<Piece *> &claimed, StatedReaction &made)
     {
         const std::string &m = t.species;
         const auto translations = piecesOf(PieceKind::Translation, m);
@@ -537,25 +544,26 @@ private:
 
         const auto &table = constants::synthesis();
         made.sbml_id = t.id;
-        made.name = nameOf(t, "_transcription");
-        made.kind = ReadKind::Synthesis;
-        made.activators = activators;
-        made.repressors = repressors;
-        made.microRNAs = draws.empty() ? std::vector<std::string>() : draws[0]->microRNAs;
-        made.product = translations[0]->product;
-        made.constants = constants::defaults(table);
+        ReactionRequest &request = made.request;
+        request.name = nameOf(t, "_transcription");
+        request.type = SynthesisType;
+        request.inputs = activators;
+        request.repressors = repressors;
+        request.microRNA = draws.empty() ? std::vector<std::string>() : draws[0]->microRNAs;
+        request.product = translations[0]->product;
+        request.constants = constants::defaults(table);
         if (t.activation) {
-            made.constants[0] = t.activation->K;
-            made.constants[2] = t.activation->exponent;
+            request.constants[0] = t.activation->K;
+            request.constants[2] = t.activation->exponent;
         }
         if (t.repression) {
-            made.constants[1] = t.repression->K;
-            made.constants[3] = t.repression->exponent; // the dialog's negative nr
+            request.constants[1] = t.repression->K;
+            request.constants[3] = t.repression->exponent; // the dialog's negative nr
         }
-        made.constants[4] = t.rate;
-        made.constants[5] = translations[0]->rate;
-        made.constants[6] = losses.empty() ? 0.0 : losses[0]->rate;
-        made.constants[7] = 0.0; // the product's loss, if any, comes later
+        request.constants[4] = t.rate;
+        request.constants[5] = translations[0]->rate;
+        request.constants[6] = losses.empty() ? 0.0 : losses[0]->rate;
+        request.constants[7] = 0.0; // the product's loss, if any, comes later
         return {};
     }
 
@@ -576,7 +584,7 @@ private:
     void assembleSynthesis(Piece &t)
     {
         std::vector<Piece *> claimed;
-        ReadReaction made;
+        StatedReaction made;
         const QString problem = synthesisProblem(t, claimed, made);
         t.used = true;
         if (!problem.isEmpty()) {
@@ -592,13 +600,13 @@ private:
     void assembleComplexation(Piece &b)
     {
         b.used = true;
-        ReadReaction made;
+        StatedReaction made;
         made.sbml_id = b.id;
-        made.name = nameOf(b, "_binding");
-        made.kind = ReadKind::Complexation;
-        made.activators = b.bound;
-        made.product = b.product;
-        made.constants = {b.rate, 0.0};
+        made.request.name = nameOf(b, "_binding");
+        made.request.type = ComplexationType;
+        made.request.inputs = b.bound;
+        made.request.product = b.product;
+        made.request.constants = {b.rate, 0.0};
         reactions.push_back(std::move(made));
     }
 
@@ -621,11 +629,13 @@ private:
             if (loss.kind != PieceKind::Loss || loss.used)
                 continue;
             bool made = false;
-            for (ReadReaction &r : reactions)
+            for (StatedReaction &stated : reactions) {
+                ReactionRequest &r = stated.request;
                 if (r.product == loss.species) {
-                    r.constants[r.kind == ReadKind::Synthesis ? 7 : 1] = loss.rate;
+                    r.constants[productLossIndex(r.type)] = loss.rate;
                     made = true;
                 }
+            }
             if (!made)
                 continue;
             loss.used = true;
@@ -707,20 +717,19 @@ private:
         if (models.size() != 1)
             return;
         for (const XMLNode *r : childrenNamed(*models[0], "reaction")) {
-            ReadReaction made;
-            made.name = r->getAttrValue("name");
-            made.sbml_id = made.name;
-            made.product = r->getAttrValue("product");
+            StatedReaction made;
+            ReactionRequest &request = made.request;
+            request.name = r->getAttrValue("name");
+            made.sbml_id = request.name;
+            request.product = r->getAttrValue("product");
             const std::string kind = r->getAttrValue("kind");
             if (kind != "synthesis" && kind != "complexation")
                 return;
-            made.kind = kind == "synthesis" ? ReadKind::Synthesis : ReadKind::Complexation;
-            made.activators = speciesOf(*r, made.kind == ReadKind::Synthesis ? "activator"
-                                                                           : "bound");
-            made.repressors = speciesOf(*r, "repressor");
-            made.microRNAs = speciesOf(*r, "microRNA");
-            const auto &table = made.kind == ReadKind::Synthesis ? constants::synthesis()
-                                                                 : constants::complexation();
+            request.type = kind == "synthesis" ? SynthesisType : ComplexationType;
+            request.inputs = speciesOf(*r, request.type == SynthesisType ? "activator" : "bound");
+            request.repressors = speciesOf(*r, "repressor");
+            request.microRNA = speciesOf(*r, "microRNA");
+            const auto &table = constantTableOf(request.type);
             const auto given = childrenNamed(*r, "constant");
             for (const constants::Constant &c : table) {
                 std::optional<double> value;
@@ -729,7 +738,7 @@ private:
                         value = number(*k, "value");
                 if (!value)
                     return;
-                made.constants.push_back(*value);
+                request.constants.push_back(*value);
             }
             own_reactions.push_back(std::move(made));
         }
@@ -758,7 +767,7 @@ private:
 
     // Why the note disagrees with what the document's reactions state; empty
     // when it agrees, so that the note's order and exact values can be kept.
-    QString ownMismatch(const std::vector<ReadReaction> &structural) const
+    QString ownMismatch(const std::vector<StatedReaction> &structural) const
     {
         if (!out.unread.empty())
             return tr("reaction %1 fits none of its reactions")
@@ -767,11 +776,12 @@ private:
             return tr("it describes %1 reactions where the document states %2")
                 .arg(own_reactions.size())
                 .arg(structural.size());
-        for (const ReadReaction &own : own_reactions) {
-            const ReadReaction *seen = nullptr;
-            for (const ReadReaction &r : structural)
-                if (r.name == own.name)
-                    seen = &r;
+        for (const StatedReaction &stated : own_reactions) {
+            const ReactionRequest &own = stated.request;
+            const ReactionRequest *seen = nullptr;
+            for (const StatedReaction &r : structural)
+                if (r.request.name == own.name)
+                    seen = &r.request;
             const QString name = sbml_text::shown(own.name);
             if (!seen)
                 return tr("the document states no reaction %1").arg(name);
@@ -779,13 +789,12 @@ private:
                 std::sort(v.begin(), v.end());
                 return v;
             };
-            if (seen->kind != own.kind || seen->product != own.product
-                || sorted(seen->activators) != sorted(own.activators)
+            if (seen->type != own.type || seen->product != own.product
+                || sorted(seen->inputs) != sorted(own.inputs)
                 || sorted(seen->repressors) != sorted(own.repressors)
-                || sorted(seen->microRNAs) != sorted(own.microRNAs))
+                || sorted(seen->microRNA) != sorted(own.microRNA))
                 return tr("reaction %1 takes other species in the document").arg(name);
-            const auto &table = own.kind == ReadKind::Synthesis ? constants::synthesis()
-                                                                : constants::complexation();
+            const auto &table = constantTableOf(own.type);
             for (std::size_t i = 0; i < table.size(); ++i) {
                 const Parameter *p = sbml.getParameter(
                     sbml_names::parameterId(own.name, table[i].generic));
@@ -843,10 +852,10 @@ private:
     const ::Model &sbml;
     Reading out;
     std::vector<Piece> pieces;
-    std::vector<ReadReaction> reactions;
+    std::vector<StatedReaction> reactions;
     std::set<std::string> messengers;
     bool own_found = false;
-    std::vector<ReadReaction> own_reactions;
+    std::vector<StatedReaction> own_reactions;
     std::vector<SystemRequest> own_systems;
     std::map<std::string, double> own_initial;
 };

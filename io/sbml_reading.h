@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/reaction_request.h"
 #include "model/system_request.h"
 
 #include <QString>
@@ -9,9 +10,10 @@
 #include <vector>
 
 // The seam between libsbml and the model on the way in: what an SBML
-// document says, as plain records (see sbml_document.h for why no file
-// includes both libsbml and the model). The reader decides which reactions
-// it recognises; the model side decides what the model accepts.
+// document says, as plain records and the model's reaction requests (see
+// sbml_document.h for why no file includes both libsbml and the model's
+// Reaction). The reader decides which reactions it recognises; the model
+// side decides what the model accepts.
 namespace sbml_import {
 
 struct ReadSpecies
@@ -21,18 +23,11 @@ struct ReadSpecies
     QString refusal; // why the document's value cannot be an initial concentration
 };
 
-enum class ReadKind { Synthesis, Complexation };
-
-struct ReadReaction
+// A reaction the document states, as a request to the model.
+struct StatedReaction
 {
     std::string sbml_id; // the document's reaction that names it in reports
-    std::string name;
-    ReadKind kind = ReadKind::Complexation;
-    std::vector<std::string> activators; // or the bound species of a complexation
-    std::vector<std::string> repressors;
-    std::vector<std::string> microRNAs;
-    std::string product;
-    std::vector<double> constants; // dialog values in the order of the kind's table
+    ReactionRequest request;
 };
 
 // A document reaction that gives no Tolvane reaction, and why.
@@ -46,7 +41,7 @@ struct Reading
 {
     QString error; // the document cannot be read at all: one line per problem
     std::vector<ReadSpecies> species; // document order, messenger RNAs left out
-    std::vector<ReadReaction> reactions;
+    std::vector<StatedReaction> reactions;
     std::vector<SystemRequest> systems;
     std::vector<Unread> unread;
     QStringList notes; // what else the document holds that is not imported

@@ -3,7 +3,6 @@
 #include "generate/system_creation.h"
 #include "model/model.h"
 #include "model/species_use.h"
-#include "model/synth.h"
 #include "model/system_request.h"
 
 #include <QStringList>
@@ -61,16 +60,16 @@ SystemInput systemInputOf(const Model &model, const SystemRequest &request, QStr
     const std::vector<const Reaction *> reactions = chosenReactions(model, request);
     input.species = speciesOf(model, reactions);
     for (const Reaction *reaction : reactions) {
-        const std::string product = reaction->getResult().getName();
-        if (const auto *synth = dynamic_cast<const Synth *>(reaction)) {
-            input.syntheses.push_back({reaction->getName(), namesOf(synth->getActivators()),
-                                       namesOf(synth->getRepressors()),
-                                       namesOf(synth->getMicroRNA()), product,
-                                       SynthesisConstants::fromDialog(reaction->getConstants())});
+        const std::string product = reaction->product.getName();
+        if (reaction->type == SynthesisType) {
+            input.syntheses.push_back({reaction->name, namesOf(reaction->inputs),
+                                       namesOf(reaction->repressors),
+                                       namesOf(reaction->microRNA), product,
+                                       SynthesisConstants::fromDialog(reaction->constants)});
         } else {
             input.complexations.push_back(
-                {reaction->getName(), namesOf(reaction->getSpeciesIn()), product,
-                 ComplexationConstants::fromDialog(reaction->getConstants())});
+                {reaction->name, namesOf(reaction->inputs), product,
+                 ComplexationConstants::fromDialog(reaction->constants)});
         }
     }
     input.driven = request.driven;

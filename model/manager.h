@@ -30,10 +30,7 @@ public:
 
     const Model &model() const { return network; }
     const std::vector<Species> &speciesStore() const { return network.speciesStore(); }
-    const std::vector<std::unique_ptr<Reaction>> &reactionStore() const
-    {
-        return network.reactionStore();
-    }
+    const std::vector<Reaction> &reactionStore() const { return network.reactionStore(); }
 
     // The stored species of that exact name, or nullptr.
     const Species *findSpecies(const string &name) const { return network.findSpecies(name); }

@@ -6,7 +6,6 @@
 #include "model/species.h"
 #include "model/system_request.h"
 
-#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -28,13 +27,15 @@ public:
     Model &operator=(const Model &) = delete;
 
     const std::vector<Species> &speciesStore() const { return species; }
-    const std::vector<std::unique_ptr<Reaction>> &reactionStore() const { return reactions; }
+    const std::vector<Reaction> &reactionStore() const { return reactions; }
     // The latest creation request of each system name, first created first.
     const std::vector<SystemRequest> &systems() const { return system_requests; }
 
     // The stored species of that exact name, or nullptr.
     const Species *findSpecies(const string &name) const;
-    // The stored reaction of that exact entity name, or nullptr.
+    // The stored reaction of that exact entity name, or nullptr. The
+    // reactions are stored by value: the pointer holds until the next change
+    // of the reactions.
     const Reaction *findReaction(const string &entity_name) const;
     // The remembered system of that exact name, or nullptr.
     const SystemRequest *findSystem(const string &name) const;
@@ -49,7 +50,7 @@ public:
     void rememberSystem(const SystemRequest &request);
 
 private:
-    string storeReaction(std::unique_ptr<Reaction> reaction);
+    string storeReaction(Reaction reaction);
     // Why the species `request` names cannot make its reaction; empty when they can.
     string speciesProblem(const ReactionRequest &request) const;
     std::vector<Species> resolveSpecies(const std::vector<string> &names) const;
@@ -57,7 +58,7 @@ private:
     void reindexReactions();
 
     std::vector<Species> species;
-    std::vector<std::unique_ptr<Reaction>> reactions;
+    std::vector<Reaction> reactions;
     std::vector<SystemRequest> system_requests;
     // Positions by case-folded name: VHDL-AMS ignores letter case, so the
     // stores never hold two names that differ only in it.

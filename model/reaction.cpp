@@ -1,41 +1,63 @@
 #include "model/reaction.h"
 
-Reaction::Reaction(ReactionType type, const string &entity_name, const string &name,
-                   const string &file_name, const string &pattern_file,
-                   const std::vector<Species> &species_in,
-                   const std::vector<Species> &species_optional, const Species &result,
-                   const std::vector<double> &rate_constants)
-    : entity_name(entity_name),
-      pattern_file(pattern_file),
-      file_name(file_name),
-      name(name),
-      result(result),
-      species_in(species_in),
-      species_optional(species_optional),
-      type(type),
-      rate_constants(rate_constants.empty() ? constants::defaults(constantTableOf(type))
-                                            : rate_constants)
+namespace {
+
+// What sets the kinds apart, in one place.
+struct KindTraits
 {
+    const std::vector<constants::Constant> &(*table)();
+    bool consumes_inputs; // a binding draws on its species
+    bool messenger;       // the product is made through its messenger RNA
+};
+
+const KindTraits &traitsOf(ReactionType type)
+{
+    static const KindTraits complexation{&constants::complexation, true, false};
+    static const KindTraits synthesis{&constants::synthesis, false, true};
+    return type == ComplexationType ? complexation : synthesis;
 }
 
-Reaction::~Reaction() = default;
-
-Reaction::ProductLoss Reaction::productLoss() const
-{
-    const std::vector<constants::Constant> &table = constantTableOf(type);
-    const constants::Constant &loss = constants::productLoss(table);
-    for (size_t i = 0; i < table.size() && i < rate_constants.size(); ++i)
-        if (&table[i] == &loss)
-            return {loss.key, constants::genericValue(loss, rate_constants[i])};
-    return {loss.key, loss.default_value};
-}
+} // namespace
 
 string entityNameOf(const string &name)
 {
     return "E_" + name;
 }
 
+string entityNameOf(const Reaction &reaction)
+{
+    return entityNameOf(reaction.name);
+}
+
 const std::vector<constants::Constant> &constantTableOf(ReactionType type)
 {
-    return type == ComplexationType ? constants::complexation() : constants::synthesis();
+    return traitsOf(type).table();
+}
+
+std::vector<Species> sensedOrBound(const Reaction &reaction)
+{
+    std::vector<Species> all(reaction.inputs);
+    all.insert(all.end(), reaction.repressors.begin(), reaction.repressors.end());
+    return all;
+}
+
+const std::vector<Species> &consumedSpecies(const Reaction &reaction)
+{
+    static const std::vector<Species> none;
+    return traitsOf(reaction.type).consumes_inputs ? reaction.inputs : none;
+}
+
+bool hasMessenger(const Reaction &reaction)
+{
+    return traitsOf(reaction.type).messenger;
+}
+
+ProductLoss productLoss(const Reaction &reaction)
+{
+    const std::vector<constants::Constant> &table = constantTableOf(reaction.type);
+    const constants::Constant &loss = constants::productLoss(table);
+    for (size_t i = 0; i < table.size() && i < reaction.constants.size(); ++i)
+        if (&table[i] == &loss)
+            return {loss.key, constants::genericValue(loss, reaction.constants[i])};
+    return {loss.key, loss.default_value};
 }

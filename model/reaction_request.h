@@ -1,12 +1,12 @@
 #pragma once
 
 #include "model/narrow_string.h"
-#include "model/reaction.h"
+#include "model/reaction_type.h"
 
 #include <vector>
 
-// A reaction as the dialogs and model files describe it, by species names.
-// The model turns it into a record once every name resolves.
+// A reaction as the dialogs, model files and SBML documents describe it, by
+// species names. The model turns it into a Reaction once every name resolves.
 struct ReactionRequest
 {
     string name;

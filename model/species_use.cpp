@@ -14,15 +14,13 @@ bool names(const std::vector<Species> &list, const string &species)
 } // namespace
 
 // Species names in the model are compared byte for byte, as the Manager finds them.
-QStringList reactionsUsing(const std::vector<std::unique_ptr<Reaction>> &reactions,
-                           const string &species)
+QStringList reactionsUsing(const std::vector<Reaction> &reactions, const string &species)
 {
     QStringList users;
-    for (const auto &reaction : reactions)
-        if (reaction->getResult().getName() == species
-            || names(reaction->getSpeciesIn(), species)
-            || names(reaction->getSpeciesOptional(), species))
-            users << widen(reaction->getName());
+    for (const Reaction &reaction : reactions)
+        if (reaction.product.getName() == species || names(reaction.inputs, species)
+            || names(reaction.repressors, species) || names(reaction.microRNA, species))
+            users << widen(reaction.name);
     return users;
 }
 
@@ -35,13 +33,13 @@ std::vector<Species> speciesMet(const std::vector<const Reaction *> &reactions)
             met.push_back(species);
     };
     for (const Reaction *reaction : reactions) {
-        for (const Species &s : reaction->getSpeciesIn())
+        for (const Species &s : sensedOrBound(*reaction))
             add(s);
         // A microRNA has a terminal in the synthesis entity, so it needs a
         // nature and a terminal of the test bench like any other species.
-        for (const Species &m : reaction->getSpeciesOptional())
+        for (const Species &m : reaction->microRNA)
             add(m);
-        add(reaction->getResult());
+        add(reaction->product);
     }
     return met;
 }

@@ -5,12 +5,11 @@
 
 #include <QStringList>
 
-#include <memory>
 #include <vector>
 
 // The names of the reactions that name the species `species` in any role
 // (bound, activator, repressor, microRNA or product), in the given order.
-QStringList reactionsUsing(const std::vector<std::unique_ptr<Reaction>> &reactions,
+QStringList reactionsUsing(const std::vector<Reaction> &reactions,
                            const string &species);
 
 // Each species the reactions name, once, in the order a system meets them: a

@@ -1,6 +1,6 @@
 #include "io/float_text.h"
 #include "io/model_file.h"
-#include "model/synth.h"
+#include "model/reaction.h"
 #include "support/scratch_dir.h"
 
 #include <QRandomGenerator>
@@ -110,25 +110,26 @@ void TestModelFile::openedModelHoldsWhatWasSaved()
     QCOMPARE(model.findSpecies("TetR")->getInitialValue(), 0.1f);
     QCOMPARE(model.findSpecies("Mir2")->getInitialValue(), 99.99f);
 
-    const auto *make_gfp = dynamic_cast<const Synth *>(model.findReaction("E_MakeGfp"));
+    const Reaction *make_gfp = model.findReaction("E_MakeGfp");
     QVERIFY(make_gfp);
-    QCOMPARE(make_gfp->getActivators().at(0).getName(), string("LacI"));
-    QCOMPARE(make_gfp->getRepressors().at(0).getName(), string("TetR"));
-    QCOMPARE(make_gfp->getMicroRNA().size(), size_t(2));
-    QCOMPARE(make_gfp->getMicroRNA().at(1).getName(), string("Mir2"));
-    QCOMPARE(make_gfp->getResult().getName(), string("Gfp"));
+    QCOMPARE(make_gfp->type, SynthesisType);
+    QCOMPARE(make_gfp->inputs.at(0).getName(), string("LacI"));
+    QCOMPARE(make_gfp->repressors.at(0).getName(), string("TetR"));
+    QCOMPARE(make_gfp->microRNA.size(), size_t(2));
+    QCOMPARE(make_gfp->microRNA.at(1).getName(), string("Mir2"));
+    QCOMPARE(make_gfp->product.getName(), string("Gfp"));
     // The constants keep the decimals the file holds.
-    const std::vector<double> constants = make_gfp->getConstants();
+    const std::vector<double> constants = make_gfp->constants;
     QCOMPARE(constants.size(), size_t(8));
     QCOMPARE(constants[0], 0.25);
     QCOMPARE(constants[3], -3.0);
     QCOMPARE(constants[7], 0.01);
 
     const Reaction *bind = model.findReaction("E_Bind");
-    QCOMPARE(bind->getType(), ComplexationType);
-    QCOMPARE(bind->getSpeciesIn().size(), size_t(2));
-    QCOMPARE(bind->getSpeciesIn().at(1).getName(), string("Cro"));
-    QCOMPARE(bind->getConstants(), (std::vector<double>{1.0, 0.01}));
+    QCOMPARE(bind->type, ComplexationType);
+    QCOMPARE(bind->inputs.size(), size_t(2));
+    QCOMPARE(bind->inputs.at(1).getName(), string("Cro"));
+    QCOMPARE(bind->constants, (std::vector<double>{1.0, 0.01}));
 
     QCOMPARE(model.systems().size(), size_t(2));
     const SystemRequest &toggle = model.systems().at(1);

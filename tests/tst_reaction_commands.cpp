@@ -5,7 +5,7 @@
 #include "dialogs/synthdialog.h"
 #include "dialogs/systemdialog.h"
 #include "dialogs/tree_lists.h"
-#include "model/synth.h"
+#include "model/reaction.h"
 #include "support/widget_steps.h"
 #include "support/window_session.h"
 
@@ -182,7 +182,7 @@ void TestReactionCommands::complexationThroughItsDialog()
     QCOMPARE(reactionRows(), QStringList("Bind|Complexation|LacI TetR|Gfp"));
     QCOMPARE(int(manager->reactionStore().size()), 1);
     // The record keeps the decimals typed, not the floats' binary rounding.
-    QCOMPARE(manager->reactionStore().front()->getConstants(), (std::vector<double>{2.5, 0.01}));
+    QCOMPARE(manager->reactionStore().front().constants, (std::vector<double>{2.5, 0.01}));
 }
 
 void TestReactionCommands::synthesisThroughItsDialog()
@@ -219,11 +219,11 @@ void TestReactionCommands::synthesisThroughItsDialog()
     driver->expectOneBox(QMessageBox::Information, "Reaction added",
                  "The Reaction MakeGfp has been added successfully", "MainWindow");
     QCOMPARE(reactionRows(), QStringList("MakeGfp|Synthesis|Act: Cro LacI Rep: TetR|Gfp"));
-    const auto *stored = dynamic_cast<const Synth *>(manager->reactionStore().front().get());
-    QVERIFY(stored);
-    QCOMPARE(stored->getNbActivators(), 2);
-    QCOMPARE(stored->getNbRepressors(), 1);
-    QCOMPARE(stored->countMicroRNA(), 1);
+    const Reaction &stored = manager->reactionStore().front();
+    QCOMPARE(stored.type, SynthesisType);
+    QCOMPARE(stored.inputs.size(), size_t(2));
+    QCOMPARE(stored.repressors.size(), size_t(1));
+    QCOMPARE(stored.microRNA.size(), size_t(1));
 }
 
 void TestReactionCommands::systemDialogGetsEveryReactionRow()

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "model/narrow_string.h"
+#include "model/reaction.h"
+
+#include <vector>
+
+struct DesignOutput;
+
+// What the system writers ask of any reaction, whatever its kind: the one
+// place that picks the kind's text.
+namespace reaction_files {
+
+// Writes the reaction's entity and the components it uses.
+void write(DesignOutput &out, const Reaction &reaction);
+
+// The pattern files that writing the reaction fills.
+std::vector<string> patternFiles(const Reaction &reaction);
+
+// The port of the reaction's entity that its product's terminal maps to.
+const char *productPort(const Reaction &reaction);
+
+// Whether the reaction's own components include its product's capacitor;
+// otherwise the test bench writes it when it stores the product.
+bool writesProductCapacitor(const Reaction &reaction);
+
+} // namespace reaction_files

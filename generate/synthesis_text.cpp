@@ -1,0 +1,244 @@
+#include "generate/synthesis_text.h"
+
+#include "generate/component_files.h"
+#include "generate/entity_text.h"
+#include "generate/naming.h"
+#include "generate/paths.h"
+#include "generate/pattern_fill.h"
+#include "generate/real_literal.h"
+#include "model/pattern_defaults.h"
+
+namespace synthesis_text {
+namespace {
+
+const char *const kMicroRNARate = "1.0";
+
+string product(const Reaction &synthesis)
+{
+    return synthesis.product.getName();
+}
+
+// The concentrations of a group added up: "C_X1+C_X2...".
+string concentrationSum(const std::vector<Species> &group)
+{
+    string sum;
+    for (const Species &s : group)
+        sum += (sum.empty() ? "" : "+") + naming::inputConcentration(s.getName());
+    return sum;
+}
+
+// "(1.0+(K/(realmax(S, 0.0)+1.0e-18))**n)": the Hill factor of one group of
+// regulators, read as the kinetics read it.
+string hillFactor(const string &threshold, const std::vector<Species> &group,
+                  const string &exponent)
+{
+    return "(1.0+(" + threshold + "/(realmax(" + concentrationSum(group) + ", "
+           + realLiteral(float(pattern_defaults::kRegulatorFloor)) + ")+"
+           + realLiteral(float(pattern_defaults::kNoDivisionByZero)) + "))**" + exponent + ")";
+}
+
+string sensingInstances(const std::vector<Species> &group, const string &resistance)
+{
+    string text;
+    for (const Species &s : group) {
+        const string x = s.getName();
+        text += entity_text::instanceOpening(naming::resistorLabel(x), naming::resistor(x),
+                                             resistance, naming::terminal(x),
+                                             naming::entityCellAlias(x))
+                + ");\n";
+    }
+    return text;
+}
+
+} // namespace
+
+string resvarName(const Reaction &synthesis)
+{
+    if (synthesis.microRNA.empty())
+        return {};
+    return naming::resvar(synthesis.name, product(synthesis),
+                          synthesis.microRNA.front().getName());
+}
+
+string resvarNature(const Reaction &synthesis)
+{
+    return naming::resvarNature(product(synthesis));
+}
+
+string resvarTerminals(const Reaction &synthesis)
+{
+    string text;
+    for (const Species &m : synthesis.microRNA)
+        text += ";\n\t\t  terminal " + naming::terminal(m.getName()) + " : "
+                + naming::nature(m.getName());
+    return text;
+}
+
+string resvarQuantities(const Reaction &synthesis)
+{
+    string text;
+    for (const Species &m : synthesis.microRNA)
+        text += "quantity " + naming::microRNAConcentration(m.getName()) + " across "
+                + naming::terminal(m.getName()) + " to "
+                + naming::entityCellAlias(m.getName()) + ";\n";
+    return text;
+}
+
+string resvarConcentration(const Reaction &synthesis)
+{
+    string text;
+    for (const Species &m : synthesis.microRNA)
+        text += naming::microRNAConcentration(m.getName()) + "+";
+    return text;
+}
+
+string terminalsSpeciesIn(const Reaction &synthesis)
+{
+    return entity_text::terminalDeclarations(sensedOrBound(synthesis))
+           + entity_text::terminalDeclarations(synthesis.microRNA);
+}
+
+string quantitiesSpeciesIn(const Reaction &synthesis)
+{
+    return entity_text::concentrationQuantities(sensedOrBound(synthesis));
+}
+
+string resistorsSpeciesIn(const Reaction &synthesis)
+{
+    string text = sensingInstances(synthesis.inputs, naming::kActivatorSensing) + "\n"
+                  + sensingInstances(synthesis.repressors, naming::kRepressorSensing) + "\n";
+    if (synthesis.microRNA.empty())
+        return text;
+    const string p = product(synthesis);
+    text += entity_text::instanceOpening(naming::resvarLabel(p), resvarName(synthesis),
+                                         kMicroRNARate, naming::kArnmTerminal,
+                                         naming::resvarArnmCellAlias(p));
+    for (const Species &m : synthesis.microRNA)
+        text += ", " + naming::terminal(m.getName()) + " => " + naming::terminal(m.getName());
+    return text + ");\n";
+}
+
+string equation(const Reaction &synthesis)
+{
+    using namespace naming;
+    // A group without species leaves its factor out: with it, the empty sum
+    // would make the factor about 1e35 and silence the gene.
+    std::vector<string> factors;
+    if (!synthesis.inputs.empty())
+        factors.push_back(hillFactor(kActivationThreshold, synthesis.inputs, kActivationHill));
+    if (!synthesis.repressors.empty())
+        factors.push_back(hillFactor(kRepressionThreshold, synthesis.repressors,
+                                     string("(-") + kRepressionHill + ")"));
+    string denominator = factors.empty() ? string("1.0") : factors.front();
+    if (factors.size() == 2)
+        denominator = "(" + factors[0] + "*" + factors[1] + ")";
+    return string(kArnmFlux) + " == " + kTranscriptionRate + "*(" + kBasalLevel + " + 1.0/"
+           + denominator + ");\n";
+}
+
+QStringList resistorNames(const Reaction &synthesis)
+{
+    QStringList names;
+    for (const Species &s : sensedOrBound(synthesis))
+        names << widen(naming::resistor(s.getName()));
+    return names;
+}
+
+QStringList resistorNatures(const Reaction &synthesis)
+{
+    QStringList natures;
+    for (const Species &s : sensedOrBound(synthesis))
+        natures << widen(naming::nature(s.getName()));
+    return natures;
+}
+
+string arnmNature(const Reaction &synthesis)
+{
+    return naming::arnmNature(product(synthesis));
+}
+
+string arnmCellNature(const Reaction &synthesis)
+{
+    return naming::arnmCellAlias(product(synthesis));
+}
+
+string arnmResistorName(const Reaction &synthesis)
+{
+    return naming::arnmResistor(product(synthesis));
+}
+
+string arnmCapacitorName(const Reaction &synthesis)
+{
+    return naming::arnmCapacitor(product(synthesis));
+}
+
+string protNature(const Reaction &synthesis)
+{
+    return naming::nature(product(synthesis));
+}
+
+string protCellNature(const Reaction &synthesis)
+{
+    return naming::entityCellAlias(product(synthesis));
+}
+
+string protResistorName(const Reaction &synthesis)
+{
+    return naming::resistor(product(synthesis));
+}
+
+string protCapacitorName(const Reaction &synthesis)
+{
+    return naming::capacitor(product(synthesis));
+}
+
+bool writeEntity(DesignOutput &out, const Reaction &synthesis)
+{
+    const Reaction &r = synthesis;
+    return fillPatternFile(out, kPattern, paths::reactionSource(r.name), {
+        {"%%Synthesis_name%%", [&r] { return r.name; }},
+        {"%%ARNm_nature%%", [&r] { return arnmNature(r); }},
+        {"%%Prot_nature%%", [&r] { return protNature(r); }},
+        {"%%ARNm_cell_nature%%", [&r] { return arnmCellNature(r); }},
+        {"%%Prot_cell_nature%%", [&r] { return protCellNature(r); }},
+        {"%%Resistor_arnm_name%%", [&r] { return arnmResistorName(r); }},
+        {"%%Capacitor_arnm_name%%", [&r] { return arnmCapacitorName(r); }},
+        {"%%Resistor_prot_name%%", [&r] { return protResistorName(r); }},
+        {"%%Capacitor_prot_name%%", [&r] { return protCapacitorName(r); }},
+        {"%%terminals_species_in%%", [&r] { return terminalsSpeciesIn(r); }},
+        {"%%quantities_species_in%%", [&r] { return quantitiesSpeciesIn(r); }},
+        {"%%resistors_species_in%%", [&r] { return resistorsSpeciesIn(r); }},
+        {"%%synthesis_equation%%", [&r] { return equation(r); }},
+    });
+}
+
+bool writeComponents(DesignOutput &out, const Reaction &synthesis)
+{
+    using namespace component_files;
+    const QStringList names = resistorNames(synthesis);
+    const QStringList natures = resistorNatures(synthesis);
+    for (qsizetype i = 0; i < names.size(); ++i)
+        writeResistor(out, kResistorPattern, narrow(names[i]), narrow(natures[i]));
+    writeResistor(out, kResistorPattern, arnmResistorName(synthesis), arnmNature(synthesis));
+    writeResistor(out, kResistorPattern, protResistorName(synthesis), protNature(synthesis));
+    writeCapacitor(out, kCapacitorPattern, arnmCapacitorName(synthesis), arnmNature(synthesis));
+    const bool protein_capacitor = writeCapacitor(out, kCapacitorPattern,
+                                                  protCapacitorName(synthesis),
+                                                  protNature(synthesis));
+    if (!synthesis.microRNA.empty())
+        writeVariableResistor(out, kVariableResistorPattern, resvarName(synthesis),
+                              resvarNature(synthesis), resvarTerminals(synthesis),
+                              resvarQuantities(synthesis), resvarConcentration(synthesis));
+    return protein_capacitor;
+}
+
+std::vector<string> patternFiles(const Reaction &synthesis)
+{
+    std::vector<string> names{kPattern, component_files::kResistorPattern,
+                              component_files::kCapacitorPattern};
+    if (!synthesis.microRNA.empty())
+        names.push_back(component_files::kVariableResistorPattern);
+    return names;
+}
+
+} // namespace synthesis_text
