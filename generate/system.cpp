@@ -186,35 +186,6 @@ std::vector<string> System::storedSpecies() const
     return names;
 }
 
-std::vector<string> System::lossConflicts() const
-{
-    std::unordered_map<string, std::vector<const Reaction *>> makers;
-    for (const Reaction *reaction : instanceOrder())
-        makers[reaction->getResult().getName()].push_back(reaction);
-    std::vector<string> conflicts;
-    for (const Storage &stored : storage) {
-        if (!stored.product)
-            continue;
-        const string &x = system_species[stored.position];
-        // The design states floats: rates that read back alike are one rate.
-        const float rate = float(stored.reaction->productLoss().rate);
-        std::vector<string> stated;
-        bool differ = false;
-        for (const Reaction *reaction : makers[x]) {
-            const Reaction::ProductLoss loss = reaction->productLoss();
-            differ = differ || float(loss.rate) != rate;
-            stated.push_back(reaction->getName() + " (" + loss.key + " "
-                             + realLiteral(float(loss.rate)) + ")");
-        }
-        if (differ)
-            conflicts.push_back("Species " + x
-                                + " would be lost at different rates by the reactions that "
-                                  "make it: "
-                                + joined(stated, ", "));
-    }
-    return conflicts;
-}
-
 std::vector<System::PackageNature> System::packageNatures() const
 {
     std::unordered_set<string> synthesis_products;

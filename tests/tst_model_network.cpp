@@ -219,9 +219,7 @@ void TestModelNetwork::refusals_data()
     QTest::newRow("unknown reaction") << requestOf({"G", "Nope"})
                                       << "No stored reaction has the name \"Nope\"";
     QTest::newRow("reaction twice")
-        << requestOf({"G", "G"})
-        << "Names collide in the generated code: \"E_G\" names the entity of reaction G twice; "
-           "\"G\" names the instance of reaction G twice";
+        << requestOf({"G", "G"}) << "Reactions chosen more than once: \"G\"";
     QTest::newRow("driven outside the system")
         << requestOf({"G"}, {"Zed"}) << "Variable species that no chosen reaction names: \"Zed\"";
     Names many;
