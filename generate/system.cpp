@@ -270,35 +270,49 @@ string System::mappingText(const Reaction &reaction) const
     return text + " => " + naming::terminal(product);
 }
 
-string System::storageText(DesignOutput &out) const
+std::optional<double> System::lossRate(const Storage &stored) const
+{
+    if (!stored.product)
+        return std::nullopt;
+    // Every reaction making the product states the same rate: checkSystem
+    // refuses a system where they differ.
+    const double rate = stored.reaction->productLoss().rate;
+    if (float(rate) == 0.0f)
+        return std::nullopt;
+    return rate;
+}
+
+string System::storageText() const
 {
     string text;
     for (const Storage &stored : storage) {
         const string &x = system_species[stored.position];
         text += "\n" + capacitorInstance(x, initialValue(stored.position));
-        component_files::writeCapacitor(out, stored.reaction->getCapacitorPattern(),
-                                        naming::capacitor(x), naming::nature(x));
-        if (!stored.product)
-            continue;
-        // Every reaction making x states the same rate: checkSystem refuses
-        // a system where they differ. A species that is not lost needs no
-        // resistance; 1/0 would stop the simulator at elaboration.
-        const double rate = stored.reaction->productLoss().rate;
-        if (float(rate) == 0.0f)
-            continue;
-        text += "\n" + lossInstance(x, rate);
-        component_files::writeResistor(out, stored.reaction->getResistorPattern(),
-                                       naming::resistor(x), naming::nature(x));
+        if (const auto rate = lossRate(stored))
+            text += "\n" + lossInstance(x, *rate);
     }
     return text;
 }
 
-string System::portMaps(DesignOutput &out) const
+bool System::writeStorageComponents(DesignOutput &out) const
 {
-    const auto pattern = out.patterns.joined(kPortMapPattern);
-    if (!pattern)
-        out.files.fail(testBenchSource(), missingPatternClause(out.patterns, kPortMapPattern),
-                       FailureLine::WithoutPath);
+    bool staged = true;
+    for (const Storage &stored : storage) {
+        const string &x = system_species[stored.position];
+        staged = component_files::writeCapacitor(out, stored.reaction->getCapacitorPattern(),
+                                                 naming::capacitor(x), naming::nature(x))
+                 && staged;
+        if (lossRate(stored))
+            staged = component_files::writeResistor(out, stored.reaction->getResistorPattern(),
+                                                    naming::resistor(x), naming::nature(x))
+                     && staged;
+    }
+    return staged;
+}
+
+string System::portMaps(PatternSet &patterns) const
+{
+    const auto pattern = patterns.joined(kPortMapPattern);
     string text;
     for (const Reaction *reaction : instanceOrder()) {
         text += fillText(pattern.value_or(string()),
@@ -311,7 +325,7 @@ string System::portMaps(DesignOutput &out) const
     }
     // Without the pattern there are no instances, so nothing to store.
     if (pattern)
-        text += storageText(out);
+        text += storageText();
     return text;
 }
 
@@ -388,7 +402,16 @@ bool System::writeTestBench(DesignOutput &out)
                            {{"%%TB_ENTITY_NAME%%", [this] { return tb_entity_name; }},
                             {"%%TB_ARCHITECTURE_NAME%%", [this] { return architecture_name; }},
                             {"%%TB_SIGNAL_DECLARATION%%", [this] { return signalDeclaration(); }},
-                            {"%%TB_PORT_MAP%%", [this, &out] { return portMaps(out); }},
+                            {"%%TB_PORT_MAP%%",
+                             [this, &out] {
+                                 // No test bench without its instances.
+                                 if (!out.patterns.joined(kPortMapPattern))
+                                     out.files.fail(testBenchSource(),
+                                                    missingPatternClause(out.patterns,
+                                                                         kPortMapPattern),
+                                                    FailureLine::WithoutPath);
+                                 return portMaps(out.patterns);
+                             }},
                             {"%%TB_SIGNAL_GENERATION%%", [this] { return signalGeneration(); }}},
                            FailureLine::WithoutPath);
 }
