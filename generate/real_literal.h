@@ -2,8 +2,7 @@
 
 #include "model/narrow_string.h"
 
-// A VHDL real literal that reads back as exactly `value`: the float's
-// shortest decimal text, with a point in the mantissa ("2.0", "1.0e-05").
-// The values the user types are floats, so more digits would only show the
-// float's binary rounding (0.07 rather than 0.0700000003).
+// A VHDL real literal that reads back as exactly `value`: floatText(), whose
+// point in the mantissa keeps VHDL from reading "2" or "2e-05" as integer
+// literals (which may not have a negative exponent).
 string realLiteral(float value);

@@ -185,35 +185,6 @@ std::vector<string> System::storedSpecies() const
     return names;
 }
 
-std::vector<string> System::lossConflicts() const
-{
-    std::unordered_map<string, std::vector<const Reaction *>> makers;
-    for (const Reaction *reaction : instanceOrder())
-        makers[reaction->product.getName()].push_back(reaction);
-    std::vector<string> conflicts;
-    for (const Storage &stored : storage) {
-        if (!stored.product)
-            continue;
-        const string &x = system_species[stored.position];
-        // The design states floats: rates that read back alike are one rate.
-        const float rate = float(productLoss(*stored.reaction).rate);
-        std::vector<string> stated;
-        bool differ = false;
-        for (const Reaction *reaction : makers[x]) {
-            const ProductLoss loss = productLoss(*reaction);
-            differ = differ || float(loss.rate) != rate;
-            stated.push_back(reaction->name + " (" + loss.key + " "
-                             + realLiteral(float(loss.rate)) + ")");
-        }
-        if (differ)
-            conflicts.push_back("Species " + x
-                                + " would be lost at different rates by the reactions that "
-                                  "make it: "
-                                + joined(stated, ", "));
-    }
-    return conflicts;
-}
-
 std::vector<System::PackageNature> System::packageNatures() const
 {
     std::unordered_set<string> synthesis_products;
@@ -297,35 +268,49 @@ string System::mappingText(const Reaction &reaction) const
     return text + " => " + naming::terminal(product);
 }
 
-string System::storageText(DesignOutput &out) const
+std::optional<double> System::lossRate(const Storage &stored) const
+{
+    if (!stored.product)
+        return std::nullopt;
+    // Every reaction making the product states the same rate: checkSystem
+    // refuses a system where they differ.
+    const double rate = productLoss(*stored.reaction).rate;
+    if (float(rate) == 0.0f)
+        return std::nullopt;
+    return rate;
+}
+
+string System::storageText() const
 {
     string text;
     for (const Storage &stored : storage) {
         const string &x = system_species[stored.position];
         text += "\n" + capacitorInstance(x, initialValue(stored.position));
-        component_files::writeCapacitor(out, component_files::kCapacitorPattern,
-                                        naming::capacitor(x), naming::nature(x));
-        if (!stored.product)
-            continue;
-        // Every reaction making x states the same rate: checkSystem refuses
-        // a system where they differ. A species that is not lost needs no
-        // resistance; 1/0 would stop the simulator at elaboration.
-        const double rate = productLoss(*stored.reaction).rate;
-        if (float(rate) == 0.0f)
-            continue;
-        text += "\n" + lossInstance(x, rate);
-        component_files::writeResistor(out, component_files::kResistorPattern,
-                                       naming::resistor(x), naming::nature(x));
+        if (const auto rate = lossRate(stored))
+            text += "\n" + lossInstance(x, *rate);
     }
     return text;
 }
 
-string System::portMaps(DesignOutput &out) const
+bool System::writeStorageComponents(DesignOutput &out) const
 {
-    const auto pattern = out.patterns.joined(kPortMapPattern);
-    if (!pattern)
-        out.files.fail(testBenchSource(), missingPatternClause(out.patterns, kPortMapPattern),
-                       FailureLine::WithoutPath);
+    bool staged = true;
+    for (const Storage &stored : storage) {
+        const string &x = system_species[stored.position];
+        staged = component_files::writeCapacitor(out, component_files::kCapacitorPattern,
+                                                 naming::capacitor(x), naming::nature(x))
+                 && staged;
+        if (lossRate(stored))
+            staged = component_files::writeResistor(out, component_files::kResistorPattern,
+                                                    naming::resistor(x), naming::nature(x))
+                     && staged;
+    }
+    return staged;
+}
+
+string System::portMaps(PatternSet &patterns) const
+{
+    const auto pattern = patterns.joined(kPortMapPattern);
     string text;
     for (const Reaction *reaction : instanceOrder()) {
         text += fillText(pattern.value_or(string()),
@@ -338,7 +323,7 @@ string System::portMaps(DesignOutput &out) const
     }
     // Without the pattern there are no instances, so nothing to store.
     if (pattern)
-        text += storageText(out);
+        text += storageText();
     return text;
 }
 
@@ -415,7 +400,16 @@ bool System::writeTestBench(DesignOutput &out)
                            {{"%%TB_ENTITY_NAME%%", [this] { return tb_entity_name; }},
                             {"%%TB_ARCHITECTURE_NAME%%", [this] { return architecture_name; }},
                             {"%%TB_SIGNAL_DECLARATION%%", [this] { return signalDeclaration(); }},
-                            {"%%TB_PORT_MAP%%", [this, &out] { return portMaps(out); }},
+                            {"%%TB_PORT_MAP%%",
+                             [this, &out] {
+                                 // No test bench without its instances.
+                                 if (!out.patterns.joined(kPortMapPattern))
+                                     out.files.fail(testBenchSource(),
+                                                    missingPatternClause(out.patterns,
+                                                                         kPortMapPattern),
+                                                    FailureLine::WithoutPath);
+                                 return portMaps(out.patterns);
+                             }},
                             {"%%TB_SIGNAL_GENERATION%%", [this] { return signalGeneration(); }}},
                            FailureLine::WithoutPath);
 }

@@ -23,27 +23,16 @@ struct CreationResult
     std::vector<string> failed_paths;
 };
 
-// The simulator counts time in whole femtoseconds: drive switches closer
-// together than this would fall on one instant, the first of them at 0.
-inline constexpr double kDriveResolution = 1e-15; // seconds
-
-// Why the test bench cannot drive `driven_count` species over
-// `simulation_time` seconds with switch times that are distinct and positive;
-// empty when it can (always without driven species). The last driven species
-// switches every simulation_time / 2^driven_count.
-string driveProblem(size_t driven_count, double simulation_time);
-
 // Writes the whole design of one system of `model` as `request` asks, with
 // the patterns of `folders.patterns`, into `folders.output`: checks first,
 // then every file of the system, published all together or not at all.
 CreationResult createSystem(const Model &model, const SystemRequest &request,
                             const Folders &folders);
 
-// Why `request` cannot make a usable system of `model` (its name, unknown
-// reactions, too many driven species, its timing, a messenger RNA that is
-// never lost, driven species outside it, names that collide in the generated
-// code, a product its reactions would lose at different rates); empty when it
-// can. Reads and writes no file.
+// Why `request` cannot make a usable system of `model`: what system_checks
+// refuses of any use of it, and what only its files and code would get
+// wrong (files of an earlier system it would overwrite, names that collide
+// in the generated code); empty when it can. Reads and writes no file.
 std::vector<string> checkSystem(const Model &model, const SystemRequest &request);
 
 // Stages the simulator command file of system `system`, compiling `units`

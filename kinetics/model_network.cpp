@@ -1,11 +1,9 @@
 #include "kinetics/model_network.h"
 
-#include "generate/system_creation.h"
 #include "model/model.h"
 #include "model/species_use.h"
+#include "model/system_checks.h"
 #include "model/system_request.h"
-
-#include <QStringList>
 
 namespace kinetics {
 
@@ -17,16 +15,6 @@ std::vector<std::string> namesOf(const std::vector<Species> &species)
     for (const Species &s : species)
         names.push_back(s.getName());
     return names;
-}
-
-// The request's reactions: checkSystem has made sure that each is stored
-// and chosen once.
-std::vector<const Reaction *> chosenReactions(const Model &model, const SystemRequest &request)
-{
-    std::vector<const Reaction *> chosen;
-    for (const std::string &name : request.reactions)
-        chosen.push_back(model.findReaction(entityNameOf(name)));
-    return chosen;
 }
 
 // The species in the order the test bench declares them, each starting where
@@ -48,16 +36,14 @@ std::vector<SpeciesInput> speciesOf(const Model &model,
 SystemInput systemInputOf(const Model &model, const SystemRequest &request, QString *error)
 {
     SystemInput input;
-    // What system creation would refuse, the preview refuses too.
-    const std::vector<string> problems = checkSystem(model, request);
-    if (!problems.empty()) {
-        QStringList reasons;
-        for (const string &problem : problems)
-            reasons << widen(problem);
-        *error = reasons.join(QLatin1Char('\n'));
+    const string problem = system_checks::systemProblem(model, request);
+    if (!problem.empty()) {
+        *error = widen(problem);
         return input;
     }
-    const std::vector<const Reaction *> reactions = chosenReactions(model, request);
+    // Each of them stored and chosen once, as the checks made sure.
+    const std::vector<const Reaction *> reactions =
+        system_checks::chosenReactions(model, request.reactions);
     input.species = speciesOf(model, reactions);
     for (const Reaction *reaction : reactions) {
         const std::string product = reaction->product.getName();

@@ -11,11 +11,11 @@ namespace kinetics {
 // in the order system creation lists them, each starting where the test bench
 // would hold it (the stored species, else the copy of the first reaction
 // naming it), and every reaction's constants from its dialog values. What
-// system creation's checkSystem refuses, this refuses in the same words.
+// system_checks refuses, this refuses in the same words.
 SystemInput systemInputOf(const Model &model, const SystemRequest &request, QString *error);
 
 // The network of that system, or the reason it cannot be built: whatever
-// checkSystem or buildNetwork refuses.
+// system_checks or buildNetwork refuses.
 BuildResult networkOf(const Model &model, const SystemRequest &request);
 
 } // namespace kinetics

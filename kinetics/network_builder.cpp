@@ -3,9 +3,11 @@
 #include "model/constants.h"
 #include "model/pattern_defaults.h"
 #include "model/species_use.h"
+#include "model/system_checks.h"
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cmath>
 #include <unordered_map>
 #include <unordered_set>
@@ -36,12 +38,6 @@ double genericOf(const std::vector<constants::Constant> &table, const std::vecto
     return 0.0;
 }
 
-struct LossSource
-{
-    std::string reaction;
-    double rate;
-};
-
 class Builder
 {
 public:
@@ -58,12 +54,11 @@ public:
             addSynthesis(s);
         for (const ComplexationInput &c : system.complexations)
             addComplexation(c);
-        result.error = addLosses();
+        addLosses();
         network.drives = drive_schedule::schedule(system.driven.size(), system.sim_time);
         network.step_time = system.step_time;
         network.sim_time = system.sim_time;
-        if (result.error.isEmpty())
-            result.network = std::move(network);
+        result.network = std::move(network);
         return result;
     }
 
@@ -102,7 +97,26 @@ private:
             if (!driven.insert(x).second)
                 return tr("Species %1 is driven twice.").arg(qt(x));
         }
-        return {};
+        return qt(system_checks::lossRateProblem(lossClaims()));
+    }
+
+    // As the design places the reactions: complexations, then syntheses.
+    std::vector<system_checks::LossClaim> lossClaims() const
+    {
+        const char *kdc = constants::productLoss(constants::complexation()).key;
+        const char *kdp = constants::productLoss(constants::synthesis()).key;
+        std::vector<system_checks::LossClaim> claims;
+        for (const ComplexationInput &c : system.complexations)
+            claims.push_back({c.product, c.name, kdc, c.constants.kdc});
+        for (const SynthesisInput &s : system.syntheses)
+            claims.push_back({s.product, s.name, kdp, s.constants.kdp});
+        // A driven product is not lost: its drive alone sets it.
+        const auto driven = [this](const system_checks::LossClaim &claim) {
+            return std::find(system.driven.begin(), system.driven.end(), claim.product)
+                   != system.driven.end();
+        };
+        claims.erase(std::remove_if(claims.begin(), claims.end(), driven), claims.end());
+        return claims;
     }
 
     static QString unknown(const std::string &reaction, const std::string &species)
@@ -191,48 +205,34 @@ private:
             addFlux(FluxKind::SensingDraw, s.name, {x}, {}, {x}, 1.0 / k.valr_act);
         for (std::size_t x : indices(s.repressors))
             addFlux(FluxKind::SensingDraw, s.name, {x}, {}, {x}, 1.0 / k.valr_rep);
-        noteLoss(s.product, s.name, k.kdp);
+        noteLoss(s.product);
     }
 
     void addComplexation(const ComplexationInput &c)
     {
         const std::vector<std::size_t> bound = indices(c.bound);
         addFlux(FluxKind::Binding, c.name, bound, {index.at(c.product)}, bound, c.constants.kp1);
-        noteLoss(c.product, c.name, c.constants.kdc);
+        noteLoss(c.product);
     }
 
     // A driven product is not lost: its drive alone sets it.
-    void noteLoss(const std::string &product, const std::string &reaction, double rate)
+    void noteLoss(const std::string &product)
     {
-        if (drive.count(product) != 0)
-            return;
-        if (losses.count(product) == 0)
+        if (drive.count(product) == 0 && lost.insert(product).second)
             loss_order.push_back(product);
-        losses[product].push_back({reaction, rate});
     }
 
-    // One loss per product, at the rate every reaction making it agrees on.
-    QString addLosses()
+    // One loss per product, at the rate its first maker in the design states;
+    // check() refused a system whose makers disagree.
+    void addLosses()
     {
+        std::unordered_map<std::string, double> rates;
+        for (const system_checks::LossClaim &claim : lossClaims())
+            rates.emplace(claim.product, claim.rate);
         for (const std::string &product : loss_order) {
-            const std::vector<LossSource> &sources = losses[product];
-            for (const LossSource &source : sources)
-                if (source.rate != sources.front().rate)
-                    return conflictingLosses(product, sources);
             const std::size_t p = index.at(product);
-            addFlux(FluxKind::SpeciesLoss, {}, {p}, {}, {p}, sources.front().rate);
+            addFlux(FluxKind::SpeciesLoss, {}, {p}, {}, {p}, rates.at(product));
         }
-        return {};
-    }
-
-    static QString conflictingLosses(const std::string &product,
-                                     const std::vector<LossSource> &sources)
-    {
-        QStringList rates;
-        for (const LossSource &source : sources)
-            rates << QStringLiteral("%1 (%2)").arg(qt(source.reaction)).arg(source.rate);
-        return tr("Species %1 is lost at different rates by the reactions that make it: %2.")
-            .arg(qt(product), rates.join(QStringLiteral(", ")));
     }
 
     const SystemInput &system;
@@ -240,7 +240,7 @@ private:
     std::unordered_map<std::string, std::size_t> index;
     std::unordered_map<std::string, int> syntheses_of;
     std::unordered_map<std::string, int> drive; // each driven species' waveform
-    std::unordered_map<std::string, std::vector<LossSource>> losses;
+    std::unordered_set<std::string> lost;
     std::vector<std::string> loss_order;
 };
 

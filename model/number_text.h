@@ -1,8 +1,16 @@
 #pragma once
 
+#include "model/narrow_string.h"
+
 #include <QString>
 
 // A number as the species list and the generated files show it: at most six
 // significant digits, the shorter of fixed and exponent notation, no trailing
 // zeros.
 QString numberText(double value);
+
+// The shortest decimal text that reads back as exactly `value`, with a point
+// in the mantissa ("2.0", "1.0e-05"). The values the user types are floats,
+// so more digits would only show the float's binary rounding (0.07 rather
+// than 0.0700000003).
+string floatText(float value);

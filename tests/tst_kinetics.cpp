@@ -261,7 +261,7 @@ void TestKinetics::refusals_data()
         << Edit([](auto &in) { in.step_time = -1; }) << QStringList{"positive"};
     QTest::newRow("two loss rates")
         << Edit([](auto &in) { in.complexations.push_back({"Y", {"B"}, "P", {1.0, 0.3}}); })
-        << QStringList{"P is lost at different rates", "G (0.1)", "Y (0.3)"};
+        << QStringList{"P would be lost at different rates", "Y (kdc 0.3)", "G (dP 0.1)"};
 }
 
 void TestKinetics::refusals()

@@ -83,6 +83,7 @@ private slots:
     void simulated();
     void refusals_data();
     void refusals();
+    void designNamesDoNotStopThePreview();
     void testBenchStatesTheSameStorage();
     void randomDesignsStateTheKineticsNetwork_data();
     void randomDesignsStateTheKineticsNetwork();
@@ -219,9 +220,7 @@ void TestModelNetwork::refusals_data()
     QTest::newRow("unknown reaction") << requestOf({"G", "Nope"})
                                       << "No stored reaction has the name \"Nope\"";
     QTest::newRow("reaction twice")
-        << requestOf({"G", "G"})
-        << "Names collide in the generated code: \"E_G\" names the entity of reaction G twice; "
-           "\"G\" names the instance of reaction G twice";
+        << requestOf({"G", "G"}) << "Reactions chosen more than once: \"G\"";
     QTest::newRow("driven outside the system")
         << requestOf({"G"}, {"Zed"}) << "Variable species that no chosen reaction names: \"Zed\"";
     Names many;
@@ -246,6 +245,24 @@ void TestModelNetwork::refusals()
     const kinetics::BuildResult built = kinetics::networkOf(model, request);
     QCOMPARE(built.error, reason);
     QVERIFY(built.network.states.empty());
+}
+
+// A system named like one of its species cannot be written, as the names
+// would collide in the design; its network is sound, and the preview runs it.
+void TestModelNetwork::designNamesDoNotStopThePreview()
+{
+    Model model;
+    addSpecies(model, "Act", 1.0f);
+    addSpecies(model, "Gfp", 0.0f);
+    addGene(model, "G", {"Act"}, {}, "Gfp");
+    SystemRequest request = requestOf({"G"});
+    request.name = "Gfp";
+    QCOMPARE(checkSystem(model, request),
+             std::vector<string>{"Names collide in the generated code: \"Gfp\" names the nature "
+                                 "of species Gfp and the test bench architecture of system Gfp"});
+    const kinetics::BuildResult built = kinetics::networkOf(model, request);
+    QVERIFY2(built.ok(), qPrintable(built.error));
+    QVERIFY(built.network.stateIndex("Gfp"));
 }
 
 namespace {

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "model/narrow_string.h"
+
+#include <cstddef>
+#include <vector>
+
+class Model;
+struct Reaction;
+struct SystemRequest;
+
+// What makes a system request unusable whatever is done with it afterwards:
+// design generation, the preview and the SBML export all refuse it, in these
+// words. Each check answers why, or nothing (an empty text) when it passes.
+namespace system_checks {
+
+// The simulator counts time in whole femtoseconds: drive switches closer
+// together than this would fall on one instant, the first of them at 0.
+inline constexpr double kDriveResolution = 1e-15; // seconds
+
+// The names quoted and separated by commas, as the answers list them.
+string quotedList(const std::vector<string> &names);
+
+// The stored reaction of each name, nullptr where none has it.
+std::vector<const Reaction *> chosenReactions(const Model &model,
+                                              const std::vector<string> &names);
+
+// The system's name becomes identifiers and file names.
+string systemNameProblem(const string &name);
+
+// `resolved` is chosenReactions(names).
+string unknownReactionsProblem(const std::vector<string> &names,
+                               const std::vector<const Reaction *> &resolved);
+
+// The test bench counts through the driven species in binary.
+string drivenCountProblem(std::size_t driven_count);
+
+// Both times finite and positive, the step shorter than the simulation.
+string timingProblem(double step_time, double simulation_time);
+
+// Why the test bench cannot drive `driven_count` species over
+// `simulation_time` seconds with switch times that are distinct and positive
+// (always fine without driven species). The last driven species switches
+// every simulation_time / 2^driven_count.
+string driveProblem(std::size_t driven_count, double simulation_time);
+
+// A synthesis whose messenger RNA loss rate is 0.
+string messengerLossProblem(const std::vector<const Reaction *> &reactions);
+
+// Driven species that none of the reactions names.
+string strangersProblem(const std::vector<const Reaction *> &reactions,
+                        const std::vector<string> &driven);
+
+// A reaction named twice in one request.
+string repeatedReactionsProblem(const std::vector<string> &names);
+
+// A species driven twice in one request.
+string repeatedDrivenProblem(const std::vector<string> &driven);
+
+// One reaction stating the loss rate of its product.
+struct LossClaim
+{
+    string product;
+    string reaction;
+    const char *key; // the constant as the dialog names it: dP, kdc
+    double rate;     // per second
+};
+
+// The claims of the reactions on the products that are not driven, in the
+// order the test bench places the reactions: complexations, then syntheses.
+std::vector<LossClaim> lossClaims(const std::vector<const Reaction *> &reactions,
+                                  const std::vector<string> &driven);
+
+// Products that their reactions would lose at different rates. The design
+// states rates in single precision, so rates that agree there are one rate.
+string lossRateProblem(const std::vector<LossClaim> &claims);
+
+// The checks on the request itself, in order: its name, unknown reactions,
+// the number of driven species, the timing, the drive, messenger loss.
+string requestProblem(const Model &model, const SystemRequest &request);
+
+// Every check above, in order: the request's, then driven species outside
+// it, repeated names and loss rates. The first problem found, or nothing.
+string systemProblem(const Model &model, const SystemRequest &request);
+
+} // namespace system_checks

@@ -1,0 +1,275 @@
+#include "model/model.h"
+#include "model/number_text.h"
+#include "model/system_checks.h"
+
+#include <QtTest>
+
+#include <cmath>
+#include <limits>
+
+using Names = std::vector<std::string>;
+using Claims = std::vector<system_checks::LossClaim>;
+Q_DECLARE_METATYPE(Claims)
+Q_DECLARE_METATYPE(SystemRequest)
+
+namespace {
+
+// The dialog's synthesis values in table order: Ka, Kr, na, nr, ktr, ktl, dmRNA, dP.
+std::vector<double> geneConstants(double dmRNA, double dP)
+{
+    return {0.2, 0.02, 2, -2, 0.1, 0.1, dmRNA, dP};
+}
+
+void addReaction(Model &model, const string &name, ReactionType type, const Names &inputs,
+                 const string &product, const std::vector<double> &constants)
+{
+    ReactionRequest request;
+    request.name = name;
+    request.type = type;
+    request.inputs = inputs;
+    request.product = product;
+    request.constants = constants;
+    QCOMPARE(QString::fromStdString(model.addReaction(request)), QString());
+}
+
+// Gfp is made by Make (dP 0.1), MakeToo (dP 0.19) and Glue (kdc 0.1); Bind
+// binds it with Cro; Silent's messenger RNA is never lost.
+void fillModel(Model &model)
+{
+    for (const char *name : {"LacI", "TetR", "Gfp", "Cro", "GfpCro", "Mir"})
+        QCOMPARE(QString::fromStdString(model.addSpecies(name, 1.0f)), QString());
+    addReaction(model, "Make", SynthesisType, {"LacI"}, "Gfp", geneConstants(0.1, 0.1));
+    addReaction(model, "MakeToo", SynthesisType, {"Cro"}, "Gfp", geneConstants(0.1, 0.19));
+    addReaction(model, "Glue", ComplexationType, {"LacI", "TetR"}, "Gfp", {1.0, 0.1});
+    addReaction(model, "Bind", ComplexationType, {"Gfp", "Cro"}, "GfpCro", {1.0, 0.01});
+    addReaction(model, "Silent", SynthesisType, {"LacI"}, "Mir", geneConstants(0.0, 0.1));
+}
+
+SystemRequest requestOf(const Names &reactions, const Names &driven = {},
+                        double simulation_time = 200.0, double step_time = 0.5)
+{
+    return {"Sys", reactions, driven, simulation_time, step_time};
+}
+
+Names numbered(const char *prefix, int count)
+{
+    Names names;
+    for (int i = 1; i <= count; ++i)
+        names.push_back(prefix + std::to_string(i));
+    return names;
+}
+
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+const double kInfinity = std::numeric_limits<double>::infinity();
+
+} // namespace
+
+class TestSystemChecks : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void systemProblem_data();
+    void systemProblem();
+    void timing_data();
+    void timing();
+    void drive_data();
+    void drive();
+    void drivenCount_data();
+    void drivenCount();
+    void lossRates_data();
+    void lossRates();
+    void floatText_data();
+    void floatText();
+};
+
+// Every check through the one entry that the preview and the SBML export
+// use; each row breaks one rule, or none.
+void TestSystemChecks::systemProblem_data()
+{
+    QTest::addColumn<SystemRequest>("request");
+    QTest::addColumn<QString>("problem");
+
+    QTest::newRow("usable") << requestOf({"Make", "Bind"}, {"LacI"}) << "";
+    SystemRequest unnamed = requestOf({"Make"});
+    unnamed.name = "";
+    QTest::newRow("empty name")
+        << unnamed << "The system name cannot be used: The name is empty";
+    SystemRequest reserved = requestOf({"Nope"});
+    reserved.name = "signal";
+    QTest::newRow("reserved name, before the unknown reaction")
+        << reserved
+        << "The system name cannot be used: The name \"signal\" is a reserved word of VHDL-AMS";
+    QTest::newRow("unknown reactions") << requestOf({"Make", "Nope", "Zip"}, {}, 0.0)
+                                       << "No stored reaction has the name \"Nope\", \"Zip\"";
+    QTest::newRow("reaction in another case")
+        << requestOf({"make"}) << "No stored reaction has the name \"make\"";
+    QTest::newRow("17 driven species") << requestOf({"Make"}, numbered("V", 17))
+                                       << "Too many variable species: 17 given, at most 16";
+    QTest::newRow("step time not smaller") << requestOf({"Make"}, {}, 5.0, 5.0)
+        << "The step time 5 s is not smaller than the simulation time 5 s";
+    QTest::newRow("drive faster than a femtosecond")
+        << requestOf({"Make"}, {"LacI"}, 1.9e-15, 1e-16)
+        << "The simulation time 1.9e-15 s is too short for 1 driven species: their switches "
+           "would lie 9.5e-16 s apart, less than the simulator's time resolution of 1e-15 s";
+    QTest::newRow("messenger RNA never lost") << requestOf({"Make", "Silent"})
+        << "The messenger RNA of \"Silent\" would never be lost (dmRNA 0): the design states "
+           "that loss as a resistance of 1/dmRNA, which no simulator elaborates at 0";
+    QTest::newRow("driven species outside the system")
+        << requestOf({"Make"}, {"Cro", "LacI", "Nope"})
+        << "Variable species that no chosen reaction names: \"Cro\", \"Nope\"";
+    QTest::newRow("reaction chosen twice")
+        << requestOf({"Make", "Bind", "Make", "Bind", "Make"})
+        << "Reactions chosen more than once: \"Make\", \"Bind\"";
+    QTest::newRow("species driven twice") << requestOf({"Make"}, {"LacI", "Gfp", "LacI"})
+        << "Variable species chosen more than once: \"LacI\"";
+    QTest::newRow("two syntheses, two loss rates") << requestOf({"Make", "MakeToo"})
+        << "Species Gfp would be lost at different rates by the reactions that make it: "
+           "Make (dP 0.1), MakeToo (dP 0.19)";
+    QTest::newRow("the complexation listed first") << requestOf({"MakeToo", "Glue"})
+        << "Species Gfp would be lost at different rates by the reactions that make it: "
+           "Glue (kdc 0.1), MakeToo (dP 0.19)";
+    QTest::newRow("a synthesis and a complexation agree") << requestOf({"Make", "Glue"}) << "";
+    QTest::newRow("a driven product is not lost")
+        << requestOf({"Make", "MakeToo", "Glue"}, {"Gfp"}) << "";
+}
+
+void TestSystemChecks::systemProblem()
+{
+    QFETCH(SystemRequest, request);
+    QFETCH(QString, problem);
+    Model model;
+    fillModel(model);
+    QCOMPARE(QString::fromStdString(system_checks::systemProblem(model, request)), problem);
+}
+
+void TestSystemChecks::timing_data()
+{
+    QTest::addColumn<double>("step");
+    QTest::addColumn<double>("simulation");
+    QTest::addColumn<QString>("problem");
+
+    QTest::newRow("usable") << 0.5 << 200.0 << "";
+    QTest::newRow("tiny but ordered") << 1e-300 << 2e-300 << "";
+    QTest::newRow("simulation time NaN")
+        << 0.1 << kNaN << "The simulation time nan s is not a finite number";
+    QTest::newRow("simulation time -inf")
+        << 0.1 << -kInfinity << "The simulation time -inf s is not a finite number";
+    QTest::newRow("step time +inf")
+        << kInfinity << 1000.0 << "The step time inf s is not a finite number";
+    QTest::newRow("simulation time 0") << 0.1 << 0.0 << "The simulation time 0 s is not positive";
+    QTest::newRow("both negative, the simulation time told")
+        << -1.0 << -2.0 << "The simulation time -2 s is not positive";
+    QTest::newRow("step time -0.1") << -0.1 << 1000.0 << "The step time -0.1 s is not positive";
+    QTest::newRow("step time longer")
+        << 10.0 << 5.0 << "The step time 10 s is not smaller than the simulation time 5 s";
+}
+
+void TestSystemChecks::timing()
+{
+    QFETCH(double, step);
+    QFETCH(double, simulation);
+    QFETCH(QString, problem);
+    QCOMPARE(QString::fromStdString(system_checks::timingProblem(step, simulation)), problem);
+}
+
+// The last of n driven species switches every simulation time / 2^n, which
+// must be at least one femtosecond.
+void TestSystemChecks::drive_data()
+{
+    QTest::addColumn<int>("driven");
+    QTest::addColumn<double>("simulation");
+    QTest::addColumn<QString>("problem");
+
+    QTest::newRow("nothing driven, any time") << 0 << 1e-300 << "";
+    QTest::newRow("one species, switches 1 fs apart") << 1 << 2e-15 << "";
+    QTest::newRow("two species, switches 0.975 fs apart") << 2 << 3.9e-15
+        << "The simulation time 3.9e-15 s is too short for 2 driven species: their switches "
+           "would lie 9.75e-16 s apart, less than the simulator's time resolution of 1e-15 s";
+    // 2^16 femtoseconds.
+    QTest::newRow("sixteen species, 65536 fs") << 16 << 6.5536e-11 << "";
+    QTest::newRow("ten thousand species") << 10000 << 1.0
+        << "The simulation time 1 s is too short for 10000 driven species: their switches "
+           "would lie 0 s apart, less than the simulator's time resolution of 1e-15 s";
+}
+
+void TestSystemChecks::drive()
+{
+    QFETCH(int, driven);
+    QFETCH(double, simulation);
+    QFETCH(QString, problem);
+    QCOMPARE(QString::fromStdString(system_checks::driveProblem(size_t(driven), simulation)),
+             problem);
+}
+
+void TestSystemChecks::drivenCount_data()
+{
+    QTest::addColumn<int>("driven");
+    QTest::addColumn<QString>("problem");
+
+    QTest::newRow("none") << 0 << "";
+    QTest::newRow("sixteen") << 16 << "";
+    QTest::newRow("seventeen") << 17 << "Too many variable species: 17 given, at most 16";
+}
+
+void TestSystemChecks::drivenCount()
+{
+    QFETCH(int, driven);
+    QFETCH(QString, problem);
+    QCOMPARE(QString::fromStdString(system_checks::drivenCountProblem(size_t(driven))), problem);
+}
+
+// The design states each rate as a float: rates one float holds are one rate.
+void TestSystemChecks::lossRates_data()
+{
+    QTest::addColumn<Claims>("claims");
+    QTest::addColumn<QString>("problem");
+
+    QTest::newRow("no claims") << Claims{} << "";
+    QTest::newRow("one maker") << Claims{{"P", "G", "dP", 0.3}} << "";
+    QTest::newRow("equal rates") << Claims{{"P", "G", "dP", 0.1}, {"P", "X", "kdc", 0.1}} << "";
+    // 0.1 and 0.1 + 1e-12 round to the same float, 0x3dcccccd.
+    QTest::newRow("equal as floats")
+        << Claims{{"P", "G", "dP", 0.1}, {"P", "H", "dP", 0.1 + 1e-12}} << "";
+    QTest::newRow("different rates")
+        << Claims{{"P", "X", "kdc", 0.3}, {"Q", "H", "dP", 0.2}, {"P", "G", "dP", 0.1}}
+        << "Species P would be lost at different rates by the reactions that make it: "
+           "X (kdc 0.3), G (dP 0.1)";
+    QTest::newRow("two products, each told")
+        << Claims{{"Q", "H", "dP", 1.0}, {"P", "G", "dP", 0.1}, {"Q", "K", "dP", 0.5},
+                  {"P", "X", "kdc", 1e-5}, {"P", "Y", "kdc", 0.1}}
+        << "Species Q would be lost at different rates by the reactions that make it: "
+           "H (dP 1.0), K (dP 0.5); Species P would be lost at different rates by the "
+           "reactions that make it: G (dP 0.1), X (kdc 1.0e-05), Y (kdc 0.1)";
+}
+
+void TestSystemChecks::lossRates()
+{
+    QFETCH(Claims, claims);
+    QFETCH(QString, problem);
+    QCOMPARE(QString::fromStdString(system_checks::lossRateProblem(claims)), problem);
+}
+
+void TestSystemChecks::floatText_data()
+{
+    QTest::addColumn<float>("value");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("fraction") << 0.07f << "0.07";
+    QTest::newRow("whole") << 2.0f << "2.0";
+    QTest::newRow("negative zero") << -0.0f << "0.0";
+    QTest::newRow("small") << 1e-05f << "1.0e-05";
+    QTest::newRow("large") << 2.5e7f << "2.5e+07";
+    QTest::newRow("a third: eight digits") << 1.0f / 3 << "0.33333334";
+    QTest::newRow("negative") << -2.5f << "-2.5";
+}
+
+void TestSystemChecks::floatText()
+{
+    QFETCH(float, value);
+    QFETCH(QString, text);
+    QCOMPARE(QString::fromStdString(::floatText(value)), text);
+}
+
+QTEST_GUILESS_MAIN(TestSystemChecks)
+#include "tst_system_checks.moc"
