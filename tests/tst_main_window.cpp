@@ -132,7 +132,8 @@ void TestMainWindow::addSpecies(const QString &name, double value)
 void TestMainWindow::addComplexation(const QString &name, const QStringList &species,
                                      const QString &result)
 {
-    emit window->contract().addReactionRequestFromUi(reactionRequest(name, ComplexationType, species, result, {}, {}, {}));
+    emit window->contract().addReactionRequestFromUi(
+        reactionRequest(name, ComplexationType, species, result, {}, {}, {}));
 }
 
 void TestMainWindow::select(QTreeWidget *list, const QString &name)
@@ -411,8 +412,9 @@ void TestMainWindow::removeUsedSpeciesAsks()
     for (const char *name : {"Gfp", "LacI", "Pair", "TetR", "Mir", "Cro", "Spare"})
         addSpecies(name, 1);
     addComplexation("Bind", {"Gfp", "LacI"}, "Pair");
-    emit window->contract().addReactionRequestFromUi(reactionRequest("MakeCro", SynthesisType, {"Gfp"}, "Cro", {"TetR"},
-                                          {0.2f, 0.02f, 2, -2, 0.1f, 0.1f, 0.1f, 0.1f}, {"Mir"}));
+    emit window->contract().addReactionRequestFromUi(
+        reactionRequest("MakeCro", SynthesisType, {"Gfp"}, "Cro", {"TetR"},
+                        {0.2f, 0.02f, 2, -2, 0.1f, 0.1f, 0.1f, 0.1f}, {"Mir"}));
     QCOMPARE(reactionsList()->topLevelItemCount(), 2);
     driver->takeBoxes();
     const QStringList reaction_rows = rows(reactionsList());
@@ -623,8 +625,8 @@ void TestMainWindow::reactionRows()
 
     // Each kind sends as many constants as its dialog has.
     const QList<float> constants(type == SynthesisType ? 8 : 2, 0.1f);
-    emit window->contract().addReactionRequestFromUi(reactionRequest("R1", type, speciesin, "Cro", speciesoptional,
-                                          constants, {"Mir"}));
+    emit window->contract().addReactionRequestFromUi(
+        reactionRequest("R1", type, speciesin, "Cro", speciesoptional, constants, {"Mir"}));
 
     expectBox(QMessageBox::Information, "Reaction added",
               "The Reaction R1 has been added successfully");
@@ -699,7 +701,8 @@ void TestMainWindow::creationBoxShowsReasons()
     driver->takeBoxes();
     errors->clear();
 
-    emit window->contract().createSystemRequestFromUi(systemRequest("Toggle", reactions, {}, {0.1, 1000}));
+    emit window->contract().createSystemRequestFromUi(
+        systemRequest("Toggle", reactions, {}, {0.1, 1000}));
 
     if (reason.isEmpty())
         reason = locatePatternFolder().missingText();

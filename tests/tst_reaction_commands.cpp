@@ -231,10 +231,10 @@ void TestReactionCommands::systemDialogGetsEveryReactionRow()
 {
     for (const char *species : {"LacI", "TetR", "Gfp", "Cro", "GfpCro"})
         addSpecies(species);
-    emit window->contract().addReactionRequestFromUi(reactionRequest("MakeGfp", SynthesisType, {"LacI"}, "Gfp", {"TetR"},
-                                          QList<float>(8, 0.1f), {}));
-    emit window->contract().addReactionRequestFromUi(reactionRequest("Bind", ComplexationType, {"Gfp", "Cro"}, "GfpCro", {},
-                                          {}, {}));
+    emit window->contract().addReactionRequestFromUi(reactionRequest(
+        "MakeGfp", SynthesisType, {"LacI"}, "Gfp", {"TetR"}, QList<float>(8, 0.1f), {}));
+    emit window->contract().addReactionRequestFromUi(
+        reactionRequest("Bind", ComplexationType, {"Gfp", "Cro"}, "GfpCro", {}, {}, {}));
     driver->takeBoxes();
 
     QStringList offered;
@@ -289,8 +289,8 @@ void TestReactionCommands::systemRequestThroughItsDialog()
 
     for (const char *species : {"LacI", "TetR", "Gfp"})
         addSpecies(species);
-    emit window->contract().addReactionRequestFromUi(reactionRequest("MakeGfp", SynthesisType, {"LacI"}, "Gfp", {"TetR"},
-                                          QList<float>(8, 0.1f), {}));
+    emit window->contract().addReactionRequestFromUi(reactionRequest(
+        "MakeGfp", SynthesisType, {"LacI"}, "Gfp", {"TetR"}, QList<float>(8, 0.1f), {}));
     driver->takeBoxes();
     QSignalSpy requests(&window->contract(), &WindowContract::createSystemRequestFromUi);
 

@@ -201,8 +201,10 @@ void TestSystemDialog::variableSpeciesStaysWhileReactionsArrive()
     dialog->findChild<QLineEdit *>("system_name")->setText("Sys");
     press("button_create_system");
     QCOMPARE(requests->size(), 1);
-    QCOMPARE(request_fields::ofSystem(requests->first()).at(1).toStringList(), QStringList({"Bind", "MakeGfp", "MakeTetR"}));
-    QCOMPARE(request_fields::ofSystem(requests->first()).at(2).toStringList(), QStringList({"TetR"}));
+    QCOMPARE(request_fields::ofSystem(requests->first()).at(1).toStringList(),
+             QStringList({"Bind", "MakeGfp", "MakeTetR"}));
+    QCOMPARE(request_fields::ofSystem(requests->first()).at(2).toStringList(),
+             QStringList({"TetR"}));
 }
 
 void TestSystemDialog::movingSpeciesDerivesNothing()
@@ -228,7 +230,8 @@ void TestSystemDialog::timesAreSentStepFirst()
     press("button_create_system");
 
     QCOMPARE(requests->size(), 1);
-    QCOMPARE(request_fields::ofSystem(requests->first()).at(3).value<QList<double>>(), QList<double>({2.5, 500}));
+    QCOMPARE(request_fields::ofSystem(requests->first()).at(3).value<QList<double>>(),
+             QList<double>({2.5, 500}));
     QVERIFY(request_fields::ofSystem(requests->first()).at(2).toStringList().isEmpty());
 }
 
@@ -344,8 +347,10 @@ void TestSystemDialog::confirmChecks()
         QVERIFY(driver->takeBoxes().isEmpty());
         QCOMPARE(requests->size(), 1);
         QCOMPARE(request_fields::ofSystem(requests->first()).at(0).toString(), name);
-        QCOMPARE(request_fields::ofSystem(requests->first()).at(1).toStringList(), QStringList({"MakeGfp"}));
-        QCOMPARE(request_fields::ofSystem(requests->first()).at(3).value<QList<double>>(), QList<double>({step, end}));
+        QCOMPARE(request_fields::ofSystem(requests->first()).at(1).toStringList(),
+                 QStringList({"MakeGfp"}));
+        QCOMPARE(request_fields::ofSystem(requests->first()).at(3).value<QList<double>>(),
+                 QList<double>({step, end}));
         QVERIFY(!dialog->isVisible());
         return;
     }
