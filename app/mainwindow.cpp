@@ -10,8 +10,8 @@
 #include "dialogs/tree_lists.h"
 #include "app/help_menu.h"
 #include "app/lazy_parts.h"
-#include "app/window_size.h"
 #include "app/manager.h"
+#include "app/window_size.h"
 #include "generate/pattern_location.h"
 #include "model/model.h"
 #include "model/number_text.h"
@@ -151,7 +151,7 @@ void report(QWidget *window, bool res, const ResultTexts &texts, const QString &
 
 MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent), ui(std::make_unique<Ui::MainWindow>()),
-      requests(new WindowContract(this))
+      channel(new WindowContract(this))
 {
     ui->setupUi(this);
     connectAnswers();
@@ -168,20 +168,20 @@ MainWindow::~MainWindow() = default;
 
 void MainWindow::connectAnswers()
 {
-    connect(requests, &WindowContract::modelReasons, this, &MainWindow::modelReasons);
-    connect(requests, &WindowContract::speciesAddingResult, this,
+    connect(channel, &WindowContract::modelReasons, this, &MainWindow::modelReasons);
+    connect(channel, &WindowContract::speciesAddingResult, this,
             &MainWindow::speciesAddingResult);
-    connect(requests, &WindowContract::speciesRemovingResult, this,
+    connect(channel, &WindowContract::speciesRemovingResult, this,
             &MainWindow::speciesRemovingResult);
-    connect(requests, &WindowContract::speciesModifiingResult, this,
+    connect(channel, &WindowContract::speciesModifiingResult, this,
             &MainWindow::speciesModifiingResult);
-    connect(requests, &WindowContract::reactionAddingResult, this,
+    connect(channel, &WindowContract::reactionAddingResult, this,
             &MainWindow::reactionAddingResult);
-    connect(requests, &WindowContract::reactionRemovingResult, this,
+    connect(channel, &WindowContract::reactionRemovingResult, this,
             &MainWindow::reactionRemovingResult);
-    connect(requests, &WindowContract::systemCreationResult, this,
+    connect(channel, &WindowContract::systemCreationResult, this,
             &MainWindow::systemCreationResult);
-    connect(requests, &WindowContract::modelChanged, this, [this] { setWindowModified(true); });
+    connect(channel, &WindowContract::modelChanged, this, [this] { setWindowModified(true); });
 }
 
 void MainWindow::runOnce(QDialog &opened)
@@ -248,7 +248,7 @@ void MainWindow::showModel(const Model &model)
 void MainWindow::on_add_species_clicked()
 {
     const auto opened = std::make_unique<addSpeciesDialog>();
-    connect(opened.get(), &addSpeciesDialog::addSpeciesRequestFromDia, requests,
+    connect(opened.get(), &addSpeciesDialog::addSpeciesRequestFromDia, channel,
             &WindowContract::addSpeciesRequestFromUi);
     runOnce(*opened);
 }
@@ -260,7 +260,7 @@ void MainWindow::on_modify_species_clicked()
         return;
     const auto opened = std::make_unique<modifySpeciesDial>(nullptr, row->text(kNameColumn),
                                                             row->text(kValueColumn));
-    connect(opened.get(), &modifySpeciesDial::modifySpeciesRequestFromDia, requests,
+    connect(opened.get(), &modifySpeciesDial::modifySpeciesRequestFromDia, channel,
             &WindowContract::modifySpeciesRequestFromUi);
     runOnce(*opened);
 }
@@ -292,13 +292,13 @@ void MainWindow::on_remove_species_clicked()
         && !askYesNo(this, tr(kRemoveUsedSpeciesTitle),
                      tr(kRemoveUsedSpeciesText).arg(widen(name), users.join(QStringLiteral(", ")))))
         return;
-    emit requests->removeSpeciesRequestFromUi(name);
+    emit channel->removeSpeciesRequestFromUi(name);
 }
 
 void MainWindow::on_remove_reactions_clicked()
 {
     if (const QTreeWidgetItem *row = ui->Reactions_list->currentItem())
-        emit requests->removeReactionRequestFromUi(narrow(row->text(kNameColumn)));
+        emit channel->removeReactionRequestFromUi(narrow(row->text(kNameColumn)));
 }
 
 void MainWindow::on_add_reactions_clicked()
@@ -316,12 +316,12 @@ void MainWindow::on_add_reactions_clicked()
         return;
     if (kind == tr(kComplexationKind)) {
         const auto opened = std::make_unique<complexDialog>(species);
-        connect(opened.get(), &complexDialog::addCplxRequestFromDia, requests,
+        connect(opened.get(), &complexDialog::addCplxRequestFromDia, channel,
                 &WindowContract::addReactionRequestFromUi);
         runOnce(*opened);
     } else if (kind == tr(kSynthesisKind)) {
         const auto opened = std::make_unique<synthDialog>(species);
-        connect(opened.get(), &synthDialog::addSynthRequestFromDia, requests,
+        connect(opened.get(), &synthDialog::addSynthRequestFromDia, channel,
                 &WindowContract::addReactionRequestFromUi);
         runOnce(*opened);
     }
@@ -329,12 +329,15 @@ void MainWindow::on_add_reactions_clicked()
 
 void MainWindow::on_commandLinkButton_clicked()
 {
+    // The reactions as the list shows them, with the species each takes in:
+    // a synthesis' activators and repressors, or the species bound.
     QList<ReactionChoice> reactions;
     if (manager)
         for (const auto &reaction : manager->reactionStore())
-            reactions << ReactionChoice{reactionRowOf(*reaction), namesOf(reaction->getSpeciesIn())};
+            reactions << ReactionChoice{reactionRowOf(*reaction),
+                                        namesOf(reaction->getSpeciesIn())};
     const auto opened = std::make_unique<systemDialog>(reactions);
-    connect(opened.get(), &systemDialog::createSystemRequestFromDia, requests,
+    connect(opened.get(), &systemDialog::createSystemRequestFromDia, channel,
             &WindowContract::createSystemRequestFromUi);
     connect(opened.get(), &systemDialog::simulateSystemRequestFromDia, this,
             &MainWindow::simulateSystem);

@@ -37,7 +37,7 @@ public:
     // Warns when the search for the pattern files found none.
     void reportPatternLocation(const PatternLocation &location);
     // What the window asks the Manager and what it is answered.
-    WindowContract &contract() { return *requests; }
+    WindowContract &contract() { return *channel; }
     // The Manager that holds the model the File menu opens and saves and the
     // system dialog offers; it must outlive the window's use of it.
     void attachManager(Manager &model_holder);
@@ -108,7 +108,7 @@ private:
     void simulateSystem(const SystemRequest &request);
 
     std::unique_ptr<Ui::MainWindow> ui;
-    WindowContract *requests; // a child of the window
+    WindowContract *channel; // a child of the window
     // The dialog opened last, while it lives.
     QPointer<QDialog> dialog;
 
