@@ -1,6 +1,6 @@
 #include "app/linked_parts.h"
 
-#include "app/plot_window.h"
+#include "plot/plot_window.h"
 #include "io/model_file.h"
 #include "io/sbml_export.h"
 #include "io/sbml_import.h"

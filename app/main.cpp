@@ -3,7 +3,7 @@
 #include "generate/paths.h"
 #include "generate/pattern_location.h"
 #include "generate/publish_journal.h"
-#include "model/manager.h"
+#include "app/manager.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -101,7 +101,7 @@ int main(int argc, char *argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral("tolvane"));
     repairOutputFolder(paths::kGeneratedDir);
     MainWindow window;
-    Manager manager(&window);
+    Manager manager(window.contract());
     window.attachManager(manager);
     window.show();
     window.reportPatternLocation(locatePatternFolder());

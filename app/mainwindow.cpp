@@ -10,9 +10,9 @@
 #include "dialogs/tree_lists.h"
 #include "app/help_menu.h"
 #include "app/lazy_parts.h"
+#include "app/manager.h"
 #include "app/window_size.h"
 #include "generate/pattern_location.h"
-#include "model/manager.h"
 #include "model/model.h"
 #include "model/number_text.h"
 #include "model/reaction.h"
@@ -124,7 +124,7 @@ QStringList reactionRow(const QString &name, int type, const QStringList &specie
         return {name, MainWindow::tr(kComplexationKind), speciesin.join(QLatin1Char(' ')),
                 speciesout};
     case SynthesisType:
-        // The system dialog reads the "Act:" and "Rep:" marks back: not translated.
+        // The "Act:" and "Rep:" marks are shown as they are, not translated.
         return {name, MainWindow::tr(kSynthesisKind),
                 QLatin1String("Act: ") + speciesin.join(QLatin1Char(' ')) + QLatin1String(" Rep: ")
                     + speciesoptional.join(QLatin1Char(' ')),
@@ -149,9 +149,11 @@ void report(QWidget *window, bool res, const ResultTexts &texts, const QString &
 } // namespace
 
 MainWindow::MainWindow(QWidget *parent)
-    : QMainWindow(parent), ui(std::make_unique<Ui::MainWindow>())
+    : QMainWindow(parent), ui(std::make_unique<Ui::MainWindow>()),
+      channel(new WindowContract(this))
 {
     ui->setupUi(this);
+    connectAnswers();
     setWindowIcon(programIcon());
     setFixedSize(window_size::kWidth, window_size::kHeight);
     setUpList(ui->Species_list);
@@ -163,6 +165,24 @@ MainWindow::MainWindow(QWidget *parent)
 
 MainWindow::~MainWindow() = default;
 
+void MainWindow::connectAnswers()
+{
+    connect(channel, &WindowContract::modelReasons, this, &MainWindow::modelReasons);
+    connect(channel, &WindowContract::speciesAddingResult, this,
+            &MainWindow::speciesAddingResult);
+    connect(channel, &WindowContract::speciesRemovingResult, this,
+            &MainWindow::speciesRemovingResult);
+    connect(channel, &WindowContract::speciesModifiingResult, this,
+            &MainWindow::speciesModifiingResult);
+    connect(channel, &WindowContract::reactionAddingResult, this,
+            &MainWindow::reactionAddingResult);
+    connect(channel, &WindowContract::reactionRemovingResult, this,
+            &MainWindow::reactionRemovingResult);
+    connect(channel, &WindowContract::systemCreationResult, this,
+            &MainWindow::systemCreationResult);
+    connect(channel, &WindowContract::modelChanged, this, [this] { setWindowModified(true); });
+}
+
 void MainWindow::runOnce(QDialog &opened)
 {
     dialog = &opened;
@@ -170,6 +190,14 @@ void MainWindow::runOnce(QDialog &opened)
 }
 
 namespace {
+
+QStringList widenAll(const std::vector<string> &texts)
+{
+    QStringList wide;
+    for (const string &text : texts)
+        wide << widen(text);
+    return wide;
+}
 
 QStringList namesOf(const std::vector<Species> &species)
 {
@@ -215,8 +243,8 @@ void MainWindow::showModel(const Model &model)
 void MainWindow::on_add_species_clicked()
 {
     const auto opened = std::make_unique<addSpeciesDialog>();
-    connect(opened.get(), &addSpeciesDialog::addSpeciesRequestFromDia, this,
-            &MainWindow::requestFromAddSpeciesDia);
+    connect(opened.get(), &addSpeciesDialog::addSpeciesRequestFromDia, channel,
+            &WindowContract::addSpeciesRequestFromUi);
     runOnce(*opened);
 }
 
@@ -227,8 +255,8 @@ void MainWindow::on_modify_species_clicked()
         return;
     const auto opened = std::make_unique<modifySpeciesDial>(nullptr, row->text(kNameColumn),
                                                             row->text(kValueColumn));
-    connect(opened.get(), &modifySpeciesDial::modifySpeciesRequestFromDia, this,
-            &MainWindow::requestFromModifySpeciesDia);
+    connect(opened.get(), &modifySpeciesDial::modifySpeciesRequestFromDia, channel,
+            &WindowContract::modifySpeciesRequestFromUi);
     runOnce(*opened);
 }
 
@@ -259,13 +287,13 @@ void MainWindow::on_remove_species_clicked()
         && !askYesNo(this, tr(kRemoveUsedSpeciesTitle),
                      tr(kRemoveUsedSpeciesText).arg(widen(name), users.join(QStringLiteral(", ")))))
         return;
-    emit removeSpeciesRequestFromUi(name);
+    emit channel->removeSpeciesRequestFromUi(name);
 }
 
 void MainWindow::on_remove_reactions_clicked()
 {
     if (const QTreeWidgetItem *row = ui->Reactions_list->currentItem())
-        emit removeReactionRequestFromUi(narrow(row->text(kNameColumn)));
+        emit channel->removeReactionRequestFromUi(narrow(row->text(kNameColumn)));
 }
 
 void MainWindow::on_add_reactions_clicked()
@@ -283,70 +311,42 @@ void MainWindow::on_add_reactions_clicked()
         return;
     if (kind == tr(kComplexationKind)) {
         const auto opened = std::make_unique<complexDialog>(species);
-        connect(opened.get(), &complexDialog::addCplxRequestFromDia, this,
-                &MainWindow::requestFromCplxDia);
+        connect(opened.get(), &complexDialog::addCplxRequestFromDia, channel,
+                &WindowContract::addReactionRequestFromUi);
         runOnce(*opened);
     } else if (kind == tr(kSynthesisKind)) {
         const auto opened = std::make_unique<synthDialog>(species);
-        connect(opened.get(), &synthDialog::addSynthRequestFromDia, this,
-                &MainWindow::requestFromSynthDia);
+        connect(opened.get(), &synthDialog::addSynthRequestFromDia, channel,
+                &WindowContract::addReactionRequestFromUi);
         runOnce(*opened);
     }
 }
 
 void MainWindow::on_commandLinkButton_clicked()
 {
-    QList<QTreeWidgetItem *> reactions;
-    for (int i = 0; i < ui->Reactions_list->topLevelItemCount(); ++i)
-        reactions << ui->Reactions_list->topLevelItem(i);
+    // The reactions as the list shows them, with the species each takes in:
+    // a synthesis' activators and repressors, or the species bound.
+    QList<ReactionChoice> reactions;
+    if (manager)
+        for (const auto &reaction : manager->reactionStore())
+            reactions << ReactionChoice{reactionRowOf(reaction),
+                                        namesOf(sensedOrBound(reaction))};
     const auto opened = std::make_unique<systemDialog>(reactions);
-    connect(opened.get(), &systemDialog::createSystemRequestFromDia, this,
-            &MainWindow::requestFromSystemDia);
+    connect(opened.get(), &systemDialog::createSystemRequestFromDia, channel,
+            &WindowContract::createSystemRequestFromUi);
     connect(opened.get(), &systemDialog::simulateSystemRequestFromDia, this,
-            &MainWindow::simulateFromSystemDia);
+            &MainWindow::simulateSystem);
     runOnce(*opened);
 }
 
-void MainWindow::requestFromAddSpeciesDia(string name, float initial_value)
-{
-    emit addSpeciesRequestFromUi(name, initial_value);
-}
-
-void MainWindow::requestFromModifySpeciesDia(string name, float initial_value)
-{
-    emit modifySpeciesRequestFromUi(name, initial_value);
-}
-
-// A complexation has no repressors and no microRNAs.
-void MainWindow::requestFromCplxDia(QString name, QStringList species_to_complex, QString result,
-                                    QList<float> parameters)
-{
-    emit addReactionRequestFromUi(name, ComplexationType, species_to_complex, result, QStringList(),
-                                  parameters, QStringList());
-}
-
-void MainWindow::requestFromSynthDia(QString name, QStringList activators, QString result,
-                                     QStringList repressors, QList<float> parameters,
-                                     QStringList microRNA)
-{
-    emit addReactionRequestFromUi(name, SynthesisType, activators, result, repressors, parameters,
-                                  microRNA);
-}
-
-void MainWindow::requestFromSystemDia(QString name, QStringList reactions, QStringList var_species,
-                                      QList<double> timing)
-{
-    emit createSystemRequestFromUi(name, reactions, var_species, timing);
-}
-
-void MainWindow::speciesAddingResult(bool res, string name, float ini_val)
+void MainWindow::speciesAddingResult(bool res, const string &name, float ini_val)
 {
     if (res)
         tree_lists::appendRow(ui->Species_list, {widen(name), valueText(ini_val)});
     report(this, res, kSpeciesAdding, widen(name), std::exchange(reasons, {}));
 }
 
-void MainWindow::speciesRemovingResult(bool res, string name)
+void MainWindow::speciesRemovingResult(bool res, const string &name)
 {
     if (res)
         removeRowNamed(ui->Species_list, widen(name));
@@ -355,7 +355,7 @@ void MainWindow::speciesRemovingResult(bool res, string name)
 
 // The row is taken out and put back so that the list sorts it again; it is
 // found by the answered name.
-void MainWindow::speciesModifiingResult(bool res, string name, float initial_value)
+void MainWindow::speciesModifiingResult(bool res, const string &name, float initial_value)
 {
     QTreeWidget *list = ui->Species_list;
     if (res) {
@@ -369,28 +369,29 @@ void MainWindow::speciesModifiingResult(bool res, string name, float initial_val
     report(this, res, kSpeciesModifiing, widen(name), std::exchange(reasons, {}));
 }
 
-void MainWindow::reactionAddingResult(bool res, QString name, int type, QStringList speciesin,
-                                      QString speciesout, QStringList speciesoptional)
+void MainWindow::reactionAddingResult(bool res, const ReactionRequest &request)
 {
+    const QString name = widen(request.name);
     if (res)
         tree_lists::appendRow(ui->Reactions_list,
-                              reactionRow(name, type, speciesin, speciesout, speciesoptional));
+                              reactionRow(name, request.type, widenAll(request.inputs),
+                                          widen(request.product), widenAll(request.repressors)));
     report(this, res, kReactionAdding, name, std::exchange(reasons, {}));
 }
 
-void MainWindow::reactionRemovingResult(bool res, string name)
+void MainWindow::reactionRemovingResult(bool res, const string &name)
 {
     if (res)
         removeRowNamed(ui->Reactions_list, widen(name));
     report(this, res, kReactionRemoving, widen(name), std::exchange(reasons, {}));
 }
 
-void MainWindow::modelReasons(QStringList given)
+void MainWindow::modelReasons(const QStringList &given)
 {
     reasons = given;
 }
 
-void MainWindow::systemCreationResult(bool res, QString name)
+void MainWindow::systemCreationResult(bool res, const string &name)
 {
-    report(this, res, kSystemCreation, name, std::exchange(reasons, {}));
+    report(this, res, kSystemCreation, widen(name), std::exchange(reasons, {}));
 }

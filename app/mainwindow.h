@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/window_contract.h"
 #include "model/narrow_string.h"
 
 #include <QDialog>
@@ -16,17 +17,15 @@ class Manager;
 class Model;
 class QAction;
 class QMenu;
-struct SystemRequest;
 
 namespace Ui {
 class MainWindow;
 }
-class Manager;
 struct PatternLocation;
 
 // Shows the model's species and reactions and turns the user's commands into
-// requests to the Manager; a list changes only when the Manager's answer
-// reports success.
+// requests through its contract; a list changes only when the Manager's
+// answer reports success.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -37,8 +36,10 @@ public:
 
     // Warns when the search for the pattern files found none.
     void reportPatternLocation(const PatternLocation &location);
-    // The Manager that holds the model the File menu opens and saves; it must
-    // outlive the window's use of it.
+    // What the window asks the Manager and what it is answered.
+    WindowContract &contract() { return *channel; }
+    // The Manager that holds the model the File menu opens and saves and the
+    // system dialog offers; it must outlive the window's use of it.
     void attachManager(Manager &model_holder);
     // Reads a model file and, when the whole file is usable, shows it in
     // place of the current model; otherwise says why and changes nothing.
@@ -50,31 +51,6 @@ public:
     // and changes nothing.
     bool importSbmlFile(const QString &path);
 
-signals:
-    void addSpeciesRequestFromUi(string name, float initial_value);
-    void removeSpeciesRequestFromUi(string name);
-    void modifySpeciesRequestFromUi(string modif_name, float initial_value);
-    void addReactionRequestFromUi(QString name, int type, QStringList speciesin,
-                                  QString speciesout = QString(),
-                                  QStringList speciesoptional = QStringList(),
-                                  QList<float> parameters = QList<float>(),
-                                  QStringList microRNA = QStringList());
-    void removeReactionRequestFromUi(string name);
-    void createSystemRequestFromUi(QString name, QStringList reactions, QStringList var_species,
-                                   QList<double> timing);
-
-public slots:
-    void speciesAddingResult(bool res, string name, float ini_val);
-    void speciesRemovingResult(bool res, string name);
-    void speciesModifiingResult(bool res, string name, float initial_value);
-    void reactionAddingResult(bool res, QString name, int type, QStringList speciesin,
-                              QString speciesout = QString(),
-                              QStringList speciesoptional = QStringList());
-    void reactionRemovingResult(bool res, string name);
-    void systemCreationResult(bool res, QString name);
-    // The model's reasons for the answer that follows.
-    void modelReasons(QStringList given);
-
 private slots:
     void on_commandLinkButton_clicked();
     void on_remove_reactions_clicked();
@@ -83,20 +59,21 @@ private slots:
     void on_add_species_clicked();
     void on_remove_species_clicked();
 
-    void requestFromAddSpeciesDia(string name, float initial_value);
-    void requestFromModifySpeciesDia(string name, float initial_value);
-    void requestFromCplxDia(QString name, QStringList species_to_complex, QString result,
-                            QList<float> parameters);
-    void requestFromSynthDia(QString name, QStringList activators, QString result,
-                             QStringList repressors, QList<float> parameters,
-                             QStringList microRNA);
-    void requestFromSystemDia(QString name, QStringList reactions, QStringList var_species,
-                              QList<double> timing);
-
 protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // The answers of the contract.
+    void connectAnswers();
+    void speciesAddingResult(bool res, const string &name, float ini_val);
+    void speciesRemovingResult(bool res, const string &name);
+    void speciesModifiingResult(bool res, const string &name, float initial_value);
+    void reactionAddingResult(bool res, const ReactionRequest &request);
+    void reactionRemovingResult(bool res, const string &name);
+    void systemCreationResult(bool res, const string &name);
+    // The model's reasons for the answer that follows.
+    void modelReasons(const QStringList &given);
+
     // Runs a dialog made for this one use; its owner deletes it afterwards.
     void runOnce(QDialog &opened);
     // Both lists anew from `model`, without a box per row.
@@ -125,14 +102,13 @@ private:
     // The Simulation menu and the system dialog's Simulate
     // (app/mainwindow_simulate.cpp).
     void createSimulationMenu();
-    void simulateFromSystemDia(QString name, QStringList reactions, QStringList var_species,
-                               QList<double> timing);
     void simulateSavedSystem();
     // Opens a plot window that simulates `request` on the current model, or
     // warns with the reason the system cannot be simulated.
     void simulateSystem(const SystemRequest &request);
 
     std::unique_ptr<Ui::MainWindow> ui;
+    WindowContract *channel; // a child of the window
     // The dialog opened last, while it lives.
     QPointer<QDialog> dialog;
 

@@ -5,7 +5,7 @@
 
 #include "dialogs/message_boxes.h"
 #include "io/model_file.h"
-#include "model/manager.h"
+#include "app/manager.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -41,7 +41,6 @@ void storeRecentFiles(const QStringList &files)
 void MainWindow::attachManager(Manager &model_holder)
 {
     manager = &model_holder;
-    connect(manager, &Manager::modelChanged, this, [this] { setWindowModified(true); });
 }
 
 void MainWindow::createFileMenu()

@@ -6,7 +6,7 @@
 #include "app/lazy_parts.h"
 #include "dialogs/message_boxes.h"
 #include "io/model_file.h"
-#include "model/manager.h"
+#include "app/manager.h"
 
 #include <QFileDialog>
 #include <QFileInfo>

@@ -3,7 +3,7 @@
 #include "app/lazy_parts.h"
 #include "dialogs/message_boxes.h"
 #include "kinetics/model_network.h"
-#include "model/manager.h"
+#include "app/manager.h"
 #include "model/system_request.h"
 
 #include <QInputDialog>
@@ -23,12 +23,6 @@ void MainWindow::createSimulationMenu()
     saved->setObjectName(QStringLiteral("simulateSavedSystemAction"));
     saved->setStatusTip(tr("Plot the dynamics of a system the model remembers"));
     connect(saved, &QAction::triggered, this, &MainWindow::simulateSavedSystem);
-}
-
-void MainWindow::simulateFromSystemDia(QString name, QStringList reactions,
-                                       QStringList var_species, QList<double> timing)
-{
-    simulateSystem(systemRequestFromDialog(name, reactions, var_species, timing));
 }
 
 void MainWindow::simulateSavedSystem()

@@ -3,7 +3,8 @@
 // Usage: bench_manager SPECIES_COUNT (reactions are half as many).
 
 #include "bench/bench_support.h"
-#include "model/manager.h"
+#include "app/manager.h"
+#include "support/dialog_requests.h"
 #include "support/fake_window.h"
 
 #include <QCoreApplication>
@@ -19,22 +20,22 @@ int main(int argc, char *argv[])
     const int reaction_count = species_count / 2;
 
     FakeWindow window;
-    Manager manager(&window);
+    Manager manager(window.contract());
     QElapsedTimer timer;
 
     timer.start();
     for (int i = 0; i < species_count; ++i)
-        emit window.addSpeciesRequestFromUi(speciesName(i).toStdString(), 1.0f);
+        emit window.contract().addSpeciesRequestFromUi(speciesName(i).toStdString(), 1.0f);
     const qint64 add_species_ms = timer.elapsed();
 
     timer.restart();
     for (int i = 0; i < reaction_count; ++i) {
         const QStringList activators{speciesName(i), speciesName((i * 7 + 1) % species_count)};
         const QStringList repressors{speciesName((i * 13 + 2) % species_count)};
-        emit window.addReactionRequestFromUi(QStringLiteral("R%1").arg(i), SynthesisType,
-                                             activators, speciesName(i + 3), repressors,
-                                             {0.2f, 0.02f, 2, -2, 0.1f, 0.1f, 0.1f, 0.1f},
-                                             {speciesName(i + 4)});
+        emit window.contract().addReactionRequestFromUi(
+            reactionRequest(QStringLiteral("R%1").arg(i), SynthesisType, activators,
+                            speciesName(i + 3), repressors,
+                            {0.2f, 0.02f, 2, -2, 0.1f, 0.1f, 0.1f, 0.1f}, {speciesName(i + 4)}));
     }
     const qint64 add_reactions_ms = timer.elapsed();
 

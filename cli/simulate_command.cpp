@@ -1,6 +1,6 @@
 #include "cli/simulate_command.h"
 
-#include "app/plot_window.h"
+#include "plot/plot_window.h"
 #include "cli/system_choice.h"
 #include "io/model_file.h"
 #include "kinetics/model_network.h"

@@ -1,5 +1,6 @@
 #include "dialogs/addspeciesdialog.h"
 
+#include "dialogs/constant_boxes.h"
 #include "dialogs/name_check.h"
 #include "dialogs/program_icon.h"
 
@@ -10,6 +11,7 @@ addSpeciesDialog::addSpeciesDialog(QWidget *parent)
 {
     ui->setupUi(this);
     setWindowIcon(programIcon());
+    constant_boxes::configure(ui->doubleSpinBox, value_ranges::kInitialValue);
     ui->nameToAdd->setFocus();
 }
 

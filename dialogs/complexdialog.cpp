@@ -62,7 +62,6 @@ void complexDialog::on_button_add_reaction_clicked()
     const QString name = ui->complex_name->text();
     const QStringList species_to_complex = tree_lists::names(ui->speciesToComplex);
     const QString result = ui->comboBox_species->currentText();
-    const QList<float> parameters = constant_boxes::values(constantBoxes());
 
     if (species_to_complex.size() < 2) {
         refuse(this, tr(kTooFewSpecies));
@@ -76,7 +75,13 @@ void complexDialog::on_button_add_reaction_clicked()
         refuse(this, tr(kProductIsBound).arg(result));
         return;
     }
-    emit addCplxRequestFromDia(name, species_to_complex, result, parameters);
+    ReactionRequest request;
+    request.type = ComplexationType;
+    request.name = narrow(name);
+    request.inputs = narrowAll(species_to_complex);
+    request.product = narrow(result);
+    request.constants = constant_boxes::values(constantBoxes());
+    emit addCplxRequestFromDia(request);
     close();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/reaction_request.h"
+
 #include <QDialog>
 #include <QList>
 #include <QString>
@@ -24,9 +26,8 @@ public:
     ~complexDialog() override;
 
 signals:
-    // parameters: kp1, kdc, in this order.
-    void addCplxRequestFromDia(QString name, QStringList species_to_complex, QString result,
-                               QList<float> parameters);
+    // A complexation, its constants in the order of constants::complexation().
+    void addCplxRequestFromDia(ReactionRequest request);
 
 private slots:
     void on_button_add_clicked();

@@ -4,24 +4,39 @@
 
 namespace constant_boxes {
 
+namespace {
+
+void setLimits(QDoubleSpinBox *box, int decimals, double minimum, double maximum)
+{
+    // The precision first: the box rounds its range and value to it.
+    box->setDecimals(decimals);
+    box->setRange(minimum, maximum);
+}
+
+} // namespace
+
 void configure(const QList<QDoubleSpinBox *> &boxes,
                const std::vector<constants::Constant> &table)
 {
     Q_ASSERT(size_t(boxes.size()) == table.size());
     for (qsizetype i = 0; i < boxes.size(); ++i) {
         const constants::Constant &row = table[size_t(i)];
-        // The precision first: the box rounds its range and value to it.
-        boxes[i]->setDecimals(row.decimals);
-        boxes[i]->setRange(row.minimum, row.maximum);
+        setLimits(boxes[i], row.decimals, row.minimum, row.maximum);
         boxes[i]->setValue(row.default_value);
     }
 }
 
-QList<float> values(const QList<QDoubleSpinBox *> &boxes)
+void configure(QDoubleSpinBox *box, const value_ranges::Range &range)
 {
-    QList<float> values;
+    setLimits(box, range.decimals, range.minimum, range.maximum);
+}
+
+std::vector<double> values(const QList<QDoubleSpinBox *> &boxes)
+{
+    // The model keeps the number the user read in the box, as a float shows it.
+    std::vector<double> values;
     for (const QDoubleSpinBox *box : boxes)
-        values << float(box->value());
+        values.push_back(constants::dialogValue(float(box->value())));
     return values;
 }
 

@@ -1,5 +1,6 @@
 #include "dialogs/modifyspeciesdial.h"
 
+#include "dialogs/constant_boxes.h"
 #include "dialogs/name_check.h"
 
 #include "ui_modifyspeciesdial.h"
@@ -10,6 +11,7 @@ modifySpeciesDial::modifySpeciesDial(QWidget *parent, const QString &name,
 {
     ui->setupUi(this);
     ui->nameToModify->setText(name);
+    constant_boxes::configure(ui->doubleSpinBox, value_ranges::kInitialValue);
     // A text that is not a number reads as 0; the spin box clamps the rest.
     ui->doubleSpinBox->setValue(double(initial_value.toFloat()));
     // The name says which species changes; only the value is edited.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/reaction_request.h"
+
 #include <QDialog>
 #include <QList>
 #include <QString>
@@ -24,10 +26,8 @@ public:
     ~synthDialog() override;
 
 signals:
-    // parameters: Ka, Kr, na, nr, ktr, ktl, dmRNA, dP, in this order.
-    void addSynthRequestFromDia(QString name, QStringList activators, QString result,
-                                QStringList repressors, QList<float> parameters,
-                                QStringList microRNA);
+    // A synthesis, its constants in the order of constants::synthesis().
+    void addSynthRequestFromDia(ReactionRequest request);
 
 private slots:
     void on_button_add_reaction_clicked();

@@ -1,5 +1,6 @@
 #include "dialogs/systemdialog.h"
 
+#include "dialogs/constant_boxes.h"
 #include "dialogs/message_boxes.h"
 #include "dialogs/program_icon.h"
 #include "dialogs/tree_lists.h"
@@ -21,27 +22,6 @@ const char *const kStepNotSmaller = QT_TRANSLATE_NOOP(
 void refuse(QWidget *dialog, const char *text)
 {
     showWarning(dialog, systemDialog::tr(kSystemError), systemDialog::tr(text));
-}
-
-// Column 2 of a reaction row: a complexation's bound species, or a
-// synthesis' "Act: ... Rep: ..." text.
-constexpr int kInputSpeciesColumn = 2;
-const QString kActivatorsMark = QStringLiteral("Act:");
-const QString kRepressorsMark = QStringLiteral("Rep:");
-
-// The input species of the given reaction rows, each once, first seen first.
-QStringList inputSpecies(const QTreeWidget *reactions)
-{
-    QStringList names;
-    for (int i = 0; i < reactions->topLevelItemCount(); ++i) {
-        const QString text = reactions->topLevelItem(i)->text(kInputSpeciesColumn);
-        for (const QString &piece : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-            if (piece != kActivatorsMark && piece != kRepressorsMark)
-                names << piece;
-        }
-    }
-    names.removeDuplicates();
-    return names;
 }
 
 // Takes out of `list` every name of `snapshot` that is no longer needed.
@@ -72,13 +52,19 @@ systemDialog::systemDialog(QWidget *parent)
         list->sortItems(0, Qt::AscendingOrder);
         tree_lists::searchByName(list);
     }
+    constant_boxes::configure(ui->stepSimBox, value_ranges::kStepTime);
+    ui->stepSimBox->setValue(value_ranges::kDefaultStepTime);
+    constant_boxes::configure(ui->endSimBox, value_ranges::kSimulationTime);
+    ui->endSimBox->setValue(value_ranges::kDefaultSimulationTime);
 }
 
-systemDialog::systemDialog(const QList<QTreeWidgetItem *> &reactions, QWidget *parent)
+systemDialog::systemDialog(const QList<ReactionChoice> &reactions, QWidget *parent)
     : systemDialog(parent)
 {
-    for (const QTreeWidgetItem *row : reactions)
-        tree_lists::appendRow(ui->list_reactions_available, tree_lists::rowTexts(row));
+    for (const ReactionChoice &reaction : reactions) {
+        tree_lists::appendRow(ui->list_reactions_available, reaction.row);
+        inputs_of.insert(reaction.row.value(0), reaction.input_species);
+    }
     ui->list_reactions_available->sortItems(0, Qt::AscendingOrder);
 }
 
@@ -106,6 +92,15 @@ void systemDialog::on_button_remove_specie_clicked()
     tree_lists::moveCurrentRow(ui->list_variable_species, ui->list_constant_species);
 }
 
+QStringList systemDialog::inputSpecies(const QTreeWidget *reactions) const
+{
+    QStringList names;
+    for (const QString &reaction : tree_lists::names(reactions))
+        names << inputs_of.value(reaction);
+    names.removeDuplicates();
+    return names;
+}
+
 // A species stays in whichever list the user put it while some reaction of
 // the system still uses it; new species arrive as constant ones.
 void systemDialog::updateSpeciesLists()
@@ -124,25 +119,23 @@ void systemDialog::updateSpeciesLists()
     dropUnneeded(ui->list_variable_species, variable, needed);
 }
 
-bool systemDialog::collectRequest(QString &name, QStringList &reaction_list,
-                                  QStringList &var_species, QList<double> &timing)
+bool systemDialog::collectRequest(SystemRequest &request)
 {
-    name = ui->system_name->text();
-    reaction_list = tree_lists::names(ui->list_reactions_in_system);
-    var_species = tree_lists::names(ui->list_variable_species);
-    const double step_time = ui->stepSimBox->value();
-    const double simulation_time = ui->endSimBox->value();
-    timing = {step_time, simulation_time};
+    request.name = narrow(ui->system_name->text());
+    request.reactions = narrowAll(tree_lists::names(ui->list_reactions_in_system));
+    request.driven = narrowAll(tree_lists::names(ui->list_variable_species));
+    request.step_time = ui->stepSimBox->value();
+    request.simulation_time = ui->endSimBox->value();
 
-    if (reaction_list.isEmpty()) {
+    if (request.reactions.empty()) {
         refuse(this, kNoReaction);
         return false;
     }
-    if (name.isEmpty()) {
+    if (ui->system_name->text().isEmpty()) {
         refuse(this, kNoName);
         return false;
     }
-    if (step_time >= simulation_time) {
+    if (request.step_time >= request.simulation_time) {
         refuse(this, kStepNotSmaller);
         return false;
     }
@@ -151,12 +144,10 @@ bool systemDialog::collectRequest(QString &name, QStringList &reaction_list,
 
 void systemDialog::on_button_create_system_clicked()
 {
-    QString name;
-    QStringList reaction_list, var_species;
-    QList<double> timing;
-    if (!collectRequest(name, reaction_list, var_species, timing))
+    SystemRequest request;
+    if (!collectRequest(request))
         return;
-    emit createSystemRequestFromDia(name, reaction_list, var_species, timing);
+    emit createSystemRequestFromDia(request);
     close();
 }
 
@@ -164,12 +155,10 @@ void systemDialog::on_button_create_system_clicked()
 // opens must take input.
 void systemDialog::on_button_simulate_system_clicked()
 {
-    QString name;
-    QStringList reaction_list, var_species;
-    QList<double> timing;
-    if (!collectRequest(name, reaction_list, var_species, timing))
+    SystemRequest request;
+    if (!collectRequest(request))
         return;
-    emit simulateSystemRequestFromDia(name, reaction_list, var_species, timing);
+    emit simulateSystemRequestFromDia(request);
     close();
 }
 

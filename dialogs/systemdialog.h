@@ -1,13 +1,25 @@
 #pragma once
 
+#include "model/system_request.h"
+
 #include <QDialog>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
 
-class QTreeWidgetItem;
+class QTreeWidget;
+
+// A reaction the system dialog offers: its row as the main window shows it,
+// and the species it takes in (a synthesis' activators and repressors, or
+// the species a complexation binds), which come along into the system.
+struct ReactionChoice
+{
+    QStringList row;
+    QStringList input_species;
+};
 
 namespace Ui {
 class systemDialog;
@@ -21,17 +33,13 @@ class systemDialog : public QDialog
 
 public:
     explicit systemDialog(QWidget *parent = nullptr);
-    // The rows are read, not taken over: their texts are copied.
-    explicit systemDialog(const QList<QTreeWidgetItem *> &reactions, QWidget *parent = nullptr);
+    explicit systemDialog(const QList<ReactionChoice> &reactions, QWidget *parent = nullptr);
     ~systemDialog() override;
 
 signals:
-    // timing: the step time, then the simulation time, in seconds.
-    void createSystemRequestFromDia(QString name, QStringList reaction_list,
-                                    QStringList var_species, QList<double> timing);
+    void createSystemRequestFromDia(SystemRequest request);
     // The same request, to be simulated rather than written.
-    void simulateSystemRequestFromDia(QString name, QStringList reaction_list,
-                                      QStringList var_species, QList<double> timing);
+    void simulateSystemRequestFromDia(SystemRequest request);
 
 private slots:
     void on_button_add_clicked();
@@ -44,10 +52,14 @@ private slots:
 
 private:
     void updateSpeciesLists();
+    // The input species of the reactions listed in `reactions`, each once,
+    // first seen first.
+    QStringList inputSpecies(const QTreeWidget *reactions) const;
     // The request the dialog shows, after the confirm step's checks; false
     // (with a warning shown) when they refuse it.
-    bool collectRequest(QString &name, QStringList &reaction_list, QStringList &var_species,
-                        QList<double> &timing);
+    bool collectRequest(SystemRequest &request);
 
     std::unique_ptr<Ui::systemDialog> ui;
+    // Each offered reaction's input species, by reaction name.
+    QHash<QString, QStringList> inputs_of;
 };

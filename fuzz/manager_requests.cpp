@@ -1,14 +1,13 @@
-// Sequences of the window's requests, sent to the Manager as the window sends
-// them. After every request: a refused one changed nothing and said why
-// (a reaction's removal and a kind outside the two answer without a reason);
-// every stored name follows the name rules and every stored value is usable;
-// system creation wrote only under generated_files, and a refused creation
-// wrote nothing.
+// Sequences of the requests a window makes, sent to the Model as its adapter
+// sends them. After every request: a refused one changed nothing and said
+// why; every stored name follows the name rules and every stored value is
+// usable; system creation wrote only under generated_files, and a refused
+// creation wrote nothing.
 #include "generate/system_creation.h"
 #include "model/identifier_rules.h"
-#include "model/manager.h"
-#include "support/fake_window.h"
-#include "support/stderr_capture.h"
+#include "model/model.h"
+#include "model/reaction_request.h"
+#include "model/system_request.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -198,7 +197,7 @@ struct Scratch
 class Session
 {
 public:
-    explicit Session(FuzzedDataProvider &input) : input(input), manager(&window) {}
+    explicit Session(FuzzedDataProvider &input) : input(input) {}
 
     void run()
     {
@@ -212,20 +211,19 @@ public:
     }
 
 private:
-    QString name()
+    std::string name()
     {
         if (input.ConsumeBool())
-            return QString::fromLatin1(input.PickValueInArray(kNames));
-        const std::string raw = input.ConsumeRandomLengthString(24);
-        return QString::fromLatin1(raw.data(), qsizetype(raw.size()));
+            return input.PickValueInArray(kNames);
+        return input.ConsumeRandomLengthString(24);
     }
 
-    QStringList names(size_t most)
+    std::vector<std::string> names(size_t most)
     {
-        QStringList list;
+        std::vector<std::string> list;
         const size_t count = input.ConsumeIntegralInRange<size_t>(0, most);
         for (size_t i = 0; i < count; ++i)
-            list << name();
+            list.push_back(name());
         return list;
     }
 
@@ -243,57 +241,64 @@ private:
 
     void step(Request request)
     {
-        const Snapshot before = snapshot(manager.model());
+        const Snapshot before = snapshot(model);
         const auto files_before = request == Request::CreateSystem
                                       ? filesHere() : std::map<QString, QByteArray>();
-        errors.clear();
-        window.answers.clear();
-        bool reason_expected = true;
+        // Why a refused request was refused; empty when it was done.
+        std::string why;
+        bool accepted = false;
         switch (request) {
         case Request::AddSpecies:
-            emit window.addSpeciesRequestFromUi(narrow(name()), value());
+            why = model.addSpecies(name(), value());
             break;
         case Request::RemoveSpecies:
-            emit window.removeSpeciesRequestFromUi(narrow(name()));
+            why = model.removeSpecies(name());
             break;
         case Request::ModifySpecies:
-            emit window.modifySpeciesRequestFromUi(narrow(name()), value());
+            why = model.modifySpecies(name(), value());
             break;
         case Request::AddReaction: {
-            const int type = input.ConsumeIntegralInRange<int>(0, 3);
-            reason_expected = type == ComplexationType || type == SynthesisType;
-            const QString reaction = name();
-            const QStringList inputs = names(4);
-            const QString product = name();
-            const QStringList repressors = names(3);
-            const QStringList microRNA = names(3);
-            emit window.addReactionRequestFromUi(reaction, type, inputs, product, repressors,
-                                                 {}, microRNA);
+            ReactionRequest reaction;
+            reaction.type = input.ConsumeBool() ? ComplexationType : SynthesisType;
+            reaction.name = name();
+            reaction.inputs = names(4);
+            reaction.product = name();
+            reaction.repressors = names(3);
+            reaction.microRNA = names(3);
+            why = model.addReaction(reaction);
             break;
         }
         case Request::RemoveReaction:
-            reason_expected = false;
-            emit window.removeReactionRequestFromUi(narrow(name()));
+            why = model.removeReaction(name());
             break;
         case Request::CreateSystem: {
-            const QString system = name();
-            const QStringList reactions = names(4);
-            const QStringList driven = names(17);
-            const double step_time = time();
-            const double simulation_time = time();
-            emit window.createSystemRequestFromUi(system, reactions, driven,
-                                                  {step_time, simulation_time});
+            SystemRequest system;
+            system.name = name();
+            system.reactions = names(4);
+            system.driven = names(17);
+            system.step_time = time();
+            system.simulation_time = time();
+            const CreationResult created =
+                createSystem(model, system, {"generated_files", "pattern_files"});
+            if (created.written)
+                model.rememberSystem(system);
+            for (const std::string &reason : created.reasons)
+                why += reason;
+            for (const std::string &path : created.failed_paths)
+                why += path;
+            accepted = created.written;
             break;
         }
         }
-        const bool accepted = !window.answers.isEmpty() && window.last().result;
+        if (request != Request::CreateSystem)
+            accepted = why.empty();
         if (!accepted) {
-            if (!(snapshot(manager.model()) == before))
+            if (!(snapshot(model) == before))
                 fail("a refused request changed the model");
-            if (reason_expected && errors.text().empty())
+            if (why.empty())
                 fail("a refused request gave no reason");
         }
-        checkStore(manager.model());
+        checkStore(model);
         if (request == Request::CreateSystem) {
             const auto files_after = filesHere();
             checkWrittenPlaces(files_before, files_after);
@@ -304,9 +309,7 @@ private:
     }
 
     FuzzedDataProvider &input;
-    FakeWindow window;
-    Manager manager;
-    StderrCapture errors;
+    Model model;
 };
 
 } // namespace

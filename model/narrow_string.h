@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-// The model speaks narrow byte strings. Signals and slots that carry them spell
-// the type `string`, because their connections are made by signature text.
+// The model speaks narrow byte strings, spelled `string` wherever they go,
+// the signals that carry them included.
 using string = std::string;
 
 // Qt text as the model stores it: Latin-1, each character without an 8-bit

@@ -2,8 +2,6 @@
 
 #include "model/narrow_string.h"
 
-#include <QList>
-
 #include <vector>
 
 // What the user asks for when creating a system: the model remembers the
@@ -17,13 +15,3 @@ struct SystemRequest
     double simulation_time = 0.0;    // seconds
     double step_time = 0.0;          // seconds
 };
-
-// The request as the system dialog sends it: `timing` holds the step time,
-// then the simulation time.
-inline SystemRequest systemRequestFromDialog(const QString &name, const QStringList &reactions,
-                                             const QStringList &driven,
-                                             const QList<double> &timing)
-{
-    return {narrow(name), narrowAll(reactions), narrowAll(driven), timing.value(1),
-            timing.value(0)};
-}

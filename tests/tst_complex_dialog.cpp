@@ -1,5 +1,6 @@
 #include "dialogs/complexdialog.h"
 #include "dialogs/tree_lists.h"
+#include "support/dialog_requests.h"
 #include "support/modal_driver.h"
 
 #include <QComboBox>
@@ -175,7 +176,7 @@ void TestComplexDialog::confirmChecks()
     if (warning.isEmpty()) {
         QVERIFY(driver->takeBoxes().isEmpty());
         QCOMPARE(requests->size(), 1);
-        QCOMPARE(requests->first().at(0).toString(), name);
+        QCOMPARE(request_fields::ofComplexationDialog(requests->first()).at(0).toString(), name);
         QVERIFY(!dialog->isVisible());
         return;
     }
@@ -197,7 +198,7 @@ void TestComplexDialog::confirmSendsChosenSpecies()
     press("button_add_reaction");
 
     QCOMPARE(requests->size(), 1);
-    const QList<QVariant> request = requests->first();
+    const QList<QVariant> request = request_fields::ofComplexationDialog(requests->first());
     QCOMPARE(request.at(0).toString(), QString("Bind"));
     QCOMPARE(request.at(1).toStringList(), QStringList({"Gfp", "LacI", "TetR"}));
     QCOMPARE(request.at(2).toString(), QString("Cro"));

@@ -104,7 +104,7 @@ void TestFileMenu::cleanup()
 
 void TestFileMenu::addSpecies(const string &name)
 {
-    emit window->addSpeciesRequestFromUi(name, 1.0f);
+    emit window->contract().addSpeciesRequestFromUi(name, 1.0f);
     QCOMPARE(driver->takeBoxes().size(), 1);
 }
 

@@ -254,7 +254,7 @@ void TestHostileInput::windowRefuses()
     const QString path = madeInput(input, reader, dir);
     QVERIFY(!path.isEmpty());
     openSession();
-    emit window->addSpeciesRequestFromUi("AraC", 1.0f);
+    emit window->contract().addSpeciesRequestFromUi("AraC", 1.0f);
     QCOMPARE(driver->takeBoxes().size(), 1);
     const QByteArray model_before = model_file::text(manager->model());
 

@@ -4,6 +4,7 @@
 #include "dialogs/modifyspeciesdial.h"
 #include "dialogs/tree_lists.h"
 #include "generate/pattern_location.h"
+#include "support/dialog_requests.h"
 #include "support/window_session.h"
 
 #include <QDoubleSpinBox>
@@ -131,7 +132,8 @@ void TestMainWindow::addSpecies(const QString &name, double value)
 void TestMainWindow::addComplexation(const QString &name, const QStringList &species,
                                      const QString &result)
 {
-    emit window->addReactionRequestFromUi(name, ComplexationType, species, result, {}, {}, {});
+    emit window->contract().addReactionRequestFromUi(
+        reactionRequest(name, ComplexationType, species, result, {}, {}, {}));
 }
 
 void TestMainWindow::select(QTreeWidget *list, const QString &name)
@@ -307,15 +309,15 @@ void TestMainWindow::refusedRequestsWarn()
         addSpecies("laci", 5);
         break;
     case Refusal::ModifyUnknownSpecies:
-        emit window->modifySpeciesRequestFromUi("Gfp", 1);
+        emit window->contract().modifySpeciesRequestFromUi("Gfp", 1);
         break;
     // The lists mirror the model, and the modify dialog's name is read-only,
     // so these three requests cannot come from a row.
     case Refusal::RemoveUnknownSpecies:
-        emit window->removeSpeciesRequestFromUi("Gfp");
+        emit window->contract().removeSpeciesRequestFromUi("Gfp");
         break;
     case Refusal::RemoveUnknownReaction:
-        emit window->removeReactionRequestFromUi("Other");
+        emit window->contract().removeReactionRequestFromUi("Other");
         break;
     case Refusal::DuplicateReaction:
         addComplexation("Bind", {"LacI"}, "Dimer");
@@ -410,8 +412,9 @@ void TestMainWindow::removeUsedSpeciesAsks()
     for (const char *name : {"Gfp", "LacI", "Pair", "TetR", "Mir", "Cro", "Spare"})
         addSpecies(name, 1);
     addComplexation("Bind", {"Gfp", "LacI"}, "Pair");
-    emit window->addReactionRequestFromUi("MakeCro", SynthesisType, {"Gfp"}, "Cro", {"TetR"},
-                                          {0.2f, 0.02f, 2, -2, 0.1f, 0.1f, 0.1f, 0.1f}, {"Mir"});
+    emit window->contract().addReactionRequestFromUi(
+        reactionRequest("MakeCro", SynthesisType, {"Gfp"}, "Cro", {"TetR"},
+                        {0.2f, 0.02f, 2, -2, 0.1f, 0.1f, 0.1f, 0.1f}, {"Mir"}));
     QCOMPARE(reactionsList()->topLevelItemCount(), 2);
     driver->takeBoxes();
     const QStringList reaction_rows = rows(reactionsList());
@@ -622,8 +625,8 @@ void TestMainWindow::reactionRows()
 
     // Each kind sends as many constants as its dialog has.
     const QList<float> constants(type == SynthesisType ? 8 : 2, 0.1f);
-    emit window->addReactionRequestFromUi("R1", type, speciesin, "Cro", speciesoptional,
-                                          constants, {"Mir"});
+    emit window->contract().addReactionRequestFromUi(
+        reactionRequest("R1", type, speciesin, "Cro", speciesoptional, constants, {"Mir"}));
 
     expectBox(QMessageBox::Information, "Reaction added",
               "The Reaction R1 has been added successfully");
@@ -669,7 +672,7 @@ void TestMainWindow::systemCreationBoxes()
     QFETCH(QString, title);
     QFETCH(QString, text);
 
-    window->systemCreationResult(created, "Toggle");
+    emit window->contract().systemCreationResult(created, "Toggle");
 
     expectBox(QMessageBox::Icon(icon), title, text);
 }
@@ -698,7 +701,8 @@ void TestMainWindow::creationBoxShowsReasons()
     driver->takeBoxes();
     errors->clear();
 
-    emit window->createSystemRequestFromUi("Toggle", reactions, {}, {0.1, 1000});
+    emit window->contract().createSystemRequestFromUi(
+        systemRequest("Toggle", reactions, {}, {0.1, 1000}));
 
     if (reason.isEmpty())
         reason = locatePatternFolder().missingText();

@@ -1,4 +1,4 @@
-#include "app/plot_window.h"
+#include "plot/plot_window.h"
 #include "support/modal_driver.h"
 #include "support/network_fixture.h"
 

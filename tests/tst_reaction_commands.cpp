@@ -6,6 +6,7 @@
 #include "dialogs/systemdialog.h"
 #include "dialogs/tree_lists.h"
 #include "model/reaction.h"
+#include "support/dialog_requests.h"
 #include "support/widget_steps.h"
 #include "support/window_session.h"
 
@@ -148,7 +149,7 @@ void TestReactionCommands::complexationThroughItsDialog()
 {
     for (const char *name : {"TetR", "LacI", "Gfp"})
         addSpecies(name);
-    QSignalSpy requests(window.get(), &MainWindow::addReactionRequestFromUi);
+    QSignalSpy requests(&window->contract(), &WindowContract::addReactionRequestFromUi);
 
     QStringList offered;
     chooseReactionKind("Complexation");
@@ -168,7 +169,7 @@ void TestReactionCommands::complexationThroughItsDialog()
     // The dialog gets the species in the order the list shows them.
     QCOMPARE(offered, QStringList({"Gfp", "LacI", "TetR"}));
     QCOMPARE(requests.size(), 1);
-    const QList<QVariant> request = requests.first();
+    const QList<QVariant> request = request_fields::ofWindow(requests.first());
     QCOMPARE(request.at(0).toString(), QString("Bind"));
     QCOMPARE(request.at(1).toInt(), int(ComplexationType));
     QCOMPARE(request.at(2).toStringList(), QStringList({"LacI", "TetR"}));
@@ -189,7 +190,7 @@ void TestReactionCommands::synthesisThroughItsDialog()
 {
     for (const char *name : {"TetR", "LacI", "Gfp", "Mir1", "Cro"})
         addSpecies(name);
-    QSignalSpy requests(window.get(), &MainWindow::addReactionRequestFromUi);
+    QSignalSpy requests(&window->contract(), &WindowContract::addReactionRequestFromUi);
 
     chooseReactionKind("Synthesis");
     driver->then<synthDialog>([&](synthDialog &dialog) {
@@ -206,7 +207,7 @@ void TestReactionCommands::synthesisThroughItsDialog()
     click("add_reactions");
 
     QCOMPARE(requests.size(), 1);
-    const QList<QVariant> request = requests.first();
+    const QList<QVariant> request = request_fields::ofWindow(requests.first());
     QCOMPARE(request.at(0).toString(), QString("MakeGfp"));
     QCOMPARE(request.at(1).toInt(), int(SynthesisType));
     QCOMPARE(request.at(2).toStringList(), QStringList({"Cro", "LacI"}));
@@ -230,10 +231,10 @@ void TestReactionCommands::systemDialogGetsEveryReactionRow()
 {
     for (const char *species : {"LacI", "TetR", "Gfp", "Cro", "GfpCro"})
         addSpecies(species);
-    emit window->addReactionRequestFromUi("MakeGfp", SynthesisType, {"LacI"}, "Gfp", {"TetR"},
-                                          QList<float>(8, 0.1f), {});
-    emit window->addReactionRequestFromUi("Bind", ComplexationType, {"Gfp", "Cro"}, "GfpCro", {},
-                                          {}, {});
+    emit window->contract().addReactionRequestFromUi(reactionRequest(
+        "MakeGfp", SynthesisType, {"LacI"}, "Gfp", {"TetR"}, QList<float>(8, 0.1f), {}));
+    emit window->contract().addReactionRequestFromUi(
+        reactionRequest("Bind", ComplexationType, {"Gfp", "Cro"}, "GfpCro", {}, {}, {}));
     driver->takeBoxes();
 
     QStringList offered;
@@ -253,7 +254,7 @@ void TestReactionCommands::systemDialogGetsEveryReactionRow()
 
 void TestReactionCommands::systemDialogWithoutReactions()
 {
-    QSignalSpy requests(window.get(), &MainWindow::createSystemRequestFromUi);
+    QSignalSpy requests(&window->contract(), &WindowContract::createSystemRequestFromUi);
     driver->then<systemDialog>([](systemDialog &dialog) {
         QTest::keyClicks(child<QLineEdit>(dialog, "system_name"), "Toggle");
         press(dialog, "button_create_system");
@@ -288,10 +289,10 @@ void TestReactionCommands::systemRequestThroughItsDialog()
 
     for (const char *species : {"LacI", "TetR", "Gfp"})
         addSpecies(species);
-    emit window->addReactionRequestFromUi("MakeGfp", SynthesisType, {"LacI"}, "Gfp", {"TetR"},
-                                          QList<float>(8, 0.1f), {});
+    emit window->contract().addReactionRequestFromUi(reactionRequest(
+        "MakeGfp", SynthesisType, {"LacI"}, "Gfp", {"TetR"}, QList<float>(8, 0.1f), {}));
     driver->takeBoxes();
-    QSignalSpy requests(window.get(), &MainWindow::createSystemRequestFromUi);
+    QSignalSpy requests(&window->contract(), &WindowContract::createSystemRequestFromUi);
 
     driver->then<systemDialog>([name](systemDialog &dialog) {
         pick(dialog, "list_reactions_available", "MakeGfp", "button_add");
@@ -304,7 +305,7 @@ void TestReactionCommands::systemRequestThroughItsDialog()
     click("commandLinkButton");
 
     QCOMPARE(requests.size(), 1);
-    const QList<QVariant> request = requests.first();
+    const QList<QVariant> request = request_fields::ofSystem(requests.first());
     QCOMPARE(request.at(0).toString(), name);
     QCOMPARE(request.at(1).toStringList(), QStringList("MakeGfp"));
     QCOMPARE(request.at(2).toStringList(), QStringList("TetR"));

@@ -1,4 +1,4 @@
-#include "app/plot_window.h"
+#include "plot/plot_window.h"
 #include "dialogs/systemdialog.h"
 #include "support/widget_steps.h"
 #include "support/window_session.h"

@@ -1,5 +1,6 @@
 #include "dialogs/systemdialog.h"
 #include "dialogs/tree_lists.h"
+#include "support/dialog_requests.h"
 #include "support/modal_driver.h"
 
 #include <QDoubleSpinBox>
@@ -88,18 +89,17 @@ void TestSystemDialog::init()
 {
     windowRows.clear();
     windowRows.setColumnCount(4);
-    const QList<QStringList> rows{
-        {"MakeGfp", "Synthesis", "Act: LacI TetR Rep: Cro", "Gfp"},
-        {"Bind", "Complexation", "Gfp Cro", "GfpCro"},
-        {"MakeTetR", "Synthesis", "Act: Gfp Rep: LacI", "TetR"},
+    // Each row with the species it takes in: activators and repressors, or
+    // the species bound.
+    const QList<ReactionChoice> reactions{
+        {{"MakeGfp", "Synthesis", "Act: LacI TetR Rep: Cro", "Gfp"}, {"LacI", "TetR", "Cro"}},
+        {{"Bind", "Complexation", "Gfp Cro", "GfpCro"}, {"Gfp", "Cro"}},
+        {{"MakeTetR", "Synthesis", "Act: Gfp Rep: LacI", "TetR"}, {"Gfp", "LacI"}},
     };
-    for (const QStringList &row : rows)
-        tree_lists::appendRow(&windowRows, row);
-    QList<QTreeWidgetItem *> items;
-    for (int i = 0; i < windowRows.topLevelItemCount(); ++i)
-        items << windowRows.topLevelItem(i);
+    for (const ReactionChoice &reaction : reactions)
+        tree_lists::appendRow(&windowRows, reaction.row);
 
-    dialog = std::make_unique<systemDialog>(items);
+    dialog = std::make_unique<systemDialog>(reactions);
     requests =
         std::make_unique<QSignalSpy>(dialog.get(), &systemDialog::createSystemRequestFromDia);
     dialog->show();
@@ -201,8 +201,10 @@ void TestSystemDialog::variableSpeciesStaysWhileReactionsArrive()
     dialog->findChild<QLineEdit *>("system_name")->setText("Sys");
     press("button_create_system");
     QCOMPARE(requests->size(), 1);
-    QCOMPARE(requests->first().at(1).toStringList(), QStringList({"Bind", "MakeGfp", "MakeTetR"}));
-    QCOMPARE(requests->first().at(2).toStringList(), QStringList({"TetR"}));
+    QCOMPARE(request_fields::ofSystem(requests->first()).at(1).toStringList(),
+             QStringList({"Bind", "MakeGfp", "MakeTetR"}));
+    QCOMPARE(request_fields::ofSystem(requests->first()).at(2).toStringList(),
+             QStringList({"TetR"}));
 }
 
 void TestSystemDialog::movingSpeciesDerivesNothing()
@@ -228,8 +230,9 @@ void TestSystemDialog::timesAreSentStepFirst()
     press("button_create_system");
 
     QCOMPARE(requests->size(), 1);
-    QCOMPARE(requests->first().at(3).value<QList<double>>(), QList<double>({2.5, 500}));
-    QVERIFY(requests->first().at(2).toStringList().isEmpty());
+    QCOMPARE(request_fields::ofSystem(requests->first()).at(3).value<QList<double>>(),
+             QList<double>({2.5, 500}));
+    QVERIFY(request_fields::ofSystem(requests->first()).at(2).toStringList().isEmpty());
 }
 
 void TestSystemDialog::timeBoxesStayInRange()
@@ -343,9 +346,11 @@ void TestSystemDialog::confirmChecks()
     if (warning.isEmpty()) {
         QVERIFY(driver->takeBoxes().isEmpty());
         QCOMPARE(requests->size(), 1);
-        QCOMPARE(requests->first().at(0).toString(), name);
-        QCOMPARE(requests->first().at(1).toStringList(), QStringList({"MakeGfp"}));
-        QCOMPARE(requests->first().at(3).value<QList<double>>(), QList<double>({step, end}));
+        QCOMPARE(request_fields::ofSystem(requests->first()).at(0).toString(), name);
+        QCOMPARE(request_fields::ofSystem(requests->first()).at(1).toStringList(),
+                 QStringList({"MakeGfp"}));
+        QCOMPARE(request_fields::ofSystem(requests->first()).at(3).value<QList<double>>(),
+                 QList<double>({step, end}));
         QVERIFY(!dialog->isVisible());
         return;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/window_contract.h"
 #include "model/narrow_string.h"
 
 #include <QList>
@@ -8,14 +9,11 @@
 #include <QStringList>
 #include <QVariant>
 
-#include <optional>
-
-// Stands where the main window stands: it has the window's request signals
-// and answer slots, so the Manager connects to it exactly as to the window.
+// Stands where the main window stands: it owns the window's contract, so the
+// Manager connects to it exactly as to the window, and it records every
+// answer the contract brings back.
 class FakeWindow : public QObject
 {
-    Q_OBJECT
-
 public:
     struct Answer
     {
@@ -25,52 +23,53 @@ public:
     };
     QList<Answer> answers;
 
+    FakeWindow()
+    {
+        connect(&requests, &WindowContract::speciesAddingResult, this,
+                [this](bool res, const string &name, float value) {
+                    record("speciesAddingResult", res, {widen(name), value});
+                });
+        connect(&requests, &WindowContract::speciesRemovingResult, this,
+                [this](bool res, const string &name) {
+                    record("speciesRemovingResult", res, {widen(name)});
+                });
+        connect(&requests, &WindowContract::speciesModifiingResult, this,
+                [this](bool res, const string &name, float value) {
+                    record("speciesModifiingResult", res, {widen(name), value});
+                });
+        connect(&requests, &WindowContract::reactionAddingResult, this,
+                [this](bool res, const ReactionRequest &request) {
+                    record("reactionAddingResult", res,
+                           {widen(request.name), int(request.type), widenAll(request.inputs),
+                            widen(request.product), widenAll(request.repressors)});
+                });
+        connect(&requests, &WindowContract::reactionRemovingResult, this,
+                [this](bool res, const string &name) {
+                    record("reactionRemovingResult", res, {widen(name)});
+                });
+        connect(&requests, &WindowContract::systemCreationResult, this,
+                [this](bool res, const string &name) {
+                    record("systemCreationResult", res, {widen(name)});
+                });
+    }
+
+    WindowContract &contract() { return requests; }
+
     Answer last() const { return answers.isEmpty() ? Answer{} : answers.last(); }
 
-signals:
-    void addSpeciesRequestFromUi(string name, float initial_value);
-    void removeSpeciesRequestFromUi(string name);
-    void modifySpeciesRequestFromUi(string modif_name, float initial_value);
-    void addReactionRequestFromUi(QString name, int type, QStringList speciesin,
-                                  QString speciesout = QString(),
-                                  QStringList speciesoptional = QStringList(),
-                                  QList<float> parameters = QList<float>(),
-                                  QStringList microRNA = QStringList());
-    void removeReactionRequestFromUi(string name);
-    void createSystemRequestFromUi(QString name, QStringList reactions, QStringList var_species,
-                                   QList<double> timing);
-
-public slots:
-    void speciesAddingResult(bool res, string name, float ini_val)
-    {
-        record("speciesAddingResult", res, {QString::fromStdString(name), ini_val});
-    }
-    void speciesRemovingResult(bool res, string name)
-    {
-        record("speciesRemovingResult", res, {QString::fromStdString(name)});
-    }
-    void speciesModifiingResult(bool res, string name, float initial_value)
-    {
-        record("speciesModifiingResult", res, {QString::fromStdString(name), initial_value});
-    }
-    void reactionAddingResult(bool res, QString name, int type, QStringList speciesin,
-                              QString speciesout = QString(),
-                              QStringList speciesoptional = QStringList())
-    {
-        record("reactionAddingResult", res, {name, type, speciesin, speciesout, speciesoptional});
-    }
-    void reactionRemovingResult(bool res, string name)
-    {
-        record("reactionRemovingResult", res, {QString::fromStdString(name)});
-    }
-    void systemCreationResult(bool res, QString name)
-    {
-        record("systemCreationResult", res, {name});
-    }
-
 private:
+    static QStringList widenAll(const std::vector<string> &texts)
+    {
+        QStringList wide;
+        for (const string &text : texts)
+            wide << widen(text);
+        return wide;
+    }
+
     void record(const QString &slot, bool result, const QVariantList &arguments)
     {
         answers.append({slot, result, arguments});
     }
+
+    WindowContract requests;
 };

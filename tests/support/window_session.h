@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/mainwindow.h"
-#include "model/manager.h"
+#include "app/manager.h"
 #include "support/modal_driver.h"
 #include "support/stderr_capture.h"
 
@@ -20,7 +20,7 @@ protected:
         // A connection by signature that does not hold shows as a warning.
         QTest::failOnWarning(QRegularExpression("^QObject::"));
         window = std::make_unique<MainWindow>();
-        manager = std::make_unique<Manager>(window.get());
+        manager = std::make_unique<Manager>(window->contract());
         window->attachManager(*manager);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/simulation_runner.h"
+#include "plot/simulation_runner.h"
 #include "simulate/result_table.h"
 #include "simulate/traces.h"
 

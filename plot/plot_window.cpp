@@ -1,4 +1,4 @@
-#include "app/plot_window.h"
+#include "plot/plot_window.h"
 
 #include "io/whole_file.h"
 #include "ui_plot_window.h"

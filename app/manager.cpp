@@ -1,12 +1,12 @@
-#include "model/manager.h"
+#include "app/manager.h"
 
+#include "app/window_contract.h"
 #include "generate/file_transaction.h"
 #include "generate/naming.h"
 #include "generate/paths.h"
 #include "generate/pattern_location.h"
 #include "generate/system.h"
 #include "generate/system_creation.h"
-#include "model/constants.h"
 
 #include <QFile>
 
@@ -45,65 +45,68 @@ auto orExit(Operation operation)
 
 } // namespace
 
-bool Manager::accepted(const string &refusal)
+Manager::Manager(WindowContract &contract) : window(&contract)
 {
-    if (!refusal.empty())
-        diagnose(refusal);
-    emit reasonsGiven(refusal.empty() ? QStringList() : QStringList{widen(refusal)});
-    return refusal.empty();
+    connect(window, &WindowContract::addSpeciesRequestFromUi, this, &Manager::speciesAddRequest);
+    connect(window, &WindowContract::removeSpeciesRequestFromUi, this,
+            &Manager::speciesRemoveRequest);
+    connect(window, &WindowContract::modifySpeciesRequestFromUi, this,
+            &Manager::speciesModifyRequest);
+    connect(window, &WindowContract::addReactionRequestFromUi, this, &Manager::reactionAddRequest);
+    connect(window, &WindowContract::removeReactionRequestFromUi, this,
+            &Manager::reactionRemoveRequest);
+    connect(window, &WindowContract::createSystemRequestFromUi, this,
+            &Manager::systemCreationRequest);
 }
 
 Manager::~Manager() = default;
 
+bool Manager::accepted(const string &refusal)
+{
+    if (!refusal.empty())
+        diagnose(refusal);
+    emit window->modelReasons(refusal.empty() ? QStringList() : QStringList{widen(refusal)});
+    return refusal.empty();
+}
+
 void Manager::announceChange(bool accepted)
 {
     if (accepted)
-        emit modelChanged();
+        emit window->modelChanged();
 }
 
 void Manager::speciesAddRequest(string name, float initial_value)
 {
     const bool result = orExit([&] { return accepted(network.addSpecies(name, initial_value)); });
-    emit speciesAddingSuccess(result, name, initial_value);
+    emit window->speciesAddingResult(result, name, initial_value);
     announceChange(result);
 }
 
 void Manager::speciesRemoveRequest(string name)
 {
     const bool result = orExit([&] { return accepted(network.removeSpecies(name)); });
-    emit speciesRemovingSuccess(result, name);
+    emit window->speciesRemovingResult(result, name);
     announceChange(result);
 }
 
 void Manager::speciesModifyRequest(string name, float initial_value)
 {
     const bool result = accepted(network.modifySpecies(name, initial_value));
-    emit speciesModifiingSuccess(result, name, initial_value);
+    emit window->speciesModifiingResult(result, name, initial_value);
     announceChange(result);
 }
 
-void Manager::reactionAddRequest(QString name, int type, QStringList speciesin, QString speciesout,
-                                 QStringList speciesoptional, QList<float> parameters,
-                                 QStringList microRNA)
+void Manager::reactionAddRequest(ReactionRequest request)
 {
-    if (type != ComplexationType && type != SynthesisType)
+    if (request.type != ComplexationType && request.type != SynthesisType)
         return;
-
-    ReactionRequest request;
-    request.name = narrow(name);
-    request.type = ReactionType(type);
-    request.inputs = narrowAll(speciesin);
-    request.product = narrow(speciesout);
-    if (type == SynthesisType) {
-        request.repressors = narrowAll(speciesoptional);
-        request.microRNA = narrowAll(microRNA);
+    // A complexation has no repressors and no microRNAs, whatever came in.
+    if (request.type == ComplexationType) {
+        request.repressors.clear();
+        request.microRNA.clear();
     }
-    for (float value : parameters)
-        request.constants.push_back(constants::dialogValue(value));
     const bool result = orExit([&] { return accepted(network.addReaction(request)); });
-
-    emit reactionAddingSuccess(result, name, type, speciesin, speciesout,
-                               type == SynthesisType ? speciesoptional : QStringList(), 0);
+    emit window->reactionAddingResult(result, request);
     announceChange(result);
 }
 
@@ -111,8 +114,8 @@ void Manager::reactionRemoveRequest(string name)
 {
     // The window's removal answer is the only report of an unknown name.
     const string refusal = orExit([&] { return network.removeReaction(name); });
-    emit reasonsGiven(refusal.empty() ? QStringList() : QStringList{widen(refusal)});
-    emit reactionRemovingSuccess(refusal.empty(), name);
+    emit window->modelReasons(refusal.empty() ? QStringList() : QStringList{widen(refusal)});
+    emit window->reactionRemovingResult(refusal.empty(), name);
     announceChange(refusal.empty());
 }
 
@@ -143,18 +146,16 @@ CreationResult Manager::createInWorkingFolders(const SystemRequest &request) con
     return refused;
 }
 
-void Manager::systemCreationRequest(QString name, QStringList reactions, QStringList var_species,
-                                    QList<double> timing)
+void Manager::systemCreationRequest(SystemRequest request)
 {
-    const SystemRequest request = systemRequestFromDialog(name, reactions, var_species, timing);
     const CreationResult result = createInWorkingFolders(request);
     // The writers have reported each failed file already.
     if (result.failed_paths.empty())
         for (const string &reason : result.reasons)
             diagnose(reason);
-    emit reasonsGiven(reasonList(result.reasons));
+    emit window->modelReasons(reasonList(result.reasons));
     if (result.written)
         network.rememberSystem(request);
-    emit systemCreationSuccess(result.written, name);
+    emit window->systemCreationResult(result.written, request.name);
     announceChange(result.written);
 }

@@ -1,4 +1,4 @@
-#include "app/simulation_runner.h"
+#include "plot/simulation_runner.h"
 
 #include <QThread>
 
