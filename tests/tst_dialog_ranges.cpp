@@ -19,7 +19,9 @@
 #include <memory>
 
 // Every spin box of the dialogs offers the range and precision of the one
-// table that holds it, and starts at its default.
+// table that holds it, and starts at its default; the reactions' dialogs show
+// one labelled box per rate constant, which Tab visits in order and Enter
+// leaves without pressing a button.
 class TestDialogRanges : public QObject
 {
     Q_OBJECT
@@ -188,11 +190,13 @@ void TestDialogRanges::constantRowIsLabelledBox()
 
     auto *grid = qobject_cast<QGridLayout *>(spin->parentWidget()->layout());
     QVERIFY(grid);
-    int box_row = -1, label_row = -1, span = 0, column = 0, box_column = -1;
-    grid->getItemPosition(grid->indexOf(spin), &box_row, &box_column, &span, &span);
-    grid->getItemPosition(grid->indexOf(naming.first()), &label_row, &column, &span, &span);
+    int box_row = -1, box_column = -1, label_row = -2, label_column = -2, row_span = 0,
+        column_span = 0;
+    grid->getItemPosition(grid->indexOf(spin), &box_row, &box_column, &row_span, &column_span);
+    grid->getItemPosition(grid->indexOf(naming.first()), &label_row, &label_column, &row_span,
+                          &column_span);
     QCOMPARE(label_row, box_row);
-    QVERIFY(column < box_column);
+    QVERIFY(label_column + column_span <= box_column);
 }
 
 void TestDialogRanges::enterInConstantPressesNoButton_data()
