@@ -17,6 +17,15 @@ const char *const kNoName =
 const char *const kProductIsBound = QT_TRANSLATE_NOOP(
     "complexDialog", "The product %1 is one of the species it binds; choose another product.");
 
+// The rate constants' rows go below the product, their boxes in the column
+// of the species to complex, named after their key: doubleSpinBox_kp1.
+constexpr int kBoxColumn = 2;
+
+QString boxName(std::size_t, const constants::Constant &row)
+{
+    return QStringLiteral("doubleSpinBox_%1").arg(QLatin1String(row.key));
+}
+
 // The confirm step refuses with a warning over the dialog, which stays open.
 void refuse(QWidget *dialog, const QString &text)
 {
@@ -36,16 +45,13 @@ complexDialog::complexDialog(const QStringList &species, QWidget *parent)
     // The product may be any species, so the drop-down list keeps them all
     // in the order they were given.
     ui->comboBox_species->addItems(species);
-    constant_boxes::configure(constantBoxes(), constants::complexation());
+    rate_boxes = constant_boxes::build(
+        {ui->speciesToComplex_selectionGrid, kBoxColumn, boxName, ui->comboBox_species},
+        constants::complexation());
     ui->complex_name->setFocus();
 }
 
 complexDialog::~complexDialog() = default;
-
-QList<QDoubleSpinBox *> complexDialog::constantBoxes() const
-{
-    return {ui->doubleSpinBox_kp1, ui->doubleSpinBox_kdc};
-}
 
 void complexDialog::on_button_add_clicked()
 {
@@ -80,7 +86,7 @@ void complexDialog::on_button_add_reaction_clicked()
     request.name = narrow(name);
     request.inputs = narrowAll(species_to_complex);
     request.product = narrow(result);
-    request.constants = constant_boxes::values(constantBoxes());
+    request.constants = constant_boxes::values(rate_boxes);
     emit addCplxRequestFromDia(request);
     close();
 }

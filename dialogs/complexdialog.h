@@ -36,8 +36,7 @@ private slots:
     void on_button_cancel_clicked();
 
 private:
-    // In the order of constants::complexation().
-    QList<QDoubleSpinBox *> constantBoxes() const;
-
     std::unique_ptr<Ui::complexDialog> ui;
+    // In the order of constants::complexation().
+    QList<QDoubleSpinBox *> rate_boxes;
 };

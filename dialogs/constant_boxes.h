@@ -4,19 +4,38 @@
 #include "model/value_ranges.h"
 
 #include <QList>
+#include <QString>
 
+#include <cstddef>
+#include <functional>
 #include <vector>
 
 class QDoubleSpinBox;
+class QGridLayout;
+class QWidget;
 
 // The spin boxes of the dialogs take their ranges and precision at run time
-// from model/constants.h and model/value_ranges.h, never from the forms.
+// from model/constants.h and model/value_ranges.h, never from the forms; the
+// reactions' dialogs get one labelled box per row of their kind's table.
 namespace constant_boxes {
 
-// Gives each box its row's precision, range and default value; the boxes
-// are one per row of the kind's table, in its order.
-void configure(const QList<QDoubleSpinBox *> &boxes,
-               const std::vector<constants::Constant> &table);
+// The object name of the box of a table's row (`index` counts from 0), so
+// tests and scripts find a box by the name it always had.
+using BoxName = std::function<QString(std::size_t index, const constants::Constant &row)>;
+
+// Where and how a dialog wants its rows.
+struct Rows
+{
+    QGridLayout *grid;         // the rows go below what it already holds
+    int box_column;            // each label fills the columns before it
+    BoxName box_name;
+    QWidget *tab_after;        // the boxes follow it in the tab order
+    int label_point_size = 0;  // 0 keeps the dialog's font
+};
+
+// Builds one label and one box per row of `table`, in its order, each box
+// with its row's precision, range, step and default value; returns the boxes.
+QList<QDoubleSpinBox *> build(const Rows &rows, const std::vector<constants::Constant> &table);
 
 // Gives `box` the precision and range of `range`.
 void configure(QDoubleSpinBox *box, const value_ranges::Range &range);

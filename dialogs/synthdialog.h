@@ -40,8 +40,7 @@ private slots:
     void on_button_removemicroRNA_clicked();
 
 private:
-    // In the order of constants::synthesis().
-    QList<QDoubleSpinBox *> constantBoxes() const;
-
     std::unique_ptr<Ui::synthDialog> ui;
+    // In the order of constants::synthesis().
+    QList<QDoubleSpinBox *> rate_boxes;
 };

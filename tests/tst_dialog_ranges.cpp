@@ -5,15 +5,23 @@
 #include "dialogs/systemdialog.h"
 #include "model/constants.h"
 #include "model/value_ranges.h"
+#include "support/modal_driver.h"
 
+#include <QApplication>
 #include <QDoubleSpinBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QtTest>
 
 #include <functional>
 #include <memory>
 
 // Every spin box of the dialogs offers the range and precision of the one
-// table that holds it, and starts at its default.
+// table that holds it, and starts at its default; the reactions' dialogs show
+// one labelled box per rate constant, which Tab visits in order and Enter
+// leaves without pressing a button.
 class TestDialogRanges : public QObject
 {
     Q_OBJECT
@@ -21,6 +29,12 @@ class TestDialogRanges : public QObject
 private slots:
     void boxFollowsTable_data();
     void boxFollowsTable();
+    void constantRowIsLabelledBox_data();
+    void constantRowIsLabelledBox();
+    void enterInConstantPressesNoButton_data();
+    void enterInConstantPressesNoButton();
+    void tabGoesThroughConstantsInOrder_data();
+    void tabGoesThroughConstantsInOrder();
 };
 
 namespace {
@@ -94,6 +108,174 @@ void TestDialogRanges::boxFollowsTable()
     QCOMPARE(spin->maximum(), expected.maximum);
     QCOMPARE(spin->decimals(), expected.decimals);
     QCOMPARE(spin->value(), expected.start);
+}
+
+namespace {
+
+const QStringList kSpecies{"LacI", "TetR"};
+const DialogMaker kSynthesis = [] { return new synthDialog(kSpecies); };
+const DialogMaker kComplexation = [] { return new complexDialog(kSpecies); };
+
+QWidget *shown(QDialog *dialog)
+{
+    dialog->show();
+    dialog->activateWindow();
+    return dialog;
+}
+
+} // namespace
+
+// The rows of the reactions' dialogs, written out as a user reads them.
+void TestDialogRanges::constantRowIsLabelledBox_data()
+{
+    QTest::addColumn<DialogMaker>("make");
+    QTest::addColumn<int>("boxes");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<double>("minimum");
+    QTest::addColumn<double>("maximum");
+    QTest::addColumn<double>("step");
+
+    QTest::newRow("Ka") << kSynthesis << 8 << "doubleSpinBox1"
+                        << "Hill's constant for activator: Ka:" << 0.0 << 100.0 << 0.1;
+    QTest::newRow("Kr") << kSynthesis << 8 << "doubleSpinBox2"
+                        << "Hill's constant for repressor: Kr:" << 0.0 << 100.0 << 0.1;
+    QTest::newRow("na") << kSynthesis << 8 << "doubleSpinBox3"
+                        << "Hill's coefficient for activator: na:" << 0.0 << 20.0 << 1.0;
+    QTest::newRow("nr") << kSynthesis << 8 << "doubleSpinBox4"
+                        << "Hill's coefficient for repressor: nr:" << -20.0 << 0.0 << 1.0;
+    QTest::newRow("ktr") << kSynthesis << 8 << "doubleSpinBox5"
+                         << "Kinetic constant of transcription: ktr:" << 0.0 << 1.0 << 0.1;
+    QTest::newRow("ktl") << kSynthesis << 8 << "doubleSpinBox6"
+                         << "Kinetic constant of translation: ktl:" << 0.0 << 1.0 << 0.1;
+    QTest::newRow("dmRNA") << kSynthesis << 8 << "doubleSpinBox7"
+                           << "Degradation's coefficient of mRNA: dmRNA:" << 0.0 << 1.0 << 0.1;
+    QTest::newRow("dP") << kSynthesis << 8 << "doubleSpinBox8"
+                        << "Degradation's coefficient of synthesized protein: dP:" << 0.0 << 1.0
+                        << 0.1;
+    QTest::newRow("kp1") << kComplexation << 2 << "doubleSpinBox_kp1" << "Binding rate: kp1:"
+                         << 0.0 << 1000.0 << 0.1;
+    QTest::newRow("kdc") << kComplexation << 2 << "doubleSpinBox_kdc"
+                         << "Degradation of the complex: kdc:" << 0.0 << 1.0 << 0.01;
+}
+
+// Each box sits on one grid row with the label that names it.
+void TestDialogRanges::constantRowIsLabelledBox()
+{
+    QFETCH(DialogMaker, make);
+    QFETCH(int, boxes);
+    QFETCH(QString, box);
+    QFETCH(QString, label);
+    QFETCH(double, minimum);
+    QFETCH(double, maximum);
+    QFETCH(double, step);
+
+    const std::unique_ptr<QDialog> dialog(make());
+    QCOMPARE(dialog->findChildren<QDoubleSpinBox *>().size(), boxes);
+    auto *spin = dialog->findChild<QDoubleSpinBox *>(box);
+    QVERIFY2(spin, qPrintable(box));
+    QCOMPARE(spin->minimum(), minimum);
+    QCOMPARE(spin->maximum(), maximum);
+    QCOMPARE(spin->singleStep(), step);
+
+    const QList<QLabel *> naming = [&] {
+        QList<QLabel *> found;
+        for (QLabel *candidate : dialog->findChildren<QLabel *>())
+            if (candidate->buddy() == spin)
+                found << candidate;
+        return found;
+    }();
+    QCOMPARE(naming.size(), 1);
+    QCOMPARE(naming.first()->text(), label);
+
+    auto *grid = qobject_cast<QGridLayout *>(spin->parentWidget()->layout());
+    QVERIFY(grid);
+    int box_row = -1, box_column = -1, label_row = -2, label_column = -2, row_span = 0,
+        column_span = 0;
+    grid->getItemPosition(grid->indexOf(spin), &box_row, &box_column, &row_span, &column_span);
+    grid->getItemPosition(grid->indexOf(naming.first()), &label_row, &label_column, &row_span,
+                          &column_span);
+    QCOMPARE(label_row, box_row);
+    QVERIFY(label_column + column_span <= box_column);
+}
+
+void TestDialogRanges::enterInConstantPressesNoButton_data()
+{
+    QTest::addColumn<DialogMaker>("make");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<double>("value");
+
+    QTest::newRow("synthesis Kr") << kSynthesis << "doubleSpinBox2" << "0.5" << 0.5;
+    QTest::newRow("synthesis nr") << kSynthesis << "doubleSpinBox4" << "-3" << -3.0;
+    QTest::newRow("complexation kp1") << kComplexation << "doubleSpinBox_kp1" << "2.5" << 2.5;
+    QTest::newRow("complexation kdc") << kComplexation << "doubleSpinBox_kdc" << "0.07" << 0.07;
+}
+
+// Enter takes the typed value and leaves the dialog as it was: it neither
+// moves a species nor confirms.
+void TestDialogRanges::enterInConstantPressesNoButton()
+{
+    QFETCH(DialogMaker, make);
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QFETCH(double, value);
+
+    ModalDriver driver;
+    const std::unique_ptr<QDialog> dialog(make());
+    shown(dialog.get());
+    std::vector<std::unique_ptr<QSignalSpy>> clicks;
+    for (QPushButton *button : dialog->findChildren<QPushButton *>())
+        clicks.push_back(std::make_unique<QSignalSpy>(button, &QPushButton::clicked));
+    QVERIFY(!clicks.empty());
+
+    auto *spin = dialog->findChild<QDoubleSpinBox *>(box);
+    spin->setFocus();
+    spin->selectAll();
+    QTest::keyClicks(spin, typed);
+    QTest::keyClick(spin, Qt::Key_Return);
+    QTest::keyClick(spin, Qt::Key_Enter);
+
+    QCOMPARE(spin->value(), value);
+    for (const auto &spy : clicks)
+        QCOMPARE(spy->size(), 0);
+    QVERIFY(driver.takeBoxes().isEmpty());
+    QVERIFY(driver.faults.isEmpty());
+    QVERIFY(dialog->isVisible());
+}
+
+void TestDialogRanges::tabGoesThroughConstantsInOrder_data()
+{
+    QTest::addColumn<DialogMaker>("make");
+    QTest::addColumn<QStringList>("order"); // from the widget before the boxes to the one after
+
+    QTest::newRow("synthesis") << kSynthesis
+                               << QStringList{"button_removemicroRNA", "doubleSpinBox1",
+                                              "doubleSpinBox2",        "doubleSpinBox3",
+                                              "doubleSpinBox4",        "doubleSpinBox5",
+                                              "doubleSpinBox6",        "doubleSpinBox7",
+                                              "doubleSpinBox8",        "button_add_reaction"};
+    QTest::newRow("complexation")
+        << kComplexation
+        << QStringList{"comboBox_species", "doubleSpinBox_kp1", "doubleSpinBox_kdc",
+                       "button_add_reaction"};
+}
+
+void TestDialogRanges::tabGoesThroughConstantsInOrder()
+{
+    QFETCH(DialogMaker, make);
+    QFETCH(QStringList, order);
+
+    const std::unique_ptr<QDialog> dialog(make());
+    QVERIFY(QTest::qWaitForWindowActive(shown(dialog.get())));
+    auto *start = dialog->findChild<QWidget *>(order.first());
+    start->setFocus(Qt::TabFocusReason);
+    QStringList visited{QApplication::focusWidget()->objectName()};
+    for (int i = 1; i < order.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(visited, order);
 }
 
 QTEST_MAIN(TestDialogRanges)
