@@ -7,10 +7,12 @@
 #include <sbml/SBMLTypes.h>
 
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <unordered_map>
 
 namespace sbml_import {
@@ -26,6 +28,17 @@ std::size_t productLossIndex(ReactionType type)
 {
     const std::vector<constants::Constant> &table = constantTableOf(type);
     return std::size_t(&constants::productLoss(table) - table.data());
+}
+
+// The request's value of the constant that sets `generic`, found by name so
+// that the table's order is stated once.
+double &constantOf(ReactionRequest &request, const char *generic)
+{
+    const std::vector<constants::Constant> &table = constantTableOf(request.type);
+    for (std::size_t i = 0; i < table.size(); ++i)
+        if (std::strcmp(table[i].generic, generic) == 0)
+            return request.constants.at(i);
+    throw std::logic_error(std::string("no constant sets the generic ") + generic);
 }
 
 bool near(double a, double b)
@@ -552,18 +565,21 @@ private:
         request.microRNA = draws.empty() ? std::vector<std::string>() : draws[0]->microRNAs;
         request.product = translations[0]->product;
         request.constants = constants::defaults(table);
+        namespace generic = constants::generic;
         if (t.activation) {
-            request.constants[0] = t.activation->K;
-            request.constants[2] = t.activation->exponent;
+            constantOf(request, generic::kActivationThreshold) = t.activation->K;
+            constantOf(request, generic::kActivationHill) = t.activation->exponent;
         }
         if (t.repression) {
-            request.constants[1] = t.repression->K;
-            request.constants[3] = t.repression->exponent; // the dialog's negative nr
+            constantOf(request, generic::kRepressionThreshold) = t.repression->K;
+            // the dialog's negative nr
+            constantOf(request, generic::kRepressionHill) = t.repression->exponent;
         }
-        request.constants[4] = t.rate;
-        request.constants[5] = translations[0]->rate;
-        request.constants[6] = losses.empty() ? 0.0 : losses[0]->rate;
-        request.constants[7] = 0.0; // the product's loss, if any, comes later
+        constantOf(request, generic::kTranscriptionRate) = t.rate;
+        constantOf(request, generic::kTranslationRate) = translations[0]->rate;
+        constantOf(request, generic::kMessengerLoss) = losses.empty() ? 0.0 : losses[0]->rate;
+        // the product's loss, if any, comes later
+        constantOf(request, generic::kProteinLoss) = 0.0;
         return {};
     }
 
