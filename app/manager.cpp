@@ -100,8 +100,8 @@ void Manager::reactionAddRequest(ReactionRequest request)
 {
     if (request.type != ComplexationType && request.type != SynthesisType)
         return;
-    // A complexation has no repressors and no microRNAs, whatever came in.
-    if (request.type == ComplexationType) {
+    // A binding has no repressors and no microRNAs, whatever came in.
+    if (!traitsOf(request.type).regulated) {
         request.repressors.clear();
         request.microRNA.clear();
     }

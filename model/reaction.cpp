@@ -1,23 +1,11 @@
 #include "model/reaction.h"
 
-namespace {
-
-// What sets the kinds apart, in one place.
-struct KindTraits
-{
-    const std::vector<constants::Constant> &(*table)();
-    bool consumes_inputs; // a binding draws on its species
-    bool messenger;       // the product is made through its messenger RNA
-};
-
 const KindTraits &traitsOf(ReactionType type)
 {
     static const KindTraits complexation{&constants::complexation, true, false};
     static const KindTraits synthesis{&constants::synthesis, false, true};
     return type == ComplexationType ? complexation : synthesis;
 }
-
-} // namespace
 
 string entityNameOf(const string &name)
 {
@@ -44,12 +32,12 @@ std::vector<Species> sensedOrBound(const Reaction &reaction)
 const std::vector<Species> &consumedSpecies(const Reaction &reaction)
 {
     static const std::vector<Species> none;
-    return traitsOf(reaction.type).consumes_inputs ? reaction.inputs : none;
+    return traitsOf(reaction.type).binds ? reaction.inputs : none;
 }
 
 bool hasMessenger(const Reaction &reaction)
 {
-    return traitsOf(reaction.type).messenger;
+    return traitsOf(reaction.type).regulated;
 }
 
 ProductLoss productLoss(const Reaction &reaction)

@@ -15,3 +15,17 @@ enum ReactionType : qint32 {
 
 // The rate constants a reaction of that kind keeps, in its dialog's order.
 const std::vector<constants::Constant> &constantTableOf(ReactionType type);
+
+// What sets the kinds apart, stated once (model/reaction.cpp); every other
+// place asks these rather than which kind it holds.
+struct KindTraits
+{
+    const std::vector<constants::Constant> &(*table)();
+    // A binding: draws on its inputs, and its product is none of them.
+    bool binds;
+    // Regulated through a messenger RNA: activators, repressors and
+    // microRNAs, at least one activator or repressor, a product made through
+    // a messenger RNA of its own.
+    bool regulated;
+};
+const KindTraits &traitsOf(ReactionType type);
