@@ -247,11 +247,10 @@ string System::signalDeclaration() const
 
 std::vector<const Reaction *> System::instanceOrder() const
 {
-    std::vector<const Reaction *> ordered;
-    for (ReactionType type : {ComplexationType, SynthesisType})
-        for (const Reaction *reaction : reactions)
-            if (reaction->type == type)
-                ordered.push_back(reaction);
+    // The bindings first, each group in the request's order.
+    std::vector<const Reaction *> ordered(reactions);
+    std::stable_partition(ordered.begin(), ordered.end(),
+                          [](const Reaction *r) { return traitsOf(r->type).binds; });
     return ordered;
 }
 
