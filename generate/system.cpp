@@ -247,11 +247,7 @@ string System::signalDeclaration() const
 
 std::vector<const Reaction *> System::instanceOrder() const
 {
-    // The bindings first, each group in the request's order.
-    std::vector<const Reaction *> ordered(reactions);
-    std::stable_partition(ordered.begin(), ordered.end(),
-                          [](const Reaction *r) { return traitsOf(r->type).binds; });
-    return ordered;
+    return ::instanceOrder(reactions);
 }
 
 string System::mappingText(const Reaction &reaction) const

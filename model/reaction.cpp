@@ -1,5 +1,7 @@
 #include "model/reaction.h"
 
+#include <algorithm>
+
 const KindTraits &traitsOf(ReactionType type)
 {
     static const KindTraits complexation{&constants::complexation, true, false};
@@ -48,4 +50,11 @@ ProductLoss productLoss(const Reaction &reaction)
         if (&table[i] == &loss)
             return {loss.key, constants::genericValue(loss, reaction.constants[i])};
     return {loss.key, loss.default_value};
+}
+
+std::vector<const Reaction *> instanceOrder(std::vector<const Reaction *> reactions)
+{
+    std::stable_partition(reactions.begin(), reactions.end(),
+                          [](const Reaction *r) { return traitsOf(r->type).binds; });
+    return reactions;
 }

@@ -175,14 +175,13 @@ std::vector<LossClaim> lossClaims(const std::vector<const Reaction *> &reactions
                                   const std::vector<string> &driven)
 {
     std::vector<LossClaim> claims;
-    for (ReactionType type : {ComplexationType, SynthesisType})
-        for (const Reaction *reaction : reactions) {
-            const string product = reaction->product.getName();
-            if (reaction->type != type || contains(driven, product))
-                continue;
-            const ProductLoss loss = productLoss(*reaction);
-            claims.push_back({product, reaction->name, loss.key, loss.rate});
-        }
+    for (const Reaction *reaction : instanceOrder(reactions)) {
+        const string product = reaction->product.getName();
+        if (contains(driven, product))
+            continue;
+        const ProductLoss loss = productLoss(*reaction);
+        claims.push_back({product, reaction->name, loss.key, loss.rate});
+    }
     return claims;
 }
 

@@ -67,7 +67,7 @@ struct LossClaim
 };
 
 // The claims of the reactions on the products that are not driven, in the
-// order the test bench places the reactions: complexations, then syntheses.
+// order the test bench places the reactions (instanceOrder).
 std::vector<LossClaim> lossClaims(const std::vector<const Reaction *> &reactions,
                                   const std::vector<string> &driven);
 
