@@ -162,9 +162,13 @@ std::map<QString, QByteArray> filesHere()
     return files;
 }
 
+// A creation of `system` writes only under generated_files, and removes
+// only files that its own earlier list named.
 void checkWrittenPlaces(const std::map<QString, QByteArray> &before,
-                        const std::map<QString, QByteArray> &after)
+                        const std::map<QString, QByteArray> &after, const std::string &system)
 {
+    const QString output = QStringLiteral("./generated_files/");
+    const auto list = before.find(output + QString::fromStdString(system) + ".files");
     for (const auto &[path, content] : after) {
         if (path.startsWith("./generated_files/"))
             continue;
@@ -172,9 +176,13 @@ void checkWrittenPlaces(const std::map<QString, QByteArray> &before,
         if (earlier == before.end() || earlier->second != content)
             fail("system creation wrote outside generated_files: " + path.toStdString());
     }
-    for (const auto &[path, content] : before)
-        if (after.count(path) == 0)
+    for (const auto &[path, content] : before) {
+        if (after.count(path) != 0)
+            continue;
+        const QByteArray line = "\n" + path.mid(output.size()).toUtf8() + "\n";
+        if (!path.startsWith(output) || list == before.end() || !list->second.contains(line))
             fail("system creation removed " + path.toStdString());
+    }
 }
 
 // A working directory of its own, on a memory file system where there is
@@ -247,6 +255,7 @@ private:
         // Why a refused request was refused; empty when it was done.
         std::string why;
         bool accepted = false;
+        std::string created_name;
         switch (request) {
         case Request::AddSpecies:
             why = model.addSpecies(name(), value());
@@ -274,6 +283,7 @@ private:
         case Request::CreateSystem: {
             SystemRequest system;
             system.name = name();
+            created_name = system.name;
             system.reactions = names(4);
             system.driven = names(17);
             system.step_time = time();
@@ -301,7 +311,7 @@ private:
         checkStore(model);
         if (request == Request::CreateSystem) {
             const auto files_after = filesHere();
-            checkWrittenPlaces(files_before, files_after);
+            checkWrittenPlaces(files_before, files_after, created_name);
             // Every refusal here comes from the checks, before any write.
             if (!accepted && files_after != files_before)
                 fail("a refused system creation wrote files");
