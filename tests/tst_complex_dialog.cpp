@@ -116,8 +116,8 @@ void TestComplexDialog::constantsStartAtDefaultsInRange_data()
     QTest::addColumn<double>("initial");
     QTest::addColumn<double>("maximum");
 
-    QTest::newRow("kp1") << "doubleSpinBox_kp1" << 1.0 << 1000.0;
-    QTest::newRow("kdc") << "doubleSpinBox_kdc" << 0.01 << 1.0;
+    QTest::newRow("kp1") << "doubleSpinBox_kp1" << 1.0 << 1e9;
+    QTest::newRow("kdc") << "doubleSpinBox_kdc" << 0.01 << 1e6;
 }
 
 void TestComplexDialog::constantsStartAtDefaultsInRange()

@@ -218,7 +218,9 @@ void TestCreationCrash::initTestCase()
     QVERIFY(first.size() > 5000);
     for (auto it = first.cbegin(); it != first.cend(); ++it) {
         QVERIFY2(second.contains(it.key()), qPrintable(it.key()));
-        QVERIFY2(second.value(it.key()) != it.value(), qPrintable(it.key()));
+        // The list of the files written is the same in both versions.
+        if (!it.key().endsWith(".files"))
+            QVERIFY2(second.value(it.key()) != it.value(), qPrintable(it.key()));
     }
 
     // One creation over the earlier tree bounds the moments of the kills,

@@ -137,26 +137,26 @@ void TestDialogRanges::constantRowIsLabelledBox_data()
     QTest::addColumn<double>("step");
 
     QTest::newRow("Ka") << kSynthesis << 8 << "doubleSpinBox1"
-                        << "Hill's constant for activator: Ka:" << 0.0 << 100.0 << 0.1;
+                        << "Hill's constant for activator: Ka:" << 0.0 << 1e6 << 0.1;
     QTest::newRow("Kr") << kSynthesis << 8 << "doubleSpinBox2"
-                        << "Hill's constant for repressor: Kr:" << 0.0 << 100.0 << 0.1;
+                        << "Hill's constant for repressor: Kr:" << 0.0 << 1e6 << 0.1;
     QTest::newRow("na") << kSynthesis << 8 << "doubleSpinBox3"
                         << "Hill's coefficient for activator: na:" << 0.0 << 20.0 << 1.0;
     QTest::newRow("nr") << kSynthesis << 8 << "doubleSpinBox4"
                         << "Hill's coefficient for repressor: nr:" << -20.0 << 0.0 << 1.0;
     QTest::newRow("ktr") << kSynthesis << 8 << "doubleSpinBox5"
-                         << "Kinetic constant of transcription: ktr:" << 0.0 << 1.0 << 0.1;
+                         << "Kinetic constant of transcription: ktr:" << 0.0 << 1e6 << 0.1;
     QTest::newRow("ktl") << kSynthesis << 8 << "doubleSpinBox6"
-                         << "Kinetic constant of translation: ktl:" << 0.0 << 1.0 << 0.1;
+                         << "Kinetic constant of translation: ktl:" << 0.0 << 1e6 << 0.1;
     QTest::newRow("dmRNA") << kSynthesis << 8 << "doubleSpinBox7"
-                           << "Degradation's coefficient of mRNA: dmRNA:" << 0.0 << 1.0 << 0.1;
+                           << "Degradation's coefficient of mRNA: dmRNA:" << 0.0 << 1e6 << 0.1;
     QTest::newRow("dP") << kSynthesis << 8 << "doubleSpinBox8"
-                        << "Degradation's coefficient of synthesized protein: dP:" << 0.0 << 1.0
+                        << "Degradation's coefficient of synthesized protein: dP:" << 0.0 << 1e6
                         << 0.1;
     QTest::newRow("kp1") << kComplexation << 2 << "doubleSpinBox_kp1" << "Binding rate: kp1:"
-                         << 0.0 << 1000.0 << 0.1;
+                         << 0.0 << 1e9 << 0.1;
     QTest::newRow("kdc") << kComplexation << 2 << "doubleSpinBox_kdc"
-                         << "Degradation of the complex: kdc:" << 0.0 << 1.0 << 0.01;
+                         << "Degradation of the complex: kdc:" << 0.0 << 1e6 << 0.01;
 }
 
 // Each box sits on one grid row with the label that names it.

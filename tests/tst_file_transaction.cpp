@@ -108,6 +108,8 @@ private slots:
     void repairOfInterruptedPublish();
     void unusableJournalIsRefused_data();
     void unusableJournalIsRefused();
+    void removalsPublishWithTheFiles_data();
+    void removalsPublishWithTheFiles();
     void publishWaitsForTheLock();
     void lockHeldTooLongIsBusy();
     void fullDiskIsSummarisedOnce();
@@ -147,6 +149,23 @@ void TestFileTransaction::repairOfInterruptedPublish_data()
     // Undone with the new file C in place: it goes.
     QTest::newRow("undone, all renamed") << header + "reverse\n" + lines << renamed << all_old
                                          << true;
+    // A new file E and a removed file D (no temporary, its backup kept).
+    const QByteArray with_removal = hidden("5", "tmp").toUtf8() + "\t-\tE.vhd\n-\t"
+                                    + hidden("6", "old").toUtf8() + "\tD.vhd\n";
+    const Files before_removal{{hidden("5", "tmp"), "new E"}, {"D.vhd", "old D"}};
+    const Files after_removal{{"E.vhd", "new E"}, {hidden("6", "old"), "old D"}};
+    QTest::newRow("removal finished before it was done")
+        << header + "forward\n" + with_removal << before_removal << Files{{"E.vhd", "new E"}}
+        << true;
+    QTest::newRow("removal finished after it was done")
+        << header + "forward\n" + with_removal << after_removal << Files{{"E.vhd", "new E"}}
+        << true;
+    QTest::newRow("removal undone before it was done")
+        << header + "reverse\n" + with_removal << before_removal << Files{{"D.vhd", "old D"}}
+        << true;
+    QTest::newRow("removal undone after it was done")
+        << header + "reverse\n" + with_removal << after_removal << Files{{"D.vhd", "old D"}}
+        << true;
     // No journal: a creation killed while writing; its temporaries go.
     QTest::newRow("killed while writing") << QByteArray() << killed_at_one
                                           << Files{{"A.vhd", "new A"},
@@ -188,6 +207,8 @@ void TestFileTransaction::unusableJournalIsRefused_data()
                                    << "does not name files inside the folder";
     QTest::newRow("not a temporary") << start + "A.vhd\t-\tB.vhd\n"
                                      << "does not name files inside the folder";
+    QTest::newRow("removal without its backup") << start + "-\t-\tA.vhd\n"
+                                                << "does not name files inside the folder";
     QTest::newRow("other header") << QByteArray("something else\nforward\n")
                                   << "are not those of a publish journal";
     QTest::newRow("cut short") << start + temporary + "\t-\tA.v"
@@ -220,6 +241,73 @@ void TestFileTransaction::unusableJournalIsRefused()
     QCOMPARE(files.reasons().size(), size_t(1));
     QVERIFY(QString::fromStdString(files.reasons().front()).contains(why));
     QCOMPARE(treeOf(folder), before);
+}
+
+enum class RemovalCase { OldFileGoes, StagedAfter, StagedBefore, Folder, Missing, FailedPublish };
+
+void TestFileTransaction::removalsPublishWithTheFiles_data()
+{
+    QTest::addColumn<int>("which");
+    QTest::addColumn<bool>("published");
+    QTest::addColumn<Files>("after");
+    const Files old_a{{"A.vhd", "old A"}};
+    QTest::newRow("an old file goes")
+        << int(RemovalCase::OldFileGoes) << true << Files{{"A.vhd", "new A"}};
+    QTest::newRow("staged after its removal: written")
+        << int(RemovalCase::StagedAfter) << true
+        << Files{{"A.vhd", "old A"}, {"B.vhd", "new B"}, {"Reactions/R.vhd", "R"}};
+    QTest::newRow("staged before its removal: written")
+        << int(RemovalCase::StagedBefore) << true
+        << Files{{"A.vhd", "old A"}, {"B.vhd", "new B"}, {"Reactions/R.vhd", "R"}};
+    QTest::newRow("a folder is left alone")
+        << int(RemovalCase::Folder) << true
+        << Files{{"A.vhd", "old A"}, {"B.vhd", "old B"}, {"Reactions/R.vhd", "R"}};
+    QTest::newRow("a missing file is nothing")
+        << int(RemovalCase::Missing) << true
+        << Files{{"A.vhd", "new A"}, {"B.vhd", "old B"}, {"Reactions/R.vhd", "R"}};
+    QTest::newRow("a failed publish keeps it")
+        << int(RemovalCase::FailedPublish) << false
+        << Files{{"A.vhd", "old A"}, {"B.vhd", "old B"}, {"Reactions/R.vhd", "R"}};
+}
+
+void TestFileTransaction::removalsPublishWithTheFiles()
+{
+    QFETCH(int, which);
+    QFETCH(bool, published);
+    QFETCH(Files, after);
+    ScratchDir scratch;
+    StderrCapture errors;
+    const QString folder = "generated_files";
+    lay(folder, {{"A.vhd", "old A"}, {"B.vhd", "old B"}, {"Reactions/R.vhd", "R"}});
+    FileTransaction files(folder.toStdString());
+    switch (RemovalCase(which)) {
+    case RemovalCase::OldFileGoes:
+        QVERIFY(files.stage("A.vhd", "new A"));
+        files.remove("B.vhd");
+        files.remove("Reactions/R.vhd");
+        break;
+    case RemovalCase::StagedAfter:
+        files.remove("B.vhd");
+        QVERIFY(files.stage("B.vhd", "new B"));
+        break;
+    case RemovalCase::StagedBefore:
+        QVERIFY(files.stage("B.vhd", "new B"));
+        files.remove("B.vhd");
+        break;
+    case RemovalCase::Folder:
+        files.remove("Reactions");
+        break;
+    case RemovalCase::Missing:
+        QVERIFY(files.stage("A.vhd", "new A"));
+        files.remove("C.vhd");
+        break;
+    case RemovalCase::FailedPublish:
+        files.remove("B.vhd");
+        QVERIFY(!files.stage("Missing/X.vhd", "X"));
+        break;
+    }
+    QCOMPARE(files.publish(), published);
+    QCOMPARE(treeOf(folder), after);
 }
 
 // Another holder releases the lock after a while: the publish waits for it,

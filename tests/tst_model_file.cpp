@@ -78,6 +78,8 @@ private slots:
     void floatsComeBackExactly_data();
     void floatsComeBackExactly();
     void manyFloatsComeBackExactly();
+    void typedNumbersComeBackExactly_data();
+    void typedNumbersComeBackExactly();
     void badFiles_data();
     void badFiles();
     void unreadableFile();
@@ -169,7 +171,7 @@ void TestModelFile::floatsComeBackExactly()
     // itself is checked on the number alone.
     const float back = float_text::fromJsonNumber(float_text::toJsonNumber(value));
     QCOMPARE(std::memcmp(&back, &value, sizeof value), 0);
-    if (value <= 99.99f) {
+    if (value <= 1e6f) {
         const model_file::Reading reading = model_file::parse(text, "m.json");
         QVERIFY2(reading.model, qPrintable(reading.error));
         const float read = reading.model->findSpecies("X")->getInitialValue();
@@ -199,6 +201,46 @@ void TestModelFile::manyFloatsComeBackExactly()
                                  .arg(double(back))
                                  .arg(QString::fromLatin1(text))));
     }
+}
+
+void TestModelFile::typedNumbersComeBackExactly_data()
+{
+    // As a file or a user writes it, and the number it stands for.
+    QTest::addColumn<QByteArray>("typed");
+    QTest::addColumn<double>("number");
+    QTest::newRow("5e-3") << QByteArray("5e-3") << 0.005;
+    QTest::newRow("7.5E-4") << QByteArray("7.5E-4") << 0.00075;
+    QTest::newRow("1e-4") << QByteArray("1e-4") << 0.0001;
+    QTest::newRow("1e-6") << QByteArray("1e-6") << 0.000001;
+    QTest::newRow("0.0007") << QByteArray("0.0007") << 7e-4;
+    QTest::newRow("full precision") << QByteArray("0.123456789012345") << 0.123456789012345;
+    QTest::newRow("1e6") << QByteArray("1e6") << 1000000.0;
+    QTest::newRow("1E+06") << QByteArray("1E+06") << 1000000.0;
+}
+
+// A constant keeps the double it was typed as; an initial value keeps the
+// float nearest to it. Both survive save and open unchanged.
+void TestModelFile::typedNumbersComeBackExactly()
+{
+    QFETCH(QByteArray, typed);
+    QFETCH(double, number);
+    const QByteArray species = R"([{"name": "LacI", "initial_value": )" + typed
+                               + R"(}, {"name": "Gfp", "initial_value": 0}])";
+    const QByteArray constants = R"({"Ka": )" + typed + R"(, "Kr": )" + typed
+                                 + R"(, "na": 2, "nr": -2, "ktr": )" + typed + R"(, "ktl": 0.1, )"
+                                 + R"("dmRNA": )" + typed + R"(, "dP": )" + typed + "}";
+    const model_file::Reading first =
+        model_file::parse(fileWith(species, synthesis(R"(["LacI"])", {}, constants)), "m.json");
+    QVERIFY2(first.model, qPrintable(first.error));
+    const std::vector<double> &read = first.model->findReaction("E_R1")->constants;
+    for (size_t i : {0, 1, 4, 6, 7})
+        QCOMPARE(read[i], number);
+    QCOMPARE(first.model->findSpecies("LacI")->getInitialValue(), float(number));
+
+    const model_file::Reading second = model_file::parse(model_file::text(*first.model), "m.json");
+    QVERIFY2(second.model, qPrintable(second.error));
+    QVERIFY(*second.model == *first.model);
+    QCOMPARE(second.model->findReaction("E_R1")->constants, read);
 }
 
 void TestModelFile::badFiles_data()
@@ -239,11 +281,18 @@ void TestModelFile::badFiles_data()
     QTest::newRow("number too large for JSON")
         << fileWith(R"([{"name": "LacI", "initial_value": 1e999}])")
         << "bad.json: line 1, column 94: illegal number";
-    QTest::newRow("value above the dialog's range")
-        << fileWith(R"([{"name": "LacI", "initial_value": 100}])")
-        << "bad.json: species[0].initial_value: 100 is outside the range 0 to 99.99";
+    QTest::newRow("value above the range")
+        << fileWith(R"([{"name": "LacI", "initial_value": 2e6}])")
+        << "bad.json: species[0].initial_value: 2e6 is outside the range 0 to 1e6";
     QTest::newRow("negative value") << fileWith(R"([{"name": "LacI", "initial_value": -1}])")
-                                    << "bad.json: species[0].initial_value: -1 is outside the range 0 to 99.99";
+                                    << "bad.json: species[0].initial_value: -1 is outside the range 0 to 1e6";
+    QTest::newRow("binding rate above the range")
+        << fileWith(kTwoSpecies, R"([{"name": "Bind", "kind": "complexation", "bound": ["LacI"], "product": "Gfp", "constants": {"kp1": 2e9, "kdc": 0.01}}])")
+        << "bad.json: reactions[0].constants.kp1: 2e9 is outside the range 0 to 1e9";
+    QTest::newRow("threshold of 0")
+        << fileWith(kTwoSpecies, synthesis(R"(["LacI"])", {},
+                                           R"({"Ka": 0, "Kr": 0.02, "na": 2, "nr": -2, "ktr": 0.1, "ktl": 0.1, "dmRNA": 0.1, "dP": 0.1})"))
+        << "bad.json: reactions[0]: The constant Ka cannot be 0: the design divides by it";
     QTest::newRow("name breaking the rules")
         << fileWith(R"([{"name": "../x", "initial_value": 1}])")
         << "bad.json: species[0].name: The name \"../x\" is not a VHDL identifier: it must start "

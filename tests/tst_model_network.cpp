@@ -98,7 +98,7 @@ void TestModelNetwork::speciesAsSystemCreationListsThem()
     addGene(model, "G", {"Act"}, {"Rep"}, "Gfp", {"Mir"});
     addComplex(model, "X", {"Gfp", "Bnd"}, "Cpx", 1.0, 0.01);
     QVERIFY(model.modifySpecies("Rep", 7.0f).empty());   // the stored value counts
-    QVERIFY(model.removeSpecies("Mir").empty());         // then the reaction's copy
+    QVERIFY(!model.removeSpecies("Mir").empty());        // a species in use stays
 
     QString error;
     const kinetics::SystemInput input =
@@ -145,12 +145,12 @@ void TestModelNetwork::simulated_data()
         << 200.0 << Names{"mRNA_Gfp", "Gfp", "Act"} << Values{held, held, 0.4};
 
     const double copied = messengerSteadyState(1.0);
-    QTest::newRow("the reaction's copy of a species no longer stored")
+    QTest::newRow("a species in use stays stored")
         << Setup([](Model &m, SystemRequest &r) {
                addSpecies(m, "Act", 1.0f);
                addSpecies(m, "Gfp", 0.0f);
                addGene(m, "G", {"Act"}, {}, "Gfp");
-               QCOMPARE(QString::fromStdString(m.removeSpecies("Act")), QString());
+               QVERIFY(!m.removeSpecies("Act").empty());
                r = requestOf({"G"});
            })
         << 200.0 << Names{"mRNA_Gfp", "Gfp"} << Values{copied, copied};

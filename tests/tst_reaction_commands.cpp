@@ -232,7 +232,7 @@ void TestReactionCommands::systemDialogGetsEveryReactionRow()
     for (const char *species : {"LacI", "TetR", "Gfp", "Cro", "GfpCro"})
         addSpecies(species);
     emit window->contract().addReactionRequestFromUi(reactionRequest(
-        "MakeGfp", SynthesisType, {"LacI"}, "Gfp", {"TetR"}, QList<float>(8, 0.1f), {}));
+        "MakeGfp", SynthesisType, {"LacI"}, "Gfp", {"TetR"}, QList<float>{0.1f, 0.1f, 0.1f, -0.1f, 0.1f, 0.1f, 0.1f, 0.1f}, {}));
     emit window->contract().addReactionRequestFromUi(
         reactionRequest("Bind", ComplexationType, {"Gfp", "Cro"}, "GfpCro", {}, {}, {}));
     driver->takeBoxes();
@@ -290,7 +290,7 @@ void TestReactionCommands::systemRequestThroughItsDialog()
     for (const char *species : {"LacI", "TetR", "Gfp"})
         addSpecies(species);
     emit window->contract().addReactionRequestFromUi(reactionRequest(
-        "MakeGfp", SynthesisType, {"LacI"}, "Gfp", {"TetR"}, QList<float>(8, 0.1f), {}));
+        "MakeGfp", SynthesisType, {"LacI"}, "Gfp", {"TetR"}, QList<float>{0.1f, 0.1f, 0.1f, -0.1f, 0.1f, 0.1f, 0.1f, 0.1f}, {}));
     driver->takeBoxes();
     QSignalSpy requests(&window->contract(), &WindowContract::createSystemRequestFromUi);
 

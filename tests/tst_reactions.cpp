@@ -203,7 +203,8 @@ void TestReactions::reactionKeepsItsCopies()
     QCOMPARE(model.addReaction({"R", ComplexationType, {"LacI", "TetR"}, {}, {}, "Cplx", {}}),
              string());
     QCOMPARE(model.modifySpecies("LacI", 42.0f), string());
-    QCOMPARE(model.removeSpecies("TetR"), string());
+    // A species the reaction names cannot go.
+    QVERIFY(!model.removeSpecies("TetR").empty());
     const Reaction *complex = model.findReaction("E_R");
     QVERIFY(complex);
     QCOMPARE(complex->inputs[0].getName(), string("LacI"));

@@ -123,7 +123,7 @@ void TestSpeciesDialogs::forms()
     QCOMPARE(open.confirm->text(), confirmText);
     QCOMPARE(open.close->text(), QString("Close"));
     QCOMPARE(open.value->minimum(), 0.0);
-    QCOMPARE(open.value->maximum(), 99.99);
+    QCOMPARE(open.value->maximum(), 1e6);
     QCOMPARE(open.value->decimals(), 2);
     QCOMPARE(open.value->singleStep(), step);
     QCOMPARE(!open.dialog->windowIcon().isNull(), hasIcon);
@@ -142,7 +142,7 @@ void TestSpeciesDialogs::confirmEmitsAndCloses_data()
     QTest::newRow("add") << Kind::Add << "Gene_2" << 0.5 << QByteArray("Gene_2");
     // The value travels as the float nearest to the spin box's double.
     QTest::newRow("add tenth") << Kind::Add << "LacI" << 0.1 << QByteArray("LacI");
-    QTest::newRow("add top of range") << Kind::Add << "x" << 99.99 << QByteArray("x");
+    QTest::newRow("add top of range") << Kind::Add << "x" << 1e6 << QByteArray("x");
     // The modify dialog's name is read-only: typing another species' name
     // there still modifies the species it was opened for.
     QTest::newRow("modify, other name typed") << Kind::Modify << "TetR" << 2.5
@@ -246,7 +246,7 @@ void TestSpeciesDialogs::modifyShowsValueText_data()
 
     QTest::newRow("in range") << "0.5" << 0.5 << "0.50";
     QTest::newRow("list text of a tenth") << "0.1" << 0.1 << "0.10";
-    QTest::newRow("above range") << "150" << 99.99 << "99.99";
+    QTest::newRow("above range") << "2000000" << 1e6 << "1000000.00";
     QTest::newRow("below range") << "-2" << 0.0 << "0.00";
     QTest::newRow("not a number") << "abc" << 0.0 << "0.00";
 }
