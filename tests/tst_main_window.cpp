@@ -624,7 +624,9 @@ void TestMainWindow::reactionRows()
     driver->takeBoxes();
 
     // Each kind sends as many constants as its dialog has.
-    const QList<float> constants(type == SynthesisType ? 8 : 2, 0.1f);
+    const QList<float> constants = type == SynthesisType
+                                       ? QList<float>{0.1f, 0.1f, 0.1f, -0.1f, 0.1f, 0.1f, 0.1f, 0.1f}
+                                       : QList<float>(2, 0.1f);
     emit window->contract().addReactionRequestFromUi(
         reactionRequest("R1", type, speciesin, "Cro", speciesoptional, constants, {"Mir"}));
 
