@@ -4,6 +4,7 @@
 #include "io/input_file.h"
 #include "model/constants.h"
 #include "model/identifier_rules.h"
+#include "model/number_text.h"
 #include "model/shown_text.h"
 #include "model/reaction.h"
 #include "model/reaction_request.h"
@@ -91,7 +92,7 @@ QString quoted(const QString &text)
 
 QString numberShown(double value)
 {
-    return QString::number(value, 'g', QLocale::FloatingPointShortest);
+    return shortestText(value);
 }
 
 // ---- writing ----
