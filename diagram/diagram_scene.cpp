@@ -149,7 +149,9 @@ public:
             name_box.setHeight(kPadding / 2 + name_metrics.height());
         painter->setPen(kInk);
         painter->setFont(nodeFont());
-        painter->drawText(name_box, Qt::AlignHCenter | Qt::AlignBottom, shownName(node.name));
+        painter->drawText(name_box,
+                          second.isEmpty() ? Qt::AlignCenter : Qt::AlignHCenter | Qt::AlignBottom,
+                          shownName(node.name));
         if (!second.isEmpty()) {
             painter->setFont(smallFont());
             painter->setPen(QColor(0x50, 0x50, 0x50));
@@ -221,7 +223,7 @@ public:
         switch (kind) {
         case EdgeKind::Represses:
         case EdgeKind::MicroRnaRepresses:
-            painter->drawLine(QPointF(-1, -kBarHalfWidth), QPointF(-1, kBarHalfWidth));
+            painter->drawLine(QPointF(-2, -kBarHalfWidth), QPointF(-2, kBarHalfWidth));
             break;
         case EdgeKind::Binds: {
             // An open head: binding draws on both species alike.
