@@ -78,7 +78,7 @@ int main(int argc, char *argv[])
         const QByteArray dot = diagram::dotSource(graph, sizes);
         timer.restart();
         Agraph_t *alone = agmemread(dot.constData());
-        if (!alone || gvLayout(graphviz, alone, "dot") != 0) {
+        if (!alone || gvLayout(graphviz, alone, diagram::engineFor(graph)) != 0) {
             std::fprintf(stderr, "bench_diagram: Graphviz alone failed\n");
             return 1;
         }
@@ -98,8 +98,9 @@ int main(int argc, char *argv[])
         return 1;
     }
     const double graphviz_median = median(graphviz_ms);
-    std::printf("%9d %8d %10.0f %10.0f %8.0f %12.0f %6.2f %8.0f %8.1f %8ld  %.0fx%.0f\n",
-                reactions, species, median(own_ms), median(layout_ms), median(draw_ms),
+    const char *engine = diagram::engineFor(diagram::graphOf(network.model));
+    std::printf("%9d %8d %6s %10.0f %10.0f %8.0f %12.0f %6.2f %8.0f %8.1f %8ld  %.0fx%.0f\n",
+                reactions, species, engine, median(own_ms), median(layout_ms), median(draw_ms),
                 graphviz_median, median(own_ms) / graphviz_median, svg_ms,
                 double(QFileInfo(svg).size()) / (1024.0 * 1024.0), peakKiB() / 1024,
                 scene.sceneRect().width(), scene.sceneRect().height());

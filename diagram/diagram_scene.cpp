@@ -35,8 +35,11 @@ constexpr double kPadding = 6.0;
 constexpr double kMarkLength = 9.0;
 constexpr double kBarHalfWidth = 6.0;
 constexpr double kPictureMargin = 12.0;
-// A PNG is drawn at twice the scene's size, for sharp text.
+// A PNG is drawn at twice the scene's size, for sharp text, but no side
+// longer than this many pixels.
 constexpr double kPngScale = 2.0;
+constexpr double kLongestPngSide = 8000.0;
+constexpr double kSmallestReadableScale = 0.35;
 constexpr int kDataIndex = 0;
 
 const QColor kInk(0x20, 0x20, 0x20);
@@ -122,7 +125,7 @@ public:
         return box.adjusted(-3, -3 - extra, 3, 3);
     }
 
-    void paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *) override
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *) override
     {
         const bool selected = isSelected();
         QPen pen(selected ? kSelected : marked ? kMarked : kInk);
@@ -142,6 +145,10 @@ public:
             painter->drawEllipse(box);
             break;
         }
+        // Text too small to read is left out: a large network zoomed out
+        // shows its shape, and its names come back on zooming in.
+        if (option->levelOfDetailFromTransform(painter->worldTransform()) < kSmallestReadableScale)
+            return;
         const QString second = secondLine(node);
         const QFontMetricsF name_metrics(nodeFont());
         QRectF name_box = box;
@@ -385,7 +392,8 @@ QString exportScene(QGraphicsScene &scene, const QString &path)
             return painter.end();
         });
     } else {
-        QImage image((source.size() * kPngScale).toSize(), QImage::Format_RGB32);
+        const double scale = qMin(kPngScale, kLongestPngSide / qMax(source.width(), source.height()));
+        QImage image((source.size() * scale).toSize(), QImage::Format_RGB32);
         if (image.isNull())
             return text(kEmptyPicture);
         image.fill(Qt::white);

@@ -43,12 +43,21 @@ QPointF pointOf(pointf p, double top)
 
 } // namespace
 
+const char *engineFor(const Graph &graph)
+{
+    return graph.nodes.size() <= kLargestRankedGraph ? "dot" : "sfdp";
+}
+
 QByteArray dotSource(const Graph &graph, const std::vector<QSizeF> &sizes)
 {
     // Left to right suits the wide panel; edges end on the node's border,
-    // where the scene draws its own marks.
-    QByteArray dot = "digraph d {\nrankdir=LR; nodesep=0.15; ranksep=0.35;\n"
-                     "node [fixedsize=true, label=\"\"];\nedge [dir=none];\n";
+    // where the scene draws its own marks. A large graph's nodes are spread
+    // apart until none overlaps.
+    QByteArray dot = "digraph d {\n";
+    dot += graph.nodes.size() <= kLargestRankedGraph
+               ? "rankdir=LR; nodesep=0.15; ranksep=0.35;\n"
+               : "splines=line; overlap=prism;\n";
+    dot += "node [fixedsize=true, label=\"\"];\nedge [dir=none];\n";
     for (size_t i = 0; i < graph.nodes.size(); ++i) {
         const QSizeF size = i < sizes.size() ? sizes[i] : QSizeF(54, 36);
         dot += "n" + QByteArray::number(qulonglong(i)) + " [shape="
@@ -69,7 +78,7 @@ Layout layOut(const Graph &graph, const std::vector<QSizeF> &sizes)
     Layout layout;
     const QByteArray dot = dotSource(graph, sizes);
     std::unique_ptr<Agraph_t, GraphCloser> laid(agmemread(dot.constData()));
-    if (!laid || gvLayout(context(), laid.get(), "dot") != 0) {
+    if (!laid || gvLayout(context(), laid.get(), engineFor(graph)) != 0) {
         layout.error = QCoreApplication::translate("diagram", kNoLayout);
         return layout;
     }

@@ -2,6 +2,7 @@
 #include "diagram/graphviz_layout.h"
 #include "io/model_file.h"
 #include "model/model.h"
+#include "support/synthetic_network.h"
 
 #include <QtTest>
 
@@ -72,6 +73,8 @@ Model modelNamed(const QString &which)
         return toggleSwitch();
     if (which == QLatin1String("repressilator"))
         return repressilator();
+    if (which == QLatin1String("synthetic"))
+        return std::move(syntheticNetwork(100, 100).model);
     if (which == QLatin1String("quorum"))
         return fromFile(QStringLiteral(TOLVANE_EXAMPLE_MODEL));
     return fromFile(QStringLiteral(TOLVANE_TEST_DATA_DIR "/sbml/every_shape.json"));
@@ -208,6 +211,8 @@ void TestDiagramGraph::layoutPutsEdgesOnTheirNodes_data()
     QTest::newRow("toggle switch") << "toggle";
     QTest::newRow("quorum receiver") << "quorum";
     QTest::newRow("every reaction form") << "every";
+    // 200 nodes: past dot's share, laid out by sfdp.
+    QTest::newRow("100 reactions") << "synthetic";
 }
 
 // Each edge starts on its tail's border and ends on its head's: a layout
