@@ -6,6 +6,7 @@
 
 #include "app/lazy_parts.h"
 #include "app/manager.h"
+#include "app/window_size.h"
 #include "diagram/diagram_panel.h"
 #include "diagram/diagram_scene.h"
 #include "dialogs/message_boxes.h"
@@ -34,6 +35,8 @@ void MainWindow::placeDiagram()
     dock->setFeatures(QDockWidget::DockWidgetFloatable | QDockWidget::DockWidgetMovable);
     dock->setWidget(diagram_panel);
     addDockWidget(Qt::RightDockWidgetArea, dock);
+    // The width the window was widened by, not the dock's own small hint.
+    resizeDocks({dock}, {window_size::kDiagramWidth}, Qt::Horizontal);
 
     connect(channel, &WindowContract::modelChanged, this, &MainWindow::refreshDiagram);
     connect(diagram_panel, &diagram::Panel::speciesChosen, this,

@@ -33,7 +33,7 @@ QString text(const char *source)
 
 constexpr double kPadding = 6.0;
 constexpr double kMarkLength = 9.0;
-constexpr double kBarHalfWidth = 6.0;
+constexpr double kBarHalfWidth = 7.0;
 constexpr double kPictureMargin = 12.0;
 // A PNG is drawn at twice the scene's size, for sharp text, but no side
 // longer than this many pixels.
@@ -230,7 +230,7 @@ public:
         switch (kind) {
         case EdgeKind::Represses:
         case EdgeKind::MicroRnaRepresses:
-            painter->drawLine(QPointF(-2, -kBarHalfWidth), QPointF(-2, kBarHalfWidth));
+            painter->drawLine(QPointF(-3, -kBarHalfWidth), QPointF(-3, kBarHalfWidth));
             break;
         case EdgeKind::Binds: {
             // An open head: binding draws on both species alike.
