@@ -166,7 +166,9 @@ void Panel::showModel(const Model &model)
     systemChosen(systems_box->currentIndex());
     if (chosen >= 0)
         selectQuietly(drawing->graph().find(kept.kind, kept.name));
-    viewer->fitAll();
+    // A zoom the user chose is kept.
+    if (viewer->isFitted() || graph.nodes.empty())
+        viewer->fitAll();
 }
 
 void Panel::selectQuietly(int node)

@@ -28,6 +28,8 @@ public:
     explicit View(QWidget *parent = nullptr);
     void zoomBy(double factor);
     void fitAll();
+    // Whether the drawing is fitted to the view, as until the user zooms.
+    bool isFitted() const { return fitted; }
 
 signals:
     void doubleClicked(int node);
