@@ -1,5 +1,7 @@
 #pragma once
 
+#include "diagram/diagram_graph.h"
+#include "diagram/diagram_layout.h"
 #include "kinetics/network.h"
 
 #include <QByteArray>
@@ -17,10 +19,10 @@ struct SbmlReading
     bool ok() const { return error.isEmpty(); }
 };
 
-// What the first window does without: SBML and the simulation's plot. The
-// program loads them from a module of their own on first use
-// (app/lazy_parts_loader.cpp), so libsbml, SUNDIALS and Qt Charts are not
-// loaded at start; the tests link them in (app/lazy_parts_linked.cpp). Models
+// What the first window does without: SBML, the simulation's plot and the
+// diagram's layout. The program loads them from a module of their own on
+// first use (app/lazy_parts_loader.cpp), so libsbml, SUNDIALS, Qt Charts and
+// Graphviz are not loaded at start (an empty model needs no layout); the tests link them in (app/lazy_parts_linked.cpp). Models
 // cross as model-file text, since the module holds its own copy of the model
 // code.
 class LazyParts
@@ -36,9 +38,12 @@ public:
     // Opens a plot window, owned by `parent`, that simulates `network`.
     virtual QWidget *openPlot(const QString &system, kinetics::Network network,
                               QWidget *parent) const = 0;
+    // Graphviz's layout of `graph`, each node of the size `sizes` gives it.
+    virtual diagram::Layout layOutDiagram(const diagram::Graph &graph,
+                                          const std::vector<QSizeF> &sizes) const = 0;
 };
 
-#define TOLVANE_LAZY_PARTS_IID "org.tolvane.Tolvane.LazyParts/1"
+#define TOLVANE_LAZY_PARTS_IID "org.tolvane.Tolvane.LazyParts/2"
 Q_DECLARE_INTERFACE(LazyParts, TOLVANE_LAZY_PARTS_IID)
 
 // The parts, loaded on first use; null with the reason in `error` when they

@@ -1,6 +1,7 @@
 #include "app/linked_parts.h"
 
 #include "plot/plot_window.h"
+#include "diagram/graphviz_layout.h"
 #include "io/model_file.h"
 #include "io/sbml_export.h"
 #include "io/sbml_import.h"
@@ -47,4 +48,10 @@ QWidget *LinkedParts::openPlot(const QString &system, kinetics::Network network,
     plot->show();
     plot->simulate(std::move(network));
     return plot;
+}
+
+diagram::Layout LinkedParts::layOutDiagram(const diagram::Graph &graph,
+                                           const std::vector<QSizeF> &sizes) const
+{
+    return diagram::layOut(graph, sizes);
 }

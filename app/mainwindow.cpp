@@ -97,14 +97,7 @@ void setUpList(QTreeWidget *list)
     tree_lists::searchByName(list);
 }
 
-// The lists mirror the model, whose names are unique and compared byte for
-// byte, so a name finds at most one row.
-QTreeWidgetItem *rowNamed(const QTreeWidget *list, const QString &name)
-{
-    const QList<QTreeWidgetItem *> rows =
-        list->findItems(name, Qt::MatchExactly | Qt::MatchCaseSensitive, kNameColumn);
-    return rows.isEmpty() ? nullptr : rows.first();
-}
+using tree_lists::rowNamed;
 
 void removeRowNamed(QTreeWidget *list, const QString &name)
 {
@@ -155,10 +148,11 @@ MainWindow::MainWindow(QWidget *parent)
     ui->setupUi(this);
     connectAnswers();
     setWindowIcon(programIcon());
-    setFixedSize(window_size::kWidth, window_size::kHeight);
+    setFixedSize(window_size::kWidth + window_size::kDiagramWidth, window_size::kHeight);
     setUpList(ui->Species_list);
     setUpList(ui->Reactions_list);
     createFileMenu();
+    placeDiagram();
     createSimulationMenu();
     menuBar()->addMenu(new HelpMenu(this));
 }
@@ -238,6 +232,7 @@ void MainWindow::showModel(const Model &model)
     for (const Reaction &reaction : model.reactionStore())
         reactions << reactionRowOf(reaction);
     fillList(ui->Reactions_list, reactions);
+    refreshDiagram();
 }
 
 void MainWindow::on_add_species_clicked()

@@ -17,6 +17,10 @@ class Manager;
 class Model;
 class QAction;
 class QMenu;
+class QTreeWidget;
+namespace diagram {
+class Panel;
+}
 
 namespace Ui {
 class MainWindow;
@@ -50,6 +54,8 @@ public:
     // after the user accepts what the import leaves out; otherwise says why
     // and changes nothing.
     bool importSbmlFile(const QString &path);
+    // The diagram of the model, beside the lists.
+    diagram::Panel &diagramPanel() { return *diagram_panel; }
 
 private slots:
     void on_commandLinkButton_clicked();
@@ -107,12 +113,22 @@ private:
     // warns with the reason the system cannot be simulated.
     void simulateSystem(const SystemRequest &request);
 
+    // The diagram beside the lists (app/mainwindow_diagram.cpp).
+    void placeDiagram();
+    void refreshDiagram();
+    void exportDiagram();
+    // Makes the row of that name current, as the diagram asks.
+    void selectRow(QTreeWidget *list, const QString &name);
+    // Does what double-clicking the row of that name does.
+    void openRow(QTreeWidget *list, const QString &name);
+
     std::unique_ptr<Ui::MainWindow> ui;
     WindowContract *channel; // a child of the window
     // The dialog opened last, while it lives.
     QPointer<QDialog> dialog;
 
     QPointer<Manager> manager;
+    diagram::Panel *diagram_panel = nullptr; // a child of the window
     QString current_file; // empty until the model is opened or saved
     QMenu *recent_menu = nullptr;
     QList<QAction *> recent_file_actions;

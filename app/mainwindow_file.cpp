@@ -70,6 +70,8 @@ void MainWindow::createFileMenu()
     QAction *export_action =
         file_menu->addAction(tr("&Export SBML..."), this, &MainWindow::exportSbml);
     export_action->setObjectName(QStringLiteral("exportSbmlAction"));
+    file_menu->addAction(tr("Export &Diagram..."), this, &MainWindow::exportDiagram)
+        ->setObjectName(QStringLiteral("exportDiagramAction"));
 
     file_menu->addSeparator();
     recent_menu = file_menu->addMenu(tr("Open &Recent"));

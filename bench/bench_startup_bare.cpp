@@ -10,7 +10,7 @@ int main(int argc, char *argv[])
     QApplication application(argc, argv);
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("Bare window"));
-    window.setFixedSize(window_size::kWidth, window_size::kHeight);
+    window.setFixedSize(window_size::kWidth + window_size::kDiagramWidth, window_size::kHeight);
     window.show();
     return application.exec();
 }

@@ -4,8 +4,10 @@
 //   tolvane-cli simulate MODEL.json [--system NAME] [--csv OUT.csv] [--png OUT.png]
 //   tolvane-cli export-sbml MODEL.json [--system NAME] -o OUT.xml
 //   tolvane-cli import-sbml IN.xml -o MODEL.json [--partial]
+//   tolvane-cli diagram MODEL.json [--system NAME] -o OUT.svg|png
 
 #include "cli/commands.h"
+#include "cli/diagram_command.h"
 #include "cli/sbml_commands.h"
 #include "cli/simulate_command.h"
 
@@ -22,8 +24,8 @@ const char *const kGenerate = "generate";
 const char *const kCheck = "check";
 // Every command, for the usage lines.
 const char *const kCommands =
-    QT_TRANSLATE_NOOP("tolvane-cli", "generate, check, simulate, export-sbml or import-sbml");
-const char *const kCommandSyntax = "generate|check|simulate|export-sbml|import-sbml";
+    QT_TRANSLATE_NOOP("tolvane-cli", "generate, check, simulate, export-sbml, import-sbml or diagram");
+const char *const kCommandSyntax = "generate|check|simulate|export-sbml|import-sbml|diagram";
 
 QString tr(const char *text)
 {
@@ -42,6 +44,8 @@ int main(int argc, char *argv[])
 
     if (const auto status = cli::runSbmlCommand(QCoreApplication::arguments(), out, err))
         return *status;
+    if (const auto status = cli::runDiagramCommand(QCoreApplication::arguments(), out, err))
+        return *status;
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
@@ -57,7 +61,10 @@ int main(int argc, char *argv[])
            "                       is given) as SBML Level 3 Version 2\n"
            "  import-sbml IN.xml -o MODEL.json [--partial]\n"
            "                       reads SBML Level 2 or 3 into a model file; what cannot be\n"
-           "                       imported is listed, and nothing is written without --partial\n\n"
+           "                       imported is listed, and nothing is written without --partial\n"
+           "  diagram MODEL.json [--system NAME] -o OUT.svg|OUT.png\n"
+           "                       draws the model's regulation network, marking the\n"
+           "                       system's reactions and driven species when one is named\n\n"
            "Exit status: 0 when everything asked was done, 1 when a system was refused or an\n"
            "import left parts out, 2 for a usage error or a file that cannot be read, 130\n"
            "when Ctrl+C stopped a simulation."));

@@ -1,6 +1,7 @@
 #include "cli/simulate_command.h"
 
 #include "plot/plot_window.h"
+#include "cli/diagram_command.h"
 #include "cli/system_choice.h"
 #include "io/model_file.h"
 #include "kinetics/model_network.h"
@@ -65,6 +66,8 @@ void provideRuntimeFolder()
 
 bool asksForPicture(int argc, char **argv)
 {
+    if (argc > 1 && std::strcmp(argv[1], kDiagram) == 0)
+        return true;
     const std::string option = std::string("--") + kPngOption;
     for (int i = 1; i < argc; ++i)
         if (argv[i] == option || std::strncmp(argv[i], (option + "=").c_str(), option.size() + 1) == 0)

@@ -27,9 +27,9 @@ struct SimulateOptions
     QString png;    // empty: no picture
 };
 
-// A PNG is drawn with Qt Charts, which needs a GUI application; it runs on the
-// offscreen platform, so no display is needed. Every other use gets a plain
-// core application.
+// A PNG is drawn with Qt Charts and a diagram with Qt's graphics scene, which
+// need a GUI application; it runs on the offscreen platform, so no display is
+// needed. Every other use gets a plain core application.
 std::unique_ptr<QCoreApplication> makeApplication(int &argc, char **argv);
 
 // Adds --csv and --png to the parser's options.

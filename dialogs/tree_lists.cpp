@@ -21,6 +21,13 @@ QStringList names(const QTreeWidget *list)
     return result;
 }
 
+QTreeWidgetItem *rowNamed(const QTreeWidget *list, const QString &name)
+{
+    const QList<QTreeWidgetItem *> rows =
+        list->findItems(name, Qt::MatchExactly | Qt::MatchCaseSensitive, 0);
+    return rows.isEmpty() ? nullptr : rows.first();
+}
+
 void searchByName(QTreeWidget *list)
 {
     QItemSelectionModel *selection = list->selectionModel();

@@ -15,6 +15,10 @@ QStringList rowTexts(const QTreeWidgetItem *row);
 // The first-column texts of all rows, top to bottom.
 QStringList names(const QTreeWidget *list);
 
+// The row of that exact name; the lists mirror the model, whose names are
+// unique and compared byte for byte, so a name finds at most one row.
+QTreeWidgetItem *rowNamed(const QTreeWidget *list, const QString &name);
+
 // Makes typing in `list` select the row whose name starts with what was
 // typed, whichever column the user clicked: the current cell is kept in the
 // name column, the one the view's keyboard search reads.

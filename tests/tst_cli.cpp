@@ -484,10 +484,11 @@ void TestCli::helpListsEveryCommand()
     QCOMPARE(result.status, 0);
     const QString usage = result.out.section('\n', 0, 0);
     QVERIFY2(usage.startsWith("Usage: ")
-                 && usage.endsWith(" [options] generate|check|simulate|export-sbml|import-sbml "
+                 && usage.endsWith(" [options] generate|check|simulate|export-sbml|import-sbml|diagram "
                                    "MODEL.json"),
              qPrintable(usage));
-    for (const char *command : {"generate", "check", "simulate", "export-sbml", "import-sbml"})
+    for (const char *command :
+         {"generate", "check", "simulate", "export-sbml", "import-sbml", "diagram"})
         QVERIFY2(result.out.contains(QString("\n  %1 ").arg(command)), command);
 }
 
@@ -503,8 +504,8 @@ void TestCli::usageAndUnreadableFiles_data()
     QTest::newRow("help") << QStringList{"--help"} << 0 << "Usage: " << "";
     QTest::newRow("nothing")
         << QStringList{} << 2 << ""
-        << "Give a command, generate, check, simulate, export-sbml or import-sbml, and one "
-           "model file.";
+        << "Give a command, generate, check, simulate, export-sbml, import-sbml or diagram, and "
+           "one model file.";
     QTest::newRow("unknown command") << QStringList{"make", "model.json"} << 2 << ""
                                      << "Give a command";
     QTest::newRow("two files") << QStringList{"check", "model.json", "two.json"} << 2 << ""

@@ -23,6 +23,7 @@ private slots:
     void sbmlRoundTripThroughTheModule();
     void refusalsComeBackWithTheirReason();
     void plotWindowSimulatesForItsParent();
+    void diagramIsLaidOutThroughTheModule();
 
 private:
     LazyParts *parts = nullptr;
@@ -111,6 +112,23 @@ void TestLazyParts::plotWindowSimulatesForItsParent()
     QSignalSpy finished(plot, SIGNAL(simulationFinished(bool)));
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20000);
     QCOMPARE(finished.first().first().toBool(), true);
+}
+
+// The graph crosses into the module and its layout comes back: a node's
+// centre for each of the example's seven nodes, a path for each of its six
+// edges, inside the bounds.
+void TestLazyParts::diagramIsLaidOutThroughTheModule()
+{
+    const diagram::Graph graph = diagram::graphOf(example);
+    const std::vector<QSizeF> sizes(graph.nodes.size(), QSizeF(50, 30));
+    const diagram::Layout layout = parts->layOutDiagram(graph, sizes);
+    QVERIFY2(layout.ok(), qPrintable(layout.error));
+    QCOMPARE(layout.centres.size(), size_t(7));
+    QCOMPARE(layout.edges.size(), size_t(6));
+    for (const QPointF &centre : layout.centres)
+        QVERIFY(layout.bounds.contains(centre));
+    for (const diagram::EdgePath &edge : layout.edges)
+        QVERIFY(edge.points.size() >= 4);
 }
 
 QTEST_MAIN(TestLazyParts)

@@ -191,8 +191,9 @@ void TestMainWindow::form()
 {
     // Without a file, the title is the program's name with the unsaved mark.
     QCOMPARE(window->windowTitle(), QString("Tolvane[*]"));
-    QCOMPARE(window->minimumSize(), QSize(900, 350));
-    QCOMPARE(window->maximumSize(), QSize(900, 350));
+    // The lists, and the diagram beside them.
+    QCOMPARE(window->minimumSize(), QSize(900 + 520, 350));
+    QCOMPARE(window->maximumSize(), QSize(900 + 520, 350));
     QVERIFY(!window->windowIcon().isNull());
 
     const QList<std::pair<QTreeWidget *, QStringList>> lists{

@@ -4,14 +4,15 @@
 # creates a system through its dialogs with xdotool, the way a user would,
 # and captures the synthesis and complexation dialogs, the main window and
 # the system dialog, each filled in, with ImageMagick. Then opens the shipped
-# example and captures the plot window of its saved system.
+# example and captures the plot window of its saved system, and the diagram
+# beside the lists for the example and for the toggle switch.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 if [ -z "${TOLVANE_SCREENSHOT_DISPLAY:-}" ]; then
   bash tools/prepare.sh
   bash tools/install_packages.sh xvfb xauth xdotool imagemagick
-  TOLVANE_SCREENSHOT_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0"
+  TOLVANE_SCREENSHOT_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1600x900x24" bash "$0"
 fi
 
 docs="$PWD/docs"
@@ -137,7 +138,7 @@ answer 'Reaction added'
 
 click "$main" 160 115                      # select the second species row
 capture root main-window.png
-mogrify -crop 900x350+0+0 +repage "$docs/main-window.png"
+mogrify -crop 1420x350+0+0 +repage "$docs/main-window.png"
 
 # Toggle: both reactions, LacI driven by the test bench.
 click "$main" 425 309                     # "Create a system"
@@ -172,3 +173,24 @@ plot=$(window 'Simulation of Receiver')
 xdotool windowsize "$plot" 900 560
 sleep 5                                       # the run and the drawing, on a busy machine too
 capture "$plot" plot-window.png
+
+# The diagram beside the lists: the example as it opens, then the toggle
+# switch with its system marked (the panel's system list, first entry).
+kill "$app"
+wait "$app" 2>/dev/null || true
+XDG_RUNTIME_DIR="$runtime" ./tolvane ../examples/quorum_receiver.json &
+app=$!
+example=$(window 'quorum_receiver\.json - Tolvane')
+sleep 1
+click "$example" 160 115                      # the first species row, selected in both
+capture "$example" diagram-example.png
+kill "$app"
+wait "$app" 2>/dev/null || true
+XDG_RUNTIME_DIR="$runtime" ./tolvane ../examples/toggle_switch.json &
+app=$!
+toggle=$(window 'toggle_switch\.json - Tolvane')
+sleep 1
+choose "$toggle" 1100 48 T                     # the panel's system list: Toggle
+sleep 0.5
+capture "$toggle" diagram-toggle.png
+mogrify -crop 524x350+896+0 +repage "$docs/diagram-toggle.png"

@@ -1,0 +1,99 @@
+// The diagram beside the main window's lists: drawn anew on every change of
+// the model, its selection kept in step with the lists', exported from the
+// File menu.
+
+#include "app/mainwindow.h"
+
+#include "app/lazy_parts.h"
+#include "app/manager.h"
+#include "app/window_size.h"
+#include "diagram/diagram_panel.h"
+#include "diagram/diagram_scene.h"
+#include "dialogs/message_boxes.h"
+#include "dialogs/tree_lists.h"
+#include "ui_mainwindow.h"
+
+#include <QDockWidget>
+#include <QFileDialog>
+#include <QTreeWidget>
+
+void MainWindow::placeDiagram()
+{
+    diagram_panel = new diagram::Panel(this);
+    // Graphviz comes with the module, loaded when a model first has a node.
+    diagram_panel->setLayoutEngine(
+        [](const diagram::Graph &graph, const std::vector<QSizeF> &sizes) {
+            QString error;
+            if (const LazyParts *parts = lazyParts(&error))
+                return parts->layOutDiagram(graph, sizes);
+            diagram::Layout none;
+            none.error = error;
+            return none;
+        });
+    auto *dock = new QDockWidget(tr("Diagram"), this);
+    dock->setObjectName(QStringLiteral("diagramDock"));
+    dock->setFeatures(QDockWidget::DockWidgetFloatable | QDockWidget::DockWidgetMovable);
+    dock->setWidget(diagram_panel);
+    addDockWidget(Qt::RightDockWidgetArea, dock);
+    // The width the window was widened by, not the dock's own small hint.
+    resizeDocks({dock}, {window_size::kDiagramWidth}, Qt::Horizontal);
+
+    connect(channel, &WindowContract::modelChanged, this, &MainWindow::refreshDiagram);
+    connect(diagram_panel, &diagram::Panel::speciesChosen, this,
+            [this](const QString &name) { selectRow(ui->Species_list, name); });
+    connect(diagram_panel, &diagram::Panel::reactionChosen, this,
+            [this](const QString &name) { selectRow(ui->Reactions_list, name); });
+    connect(diagram_panel, &diagram::Panel::speciesOpened, this,
+            [this](const QString &name) { openRow(ui->Species_list, name); });
+    connect(diagram_panel, &diagram::Panel::reactionOpened, this,
+            [this](const QString &name) { openRow(ui->Reactions_list, name); });
+    connect(ui->Species_list, &QTreeWidget::currentItemChanged, this,
+            [this](const QTreeWidgetItem *row) {
+                if (row)
+                    diagram_panel->selectSpecies(row->text(0));
+            });
+    connect(ui->Reactions_list, &QTreeWidget::currentItemChanged, this,
+            [this](const QTreeWidgetItem *row) {
+                if (row)
+                    diagram_panel->selectReaction(row->text(0));
+            });
+    // Until the lists edit in place, a species row opens the dialog that
+    // changes its value.
+    connect(ui->Species_list, &QTreeWidget::itemDoubleClicked, this,
+            &MainWindow::on_modify_species_clicked);
+
+}
+
+void MainWindow::refreshDiagram()
+{
+    if (manager && diagram_panel)
+        diagram_panel->showModel(manager->model());
+}
+
+void MainWindow::selectRow(QTreeWidget *list, const QString &name)
+{
+    if (QTreeWidgetItem *row = tree_lists::rowNamed(list, name)) {
+        list->setCurrentItem(row);
+        list->scrollToItem(row);
+    }
+}
+
+void MainWindow::openRow(QTreeWidget *list, const QString &name)
+{
+    if (QTreeWidgetItem *row = tree_lists::rowNamed(list, name)) {
+        selectRow(list, name);
+        // One signal: whatever the list does on a double-click, the diagram does.
+        emit list->itemDoubleClicked(row, 0);
+    }
+}
+
+void MainWindow::exportDiagram()
+{
+    const QString path = QFileDialog::getSaveFileName(
+        this, tr("Export Diagram"), QString(), tr("SVG pictures (*.svg);;PNG pictures (*.png)"));
+    if (path.isEmpty() || !diagram_panel)
+        return;
+    const QString error = diagram::exportScene(diagram_panel->scene(), path);
+    if (!error.isEmpty())
+        showWarning(this, tr("Export Error"), error);
+}

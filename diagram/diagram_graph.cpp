@@ -1,0 +1,102 @@
+#include "diagram/diagram_graph.h"
+
+#include "model/model.h"
+#include "model/number_text.h"
+
+#include <unordered_map>
+
+namespace diagram {
+
+int Graph::find(NodeKind kind, const QString &name) const
+{
+    for (size_t i = 0; i < nodes.size(); ++i)
+        if (nodes[i].kind == kind && nodes[i].name == name)
+            return int(i);
+    return -1;
+}
+
+bool isReaction(NodeKind kind)
+{
+    return kind != NodeKind::Species;
+}
+
+namespace {
+
+// The species' node by name; the model keeps a reaction's species in its
+// store, so every name is found.
+class SpeciesNodes
+{
+public:
+    explicit SpeciesNodes(const Graph &graph)
+    {
+        for (size_t i = 0; i < graph.nodes.size(); ++i)
+            index.emplace(narrow(graph.nodes[i].name), int(i));
+    }
+    int of(const Species &species) const
+    {
+        const auto found = index.find(species.getName());
+        return found == index.end() ? -1 : found->second;
+    }
+
+private:
+    std::unordered_map<std::string, int> index;
+};
+
+void addEdges(Graph &graph, const std::vector<Species> &species, const SpeciesNodes &nodes,
+              int reaction, EdgeKind kind)
+{
+    for (const Species &s : species) {
+        const int from = nodes.of(s);
+        if (from >= 0)
+            graph.edges.push_back({from, reaction, kind});
+    }
+}
+
+} // namespace
+
+Graph graphOf(const Model &model)
+{
+    Graph graph;
+    const auto &species = model.speciesStore();
+    const auto &reactions = model.reactionStore();
+    graph.nodes.reserve(species.size() + reactions.size());
+    for (const Species &s : species)
+        graph.nodes.push_back(
+            {NodeKind::Species, widen(s.getName()), numberText(double(s.getInitialValue()))});
+    const SpeciesNodes species_nodes(graph);
+    for (const Reaction &reaction : reactions) {
+        const bool binds = traitsOf(reaction.type).binds;
+        const int node = int(graph.nodes.size());
+        graph.nodes.push_back({binds ? NodeKind::Binding : NodeKind::Gene, widen(reaction.name), {}});
+        addEdges(graph, reaction.inputs, species_nodes, node,
+                 binds ? EdgeKind::Binds : EdgeKind::Activates);
+        addEdges(graph, reaction.repressors, species_nodes, node, EdgeKind::Represses);
+        addEdges(graph, reaction.microRNA, species_nodes, node, EdgeKind::MicroRnaRepresses);
+        const int product = species_nodes.of(reaction.product);
+        if (product >= 0)
+            graph.edges.push_back(
+                {node, product, binds ? EdgeKind::FormsComplex : EdgeKind::Produces});
+    }
+    return graph;
+}
+
+Highlight highlightOf(const Graph &graph, const SystemRequest &system)
+{
+    Highlight marked;
+    for (const string &name : system.reactions) {
+        const QString wide = widen(name);
+        int node = graph.find(NodeKind::Gene, wide);
+        if (node < 0)
+            node = graph.find(NodeKind::Binding, wide);
+        if (node >= 0)
+            marked.reactions.push_back(node);
+    }
+    for (const string &name : system.driven) {
+        const int node = graph.find(NodeKind::Species, widen(name));
+        if (node >= 0)
+            marked.driven.push_back(node);
+    }
+    return marked;
+}
+
+} // namespace diagram

@@ -1,0 +1,236 @@
+#include "diagram/diagram_panel.h"
+
+#include "diagram/diagram_scene.h"
+#include "model/model.h"
+
+#include <QComboBox>
+#include <QGraphicsItem>
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QShortcut>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+namespace diagram {
+
+namespace {
+
+constexpr double kZoomStep = 1.25;
+// Fitting never enlarges a small drawing past this.
+constexpr double kLargestFitScale = 1.5;
+
+} // namespace
+
+View::View(QWidget *parent) : QGraphicsView(parent)
+{
+    setDragMode(QGraphicsView::ScrollHandDrag);
+    setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    setTransformationAnchor(QGraphicsView::AnchorUnderMouse);
+    setViewportUpdateMode(QGraphicsView::SmartViewportUpdate);
+}
+
+void View::zoomBy(double factor)
+{
+    fitted = false;
+    scale(factor, factor);
+}
+
+void View::fitAll()
+{
+    fitted = true;
+    if (!scene() || scene()->items().isEmpty()) {
+        resetTransform();
+        return;
+    }
+    fitInView(scene()->sceneRect(), Qt::KeepAspectRatio);
+    if (transform().m11() > kLargestFitScale)
+        setTransform(QTransform::fromScale(kLargestFitScale, kLargestFitScale));
+}
+
+void View::wheelEvent(QWheelEvent *event)
+{
+    const int steps = event->angleDelta().y();
+    if (steps == 0) {
+        QGraphicsView::wheelEvent(event);
+        return;
+    }
+    zoomBy(steps > 0 ? kZoomStep : 1.0 / kZoomStep);
+    event->accept();
+}
+
+void View::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    const int node = Scene::nodeIndexOf(itemAt(event->position().toPoint()));
+    if (node >= 0)
+        emit doubleClicked(node);
+    else
+        QGraphicsView::mouseDoubleClickEvent(event);
+}
+
+void View::resizeEvent(QResizeEvent *event)
+{
+    QGraphicsView::resizeEvent(event);
+    if (fitted)
+        fitAll();
+}
+
+Panel::Panel(QWidget *parent)
+    : QWidget(parent), drawing(new Scene(this)), viewer(new View(this)),
+      systems_box(new QComboBox(this)), message(new QLabel(this))
+{
+    viewer->setScene(drawing);
+    systems_box->setToolTip(tr("Marks a system's reactions and the species it drives"));
+    systems_box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    message->setWordWrap(true);
+    message->hide();
+
+    auto *zoom_in = new QToolButton(this);
+    zoom_in->setText(tr("+"));
+    zoom_in->setToolTip(tr("Zoom in (Ctrl++)"));
+    auto *zoom_out = new QToolButton(this);
+    zoom_out->setText(tr("\u2212"));
+    zoom_out->setToolTip(tr("Zoom out (Ctrl+-)"));
+    auto *fit = new QToolButton(this);
+    fit->setText(tr("Fit"));
+    fit->setToolTip(tr("Fit the diagram to the panel"));
+    connect(zoom_in, &QToolButton::clicked, this, [this] { viewer->zoomBy(kZoomStep); });
+    connect(zoom_out, &QToolButton::clicked, this, [this] { viewer->zoomBy(1.0 / kZoomStep); });
+    connect(fit, &QToolButton::clicked, viewer, &View::fitAll);
+    for (const QKeySequence &keys : {QKeySequence(QKeySequence::ZoomIn), QKeySequence(Qt::CTRL | Qt::Key_Equal)}) {
+        auto *shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this] { viewer->zoomBy(kZoomStep); });
+    }
+    auto *shrink = new QShortcut(QKeySequence(QKeySequence::ZoomOut), this);
+    shrink->setContext(Qt::WindowShortcut);
+    connect(shrink, &QShortcut::activated, this, [this] { viewer->zoomBy(1.0 / kZoomStep); });
+
+    auto *tools = new QHBoxLayout;
+    tools->addWidget(new QLabel(tr("System:"), this));
+    tools->addWidget(systems_box, 1);
+    tools->addWidget(zoom_out);
+    tools->addWidget(zoom_in);
+    tools->addWidget(fit);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addLayout(tools);
+    column->addWidget(message);
+    column->addWidget(viewer, 1);
+
+    connect(drawing, &QGraphicsScene::selectionChanged, this, &Panel::selectionChanged);
+    connect(viewer, &View::doubleClicked, this, &Panel::opened);
+    connect(systems_box, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            &Panel::systemChosen);
+    systems_box->addItem(tr("(none)"));
+}
+
+Panel::~Panel() = default;
+
+void Panel::setLayoutEngine(LayoutEngine chosen)
+{
+    engine = std::move(chosen);
+}
+
+void Panel::showModel(const Model &model)
+{
+    const int chosen = drawing->selectedNode();
+    const Node kept = chosen >= 0 ? drawing->graph().nodes[size_t(chosen)] : Node();
+    const QString marked = systems_box->currentIndex() > 0 ? systems_box->currentText() : QString();
+
+    const Graph graph = graphOf(model);
+    Layout layout;
+    if (!graph.nodes.empty()) {
+        if (engine)
+            layout = engine(graph, nodeSizes(graph));
+        else
+            layout.error = tr("The diagram cannot be laid out here.");
+    }
+    message->setText(layout.error);
+    message->setVisible(!layout.ok());
+    {
+        const QSignalBlocker quiet(drawing);
+        drawing->show(graph, layout);
+    }
+    systems = model.systems();
+    {
+        const QSignalBlocker quiet(systems_box);
+        systems_box->clear();
+        systems_box->addItem(tr("(none)"));
+        for (const SystemRequest &system : systems)
+            systems_box->addItem(widen(system.name));
+        systems_box->setCurrentIndex(qMax(0, systems_box->findText(marked)));
+    }
+    systemChosen(systems_box->currentIndex());
+    if (chosen >= 0)
+        selectQuietly(drawing->graph().find(kept.kind, kept.name));
+    // A zoom the user chose is kept.
+    if (viewer->isFitted() || graph.nodes.empty())
+        viewer->fitAll();
+}
+
+void Panel::selectQuietly(int node)
+{
+    selecting = true;
+    drawing->clearSelection();
+    if (QGraphicsItem *item = drawing->nodeItem(node)) {
+        item->setSelected(true);
+        viewer->ensureVisible(item);
+    }
+    selecting = false;
+}
+
+void Panel::selectSpecies(const QString &name)
+{
+    selectQuietly(drawing->graph().find(NodeKind::Species, name));
+}
+
+void Panel::selectReaction(const QString &name)
+{
+    int node = drawing->graph().find(NodeKind::Gene, name);
+    if (node < 0)
+        node = drawing->graph().find(NodeKind::Binding, name);
+    selectQuietly(node);
+}
+
+void Panel::markSystem(const QString &name)
+{
+    systems_box->setCurrentIndex(name.isEmpty() ? 0 : qMax(0, systems_box->findText(name)));
+}
+
+void Panel::systemChosen(int row)
+{
+    if (row > 0 && size_t(row - 1) < systems.size())
+        drawing->setHighlight(highlightOf(drawing->graph(), systems[size_t(row - 1)]));
+    else
+        drawing->setHighlight({});
+}
+
+void Panel::selectionChanged()
+{
+    if (selecting)
+        return;
+    const int node = drawing->selectedNode();
+    if (node < 0)
+        return;
+    const Node &chosen = drawing->graph().nodes[size_t(node)];
+    if (isReaction(chosen.kind))
+        emit reactionChosen(chosen.name);
+    else
+        emit speciesChosen(chosen.name);
+}
+
+void Panel::opened(int node)
+{
+    if (node < 0 || size_t(node) >= drawing->graph().nodes.size())
+        return;
+    const Node &chosen = drawing->graph().nodes[size_t(node)];
+    if (isReaction(chosen.kind))
+        emit reactionOpened(chosen.name);
+    else
+        emit speciesOpened(chosen.name);
+}
+
+} // namespace diagram

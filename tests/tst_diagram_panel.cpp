@@ -1,0 +1,175 @@
+#include "diagram/diagram_panel.h"
+#include "diagram/diagram_scene.h"
+#include "dialogs/modifyspeciesdial.h"
+#include "io/model_file.h"
+#include "support/window_session.h"
+
+#include <QGraphicsItem>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QtTest>
+
+// The diagram beside the lists, offscreen: a click on a node selects its row,
+// a row made current selects its node, a double-click does what the list's
+// double-click does, and a change of the model is drawn.
+class TestDiagramPanel : public QObject, private WindowSession
+{
+    Q_OBJECT
+
+private slots:
+    void init() { openSession(); }
+    void cleanup() { closeSession(); }
+    void clickingANodeSelectsItsRow_data();
+    void clickingANodeSelectsItsRow();
+    void choosingARowSelectsItsNode_data();
+    void choosingARowSelectsItsNode();
+    void doubleClickingASpeciesOpensItsDialog();
+    void aChangeOfTheModelIsDrawn();
+    void aSystemIsMarked();
+
+private:
+    void openExample();
+    QTreeWidget *list(const QString &which) const
+    {
+        return window->findChild<QTreeWidget *>(which == "species" ? "Species_list"
+                                                                   : "Reactions_list");
+    }
+    diagram::Panel &panel() { return window->diagramPanel(); }
+    // The name of the node selected in the diagram; empty when none is.
+    QString selectedNode()
+    {
+        const int node = panel().scene().selectedNode();
+        return node < 0 ? QString() : panel().scene().graph().nodes[size_t(node)].name;
+    }
+    QPoint onScreen(const QString &name)
+    {
+        const diagram::Graph &graph = panel().scene().graph();
+        int node = -1;
+        for (size_t i = 0; i < graph.nodes.size(); ++i)
+            if (graph.nodes[i].name == name)
+                node = int(i);
+        const QGraphicsItem *item = panel().scene().nodeItem(node);
+        if (!item)
+            return {};
+        panel().view().ensureVisible(item);
+        return panel().view().mapFromScene(item->sceneBoundingRect().center());
+    }
+};
+
+void TestDiagramPanel::openExample()
+{
+    QVERIFY(window->openModelFile(QStringLiteral(TOLVANE_EXAMPLE_MODEL)));
+    driver->takeBoxes();
+    QCOMPARE(panel().scene().graph().nodes.size(), size_t(7));
+}
+
+void TestDiagramPanel::clickingANodeSelectsItsRow_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("which");
+    QTest::newRow("species") << "LacI" << "species";
+    QTest::newRow("complex") << "LuxR_AHL" << "species";
+    QTest::newRow("synthesis") << "ExpressGfp" << "reactions";
+    QTest::newRow("complexation") << "SenseAHL" << "reactions";
+}
+
+void TestDiagramPanel::clickingANodeSelectsItsRow()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, which);
+    openExample();
+    QTest::mouseClick(panel().view().viewport(), Qt::LeftButton, {}, onScreen(name));
+    QCOMPARE(selectedNode(), name);
+    QVERIFY(list(which)->currentItem());
+    QCOMPARE(list(which)->currentItem()->text(0), name);
+}
+
+void TestDiagramPanel::choosingARowSelectsItsNode_data()
+{
+    clickingANodeSelectsItsRow_data();
+}
+
+void TestDiagramPanel::choosingARowSelectsItsNode()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, which);
+    openExample();
+    QTreeWidget *rows = list(which);
+    const QList<QTreeWidgetItem *> found = rows->findItems(name, Qt::MatchExactly, 0);
+    QCOMPARE(found.size(), 1);
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {},
+                      rows->visualItemRect(found.first()).center());
+    QCOMPARE(rows->currentItem(), found.first());
+    QCOMPARE(selectedNode(), name);
+}
+
+void TestDiagramPanel::doubleClickingASpeciesOpensItsDialog()
+{
+    openExample();
+    QString shown;
+    driver->then<modifySpeciesDial>([&](modifySpeciesDial &dialog) {
+        shown = dialog.findChild<QLineEdit *>("nameToModify")->text();
+        dialog.reject();
+    });
+    QTest::mouseDClick(panel().view().viewport(), Qt::LeftButton, {}, onScreen("Gfp"));
+    QTRY_COMPARE(shown, QString("Gfp"));
+    QCOMPARE(list("species")->currentItem()->text(0), QString("Gfp"));
+}
+
+void TestDiagramPanel::aChangeOfTheModelIsDrawn()
+{
+    openExample();
+    QTest::mouseClick(panel().view().viewport(), Qt::LeftButton, {}, onScreen("AHL"));
+    emit window->contract().addSpeciesRequestFromUi("TetR", 2.0f);
+    driver->takeBoxes();
+    const diagram::Graph &graph = panel().scene().graph();
+    QCOMPARE(graph.nodes.size(), size_t(8));
+    const int added = graph.find(diagram::NodeKind::Species, "TetR");
+    QVERIFY(added >= 0);
+    QCOMPARE(graph.nodes[size_t(added)].detail, QString("2"));
+    QVERIFY(panel().scene().nodeItem(added));
+    // The selection outlives the new drawing.
+    QCOMPARE(selectedNode(), QString("AHL"));
+
+    emit window->contract().removeReactionRequestFromUi("SenseAHL");
+    driver->takeBoxes();
+    QCOMPARE(panel().scene().graph().nodes.size(), size_t(7));
+    QCOMPARE(panel().scene().graph().edges.size(), size_t(3));
+}
+
+// The example's only system takes both reactions and drives AHL and LacI:
+// marking it dims nothing; a system of one reaction dims what it leaves out.
+void TestDiagramPanel::aSystemIsMarked()
+{
+    openExample();
+    panel().markSystem("Receiver");
+    const auto opacity = [this](const QString &name) {
+        const diagram::Graph &graph = panel().scene().graph();
+        for (size_t i = 0; i < graph.nodes.size(); ++i)
+            if (graph.nodes[i].name == name)
+                return panel().scene().nodeItem(int(i))->opacity();
+        return -1.0;
+    };
+    for (const char *name : {"LuxR", "AHL", "LuxR_AHL", "LacI", "Gfp", "SenseAHL", "ExpressGfp"})
+        QCOMPARE(opacity(name), 1.0);
+    // A second system, of the binding alone, in a copy of the file.
+    model_file::Reading reading = model_file::read(QStringLiteral(TOLVANE_EXAMPLE_MODEL));
+    QVERIFY(reading.model);
+    reading.model->rememberSystem({"Sensing", {"SenseAHL"}, {"AHL"}, 10, 1});
+    QTemporaryDir folder;
+    const QString copy = folder.filePath("two_systems.json");
+    QCOMPARE(model_file::save(*reading.model, copy), QString());
+    QVERIFY(window->openModelFile(copy));
+    driver->takeBoxes();
+    panel().markSystem("Sensing");
+    for (const char *name : {"LuxR", "AHL", "LuxR_AHL", "SenseAHL"})
+        QCOMPARE(opacity(name), 1.0);
+    for (const char *name : {"LacI", "Gfp", "ExpressGfp"})
+        QVERIFY(opacity(name) < 1.0);
+    panel().markSystem(QString());
+    QCOMPARE(opacity("Gfp"), 1.0);
+}
+
+QTEST_MAIN(TestDiagramPanel)
+#include "tst_diagram_panel.moc"
