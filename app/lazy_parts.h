@@ -17,7 +17,7 @@ struct SbmlReading
     bool ok() const { return error.isEmpty(); }
 };
 
-// What the first window does without: SBML and the simulation's plot. The
+// What the first window does without: SBML, the simulation's plot and ngspice. The
 // program loads them from a module of their own on first use
 // (app/lazy_parts_loader.cpp), so libsbml, SUNDIALS and Qt Charts are not
 // loaded at start; the tests link them in (app/lazy_parts_linked.cpp). Models
@@ -36,9 +36,13 @@ public:
     // Opens a plot window, owned by `parent`, that simulates `network`.
     virtual QWidget *openPlot(const QString &system, kinetics::Network network,
                               QWidget *parent) const = 0;
+    // The same, then runs the system's SPICE circuit in ngspice (libngspice,
+    // loaded with the module) and draws its lines over the preview's.
+    virtual QWidget *openNgspicePlot(const QString &system, kinetics::Network network,
+                                     QWidget *parent) const = 0;
 };
 
-#define TOLVANE_LAZY_PARTS_IID "org.tolvane.Tolvane.LazyParts/1"
+#define TOLVANE_LAZY_PARTS_IID "org.tolvane.Tolvane.LazyParts/2"
 Q_DECLARE_INTERFACE(LazyParts, TOLVANE_LAZY_PARTS_IID)
 
 // The parts, loaded on first use; null with the reason in `error` when they

@@ -48,3 +48,13 @@ QWidget *LinkedParts::openPlot(const QString &system, kinetics::Network network,
     plot->simulate(std::move(network));
     return plot;
 }
+
+QWidget *LinkedParts::openNgspicePlot(const QString &system, kinetics::Network network,
+                                      QWidget *parent) const
+{
+    auto *plot = new PlotWindow(system, parent);
+    plot->setAttribute(Qt::WA_DeleteOnClose);
+    plot->show();
+    plot->simulateWithNgspice(std::move(network));
+    return plot;
+}

@@ -11,4 +11,6 @@ public:
     SbmlReading importSbml(const QString &path) const override;
     QWidget *openPlot(const QString &system, kinetics::Network network,
                       QWidget *parent) const override;
+    QWidget *openNgspicePlot(const QString &system, kinetics::Network network,
+                             QWidget *parent) const override;
 };

@@ -232,7 +232,7 @@ void TestCli::generateWritesTheWindowsTree()
     const QString expected_dir = TOLVANE_TEST_DATA_DIR "/example_system";
     const QString written_dir = work->filePath(output);
     const QStringList expected = ScratchDir::filesUnder(expected_dir);
-    QCOMPARE(expected.size(), 17);
+    QCOMPARE(expected.size(), 18);
     QCOMPARE(ScratchDir::filesUnder(written_dir), expected);
     for (const QString &file : expected)
         QVERIFY2(contentOf(written_dir + "/" + file) == contentOf(expected_dir + "/" + file),
@@ -484,10 +484,11 @@ void TestCli::helpListsEveryCommand()
     QCOMPARE(result.status, 0);
     const QString usage = result.out.section('\n', 0, 0);
     QVERIFY2(usage.startsWith("Usage: ")
-                 && usage.endsWith(" [options] generate|check|simulate|export-sbml|import-sbml "
+                 && usage.endsWith(" [options] generate|check|simulate|spice|export-sbml|import-sbml "
                                    "MODEL.json"),
              qPrintable(usage));
-    for (const char *command : {"generate", "check", "simulate", "export-sbml", "import-sbml"})
+    for (const char *command :
+         {"generate", "check", "simulate", "spice", "export-sbml", "import-sbml"})
         QVERIFY2(result.out.contains(QString("\n  %1 ").arg(command)), command);
 }
 
@@ -503,7 +504,7 @@ void TestCli::usageAndUnreadableFiles_data()
     QTest::newRow("help") << QStringList{"--help"} << 0 << "Usage: " << "";
     QTest::newRow("nothing")
         << QStringList{} << 2 << ""
-        << "Give a command, generate, check, simulate, export-sbml or import-sbml, and one "
+        << "Give a command, generate, check, simulate, spice, export-sbml or import-sbml, and one "
            "model file.";
     QTest::newRow("unknown command") << QStringList{"make", "model.json"} << 2 << ""
                                      << "Give a command";
@@ -536,7 +537,13 @@ void TestCli::usageAndUnreadableFiles_data()
         << "" << "simulate takes no --out or --patterns.";
     QTest::newRow("generate given a CSV file")
         << QStringList{"generate", "model.json", "--csv", "o.csv"} << 2 << ""
-        << "Only simulate takes --csv or --png.";
+        << "Only simulate and spice take --csv or --png.";
+    QTest::newRow("spice with nothing to do")
+        << QStringList{"spice", "model.json", "--system", "S"} << 2 << ""
+        << "spice needs --netlist, --run, --csv or --png.";
+    QTest::newRow("generate given a netlist")
+        << QStringList{"generate", "model.json", "--netlist", "o.cir"} << 2 << ""
+        << "Only spice takes --netlist or --run.";
 }
 
 void TestCli::usageAndUnreadableFiles()
