@@ -19,10 +19,11 @@ struct SbmlReading
     bool ok() const { return error.isEmpty(); }
 };
 
-// What the first window does without: SBML, the simulation's plot and the
-// diagram's layout. The program loads them from a module of their own on
-// first use (app/lazy_parts_loader.cpp), so libsbml, SUNDIALS, Qt Charts and
-// Graphviz are not loaded at start (an empty model needs no layout); the tests link them in (app/lazy_parts_linked.cpp). Models
+// What the first window does without: SBML, the simulation's plot, ngspice
+// and the diagram's layout. The program loads them from a module of their own
+// on first use (app/lazy_parts_loader.cpp), so libsbml, SUNDIALS, Qt Charts,
+// ngspice and Graphviz are not loaded at start (an empty model needs no
+// layout); the tests link them in (app/lazy_parts_linked.cpp). Models
 // cross as model-file text, since the module holds its own copy of the model
 // code.
 class LazyParts
@@ -41,9 +42,13 @@ public:
     // Graphviz's layout of `graph`, each node of the size `sizes` gives it.
     virtual diagram::Layout layOutDiagram(const diagram::Graph &graph,
                                           const std::vector<QSizeF> &sizes) const = 0;
+    // The same, then runs the system's SPICE circuit in ngspice (libngspice,
+    // loaded with the module) and draws its lines over the preview's.
+    virtual QWidget *openNgspicePlot(const QString &system, kinetics::Network network,
+                                     QWidget *parent) const = 0;
 };
 
-#define TOLVANE_LAZY_PARTS_IID "org.tolvane.Tolvane.LazyParts/2"
+#define TOLVANE_LAZY_PARTS_IID "org.tolvane.Tolvane.LazyParts/3"
 Q_DECLARE_INTERFACE(LazyParts, TOLVANE_LAZY_PARTS_IID)
 
 // The parts, loaded on first use; null with the reason in `error` when they

@@ -55,3 +55,13 @@ diagram::Layout LinkedParts::layOutDiagram(const diagram::Graph &graph,
 {
     return diagram::layOut(graph, sizes);
 }
+
+QWidget *LinkedParts::openNgspicePlot(const QString &system, kinetics::Network network,
+                                      QWidget *parent) const
+{
+    auto *plot = new PlotWindow(system, parent);
+    plot->setAttribute(Qt::WA_DeleteOnClose);
+    plot->show();
+    plot->simulateWithNgspice(std::move(network));
+    return plot;
+}

@@ -13,4 +13,6 @@ public:
                       QWidget *parent) const override;
     diagram::Layout layOutDiagram(const diagram::Graph &graph,
                                   const std::vector<QSizeF> &sizes) const override;
+    QWidget *openNgspicePlot(const QString &system, kinetics::Network network,
+                             QWidget *parent) const override;
 };

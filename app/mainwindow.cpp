@@ -331,6 +331,8 @@ void MainWindow::on_commandLinkButton_clicked()
             &WindowContract::createSystemRequestFromUi);
     connect(opened.get(), &systemDialog::simulateSystemRequestFromDia, this,
             &MainWindow::simulateSystem);
+    connect(opened.get(), &systemDialog::simulateWithNgspiceRequestFromDia, this,
+            &MainWindow::simulateSystemWithNgspice);
     runOnce(*opened);
 }
 

@@ -112,6 +112,9 @@ private:
     // Opens a plot window that simulates `request` on the current model, or
     // warns with the reason the system cannot be simulated.
     void simulateSystem(const SystemRequest &request);
+    // The same, with ngspice's run of the system's circuit drawn over it.
+    void simulateSavedSystemWithNgspice();
+    void simulateSystemWithNgspice(const SystemRequest &request);
 
     // The diagram beside the lists (app/mainwindow_diagram.cpp).
     void placeDiagram();

@@ -6,6 +6,7 @@
 #include "app/manager.h"
 #include "model/system_request.h"
 
+#include <QCoreApplication>
 #include <QInputDialog>
 #include <QMenu>
 #include <QMenuBar>
@@ -23,25 +24,62 @@ void MainWindow::createSimulationMenu()
     saved->setObjectName(QStringLiteral("simulateSavedSystemAction"));
     saved->setStatusTip(tr("Plot the dynamics of a system the model remembers"));
     connect(saved, &QAction::triggered, this, &MainWindow::simulateSavedSystem);
+    QAction *spiced = menu->addAction(tr("Simulate Saved System with &ngspice..."));
+    spiced->setObjectName(QStringLiteral("simulateWithNgspiceAction"));
+    spiced->setStatusTip(tr("Plot a remembered system's dynamics with ngspice's run of its "
+                            "SPICE circuit drawn over them"));
+    connect(spiced, &QAction::triggered, this, &MainWindow::simulateSavedSystemWithNgspice);
 }
 
-void MainWindow::simulateSavedSystem()
+namespace {
+
+// The system the user picks among those the model remembers; null when none.
+const SystemRequest *pickSavedSystem(QWidget *parent, const Manager *manager)
 {
     if (!manager || manager->model().systems().empty()) {
-        showInformation(this, tr(kSimulationTitle), tr("The model remembers no system yet."));
-        return;
+        showInformation(parent, QCoreApplication::translate("MainWindow", kSimulationTitle),
+                        QCoreApplication::translate("MainWindow",
+                                                    "The model remembers no system yet."));
+        return nullptr;
     }
     QStringList names;
     for (const SystemRequest &request : manager->model().systems())
         names << widen(request.name);
     bool chosen = false;
-    const QString name = QInputDialog::getItem(this, tr(kSimulationTitle), tr("System:"), names,
-                                               0, false, &chosen);
-    if (!chosen)
-        return;
+    const QString name = QInputDialog::getItem(
+        parent, QCoreApplication::translate("MainWindow", kSimulationTitle),
+        QCoreApplication::translate("MainWindow", "System:"), names, 0, false, &chosen);
+    if (!chosen || !manager)
+        return nullptr;
     // The model may have changed while the list was open; take the request now.
-    const SystemRequest *request = manager ? manager->model().findSystem(narrow(name)) : nullptr;
-    if (request)
+    return manager->model().findSystem(narrow(name));
+}
+
+} // namespace
+
+void MainWindow::simulateSavedSystemWithNgspice()
+{
+    if (const SystemRequest *request = pickSavedSystem(this, manager))
+        simulateSystemWithNgspice(*request);
+}
+
+void MainWindow::simulateSystemWithNgspice(const SystemRequest &request)
+{
+    if (!manager)
+        return;
+    kinetics::BuildResult built = kinetics::networkOf(manager->model(), request);
+    if (!built.ok()) {
+        showWarning(this, tr(kSimulationTitle),
+                    tr("System %1 cannot be simulated: %2").arg(widen(request.name), built.error));
+        return;
+    }
+    if (LazyParts *parts = partsOrWarn(tr(kSimulationTitle)))
+        parts->openNgspicePlot(widen(request.name), std::move(built.network), this);
+}
+
+void MainWindow::simulateSavedSystem()
+{
+    if (const SystemRequest *request = pickSavedSystem(this, manager))
         simulateSystem(*request);
 }
 

@@ -2,6 +2,8 @@
 //   tolvane-cli generate MODEL.json [--system NAME]... [--out DIR] [--patterns DIR]
 //   tolvane-cli check MODEL.json
 //   tolvane-cli simulate MODEL.json [--system NAME] [--csv OUT.csv] [--png OUT.png]
+//   tolvane-cli spice MODEL.json [--system NAME] [--netlist OUT.cir] [--run] [--csv OUT.csv]
+//                     [--png OUT.png]
 //   tolvane-cli export-sbml MODEL.json [--system NAME] -o OUT.xml
 //   tolvane-cli import-sbml IN.xml -o MODEL.json [--partial]
 //   tolvane-cli diagram MODEL.json [--system NAME] -o OUT.svg|png
@@ -10,6 +12,7 @@
 #include "cli/diagram_command.h"
 #include "cli/sbml_commands.h"
 #include "cli/simulate_command.h"
+#include "cli/spice_command.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -24,8 +27,9 @@ const char *const kGenerate = "generate";
 const char *const kCheck = "check";
 // Every command, for the usage lines.
 const char *const kCommands =
-    QT_TRANSLATE_NOOP("tolvane-cli", "generate, check, simulate, export-sbml, import-sbml or diagram");
-const char *const kCommandSyntax = "generate|check|simulate|export-sbml|import-sbml|diagram";
+    QT_TRANSLATE_NOOP("tolvane-cli",
+                      "generate, check, simulate, spice, export-sbml, import-sbml or diagram");
+const char *const kCommandSyntax = "generate|check|simulate|spice|export-sbml|import-sbml|diagram";
 
 QString tr(const char *text)
 {
@@ -56,6 +60,9 @@ int main(int argc, char *argv[])
            "  simulate MODEL.json  simulates the system named with --system (or the file's\n"
            "                       only system) and writes its samples with --csv and its\n"
            "                       plot with --png; Ctrl+C stops it and writes nothing\n"
+           "  spice MODEL.json     writes the system's SPICE netlist with --netlist, runs it\n"
+           "                       in ngspice with --run, and writes the node voltages with\n"
+           "                       --csv and their plot with --png\n"
            "  export-sbml MODEL.json [--system NAME] -o OUT.xml\n"
            "                       writes one system (the file's only one when no --system\n"
            "                       is given) as SBML Level 3 Version 2\n"
@@ -89,6 +96,7 @@ int main(int argc, char *argv[])
         tr("DIR"), cli::defaultPatternFolder());
     parser.addOptions({system_option, out_option, patterns_option});
     cli::addSimulateOptions(parser);
+    cli::addSpiceOptions(parser);
 
     if (!parser.parse(QCoreApplication::arguments())) {
         err << shown_text::shown(parser.errorText()) << Qt::endl;
@@ -103,6 +111,8 @@ int main(int argc, char *argv[])
     const QString command = positional.value(0);
     if (command == QLatin1String(cli::kSimulate))
         return cli::simulateFromArguments(parser, out, err);
+    if (command == QLatin1String(cli::kSpice))
+        return cli::spiceFromArguments(parser, out, err);
     const bool generating = command == QLatin1String(kGenerate);
     QString usage_error;
     if (positional.size() != 2 || (!generating && command != QLatin1String(kCheck)))
@@ -112,10 +122,12 @@ int main(int argc, char *argv[])
                  || parser.isSet(patterns_option)))
         usage_error = tr("check takes no --system, --out or --patterns.");
     else if (cli::simulateOptionsSet(parser))
-        usage_error = tr("Only simulate takes --csv or --png.");
+        usage_error = tr("Only simulate and spice take --csv or --png.");
+    else if (cli::spiceOptionsSet(parser))
+        usage_error = tr("Only spice takes --netlist or --run.");
     if (!usage_error.isEmpty()) {
         err << usage_error << Qt::endl
-            << tr("Usage: %1 generate|check|simulate|export-sbml MODEL.json [options],\n"
+            << tr("Usage: %1 generate|check|simulate|spice|export-sbml MODEL.json [options],\n"
                   "       %1 import-sbml IN.xml -o MODEL.json [--partial]; see --help.")
                    .arg(QCoreApplication::applicationName())
             << Qt::endl;

@@ -84,28 +84,6 @@ extern "C" void noteInterrupt(int)
     interrupted.store(true);
 }
 
-// Catches SIGINT while it lives, then gives the old handling back. Only the
-// first is caught: a second Ctrl+C ends a process that does not stop.
-class InterruptCatcher
-{
-public:
-    InterruptCatcher()
-    {
-        interrupted.store(false);
-        struct sigaction action = {};
-        action.sa_handler = noteInterrupt;
-        action.sa_flags = SA_RESETHAND;
-        sigemptyset(&action.sa_mask);
-        sigaction(SIGINT, &action, &previous);
-    }
-    ~InterruptCatcher() { sigaction(SIGINT, &previous, nullptr); }
-    InterruptCatcher(const InterruptCatcher &) = delete;
-    InterruptCatcher &operator=(const InterruptCatcher &) = delete;
-
-private:
-    struct sigaction previous = {};
-};
-
 // The share of the run done, on one line rewritten in place; only on a
 // terminal, so logs and pipes get none of it.
 class TerminalProgress
@@ -141,6 +119,37 @@ private:
     int last_percent = -1;
 };
 
+ExitStatus usageError(const QString &text, QTextStream &err)
+{
+    err << text << Qt::endl
+        << tr("Usage: %1 simulate MODEL.json [--system NAME] [--csv OUT.csv] [--png OUT.png]")
+               .arg(QCoreApplication::applicationName())
+        << Qt::endl;
+    return kUsageError;
+}
+
+} // namespace
+
+InterruptCatcher::InterruptCatcher()
+{
+    interrupted.store(false);
+    struct sigaction action = {};
+    action.sa_handler = noteInterrupt;
+    action.sa_flags = SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, &previous);
+}
+
+InterruptCatcher::~InterruptCatcher()
+{
+    sigaction(SIGINT, &previous, nullptr);
+}
+
+const std::atomic<bool> &InterruptCatcher::flag()
+{
+    return interrupted;
+}
+
 QString writePicture(const QString &system, simulate::Traces traces, const QString &path)
 {
     // Never shown: the picture is rendered from the laid-out window.
@@ -165,17 +174,6 @@ int interruptedRun(const QString &system, QTextStream &err)
     err << tr("system %1: interrupted; nothing written").arg(system) << Qt::endl;
     return kInterrupted;
 }
-
-ExitStatus usageError(const QString &text, QTextStream &err)
-{
-    err << text << Qt::endl
-        << tr("Usage: %1 simulate MODEL.json [--system NAME] [--csv OUT.csv] [--png OUT.png]")
-               .arg(QCoreApplication::applicationName())
-        << Qt::endl;
-    return kUsageError;
-}
-
-} // namespace
 
 std::unique_ptr<QCoreApplication> makeApplication(int &argc, char **argv)
 {

@@ -1,10 +1,14 @@
 #pragma once
 
 #include "cli/commands.h"
+#include "simulate/traces.h"
 
 #include <QString>
 
+#include <atomic>
 #include <memory>
+
+#include <signal.h>
 
 class QCommandLineParser;
 class QCoreApplication;
@@ -45,5 +49,27 @@ int simulateFromArguments(const QCommandLineParser &parser, QTextStream &out, QT
 // terminal the progress shows on `err`. Ctrl+C stops the run with
 // kInterrupted and leaves no file behind.
 int simulate(const SimulateOptions &options, QTextStream &out, QTextStream &err);
+
+// Catches SIGINT while it lives, then gives the old handling back. Only the
+// first is caught: a second Ctrl+C ends a process that does not stop.
+class InterruptCatcher
+{
+public:
+    InterruptCatcher();
+    ~InterruptCatcher();
+    InterruptCatcher(const InterruptCatcher &) = delete;
+    InterruptCatcher &operator=(const InterruptCatcher &) = delete;
+    // Set once Ctrl+C asked the run to stop.
+    static const std::atomic<bool> &flag();
+
+private:
+    struct sigaction previous = {};
+};
+
+// Draws `traces` as the plot window would and writes the picture to `path`;
+// answers why it failed, empty when written.
+QString writePicture(const QString &system, simulate::Traces traces, const QString &path);
+// Reports a run that Ctrl+C stopped before anything was written.
+int interruptedRun(const QString &system, QTextStream &err);
 
 } // namespace cli

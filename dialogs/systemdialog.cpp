@@ -6,6 +6,8 @@
 #include "dialogs/tree_lists.h"
 #include "ui_systemdialog.h"
 
+#include <QBoxLayout>
+#include <QPushButton>
 #include <QDebug>
 
 namespace {
@@ -56,6 +58,24 @@ systemDialog::systemDialog(QWidget *parent)
     ui->stepSimBox->setValue(value_ranges::kDefaultStepTime);
     constant_boxes::configure(ui->endSimBox, value_ranges::kSimulationTime);
     ui->endSimBox->setValue(value_ranges::kDefaultSimulationTime);
+    addNgspiceButton();
+}
+
+// Beside Simulate, in the same row of buttons.
+void systemDialog::addNgspiceButton()
+{
+    auto *button = new QPushButton(tr("Simulate with ngspice"), this);
+    button->setObjectName(QStringLiteral("button_simulate_ngspice"));
+    button->setToolTip(tr("Simulate the system, then run its SPICE circuit in ngspice and "
+                          "draw both, without writing any file"));
+    for (QBoxLayout *row : findChildren<QBoxLayout *>()) {
+        const int at = row->indexOf(ui->button_simulate_system);
+        if (at >= 0) {
+            row->insertWidget(at + 1, button);
+            break;
+        }
+    }
+    connect(button, &QPushButton::clicked, this, &systemDialog::simulateWithNgspice);
 }
 
 systemDialog::systemDialog(const QList<ReactionChoice> &reactions, QWidget *parent)
@@ -159,6 +179,15 @@ void systemDialog::on_button_simulate_system_clicked()
     if (!collectRequest(request))
         return;
     emit simulateSystemRequestFromDia(request);
+    close();
+}
+
+void systemDialog::simulateWithNgspice()
+{
+    SystemRequest request;
+    if (!collectRequest(request))
+        return;
+    emit simulateWithNgspiceRequestFromDia(request);
     close();
 }
 

@@ -40,6 +40,8 @@ signals:
     void createSystemRequestFromDia(SystemRequest request);
     // The same request, to be simulated rather than written.
     void simulateSystemRequestFromDia(SystemRequest request);
+    // The same request, to be simulated by the preview and by ngspice.
+    void simulateWithNgspiceRequestFromDia(SystemRequest request);
 
 private slots:
     void on_button_add_clicked();
@@ -51,6 +53,8 @@ private slots:
     void on_button_cancel_clicked();
 
 private:
+    void addNgspiceButton();
+    void simulateWithNgspice();
     void updateSpeciesLists();
     // The input species of the reactions listed in `reactions`, each once,
     // first seen first.

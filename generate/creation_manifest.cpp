@@ -42,8 +42,8 @@ bool endsWith(const string &text, const string &ending)
 }
 
 // A file a creation writes: a .vhd or .pat file of the output folder itself,
-// or a .vhd file of one of its two subfolders. No hidden name, no "." or
-// "..", nothing absolute.
+// a .vhd file of one of its two design subfolders, or a netlist of the SPICE
+// folder. No hidden name, no "." or "..", nothing absolute.
 bool isCreationFile(const string &relative)
 {
     const char separator = QDir::separator().toLatin1();
@@ -54,8 +54,11 @@ bool isCreationFile(const string &relative)
             return false;
     if (parts.size() == 1)
         return endsWith(parts[0], ".vhd") || endsWith(parts[0], ".pat");
-    return parts.size() == 2
-           && (parts[0] == paths::kReactionsDir || parts[0] == paths::kComponentsDir)
+    if (parts.size() != 2)
+        return false;
+    if (parts[0] == paths::kSpiceDir)
+        return endsWith(parts[1], ".cir");
+    return (parts[0] == paths::kReactionsDir || parts[0] == paths::kComponentsDir)
            && endsWith(parts[1], ".vhd");
 }
 

@@ -8,11 +8,13 @@ const char *const kPatternDir = "pattern_files";
 const char *const kGeneratedDir = "generated_files";
 const char *const kReactionsDir = "Reactions";
 const char *const kComponentsDir = "ResandCap";
+const char *const kSpiceDir = "Spice";
 
 namespace {
 const char *const kVhdlExtension = ".vhd";
 const char *const kCommandExtension = ".pat";
 const char *const kSystemPackageSuffix = "_pkg";
+const char *const kSpiceExtension = ".cir";
 }
 
 string join(const string &first, const string &second)
@@ -43,6 +45,11 @@ string testBenchSource(const string &system_name)
 string commandSource(const string &system_name)
 {
     return system_name + kCommandExtension;
+}
+
+string spiceNetlist(const string &system_name)
+{
+    return join(kSpiceDir, system_name + kSpiceExtension);
 }
 
 } // namespace paths

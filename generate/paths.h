@@ -11,6 +11,7 @@ extern const char *const kPatternDir;    // "pattern_files", in the working dire
 extern const char *const kGeneratedDir;  // "generated_files", in the working directory
 extern const char *const kReactionsDir;  // "Reactions", under the output folder
 extern const char *const kComponentsDir; // "ResandCap", under the output folder
+extern const char *const kSpiceDir;      // "Spice", under the output folder
 
 // `first` and `second` joined by the native separator.
 string join(const string &first, const string &second);
@@ -25,5 +26,7 @@ string componentSource(const string &entity_name);
 string systemPackageSource(const string &system_name);
 string testBenchSource(const string &system_name);
 string commandSource(const string &system_name);
+// The SPICE netlist of the system: "Spice/S.cir".
+string spiceNetlist(const string &system_name);
 
 } // namespace paths

@@ -4,6 +4,7 @@
 #include "ui_plot_window.h"
 
 #include <QBuffer>
+#include <QCheckBox>
 #include <QChart>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -113,6 +114,16 @@ PlotWindow::PlotWindow(const QString &system_name, QWidget *parent)
     connect(ui->cancelButton, &QPushButton::clicked, &runner, &SimulationRunner::cancel);
     connect(&runner, &SimulationRunner::progressChanged, this, &PlotWindow::showProgress);
     connect(&runner, &SimulationRunner::finished, this, &PlotWindow::runFinished);
+    connect(ui->cancelButton, &QPushButton::clicked, &spice_runner, &SpiceRunner::cancel);
+    connect(&spice_runner, &SpiceRunner::progressChanged, this, &PlotWindow::showProgress);
+    connect(&spice_runner, &SpiceRunner::finished, this, &PlotWindow::spiceFinished);
+    spice_box = new QCheckBox(tr("Show ngspice"), this);
+    spice_box->setObjectName(QStringLiteral("ngspiceBox"));
+    spice_box->setToolTip(tr("Draw ngspice's run of the same circuit, dotted, over the preview"));
+    spice_box->setChecked(true);
+    spice_box->setVisible(false);
+    ui->commandLayout->insertWidget(1, spice_box);
+    connect(spice_box, &QCheckBox::toggled, this, &PlotWindow::applyNgspiceVisibility);
     setRunning(false);
     ui->exportCsvButton->setEnabled(false);
     ui->exportPngButton->setEnabled(false);
@@ -147,6 +158,96 @@ void PlotWindow::runFinished()
     }
     showTable(std::move(outcome.table));
     emit simulationFinished(true);
+    if (spice_pending) {
+        ui->statusLabel->setText(tr("Simulating with ngspice..."));
+        ui->progressBar->setValue(0);
+        setRunning(true);
+        spice_runner.start(std::move(*spice_pending), system.toStdString());
+        spice_pending.reset();
+    }
+}
+
+void PlotWindow::simulateWithNgspice(kinetics::Network network)
+{
+    if (runner.isRunning() || spice_runner.isRunning())
+        return;
+    spice_pending = network;
+    simulate(std::move(network));
+}
+
+void PlotWindow::spiceFinished()
+{
+    setRunning(false);
+    const spice::Outcome outcome = spice_runner.takeOutcome();
+    if (!outcome.finished()) {
+        ui->statusLabel->setText(outcome.status == spice::Outcome::Status::Cancelled
+                                     ? tr("The ngspice run was cancelled.")
+                                     : outcome.message);
+        emit ngspiceFinished(false);
+        return;
+    }
+    showNgspice(outcome.table);
+    emit ngspiceFinished(true);
+}
+
+void PlotWindow::showNgspice(const simulate::ResultTable &table)
+{
+    for (QLineSeries *line : spice_lines) {
+        chart()->removeSeries(line);
+        delete line;
+    }
+    spice_lines.clear();
+    const simulate::Traces traces = simulate::decimate(table);
+    for (std::size_t c = 0; c < traces.columns.size() && c < lines.size(); ++c) {
+        const simulate::Trace &trace = traces.lines[c];
+        QList<QPointF> points;
+        points.reserve(qsizetype(trace.times.size()));
+        for (std::size_t i = 0; i < trace.times.size(); ++i)
+            points.append({trace.times[i], trace.values[i]});
+        auto *line = new QLineSeries;
+        line->setName(tr("%1 (ngspice)").arg(QString::fromStdString(traces.columns[c])));
+        QPen pen(lines[c]->pen().color(), kLineWidth);
+        pen.setStyle(Qt::DotLine);
+        line->setPen(pen);
+        line->replace(points);
+        chart()->addSeries(line);
+        line->attachAxis(time_axis);
+        line->attachAxis(concentration_axis);
+        // The legend lists each species once; the toggle shows or hides all of these.
+        for (QLegendMarker *marker : chart()->legend()->markers(line))
+            marker->setVisible(false);
+        spice_lines.push_back(line);
+    }
+    spice_difference = spice::largestDifference(samples, table);
+    spice_box->setVisible(true);
+    applyNgspiceVisibility();
+    if (spice_difference)
+        ui->statusLabel->setText(
+            tr("%n samples. Largest difference between ngspice and the preview: %1 (%2 at %3 s).",
+               nullptr, int(samples.rowCount()))
+                .arg(spice_difference->relative, 0, 'g', 3)
+                .arg(QString::fromStdString(spice_difference->column))
+                .arg(spice_difference->time));
+}
+
+bool PlotWindow::ngspiceShown() const
+{
+    return spice_box->isChecked();
+}
+
+void PlotWindow::setNgspiceShown(bool shown)
+{
+    spice_box->setChecked(shown);
+}
+
+void PlotWindow::applyNgspiceVisibility()
+{
+    for (std::size_t c = 0; c < spice_lines.size(); ++c) {
+        spice_lines[c]->setVisible(spice_box->isChecked() && lines[c]->isVisible());
+        // Showing a line shows its legend entry again.
+        for (QLegendMarker *marker : chart()->legend()->markers(spice_lines[c]))
+            marker->setVisible(false);
+    }
 }
 
 void PlotWindow::showProgress(int percent)
@@ -183,6 +284,10 @@ void PlotWindow::drawTraces()
 {
     chart()->removeAllSeries();
     lines.clear();
+    spice_lines.clear();
+    spice_difference.reset();
+    if (spice_box)
+        spice_box->setVisible(false);
     std::vector<QColor> colors(drawn.columns.size());
     std::size_t next_color = 0;
     for (std::size_t c = 0; c < drawn.columns.size(); ++c)
@@ -230,6 +335,7 @@ void PlotWindow::toggleFromLegend(QLegendMarker *marker)
     // Hiding a line hides its marker too; the marker stays to bring it back.
     marker->setVisible(true);
     dim(marker, !line->isVisible());
+    applyNgspiceVisibility();
 }
 
 bool PlotWindow::messengersShown() const
@@ -254,6 +360,7 @@ void PlotWindow::applyMessengerVisibility()
             dim(marker, false);
         }
     }
+    applyNgspiceVisibility();
 }
 
 void PlotWindow::resetZoom()

@@ -1,14 +1,17 @@
 #pragma once
 
 #include "plot/simulation_runner.h"
+#include "plot/spice_runner.h"
 #include "simulate/result_table.h"
 #include "simulate/traces.h"
 
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 class QChart;
+class QCheckBox;
 class QLegendMarker;
 class QLineSeries;
 class QValueAxis;
@@ -38,6 +41,17 @@ public:
     // Plots a run whose samples went elsewhere; there is then no CSV to export.
     void showTraces(simulate::Traces traces);
 
+    // Simulates `network` as simulate() does, then runs the same system's
+    // circuit in ngspice and draws ngspice's lines over the preview's.
+    void simulateWithNgspice(kinetics::Network network);
+    // Draws ngspice's samples, of the same columns and times as the preview's
+    // shown samples, dotted over them, with a toggle and the largest difference.
+    void showNgspice(const simulate::ResultTable &table);
+    bool ngspiceShown() const;
+    void setNgspiceShown(bool shown);
+    // The largest difference between ngspice and the preview, once drawn.
+    std::optional<spice::Difference> ngspiceDifference() const { return spice_difference; }
+
     QChart *chart() const;
     const simulate::ResultTable &table() const { return samples; }
     bool messengersShown() const;
@@ -52,9 +66,13 @@ public:
 signals:
     // After each run, whether it gave a plot.
     void simulationFinished(bool plotted);
+    // After an ngspice run, whether its lines were drawn.
+    void ngspiceFinished(bool drawn);
 
 private:
     void drawTraces();
+    void spiceFinished();
+    void applyNgspiceVisibility();
     void runFinished();
     void showProgress(int percent);
     void setRunning(bool running);
@@ -75,4 +93,9 @@ private:
     std::vector<QLineSeries *> lines; // one per column of the samples
     QValueAxis *time_axis = nullptr;
     QValueAxis *concentration_axis = nullptr;
+    SpiceRunner spice_runner;
+    std::optional<kinetics::Network> spice_pending; // run in ngspice once the preview is drawn
+    std::vector<QLineSeries *> spice_lines;
+    QCheckBox *spice_box = nullptr;
+    std::optional<spice::Difference> spice_difference;
 };

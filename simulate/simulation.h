@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kinetics/network.h"
+#include "kinetics/sampling.h"
 #include "simulate/result_table.h"
 
 #include <QString>
@@ -54,40 +55,16 @@ struct Outcome
     bool finished() const { return status == Status::Finished; }
 };
 
-// The largest concentration the network starts from or is driven to; 1 when
-// all are zero.
-double concentrationScale(const kinetics::Network &network);
-
-// More samples than this, times the columns, is refused rather than kept
-// (a run with a sample sink keeps none).
-constexpr std::size_t kMaxTableValues = std::size_t(1) << 28;
+// The sampling the preview and ngspice share (kinetics/sampling.h).
+using kinetics::concentrationScale;
+using kinetics::kMaxTableValues;
+using kinetics::sampleCount;
+using kinetics::SampleClock;
+using kinetics::sampleTimes;
 
 // The table a run of `network` fills, before its first row: the columns,
 // which are messenger RNAs, and which protein each messenger RNA makes.
 ResultTable emptyTable(const kinetics::Network &network, Messengers messengers);
-
-// How many samples a run keeps, 0 for times that are not positive numbers.
-double sampleCount(double step_time, double sim_time);
-// The time of sample i: i times the step time as written in decimals, so
-// that sample 3 of a 0.1 s step is 0.3 and not 3 times the double nearest 0.1.
-class SampleClock
-{
-public:
-    explicit SampleClock(double step_time);
-    double timeOf(double i) const;
-
-private:
-    double step_time;
-    // The step time is units / scale, both integers a double holds exactly
-    // (scale a power of ten); scale is 0 when it is not such a decimal.
-    double units = 0.0;
-    double scale = 0.0;
-};
-
-// The sample times: every multiple of the step time up to the simulation
-// time (a multiple that the division's rounding puts a hair beyond it counts);
-// empty when there would be more than kMaxTableValues.
-std::vector<double> sampleTimes(double step_time, double sim_time);
 
 Outcome run(const kinetics::Network &network, const Options &options = {});
 

@@ -484,11 +484,11 @@ void TestCli::helpListsEveryCommand()
     QCOMPARE(result.status, 0);
     const QString usage = result.out.section('\n', 0, 0);
     QVERIFY2(usage.startsWith("Usage: ")
-                 && usage.endsWith(" [options] generate|check|simulate|export-sbml|import-sbml|diagram "
+                 && usage.endsWith(" [options] generate|check|simulate|spice|export-sbml|import-sbml|diagram "
                                    "MODEL.json"),
              qPrintable(usage));
     for (const char *command :
-         {"generate", "check", "simulate", "export-sbml", "import-sbml", "diagram"})
+         {"generate", "check", "simulate", "spice", "export-sbml", "import-sbml", "diagram"})
         QVERIFY2(result.out.contains(QString("\n  %1 ").arg(command)), command);
 }
 
@@ -504,8 +504,8 @@ void TestCli::usageAndUnreadableFiles_data()
     QTest::newRow("help") << QStringList{"--help"} << 0 << "Usage: " << "";
     QTest::newRow("nothing")
         << QStringList{} << 2 << ""
-        << "Give a command, generate, check, simulate, export-sbml, import-sbml or diagram, and "
-           "one model file.";
+        << "Give a command, generate, check, simulate, spice, export-sbml, import-sbml or diagram, "
+           "and one model file.";
     QTest::newRow("unknown command") << QStringList{"make", "model.json"} << 2 << ""
                                      << "Give a command";
     QTest::newRow("two files") << QStringList{"check", "model.json", "two.json"} << 2 << ""
@@ -537,7 +537,13 @@ void TestCli::usageAndUnreadableFiles_data()
         << "" << "simulate takes no --out or --patterns.";
     QTest::newRow("generate given a CSV file")
         << QStringList{"generate", "model.json", "--csv", "o.csv"} << 2 << ""
-        << "Only simulate takes --csv or --png.";
+        << "Only simulate and spice take --csv or --png.";
+    QTest::newRow("spice with nothing to do")
+        << QStringList{"spice", "model.json", "--system", "S"} << 2 << ""
+        << "spice needs --netlist, --run, --csv or --png.";
+    QTest::newRow("generate given a netlist")
+        << QStringList{"generate", "model.json", "--netlist", "o.cir"} << 2 << ""
+        << "Only spice takes --netlist or --run.";
 }
 
 void TestCli::usageAndUnreadableFiles()

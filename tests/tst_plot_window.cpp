@@ -5,6 +5,7 @@
 #include <QChart>
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QImage>
 #include <QLegendMarker>
@@ -89,6 +90,7 @@ private slots:
     void drawsADecimatedCopy();
     void simulatesOffTheGuiThread();
     void cancelLeavesNoPlot();
+    void ngspiceOverThePreview();
 };
 
 void TestPlotWindow::linesAndAxes()
@@ -350,6 +352,35 @@ void TestPlotWindow::cancelLeavesNoPlot()
     QVERIFY(window.chart()->series().isEmpty());
     QVERIFY(!cancel->isVisible());
     QVERIFY(!window.findChild<QPushButton *>("exportCsvButton")->isEnabled());
+}
+
+// The preview, then ngspice: its dotted lines over the preview's, a toggle
+// that hides them, and the largest difference, within the agreement goal.
+void TestPlotWindow::ngspiceOverThePreview()
+{
+    fixture::System s;
+    s.species("A", 1).species("P").gene("G", {"A"}, {}, "P").times(1, 50);
+    PlotWindow window("S");
+    QSignalSpy spiced(&window, &PlotWindow::ngspiceFinished);
+    window.simulateWithNgspice(s.network());
+    QVERIFY(spiced.wait(30000));
+    QCOMPARE(spiced.first().first().toBool(), true);
+    QCOMPARE(window.chart()->series().size(), 6); // A, P, mRNA_P, each twice
+    const auto difference = window.ngspiceDifference();
+    QVERIFY(difference);
+    QVERIFY2(difference->relative <= 1e-3, qPrintable(QString::number(difference->relative)));
+    QVERIFY(window.findChild<QLabel *>("statusLabel")->text().contains("ngspice"));
+    const auto dotted = [&window] {
+        int shown = 0;
+        for (QAbstractSeries *series : window.chart()->series())
+            if (series->isVisible() && series->name().endsWith("(ngspice)"))
+                ++shown;
+        return shown;
+    };
+    window.setMessengersShown(true);
+    QCOMPARE(dotted(), 3);
+    window.setNgspiceShown(false);
+    QCOMPARE(dotted(), 0);
 }
 
 QTEST_MAIN(TestPlotWindow)

@@ -63,7 +63,7 @@ fi
 grep -qx 'Exec=tolvane %f' "$share/applications/tolvane.desktop" \
   || fail "the desktop entry does not pass the file it opens"
 
-# The module holds libsbml, SUNDIALS, Qt Charts and Graphviz; the program loads them
+# The module holds libsbml, SUNDIALS, Qt Charts, ngspice and Graphviz; the program loads them
 # with it on first use, not at start.
 module=
 for candidate in "${modules[@]}"; do
@@ -73,7 +73,7 @@ done
 needed() { readelf -d "$1" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'; }
 program_needs=$(needed "$bin/tolvane")
 module_needs=$(needed "$module")
-for library in libsbml libsundials_cvode libQt6Charts libgvc; do
+for library in libsbml libsundials_cvode libQt6Charts libngspice libgvc; do
   ! grep -q "^$library" <<<"$program_needs" || fail "tolvane loads $library at start"
   grep -q "^$library" <<<"$module_needs" || fail "the module does not link $library"
 done

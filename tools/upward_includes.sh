@@ -5,8 +5,8 @@
 # at once, in the order of docs/architecture.md.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-declare -A rank=([model]=0 [kinetics]=1 [io]=2 [simulate]=3 [generate]=4
-                 [edit]=5 [dialogs]=5 [plot]=5 [diagram]=5 [app]=6 [cli]=6)
+declare -A rank=([model]=0 [kinetics]=1 [io]=2 [simulate]=3 [generate]=4 [spice]=5
+                 [edit]=6 [dialogs]=6 [plot]=6 [diagram]=6 [app]=7 [cli]=7)
 found=$(
   for from in "${!rank[@]}"; do
     [ -d "$from" ] || continue

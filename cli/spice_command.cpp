@@ -1,0 +1,159 @@
+#include "cli/spice_command.h"
+
+#include "cli/commands.h"
+#include "cli/simulate_command.h"
+#include "cli/system_choice.h"
+#include "generate/spice_netlist.h"
+#include "io/model_file.h"
+#include "io/whole_file.h"
+#include "kinetics/model_network.h"
+#include "spice/ngspice_run.h"
+
+#include <QApplication>
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QTextStream>
+
+namespace cli {
+
+const char *const kSpice = "spice";
+
+namespace {
+
+const char *const kNetlistOption = "netlist";
+const char *const kRunOption = "run";
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("tolvane-cli", text);
+}
+
+ExitStatus usageError(const QString &text, QTextStream &err)
+{
+    err << text << Qt::endl
+        << tr("Usage: %1 spice MODEL.json [--system NAME] [--netlist OUT.cir] [--run] "
+              "[--csv OUT.csv] [--png OUT.png]")
+               .arg(QCoreApplication::applicationName())
+        << Qt::endl;
+    return kUsageError;
+}
+
+} // namespace
+
+void addSpiceOptions(QCommandLineParser &parser)
+{
+    parser.addOptions(
+        {{QLatin1String(kNetlistOption),
+          tr("spice: the file that receives the system's SPICE netlist."), tr("OUT.cir")},
+         {QLatin1String(kRunOption),
+          tr("spice: runs the netlist in ngspice (implied by --csv and --png).")}});
+}
+
+bool spiceOptionsSet(const QCommandLineParser &parser)
+{
+    return parser.isSet(QLatin1String(kNetlistOption)) || parser.isSet(QLatin1String(kRunOption));
+}
+
+int spiceFromArguments(const QCommandLineParser &parser, QTextStream &out, QTextStream &err)
+{
+    const QStringList positional = parser.positionalArguments();
+    const QStringList systems = parser.values(QStringLiteral("system"));
+    if (positional.size() != 2)
+        return usageError(tr("Give spice one model file."), err);
+    if (parser.isSet(QStringLiteral("out")) || parser.isSet(QStringLiteral("patterns")))
+        return usageError(tr("spice takes no --out or --patterns."), err);
+    if (systems.size() > 1)
+        return usageError(tr("spice takes at most one --system."), err);
+    SpiceOptions options{positional.at(1),
+                         systems.value(0),
+                         parser.value(QLatin1String(kNetlistOption)),
+                         parser.isSet(QLatin1String(kRunOption)),
+                         parser.value(QStringLiteral("csv")),
+                         parser.value(QStringLiteral("png"))};
+    if (options.netlist.isEmpty() && !options.run && options.csv.isEmpty()
+        && options.png.isEmpty())
+        return usageError(tr("spice needs --netlist, --run, --csv or --png."), err);
+    return spice(options, out, err);
+}
+
+int spice(const SpiceOptions &options, QTextStream &out, QTextStream &err)
+{
+    if (!options.png.isEmpty() && !qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        err << tr("A picture needs the application that --png starts.") << Qt::endl;
+        return kUsageError;
+    }
+    model_file::Reading reading = model_file::read(options.model_path);
+    if (!reading.model) {
+        err << reading.error << Qt::endl;
+        return kUsageError;
+    }
+    const Model &model = *reading.model;
+    const QStringList named = options.system.isEmpty() ? QStringList() : QStringList{options.system};
+    const SystemRequest *request = oneSystem(model, named, options.model_path, err);
+    if (!request)
+        return kUsageError;
+    const QString system = widen(request->name);
+    const kinetics::BuildResult built = kinetics::networkOf(model, *request);
+    if (!built.ok()) {
+        err << tr("system %1: %2").arg(system, built.error) << Qt::endl;
+        return kRefused;
+    }
+    const spice_netlist::Netlist netlist = spice_netlist::write(built.network, request->name);
+    if (!options.netlist.isEmpty()) {
+        const QString error =
+            whole_file::write(options.netlist, QByteArray::fromStdString(netlist.text()));
+        if (!error.isEmpty()) {
+            err << error << Qt::endl;
+            return kRefused;
+        }
+        out << tr("system %1: netlist written to %2")
+                   .arg(system, QDir::toNativeSeparators(options.netlist))
+            << Qt::endl;
+    }
+    if (!options.run && options.csv.isEmpty() && options.png.isEmpty())
+        return kDone;
+
+    const InterruptCatcher catcher;
+    spice::Options run_options;
+    run_options.messengers = simulate::Messengers::Omitted;
+    run_options.cancel = &InterruptCatcher::flag();
+    const spice::Outcome outcome =
+        spice::runNetlist(netlist, built.network, request->name, run_options);
+    if (outcome.status == spice::Outcome::Status::Cancelled)
+        return interruptedRun(system, err);
+    if (!outcome.finished()) {
+        err << outcome.message << Qt::endl;
+        return kRefused;
+    }
+    out << tr("system %1: ngspice simulated %2 samples")
+               .arg(system)
+               .arg(outcome.table.rowCount())
+        << Qt::endl;
+    if (!options.csv.isEmpty()) {
+        QString error;
+        if (!simulate::writeCsv(outcome.table, options.csv, run_options.messengers, &error)) {
+            err << error << Qt::endl;
+            return kRefused;
+        }
+        out << tr("system %1: %2 samples written to %3")
+                   .arg(system)
+                   .arg(outcome.table.rowCount())
+                   .arg(QDir::toNativeSeparators(options.csv))
+            << Qt::endl;
+    }
+    if (!options.png.isEmpty()) {
+        const QString error =
+            writePicture(system, simulate::decimate(outcome.table), options.png);
+        if (!error.isEmpty()) {
+            err << error << Qt::endl;
+            return kRefused;
+        }
+        out << tr("system %1: plot written to %2")
+                   .arg(system, QDir::toNativeSeparators(options.png))
+            << Qt::endl;
+    }
+    return kDone;
+}
+
+} // namespace cli

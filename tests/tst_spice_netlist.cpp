@@ -1,0 +1,203 @@
+#include "generate/spice_netlist.h"
+#include "support/network_fixture.h"
+
+#include <QtTest>
+
+#include <algorithm>
+#include <cctype>
+#include <set>
+#include <sstream>
+
+namespace {
+
+// A circuit as a set of statements: continuation lines joined, blanks
+// collapsed, lower case; the title and the order of statements (other than
+// inside one subcircuit, whose lines stay together) do not matter.
+std::multiset<std::string> statements(const std::string &text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    std::string line;
+    bool first = true;
+    while (std::getline(in, line)) {
+        if (first) { // the title
+            first = false;
+            continue;
+        }
+        std::string folded;
+        std::istringstream words(line);
+        std::string word;
+        while (words >> word)
+            folded += (folded.empty() ? "" : " ") + word;
+        std::transform(folded.begin(), folded.end(), folded.begin(),
+                       [](unsigned char c) { return char(std::tolower(c)); });
+        if (folded.empty() || folded[0] == '*')
+            continue;
+        if (folded[0] == '+' && !lines.empty())
+            lines.back() += " " + folded.substr(1);
+        else
+            lines.push_back(folded);
+    }
+    std::multiset<std::string> out;
+    std::string block;
+    for (const std::string &l : lines) {
+        if (l.rfind(".subckt", 0) == 0)
+            block = l;
+        else if (!block.empty()) {
+            block += " | " + l;
+            if (l.rfind(".ends", 0) == 0) {
+                out.insert(block);
+                block.clear();
+            }
+        } else {
+            out.insert(l);
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+class TestSpiceNetlist : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void escapedNames_data();
+    void escapedNames();
+    void noTwoNamesClash();
+    void handWrittenBinding();
+    void transcriptionCurrent_data();
+    void transcriptionCurrent();
+};
+
+void TestSpiceNetlist::escapedNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("escaped");
+    QTest::newRow("lower") << "gfp" << "gfp";
+    QTest::newRow("upper") << "LuxR" << "_lux_r";
+    QTest::newRow("underscore") << "a_b" << "a__b";
+    QTest::newRow("digits") << "x12" << "x12";
+    QTest::newRow("other byte") << "a.b" << "a_046b";
+    QTest::newRow("latin-1") << QString::fromLatin1("\xe9") << "_233";
+}
+
+void TestSpiceNetlist::escapedNames()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, escaped);
+    QCOMPARE(QString::fromStdString(spice_netlist::escaped(name.toLatin1().toStdString())),
+             escaped);
+}
+
+// Names that differ in case, in underscores, or that look like another's
+// escape, and the names of every kind, never meet once SPICE folds case.
+void TestSpiceNetlist::noTwoNamesClash()
+{
+    const std::vector<std::string> names = {
+        "a",     "A",      "a_",   "_a",    "a__",   "A_",  "_A",  "mRNA_X", "mrna_x", "MRNA_X",
+        "a_065", "aA",     "a_a",  "a__a",  "x",     "s_x", "S_x", "r_x",    "c",      "v",
+        "b1",    "bloss_", "clock", "t",    "t_clock", "x_y", "X_Y", "a.b",  "a_046b", "a\xe9",
+    };
+    using Form = std::string (*)(const std::string &);
+    const Form forms[] = {spice_netlist::node,     spice_netlist::capacitor,
+                          spice_netlist::source,   spice_netlist::loss,
+                          spice_netlist::subcircuit, spice_netlist::instance};
+    std::set<std::string> seen = {spice_netlist::kClockNode, spice_netlist::kClockSource};
+    for (Form form : forms)
+        for (const std::string &n : names) {
+            std::string made = form(n);
+            for (char c : made)
+                QVERIFY2((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_',
+                         made.c_str());
+            std::transform(made.begin(), made.end(), made.begin(),
+                           [](unsigned char c) { return char(std::tolower(c)); });
+            QVERIFY2(seen.insert(made).second, made.c_str());
+        }
+}
+
+// Written by hand from the electrical analogy: LuxR + AHL -> LuxR_AHL at
+// kp1 = 2, the complex lost at 0.5, both partners stored (a bound species
+// is), starting at 1.5 and 3; 1 s samples over 4 s.
+void TestSpiceNetlist::handWrittenBinding()
+{
+    const char *const oracle = R"(* hand-written
+.subckt r_bind s__lux_r s__a_h_l s__lux_r___a_h_l
+b1_binding_1 s__lux_r 0 i=2*v(s__lux_r)*v(s__a_h_l)
+b1_binding_2 s__a_h_l 0 i=2*v(s__lux_r)*v(s__a_h_l)
+b1_binding_3 0 s__lux_r___a_h_l i=2*v(s__lux_r)*v(s__a_h_l)
+.ends r_bind
+x_bind s__lux_r s__a_h_l s__lux_r___a_h_l r_bind
+c__lux_r s__lux_r 0 1
+c__a_h_l s__a_h_l 0 1
+c__lux_r___a_h_l s__lux_r___a_h_l 0 1
+bloss__lux_r___a_h_l_1 s__lux_r___a_h_l 0 i=0.5*v(s__lux_r___a_h_l)
+vclock t_clock 0 pwl(0 0 1e-09 0 1 1 2 0 3 1 4 0)
+.ic v(s__lux_r)=1.5 v(s__a_h_l)=3 v(s__lux_r___a_h_l)=0
+.options method=gear reltol=1e-08 vntol=3e-12 chgtol=3e-12 abstol=1e-15 trtol=1
+.tran 1 4
+.end
+)";
+    const kinetics::Network network = fixture::System()
+                                          .species("LuxR", 1.5)
+                                          .species("AHL", 3.0)
+                                          .species("LuxR_AHL", 0.0)
+                                          .complex("bind", {"LuxR", "AHL"}, "LuxR_AHL", 2.0, 0.5)
+                                          .times(1.0, 4.0)
+                                          .network();
+    const spice_netlist::Netlist written = spice_netlist::write(network, "Sense");
+    const auto expected = statements(oracle);
+    const auto actual = statements(written.text());
+    for (const std::string &s : expected)
+        QVERIFY2(actual.count(s) == expected.count(s),
+                 ("missing: " + s + "\nin:\n" + written.text()).c_str());
+    for (const std::string &s : actual)
+        QVERIFY2(expected.count(s) == actual.count(s), ("extra: " + s).c_str());
+    const std::vector<std::string> nodes = {"s__lux_r", "s__a_h_l", "s__lux_r___a_h_l"};
+    QCOMPARE(written.nodes, nodes);
+}
+
+// The transcription term of a gene with activators, repressors, both or
+// neither, as the kinetics state it: ktr*(a + share of each group).
+void TestSpiceNetlist::transcriptionCurrent_data()
+{
+    QTest::addColumn<QStringList>("activators");
+    QTest::addColumn<QStringList>("repressors");
+    QTest::addColumn<QString>("current");
+    const QString act = "1/(1+pow(0.5/(max(v(s_a),0)+1e-18),(2)))";
+    const QString rep = "1/(1+pow(0.5/(max(v(s_r),0)+1e-18),(-2)))";
+    QTest::newRow("activated") << QStringList{"a"} << QStringList{}
+                               << "0.1*(0.01+" + act + ")";
+    QTest::newRow("repressed") << QStringList{} << QStringList{"r"}
+                               << "0.1*(0.01+" + rep + ")";
+    QTest::newRow("both") << QStringList{"a"} << QStringList{"r"}
+                          << "0.1*(0.01+" + act + "*" + rep + ")";
+    QTest::newRow("two activators")
+        << QStringList{"a", "r"} << QStringList{}
+        << "0.1*(0.01+1/(1+pow(0.5/(max((v(s_a)+v(s_r)),0)+1e-18),(2))))";
+}
+
+void TestSpiceNetlist::transcriptionCurrent()
+{
+    QFETCH(QStringList, activators);
+    QFETCH(QStringList, repressors);
+    QFETCH(QString, current);
+    fixture::Names a, r;
+    for (const QString &x : activators)
+        a.push_back(x.toStdString());
+    for (const QString &x : repressors)
+        r.push_back(x.toStdString());
+    const kinetics::Network network = fixture::System()
+                                          .species("a", 1.0)
+                                          .species("r", 1.0)
+                                          .species("p")
+                                          .gene("g", a, r, "p")
+                                          .network();
+    const std::string text = spice_netlist::write(network, "S").text();
+    const std::string line = "b1_transcription_1 0 s_m_r_n_a__p i=" + current.toStdString() + "\n";
+    QVERIFY2(text.find(line) != std::string::npos, text.c_str());
+}
+
+QTEST_GUILESS_MAIN(TestSpiceNetlist)
+#include "tst_spice_netlist.moc"
