@@ -1,6 +1,7 @@
 #include "dialogs/name_check.h"
 
 #include "dialogs/message_boxes.h"
+#include "dialogs/number_box.h"
 #include "model/identifier_rules.h"
 
 #include <QCoreApplication>
@@ -10,6 +11,7 @@ namespace {
 const char *const kAddingErrorTitle = QT_TRANSLATE_NOOP("name_check", "Adding Error");
 const char *const kEmptySpeciesName =
     QT_TRANSLATE_NOOP("name_check", "Please specify the name of the species.");
+const char *const kValueErrorTitle = QT_TRANSLATE_NOOP("name_check", "Value Error");
 
 QString translated(const char *text)
 {
@@ -33,5 +35,14 @@ bool speciesNameAccepted(QWidget *dialog, const string &name)
     if (refusal.isEmpty())
         return true;
     showWarning(dialog, translated(kAddingErrorTitle), refusal);
+    return false;
+}
+
+bool initialValueAccepted(QWidget *dialog, const NumberBox *box)
+{
+    const QString refusal = box->numberProblem();
+    if (refusal.isEmpty())
+        return true;
+    showWarning(dialog, translated(kValueErrorTitle), refusal);
     return false;
 }

@@ -4,9 +4,9 @@
 #include "dialogs/message_boxes.h"
 #include "dialogs/program_icon.h"
 #include "dialogs/tree_lists.h"
+#include "dialogs/number_box.h"
 #include "ui_systemdialog.h"
 
-#include <QDebug>
 
 namespace {
 
@@ -30,9 +30,7 @@ void dropUnneeded(QTreeWidget *list, const QStringList &snapshot, const QStringL
     for (const QString &name : snapshot) {
         if (needed.contains(name))
             continue;
-        qDebug().noquote() << QStringLiteral("a enlever:") + name;
         const int index = tree_lists::names(list).indexOf(name);
-        qDebug().noquote() << QStringLiteral("index:") + QString::number(index);
         delete list->takeTopLevelItem(index);
         list->sortItems(0, Qt::AscendingOrder);
     }
@@ -56,6 +54,10 @@ systemDialog::systemDialog(QWidget *parent)
     ui->stepSimBox->setValue(value_ranges::kDefaultStepTime);
     constant_boxes::configure(ui->endSimBox, value_ranges::kSimulationTime);
     ui->endSimBox->setValue(value_ranges::kDefaultSimulationTime);
+    ui->endSimBox->setShownName(tr("Simulation time"));
+    ui->stepSimBox->setShownName(tr("Step time"));
+    // Only a remembered system can be removed.
+    ui->button_remove_system->setEnabled(false);
 }
 
 systemDialog::systemDialog(const QList<ReactionChoice> &reactions, QWidget *parent)
@@ -69,6 +71,26 @@ systemDialog::systemDialog(const QList<ReactionChoice> &reactions, QWidget *pare
 }
 
 systemDialog::~systemDialog() = default;
+
+void systemDialog::fillFrom(const SystemRequest &request)
+{
+    stored_name = request.name;
+    setWindowTitle(tr("System %1").arg(widen(request.name)));
+    ui->system_name->setText(widen(request.name));
+    QStringList reactions;
+    for (const string &name : request.reactions)
+        reactions << widen(name);
+    tree_lists::moveRowsNamed(ui->list_reactions_available, ui->list_reactions_in_system,
+                              reactions);
+    updateSpeciesLists();
+    QStringList driven;
+    for (const string &name : request.driven)
+        driven << widen(name);
+    tree_lists::moveRowsNamed(ui->list_constant_species, ui->list_variable_species, driven);
+    ui->endSimBox->setValue(request.simulation_time);
+    ui->stepSimBox->setValue(request.step_time);
+    ui->button_remove_system->setEnabled(true);
+}
 
 void systemDialog::on_button_add_clicked()
 {
@@ -124,8 +146,8 @@ bool systemDialog::collectRequest(SystemRequest &request)
     request.name = narrow(ui->system_name->text());
     request.reactions = narrowAll(tree_lists::names(ui->list_reactions_in_system));
     request.driven = narrowAll(tree_lists::names(ui->list_variable_species));
-    request.step_time = ui->stepSimBox->value();
-    request.simulation_time = ui->endSimBox->value();
+    request.step_time = ui->stepSimBox->exactValue();
+    request.simulation_time = ui->endSimBox->exactValue();
 
     if (request.reactions.empty()) {
         refuse(this, kNoReaction);
@@ -135,6 +157,11 @@ bool systemDialog::collectRequest(SystemRequest &request)
         refuse(this, kNoName);
         return false;
     }
+    for (const NumberBox *box : {ui->endSimBox, ui->stepSimBox})
+        if (const QString problem = box->numberProblem(); !problem.isEmpty()) {
+            showWarning(this, tr(kSystemError), problem);
+            return false;
+        }
     if (request.step_time >= request.simulation_time) {
         refuse(this, kStepNotSmaller);
         return false;
@@ -151,14 +178,29 @@ void systemDialog::on_button_create_system_clicked()
     close();
 }
 
-// The dialog closes as for Create: it is modal, and the plot window that
-// opens must take input.
+// The dialog stays open with what was typed, for the next round of
+// simulate and adjust; the window gives the plot a place that takes input.
 void systemDialog::on_button_simulate_system_clicked()
 {
     SystemRequest request;
     if (!collectRequest(request))
         return;
     emit simulateSystemRequestFromDia(request);
+}
+
+void systemDialog::on_button_export_system_clicked()
+{
+    SystemRequest request;
+    if (!collectRequest(request))
+        return;
+    emit exportSystemRequestFromDia(request);
+}
+
+void systemDialog::on_button_remove_system_clicked()
+{
+    if (stored_name.empty())
+        return;
+    emit removeSystemRequestFromDia(stored_name);
     close();
 }
 

@@ -28,4 +28,8 @@ void appendRow(QTreeWidget *list, const QStringList &texts);
 // and the answer is false.
 bool moveCurrentRow(QTreeWidget *from, QTreeWidget *to);
 
+// Moves the rows of these names, where `from` has them, to `to`, then sorts
+// both lists ascending by name.
+void moveRowsNamed(QTreeWidget *from, QTreeWidget *to, const QStringList &names);
+
 } // namespace tree_lists
