@@ -435,7 +435,9 @@ private:
         request.simulation_time =
             numberField(object, place, kSimulationTime, value_ranges::kSimulationTime);
         request.step_time = numberField(object, place, kStepTime, value_ranges::kStepTime);
-        model.rememberSystem(request);
+        const string refusal = model.rememberSystem(request);
+        if (!refusal.empty())
+            refuse(place, QString::fromStdString(refusal));
     }
 
     Model model;

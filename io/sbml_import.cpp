@@ -113,8 +113,8 @@ private:
         if (!(system.step_time >= step.minimum && system.step_time <= step.maximum))
             problem = outside(tr("its step time"), system.step_time, step.minimum, step.maximum);
         if (problem.isEmpty())
-            model.rememberSystem(system);
-        else
+            problem = qt(model.rememberSystem(system));
+        if (!problem.isEmpty())
             result.report.notes
                 << tr("System %1 is not imported: %2.").arg(sbml_text::shown(system.name), problem);
     }

@@ -6,11 +6,27 @@
 #include "model/species.h"
 #include "model/system_request.h"
 
+#include <cstddef>
 #include <unordered_map>
 #include <vector>
 
-// The lowest initial value a species may take: it is a concentration.
-inline constexpr float kLowestInitialValue = 0.0f;
+// What a name in the model stands for.
+enum class Part { Species, Reaction, System };
+
+// What goes when something is removed with its dependants, by name in store
+// order. The removed thing itself is not listed.
+struct Dependants
+{
+    std::vector<string> reactions;
+    std::vector<string> systems;
+
+    bool empty() const { return reactions.empty() && systems.empty(); }
+    size_t count() const { return reactions.size() + systems.size(); }
+    bool operator==(const Dependants &other) const
+    {
+        return reactions == other.reactions && systems == other.systems;
+    }
+};
 
 // The user's network: species, reactions and the systems created from them.
 // Plain C++, no signals: the Manager adapts it to the window, model files and
@@ -23,8 +39,15 @@ public:
     ~Model();
     Model(Model &&) noexcept;
     Model &operator=(Model &&) noexcept;
-    Model(const Model &) = delete;
-    Model &operator=(const Model &) = delete;
+    // A plain value: the undo history keeps copies of it.
+    Model(const Model &);
+    Model &operator=(const Model &);
+
+    // The same species, reactions and systems in the same order: what a
+    // model file keeps. A reaction's species count by name, since their
+    // values are the store's.
+    bool operator==(const Model &other) const;
+    bool operator!=(const Model &other) const { return !(*this == other); }
 
     const std::vector<Species> &speciesStore() const { return species; }
     const std::vector<Reaction> &reactionStore() const { return reactions; }
@@ -40,16 +63,50 @@ public:
     // The remembered system of that exact name, or nullptr.
     const SystemRequest *findSystem(const string &name) const;
 
+    // What depends on a species, a reaction or a system: the reactions
+    // that name it, and the systems that name it or one of those reactions.
+    // A system is never shrunk: without one of its reactions or driven
+    // species it would be another system, so it goes with them.
+    Dependants dependantsOf(Part part, const string &name) const;
+
+    // Names of reactions are reaction names here, not entity names.
+    // Removing something others depend on is refused: removeWithDependants
+    // removes it and all its dependants at once.
     string addSpecies(const string &name, float initial_value);
     string removeSpecies(const string &name);
     string modifySpecies(const string &name, float initial_value);
     string addReaction(const ReactionRequest &request);
-    // `name` is the reaction's name, not its entity name.
     string removeReaction(const string &name);
-    // Keeps `request` as the latest creation of its system name.
-    void rememberSystem(const SystemRequest &request);
+    string removeSystem(const string &name);
+    string removeWithDependants(Part part, const string &name);
+
+    // Every reference follows the new name; the rules are those of adding.
+    string renameSpecies(const string &name, const string &new_name);
+    string renameReaction(const string &name, const string &new_name);
+    string renameSystem(const string &name, const string &new_name);
+
+    // The reaction `name` becomes `request`, in the same place; systems
+    // follow a new name. Refused, as adding is, leaving the model as it was.
+    string replaceReaction(const string &name, const ReactionRequest &request);
+    // A copy of the reaction under copyNameFor(name), stored last.
+    string duplicateReaction(const string &name);
+    // The first free legal name of the form NAME_copy, NAME_copy2, ...
+    // (NAME shortened to fit the longest name); empty for an unknown reaction.
+    string copyNameFor(const string &name) const;
+
+    // Keeps `request` as the latest creation of its system name (letter case
+    // ignored), in the place of the earlier one. Refused when it names a
+    // reaction or species the model lacks, or its times are out of range.
+    string rememberSystem(const SystemRequest &request);
+    // The system `name` becomes `request`, in the same place.
+    string replaceSystem(const string &name, const SystemRequest &request);
 
 private:
+    // Why `request` cannot be kept as a system; `replaced` is the position
+    // of the system it replaces, if any.
+    string systemProblem(const SystemRequest &request, std::ptrdiff_t replaced) const;
+    std::ptrdiff_t systemPosition(const string &name) const;
+    std::ptrdiff_t reactionPosition(const string &name) const;
     string storeReaction(Reaction reaction);
     // Why the species `request` names cannot make its reaction; empty when they can.
     string speciesProblem(const ReactionRequest &request) const;

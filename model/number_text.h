@@ -9,6 +9,12 @@
 // zeros.
 QString numberText(double value);
 
+// The shortest text that reads back as exactly `value`, as one would type
+// it: plain from 1e-4 up to below 1e6 ("0.005", "10000"), with an exponent
+// outside ("1e-6", "1.5e6", "2e9"). Messages quote the numbers they refuse
+// and the ranges they name so.
+QString shortestText(double value);
+
 // The shortest decimal text that reads back as exactly `value`, with a point
 // in the mantissa ("2.0", "1.0e-05"). The values the user types are floats,
 // so more digits would only show the float's binary rounding (0.07 rather

@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 declare -A rank=([model]=0 [kinetics]=1 [io]=2 [simulate]=3 [generate]=4
-                 [dialogs]=5 [plot]=5 [app]=6 [cli]=6)
+                 [edit]=5 [dialogs]=5 [plot]=5 [app]=6 [cli]=6)
 found=$(
   for from in "${!rank[@]}"; do
     [ -d "$from" ] || continue

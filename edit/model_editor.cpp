@@ -1,0 +1,157 @@
+#include "edit/model_editor.h"
+
+#include <QUndoCommand>
+#include <QUndoStack>
+
+#include <utility>
+
+namespace {
+
+const char *partName(Part part)
+{
+    switch (part) {
+    case Part::Species:
+        return QT_TRANSLATE_NOOP("ModelEditor", "species");
+    case Part::Reaction:
+        return QT_TRANSLATE_NOOP("ModelEditor", "reaction");
+    case Part::System:
+        break;
+    }
+    return QT_TRANSLATE_NOOP("ModelEditor", "system");
+}
+
+} // namespace
+
+// One accepted edit: the models before and after it.
+class ModelEditor::Step : public QUndoCommand
+{
+public:
+    Step(ModelEditor *editor, Model before, Model after, const QString &text)
+        : QUndoCommand(text), editor(editor), before(std::move(before)), after(std::move(after))
+    {
+    }
+    void undo() override { editor->show(before); }
+    void redo() override { editor->show(after); }
+
+private:
+    ModelEditor *editor;
+    const Model before;
+    const Model after;
+};
+
+ModelEditor::ModelEditor(QObject *parent) : QObject(parent), stack(new QUndoStack(this)) {}
+
+ModelEditor::~ModelEditor() = default;
+
+void ModelEditor::show(const Model &model)
+{
+    current = model;
+    emit modelChanged();
+}
+
+template<typename Change>
+string ModelEditor::edit(const QString &text, Change change)
+{
+    Model next(current);
+    const string refusal = change(next);
+    if (!refusal.empty())
+        return refusal;
+    // An edit that changes nothing leaves nothing to undo, and the file clean.
+    if (next != current)
+        stack->push(new Step(this, current, std::move(next), text));
+    return {};
+}
+
+string ModelEditor::addSpecies(const string &name, float initial_value)
+{
+    return edit(tr("Add species %1").arg(widen(name)),
+                [&](Model &m) { return m.addSpecies(name, initial_value); });
+}
+
+string ModelEditor::modifySpecies(const string &name, float initial_value)
+{
+    return edit(tr("Change species %1").arg(widen(name)),
+                [&](Model &m) { return m.modifySpecies(name, initial_value); });
+}
+
+string ModelEditor::renameSpecies(const string &name, const string &new_name)
+{
+    return edit(tr("Rename species %1 to %2").arg(widen(name), widen(new_name)),
+                [&](Model &m) { return m.renameSpecies(name, new_name); });
+}
+
+string ModelEditor::addReaction(const ReactionRequest &request)
+{
+    return edit(tr("Add reaction %1").arg(widen(request.name)),
+                [&](Model &m) { return m.addReaction(request); });
+}
+
+string ModelEditor::replaceReaction(const string &name, const ReactionRequest &request)
+{
+    return edit(tr("Change reaction %1").arg(widen(name)),
+                [&](Model &m) { return m.replaceReaction(name, request); });
+}
+
+string ModelEditor::renameReaction(const string &name, const string &new_name)
+{
+    return edit(tr("Rename reaction %1 to %2").arg(widen(name), widen(new_name)),
+                [&](Model &m) { return m.renameReaction(name, new_name); });
+}
+
+string ModelEditor::duplicateReaction(const string &name)
+{
+    return edit(tr("Duplicate reaction %1 as %2").arg(widen(name), widen(current.copyNameFor(name))),
+                [&](Model &m) { return m.duplicateReaction(name); });
+}
+
+string ModelEditor::rememberSystem(const SystemRequest &request)
+{
+    return edit(tr("Create system %1").arg(widen(request.name)),
+                [&](Model &m) { return m.rememberSystem(request); });
+}
+
+string ModelEditor::replaceSystem(const string &name, const SystemRequest &request)
+{
+    return edit(tr("Change system %1").arg(widen(name)),
+                [&](Model &m) { return m.replaceSystem(name, request); });
+}
+
+string ModelEditor::renameSystem(const string &name, const string &new_name)
+{
+    return edit(tr("Rename system %1 to %2").arg(widen(name), widen(new_name)),
+                [&](Model &m) { return m.renameSystem(name, new_name); });
+}
+
+string ModelEditor::remove(Part part, const string &name)
+{
+    return edit(tr("Remove %1 %2").arg(tr(partName(part)), widen(name)), [&](Model &m) {
+        switch (part) {
+        case Part::Species:
+            return m.removeSpecies(name);
+        case Part::Reaction:
+            return m.removeReaction(name);
+        case Part::System:
+            break;
+        }
+        return m.removeSystem(name);
+    });
+}
+
+string ModelEditor::removeWithDependants(Part part, const string &name)
+{
+    const size_t count = current.dependantsOf(part, name).count();
+    const QString what = tr(partName(part));
+    const QString text = count == 0 ? tr("Remove %1 %2").arg(what, widen(name))
+                         : count == 1
+                             ? tr("Remove %1 %2 and 1 dependant").arg(what, widen(name))
+                             : tr("Remove %1 %2 and %3 dependants")
+                                   .arg(what, widen(name))
+                                   .arg(count);
+    return edit(text, [&](Model &m) { return m.removeWithDependants(part, name); });
+}
+
+void ModelEditor::replaceModel(const Model &model, const QString &text)
+{
+    if (model != current)
+        stack->push(new Step(this, current, model, text));
+}
