@@ -56,5 +56,8 @@ void MainWindow::simulateSystem(const SystemRequest &request)
         return;
     }
     if (LazyParts *parts = partsOrWarn(tr(kSimulationTitle)))
-        parts->openPlot(widen(request.name), std::move(built.network), this);
+        // From the system dialog, the plot is the dialog's window, so that it
+        // takes input while the dialog stays open.
+        parts->openPlot(widen(request.name), std::move(built.network),
+                        dialog && dialog->isVisible() ? static_cast<QWidget *>(dialog.data()) : this);
 }

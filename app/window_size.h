@@ -1,8 +1,8 @@
 #pragma once
 
-// The main window's fixed size; the start-up benchmark's bare window takes
-// the same one.
+// The main window's size at its first start, before it remembers the user's;
+// the start-up benchmark's bare window takes the same one.
 namespace window_size {
-constexpr int kWidth = 900;
-constexpr int kHeight = 350;
+constexpr int kWidth = 1000;
+constexpr int kHeight = 420;
 } // namespace window_size

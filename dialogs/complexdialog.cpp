@@ -67,7 +67,8 @@ void complexDialog::fillFrom(const Reaction &reaction)
     setWindowTitle(tr("Edit the complexation %1").arg(widen(reaction.name)));
     ui->button_add_reaction->setText(tr("OK"));
     ui->complex_name->setText(widen(reaction.name));
-    tree_lists::moveRowsNamed(ui->species, ui->speciesToComplex, namesOf(reaction.inputs));
+    stored_bound = namesOf(reaction.inputs);
+    tree_lists::moveRowsNamed(ui->species, ui->speciesToComplex, stored_bound);
     ui->comboBox_species->setCurrentText(widen(reaction.product.getName()));
     constant_boxes::show(rate_boxes, reaction.constants);
 }
@@ -85,7 +86,9 @@ void complexDialog::on_button_remove_clicked()
 void complexDialog::on_button_add_reaction_clicked()
 {
     const QString name = ui->complex_name->text();
-    const QStringList species_to_complex = tree_lists::names(ui->speciesToComplex);
+    // The list sorts by name; a stored reaction keeps the order it had.
+    const QStringList species_to_complex =
+        tree_lists::inOrderOf(tree_lists::names(ui->speciesToComplex), stored_bound);
     const QString result = ui->comboBox_species->currentText();
 
     if (species_to_complex.size() < 2) {
@@ -106,7 +109,7 @@ void complexDialog::on_button_add_reaction_clicked()
     request.inputs = narrowAll(species_to_complex);
     request.product = narrow(result);
     request.constants = constant_boxes::values(rate_boxes);
-    if (const QString problem = constant_boxes::refusal(rate_boxes); !problem.isEmpty()) {
+    if (const QString problem = constant_boxes::refusal(rate_boxes, constants::complexation()); !problem.isEmpty()) {
         refuse(this, problem);
         return;
     }

@@ -49,4 +49,6 @@ private:
     // In the order of constants::complexation().
     QList<QDoubleSpinBox *> rate_boxes;
     RequestCheck request_check;
+    // The bound species of the reaction shown, in their stored order.
+    QStringList stored_bound;
 };

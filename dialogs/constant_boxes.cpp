@@ -124,12 +124,18 @@ void show(const QList<QDoubleSpinBox *> &boxes, const std::vector<double> &value
         boxes[i]->setValue(values[std::size_t(i)]);
 }
 
-QString refusal(const QList<QDoubleSpinBox *> &boxes)
+QString refusal(const QList<QDoubleSpinBox *> &boxes, const std::vector<constants::Constant> &table)
 {
-    for (const QDoubleSpinBox *box : boxes)
-        if (const auto *number = qobject_cast<const NumberBox *>(box))
-            if (const QString problem = number->numberProblem(); !problem.isEmpty())
-                return problem;
+    for (qsizetype i = 0; i < boxes.size() && std::size_t(i) < table.size(); ++i) {
+        const auto *number = qobject_cast<const NumberBox *>(boxes[i]);
+        if (!number)
+            continue;
+        if (const QString problem = number->numberProblem(); !problem.isEmpty())
+            return problem;
+        const string problem = constants::valueProblem(table[std::size_t(i)], number->exactValue());
+        if (!problem.empty())
+            return widen(problem) + QLatin1Char('.');
+    }
     return QString();
 }
 

@@ -48,8 +48,9 @@ std::vector<double> values(const QList<QDoubleSpinBox *> &boxes);
 // Shows `values` (a dialog's constants, in the table's order) in the boxes.
 void show(const QList<QDoubleSpinBox *> &boxes, const std::vector<double> &values);
 
-// Why the first of `boxes` that holds no number in its range cannot be
-// taken, naming the range; empty when every box can.
-QString refusal(const QList<QDoubleSpinBox *> &boxes);
+// Why the first of `boxes` (built from `table`) whose number the model
+// would refuse cannot be taken: not a number, out of its row's range (named),
+// or 0 where the design divides by it. Empty when every box can.
+QString refusal(const QList<QDoubleSpinBox *> &boxes, const std::vector<constants::Constant> &table);
 
 } // namespace constant_boxes

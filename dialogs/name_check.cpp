@@ -3,6 +3,7 @@
 #include "dialogs/message_boxes.h"
 #include "dialogs/number_box.h"
 #include "model/identifier_rules.h"
+#include "model/value_ranges.h"
 
 #include <QCoreApplication>
 
@@ -12,6 +13,7 @@ const char *const kAddingErrorTitle = QT_TRANSLATE_NOOP("name_check", "Adding Er
 const char *const kEmptySpeciesName =
     QT_TRANSLATE_NOOP("name_check", "Please specify the name of the species.");
 const char *const kValueErrorTitle = QT_TRANSLATE_NOOP("name_check", "Value Error");
+const char *const kInitialValue = QT_TRANSLATE_NOOP("name_check", "The initial value");
 
 QString translated(const char *text)
 {
@@ -40,7 +42,10 @@ bool speciesNameAccepted(QWidget *dialog, const string &name)
 
 bool initialValueAccepted(QWidget *dialog, const NumberBox *box)
 {
-    const QString refusal = box->numberProblem();
+    QString refusal = box->numberProblem();
+    if (refusal.isEmpty())
+        refusal = widen(value_ranges::rangeProblem(narrow(translated(kInitialValue)),
+                                                   box->exactValue(), value_ranges::kInitialValue));
     if (refusal.isEmpty())
         return true;
     showWarning(dialog, translated(kValueErrorTitle), refusal);

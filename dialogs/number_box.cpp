@@ -1,5 +1,7 @@
 #include "dialogs/number_box.h"
 
+#include "model/number_text.h"
+
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
@@ -49,15 +51,6 @@ NumberBox::NumberBox(QWidget *parent) : QDoubleSpinBox(parent)
     setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
 }
 
-// Plain decimals read best for the values of published models (0.0004,
-// 250000); only the very small and the very large take an exponent.
-QString NumberBox::shortestText(double value)
-{
-    const double size = std::fabs(value);
-    const bool plain = size == 0.0 || (size >= 1e-5 && size < 1e7);
-    return QString::number(value, plain ? 'f' : 'g', QLocale::FloatingPointShortest);
-}
-
 QString NumberBox::rangeText() const
 {
     return tr("from %1 to %2").arg(shortestText(minimum()), shortestText(maximum()));
@@ -75,9 +68,6 @@ QString NumberBox::numberProblem() const
     double typed = 0.0;
     if (!readNumber(cleanText(), &typed))
         return tr("%1: \"%2\" is not a number.").arg(name, cleanText());
-    if (typed < minimum() || typed > maximum())
-        return tr("%1: %2 is out of range; it takes values %3.")
-            .arg(name, cleanText().trimmed(), rangeText());
     return QString();
 }
 
@@ -119,9 +109,12 @@ void NumberBox::keepingTypedNumber(Base base)
 
 void NumberBox::keyPressEvent(QKeyEvent *event)
 {
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
+        QDoubleSpinBox::keyPressEvent(event);
+        return;
+    }
     keepingTypedNumber([&] { QDoubleSpinBox::keyPressEvent(event); });
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-        event->accept();
+    event->accept();
 }
 
 void NumberBox::focusOutEvent(QFocusEvent *event)

@@ -6,8 +6,8 @@
 // A spin box for the model's numbers: it takes what the user types at full
 // precision, in fixed or scientific notation (0.005, 5e-3, 7.5E-4), and shows
 // a value as the shortest text that reads back as it. A number outside the
-// range is kept as typed and reported by numberProblem(), so the dialog can
-// refuse it with the range rather than clamp it unseen.
+// range is kept as typed, so the dialog can refuse it with the model's
+// reason, which names the range, rather than clamp it unseen.
 class NumberBox : public QDoubleSpinBox
 {
     Q_OBJECT
@@ -17,17 +17,13 @@ public:
 
     // What the messages call the value ("kp1", "the initial value").
     void setShownName(const QString &name) { shown_name = name; }
-    // "from 0 to 1e+06", the range as the label beside the box shows it.
+    // "from 0 to 1e6", the range as the label beside the box shows it.
     QString rangeText() const;
     // The number typed, exactly; the last accepted value while the text is
     // not a number.
     double exactValue() const;
-    // Why the typed text cannot be taken (not a number, or out of range);
-    // empty when it can.
+    // Why the typed text is not a number; empty when it is one.
     QString numberProblem() const;
-
-    // The shortest text that reads back as `value`.
-    static QString shortestText(double value);
 
     QValidator::State validate(QString &text, int &pos) const override;
     QString textFromValue(double value) const override;

@@ -53,4 +53,8 @@ private:
     // In the order of constants::synthesis().
     QList<QDoubleSpinBox *> rate_boxes;
     RequestCheck request_check;
+    // The species of the reaction shown, in their stored order, by role.
+    QStringList stored_activators;
+    QStringList stored_repressors;
+    QStringList stored_microRNA;
 };

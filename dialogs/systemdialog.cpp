@@ -7,6 +7,8 @@
 #include "dialogs/number_box.h"
 #include "ui_systemdialog.h"
 
+#include <tuple>
+
 
 namespace {
 
@@ -17,6 +19,9 @@ const char *const kNoReaction =
 const char *const kNoName = QT_TRANSLATE_NOOP("systemDialog", "Please specify a name for the system.");
 const char *const kStepNotSmaller = QT_TRANSLATE_NOOP(
     "systemDialog", "The step time must be smaller than the simulation time.");
+
+const char *const kSimulationTimeName = QT_TRANSLATE_NOOP("systemDialog", "The simulation time");
+const char *const kStepTimeName = QT_TRANSLATE_NOOP("systemDialog", "The step time");
 
 // The confirm step refuses with a warning over the dialog, which stays open.
 void refuse(QWidget *dialog, const char *text)
@@ -54,8 +59,8 @@ systemDialog::systemDialog(QWidget *parent)
     ui->stepSimBox->setValue(value_ranges::kDefaultStepTime);
     constant_boxes::configure(ui->endSimBox, value_ranges::kSimulationTime);
     ui->endSimBox->setValue(value_ranges::kDefaultSimulationTime);
-    ui->endSimBox->setShownName(tr("Simulation time"));
-    ui->stepSimBox->setShownName(tr("Step time"));
+    ui->endSimBox->setShownName(tr(kSimulationTimeName));
+    ui->stepSimBox->setShownName(tr(kStepTimeName));
     // Only a remembered system can be removed.
     ui->button_remove_system->setEnabled(false);
 }
@@ -160,6 +165,14 @@ bool systemDialog::collectRequest(SystemRequest &request)
     for (const NumberBox *box : {ui->endSimBox, ui->stepSimBox})
         if (const QString problem = box->numberProblem(); !problem.isEmpty()) {
             showWarning(this, tr(kSystemError), problem);
+            return false;
+        }
+    for (const auto &[time, range, what] :
+         {std::tuple{request.simulation_time, value_ranges::kSimulationTime, kSimulationTimeName},
+          std::tuple{request.step_time, value_ranges::kStepTime, kStepTimeName}})
+        if (const string problem = value_ranges::rangeProblem(narrow(tr(what)), time, range);
+            !problem.empty()) {
+            showWarning(this, tr(kSystemError), widen(problem) + QLatin1Char('.'));
             return false;
         }
     if (request.step_time >= request.simulation_time) {

@@ -63,4 +63,16 @@ void moveRowsNamed(QTreeWidget *from, QTreeWidget *to, const QStringList &names)
     to->sortItems(0, Qt::AscendingOrder);
 }
 
+QStringList inOrderOf(const QStringList &names, const QStringList &order)
+{
+    QStringList ordered;
+    for (const QString &name : order)
+        if (names.contains(name))
+            ordered << name;
+    for (const QString &name : names)
+        if (!ordered.contains(name))
+            ordered << name;
+    return ordered;
+}
+
 } // namespace tree_lists
