@@ -187,6 +187,31 @@ bool FileTransaction::writeTemporary(Staged &entry, const string &text)
     return written;
 }
 
+void FileTransaction::remove(const string &relative)
+{
+    const string target = pathOf(relative);
+    if (published || by_target.count(target) != 0)
+        return;
+    Staged entry;
+    entry.relative = relative;
+    entry.target = target;
+    entry.number = next_number++;
+    entry.backup = directoryOf(target) + "/" + publish_journal::backupName(entry.number);
+    entry.removal = true;
+    noteDirectory(directoryOf(target));
+    by_target.emplace(target, staged.size());
+    staged.push_back(std::move(entry));
+}
+
+std::vector<string> FileTransaction::stagedFiles() const
+{
+    std::vector<string> files;
+    for (const Staged &entry : staged)
+        if (!entry.removal)
+            files.push_back(entry.relative);
+    return files;
+}
+
 bool FileTransaction::stage(const string &relative, const string &text, FailureLine failure_line)
 {
     const string target = pathOf(relative);
@@ -196,6 +221,18 @@ bool FileTransaction::stage(const string &relative, const string &text, FailureL
     }
     const std::size_t hash = std::hash<string>{}(text);
     const auto known = by_target.find(target);
+    if (known != by_target.end() && staged[known->second].removal) {
+        // Written after all: a file of its own, staged in the removal's place.
+        Staged &entry = staged[known->second];
+        noteDirectory(directoryOf(target));
+        entry.removal = false;
+        entry.temporary = directoryOf(target) + "/" + publish_journal::temporaryName(entry.number);
+        entry.failure_line = failure_line;
+        entry.size = text.size();
+        entry.hash = hash;
+        entry.kept_text = text.size() <= kKeptTextLimit ? text : string();
+        return writeTemporary(entry, text);
+    }
     if (known != by_target.end()) {
         Staged &entry = staged[known->second];
         // Written again with the same text: the staged file already holds it.
@@ -234,7 +271,8 @@ bool FileTransaction::flushFiles()
     std::atomic<std::size_t> next{0};
     const auto flushSome = [this, &errors, &next] {
         for (std::size_t i = next++; i < staged.size(); i = next++)
-            errors[i] = flushFile(staged[i].temporary);
+            if (!staged[i].removal)
+                errors[i] = flushFile(staged[i].temporary);
     };
     std::vector<std::thread> workers;
     const std::size_t worker_count = std::min<std::size_t>(kFlushWorkers, staged.size());
@@ -278,7 +316,22 @@ bool FileTransaction::flushDirectories()
 bool FileTransaction::keepEarlierFiles()
 {
     bool kept = true;
+    // Only files go: a removal whose target is missing or is no regular
+    // file drops out here.
+    staged.erase(std::remove_if(staged.begin(), staged.end(),
+                                [](const Staged &entry) {
+                                    struct stat status{};
+                                    return entry.removal
+                                           && (lstat(entry.target.c_str(), &status) != 0
+                                               || !S_ISREG(status.st_mode));
+                                }),
+                 staged.end());
+    by_target.clear();
+    for (std::size_t i = 0; i < staged.size(); ++i)
+        by_target.emplace(staged[i].target, i);
     for (Staged &entry : staged) {
+        if (entry.removal)
+            continue; // renamed to its backup name among the renames
         if (link(entry.target.c_str(), entry.backup.c_str()) == 0) {
             entry.has_backup = true;
             continue;
@@ -303,9 +356,11 @@ bool FileTransaction::journal()
     std::vector<publish_journal::Entry> entries;
     entries.reserve(staged.size());
     for (const Staged &entry : staged)
-        entries.push_back({entry.relative, publish_journal::temporaryName(entry.number),
-                           entry.has_backup ? publish_journal::backupName(entry.number)
-                                            : string()});
+        entries.push_back({entry.relative,
+                           entry.removal ? string() : publish_journal::temporaryName(entry.number),
+                           entry.has_backup || entry.removal
+                               ? publish_journal::backupName(entry.number)
+                               : string()});
     const string problem = publish_journal::write(output_folder, entries);
     if (problem.empty())
         return true;
@@ -328,6 +383,8 @@ void FileTransaction::restoreEarlierFiles(std::size_t renamed)
 {
     for (std::size_t i = 0; i < renamed; ++i) {
         Staged &entry = staged[i];
+        if (entry.removal && !entry.has_backup)
+            continue;
         if (entry.has_backup) {
             if (rename(entry.backup.c_str(), entry.target.c_str()) == 0)
                 entry.has_backup = false;
@@ -340,7 +397,8 @@ void FileTransaction::restoreEarlierFiles(std::size_t renamed)
 void FileTransaction::removeLeftovers()
 {
     for (const Staged &entry : staged) {
-        unlink(entry.temporary.c_str());
+        if (!entry.removal)
+            unlink(entry.temporary.c_str());
         if (entry.has_backup)
             unlink(entry.backup.c_str());
     }
@@ -377,6 +435,17 @@ bool FileTransaction::publish()
         return abandon();
     for (std::size_t i = 0; i < staged.size(); ++i) {
         Staged &entry = staged[i];
+        if (entry.removal) {
+            // Kept under its backup name until the publish is whole.
+            if (rename(entry.target.c_str(), entry.backup.c_str()) == 0)
+                entry.has_backup = true;
+            else if (errno != ENOENT) {
+                recordError(entry.target, Stage::Write, errno, entry.failure_line);
+                undoPublish(i);
+                return abandon();
+            }
+            continue;
+        }
         if (rename(entry.temporary.c_str(), entry.target.c_str()) != 0) {
             recordError(entry.target, Stage::Write, errno, entry.failure_line);
             undoPublish(i);

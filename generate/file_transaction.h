@@ -39,6 +39,15 @@ public:
     bool stage(const string &relative, const string &text,
                FailureLine failure_line = FailureLine::WithPath);
 
+    // Removes the file `relative` (to the output folder) when the others are
+    // published, and puts it back if the publish fails. A file staged in the
+    // same transaction is kept, whichever came first; a folder, or a name
+    // that is not a file, is left alone.
+    void remove(const string &relative);
+
+    // The files staged for writing, relative to the output folder, in order.
+    std::vector<string> stagedFiles() const;
+
     // Records that `relative` cannot be made, `why` being a short clause.
     void fail(const string &relative, const string &why,
               FailureLine failure_line = FailureLine::WithPath);
@@ -64,8 +73,9 @@ private:
         string temporary;
         string backup;     // a second name of the earlier file while publishing
         unsigned long number = 0;
-        FailureLine failure_line;
+        FailureLine failure_line = FailureLine::WithPath;
         bool has_backup = false;
+        bool removal = false; // the file goes: no temporary, its backup is its removal
         std::size_t size = 0;
         std::size_t hash = 0;
         string kept_text;  // small texts, to spot a repeat

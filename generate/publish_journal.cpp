@@ -28,6 +28,7 @@ const char kForward[] = "forward";
 // place, which needs no new space on a full disk.
 const char kBack[] = "reverse";
 static_assert(sizeof kForward == sizeof kBack, "rewritten in place");
+// In the backup's column: a new file; in the temporary's: a removed one.
 const char *const kNewFile = "-";
 
 const char *const kPrefix = ".tolvane-";
@@ -206,12 +207,16 @@ string readJournal(const string &folder, Journal &journal)
     journal.direction = lines[1] == kForward ? Direction::Forward : Direction::Back;
     for (size_t i = 2; i < lines.size(); ++i) {
         const std::vector<string> parts = fields(lines[i], '\t');
-        const bool usable = parts.size() == 3 && processOf(parts[0], kTemporaryEnding) > 0
-                            && (parts[1] == kNewFile || processOf(parts[1], kBackupEnding) > 0)
+        const bool removal = parts.size() == 3 && parts[0] == kNewFile;
+        const bool usable = parts.size() == 3
+                            && (removal || processOf(parts[0], kTemporaryEnding) > 0)
+                            && (parts[1] == kNewFile ? !removal
+                                                     : processOf(parts[1], kBackupEnding) > 0)
                             && isInside(parts[2]);
         if (!usable)
             return "line " + std::to_string(i + 1) + " does not name files inside the folder";
-        journal.entries.push_back({parts[2], parts[0], parts[1] == kNewFile ? string() : parts[1]});
+        journal.entries.push_back({parts[2], removal ? string() : parts[0],
+                                   parts[1] == kNewFile ? string() : parts[1]});
     }
     return {};
 }
@@ -223,6 +228,13 @@ string finish(const string &folder, const Journal &journal, std::set<string> &di
     for (const Entry &entry : journal.entries) {
         const string directory = under(folder, directoryOf(entry.target));
         directories.insert(directory);
+        if (entry.temporary.empty()) {
+            // A removed file: gone, or still under its name.
+            const string target = under(folder, entry.target);
+            if (unlink(target.c_str()) != 0 && errno != ENOENT)
+                return entry.target + ": " + std::strerror(errno);
+            continue;
+        }
         const string temporary = directory + "/" + entry.temporary;
         if (exists(temporary) && rename(temporary.c_str(), under(folder, entry.target).c_str()) != 0)
             return entry.target + ": " + std::strerror(errno);
@@ -253,7 +265,8 @@ string undo(const string &folder, const Journal &journal, std::set<string> &dire
                 return entry.target + ": " + std::strerror(errno);
             unlink(backup.c_str()); // a rename onto the same file leaves it
         }
-        unlink(temporary.c_str());
+        if (!entry.temporary.empty())
+            unlink(temporary.c_str());
     }
     for (const string &directory : directories)
         if (!flushDirectory(directory))
@@ -308,8 +321,8 @@ string write(const string &folder, const std::vector<Entry> &entries)
     for (const Entry &entry : entries) {
         if (!isInside(entry.target) || entry.target.find_first_of("\t\n") != string::npos)
             return "the file name " + entry.target + " cannot be recorded";
-        text += entry.temporary + "\t" + (entry.backup.empty() ? kNewFile : entry.backup) + "\t"
-                + entry.target + "\n";
+        text += (entry.temporary.empty() ? kNewFile : entry.temporary) + "\t"
+                + (entry.backup.empty() ? kNewFile : entry.backup) + "\t" + entry.target + "\n";
     }
     const string staged = under(folder, kNewJournalName);
     const int fd = open(staged.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);

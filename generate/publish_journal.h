@@ -22,7 +22,7 @@ string backupName(unsigned long number);
 struct Entry
 {
     string target;    // relative to the output folder
-    string temporary; // a file name in the target's folder
+    string temporary; // a file name in the target's folder; empty for a removed file
     string backup;    // the earlier file's second name there; empty for a new file
 };
 

@@ -21,11 +21,16 @@ struct CreationResult
     bool written = false;
     std::vector<string> reasons;
     std::vector<string> failed_paths;
+    string folder;                // the output folder, once written
+    std::vector<string> removed;  // files of the system's earlier creation, relative to it
 };
 
 // Writes the whole design of one system of `model` as `request` asks, with
 // the patterns of `folders.patterns`, into `folders.output`: checks first,
 // then every file of the system, published all together or not at all.
+// The same publish removes the files that the system's earlier creation
+// wrote and this one does not (creation_manifest.h), and writes the list of
+// this creation's files.
 CreationResult createSystem(const Model &model, const SystemRequest &request,
                             const Folders &folders);
 

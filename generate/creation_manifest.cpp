@@ -1,0 +1,168 @@
+#include "generate/creation_manifest.h"
+
+#include "generate/paths.h"
+#include "model/identifier_rules.h"
+#include "model/model.h"
+#include "model/shown_text.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+
+namespace creation_manifest {
+
+namespace {
+
+const char *const kHeader = "tolvane system files 1";
+const char *const kExtension = ".files";
+// Far above the list of the largest system; a longer file is no such list.
+const qint64 kLimit = 4 * 1024 * 1024;
+
+std::vector<string> split(const string &text, char separator)
+{
+    std::vector<string> parts;
+    size_t start = 0;
+    for (;;) {
+        const size_t end = text.find(separator, start);
+        parts.push_back(text.substr(start, end - start));
+        if (end == string::npos)
+            return parts;
+        start = end + 1;
+    }
+}
+
+bool endsWith(const string &text, const string &ending)
+{
+    return text.size() >= ending.size()
+           && text.compare(text.size() - ending.size(), ending.size(), ending) == 0;
+}
+
+// A file a creation writes: a .vhd or .pat file of the output folder itself,
+// or a .vhd file of one of its two subfolders. No hidden name, no "." or
+// "..", nothing absolute.
+bool isCreationFile(const string &relative)
+{
+    const char separator = QDir::separator().toLatin1();
+    const std::vector<string> parts = split(relative, separator);
+    for (const string &part : parts)
+        if (part.empty() || part[0] == '.' || part.find('\0') != string::npos
+            || part.find('/') != string::npos || part.find('\\') != string::npos)
+            return false;
+    if (parts.size() == 1)
+        return endsWith(parts[0], ".vhd") || endsWith(parts[0], ".pat");
+    return parts.size() == 2
+           && (parts[0] == paths::kReactionsDir || parts[0] == paths::kComponentsDir)
+           && endsWith(parts[1], ".vhd");
+}
+
+Reading readFile(const string &path)
+{
+    Reading reading;
+    const QString file_path = QString::fromStdString(path);
+    const QFileInfo info(file_path);
+    if (!info.exists() && !info.isSymLink())
+        return reading;
+    reading.present = true;
+    const string shown = shown_text::shown(path);
+    if (info.isSymLink() || !info.isFile()) {
+        reading.problem = "The list " + shown + " is not a regular file";
+        return reading;
+    }
+    QFile file(file_path);
+    if (info.size() > kLimit || !file.open(QIODevice::ReadOnly)) {
+        reading.problem = "The list " + shown + " cannot be read";
+        return reading;
+    }
+    const QByteArray bytes = file.read(kLimit + 1);
+    string text(bytes.constData(), size_t(bytes.size()));
+    if (text.empty() || text.back() != '\n') {
+        reading.problem = "The list " + shown + " does not end with a whole line";
+        return reading;
+    }
+    text.pop_back();
+    const std::vector<string> lines = split(text, '\n');
+    if (lines[0] != kHeader) {
+        reading.problem = "The list " + shown + " does not start as a list of files";
+        return reading;
+    }
+    for (size_t i = 1; i < lines.size(); ++i) {
+        if (!isCreationFile(lines[i])) {
+            reading.problem = "The list " + shown + ", line " + std::to_string(i + 1)
+                              + ", names no file a system creation writes";
+            reading.files.clear();
+            return reading;
+        }
+        reading.files.push_back(lines[i]);
+    }
+    reading.usable = true;
+    return reading;
+}
+
+} // namespace
+
+string source(const string &system)
+{
+    return system + kExtension;
+}
+
+string text(const std::vector<string> &files)
+{
+    string list = string(kHeader) + "\n";
+    for (const string &file : files)
+        list += file + "\n";
+    return list;
+}
+
+Reading read(const string &output, const string &system)
+{
+    return readFile(paths::join(output, source(system)));
+}
+
+std::vector<string> staleFiles(const Model &model, const string &system, const string &output,
+                               const std::vector<string> &written, std::vector<string> &notes)
+{
+    const Reading own = read(output, system);
+    if (!own.usable) {
+        if (own.present)
+            notes.push_back(own.problem + ": no earlier file of system " + system
+                            + " is removed");
+        return {};
+    }
+    const string folded_system = identifier_rules::folded(system);
+    std::set<string> kept(written.begin(), written.end());
+    std::set<string> listed;
+    // Every other list in the folder, a system of another model's included.
+    const QStringList others = QDir(QString::fromStdString(output))
+                                   .entryList({QStringLiteral("*") + kExtension},
+                                              QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : others) {
+        const string other = name.left(name.size() - qsizetype(std::strlen(kExtension)))
+                                 .toStdString();
+        if (other == system)
+            continue;
+        const Reading reading = readFile(paths::join(output, name.toStdString()));
+        if (!reading.usable) {
+            notes.push_back(reading.problem + ": no earlier file of system " + system
+                            + " is removed");
+            return {};
+        }
+        listed.insert(other);
+        kept.insert(reading.files.begin(), reading.files.end());
+    }
+    for (const SystemRequest &remembered : model.systems())
+        if (identifier_rules::folded(remembered.name) != folded_system
+            && listed.count(remembered.name) == 0)
+            return {};
+    std::vector<string> stale;
+    for (const string &file : own.files)
+        if (kept.count(file) == 0
+            && std::find(stale.begin(), stale.end(), file) == stale.end())
+            stale.push_back(file);
+    return stale;
+}
+
+} // namespace creation_manifest

@@ -1,0 +1,277 @@
+#pragma once
+
+#include "edit/model_editor.h"
+#include "io/model_file.h"
+
+#include <QUndoStack>
+
+#include <cstddef>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+// Random edits of a ModelEditor, each checked against the promise that the
+// model stays whole: its saved text opens again, as the same model. Shared
+// by the property test (choices from a seeded generator) and the fuzz target
+// (choices from the input bytes).
+namespace random_edits {
+
+// Where the choices come from.
+class Chooser
+{
+public:
+    virtual ~Chooser() = default;
+    // A number below n (n > 0).
+    virtual unsigned below(unsigned n) = 0;
+    // Whether there is a choice left to make.
+    virtual bool more() const = 0;
+};
+
+class SeededChooser : public Chooser
+{
+public:
+    explicit SeededChooser(std::uint32_t seed) : engine(seed) {}
+    unsigned below(unsigned n) override
+    {
+        return std::uniform_int_distribution<unsigned>(0, n - 1)(engine);
+    }
+    bool more() const override { return true; }
+
+private:
+    std::mt19937 engine;
+};
+
+class ByteChooser : public Chooser
+{
+public:
+    ByteChooser(const std::uint8_t *data, std::size_t size) : data(data), size(size) {}
+    unsigned below(unsigned n) override { return at < size ? data[at++] % n : 0; }
+    bool more() const override { return at < size; }
+
+private:
+    const std::uint8_t *data;
+    std::size_t size;
+    std::size_t at = 0;
+};
+
+// Few names, some alike but for letter case, so that edits meet each other.
+inline const std::vector<std::string> kSpecies{"LacI", "TetR", "Gfp", "Cro", "cro", "AraC"};
+inline const std::vector<std::string> kReactions{"MakeLac", "MakeTet", "Bind", "makelac",
+                                                 "MakeLac_copy"};
+inline const std::vector<std::string> kSystems{"Sys", "Other", "sys"};
+// Values a user types, the limits and a step beyond them.
+inline const std::vector<float> kInitialValues{0.0f, 1e-6f, 5e-3f, 7.5e-4f, 1e-4f, 1.0f,
+                                               99.99f, 1e6f, 2e6f, -1.0f};
+inline const std::vector<double> kConstants{0.0,  1e-6, 1e-4, 5e-3, 7.5e-4, 0.2,
+                                            1.0,  2.0,  20.0, 1e6,  1e9,    -2.0};
+
+inline const std::string &pick(Chooser &choose, const std::vector<std::string> &names)
+{
+    return names[choose.below(unsigned(names.size()))];
+}
+
+// A stored name most of the time, else one of `pool` (maybe unknown).
+template<typename Store, typename Name>
+std::string nameIn(Chooser &choose, const Store &store, Name name,
+                   const std::vector<std::string> &pool)
+{
+    if (!store.empty() && choose.below(4) != 0)
+        return name(store[choose.below(unsigned(store.size()))]);
+    return pick(choose, pool);
+}
+
+inline std::string speciesName(Chooser &choose, const Model &model)
+{
+    return nameIn(choose, model.speciesStore(), [](const Species &s) { return s.getName(); },
+                  kSpecies);
+}
+
+inline std::string reactionName(Chooser &choose, const Model &model)
+{
+    return nameIn(choose, model.reactionStore(), [](const Reaction &r) { return r.name; },
+                  kReactions);
+}
+
+inline std::string systemName(Chooser &choose, const Model &model)
+{
+    return nameIn(choose, model.systems(), [](const SystemRequest &s) { return s.name; },
+                  kSystems);
+}
+
+inline std::vector<std::string> speciesList(Chooser &choose, const Model &model, unsigned most)
+{
+    std::vector<std::string> names;
+    for (unsigned n = choose.below(most + 1); n > 0; --n)
+        names.push_back(speciesName(choose, model));
+    return names;
+}
+
+inline ReactionRequest reactionRequest(Chooser &choose, const Model &model,
+                                       const std::string &name)
+{
+    ReactionRequest request;
+    request.name = name;
+    request.type = choose.below(2) == 0 ? SynthesisType : ComplexationType;
+    request.inputs = speciesList(choose, model, 2);
+    if (request.type == SynthesisType) {
+        request.repressors = speciesList(choose, model, 1);
+        request.microRNA = speciesList(choose, model, 1);
+    }
+    request.product = speciesName(choose, model);
+    if (choose.below(2) == 0) {
+        request.constants = constants::defaults(constantTableOf(request.type));
+        for (double &value : request.constants)
+            if (choose.below(3) == 0)
+                value = kConstants[choose.below(unsigned(kConstants.size()))];
+    }
+    return request;
+}
+
+inline SystemRequest systemRequest(Chooser &choose, const Model &model, const std::string &name)
+{
+    SystemRequest request;
+    request.name = name;
+    for (unsigned n = choose.below(3) + 1; n > 0; --n)
+        request.reactions.push_back(reactionName(choose, model));
+    if (choose.below(2) == 0)
+        request.driven.push_back(speciesName(choose, model));
+    const double times[] = {1.0, 5.0, 100.0, 1000.0, 10000.0};
+    const double steps[] = {0.05, 0.1, 0.25, 1.0};
+    request.simulation_time = times[choose.below(5)];
+    request.step_time = steps[choose.below(4)];
+    return request;
+}
+
+// One random edit, undo or redo. Answers what it did, for a failure's story.
+inline std::string editOnce(Chooser &choose, ModelEditor &editor)
+{
+    const Model &m = editor.model();
+    QUndoStack &stack = *editor.undoStack();
+    const auto part = [&] {
+        const Part parts[] = {Part::Species, Part::Reaction, Part::System};
+        return parts[choose.below(3)];
+    };
+    switch (choose.below(19)) {
+    case 0:
+    case 1: {
+        const std::string name = pick(choose, kSpecies);
+        editor.addSpecies(name, kInitialValues[choose.below(unsigned(kInitialValues.size()))]);
+        return "add species " + name;
+    }
+    case 2: {
+        const std::string name = speciesName(choose, m);
+        editor.modifySpecies(name, kInitialValues[choose.below(unsigned(kInitialValues.size()))]);
+        return "modify species " + name;
+    }
+    case 3: {
+        const std::string name = speciesName(choose, m);
+        const std::string to = pick(choose, kSpecies);
+        editor.renameSpecies(name, to);
+        return "rename species " + name + " to " + to;
+    }
+    case 4:
+    case 5: {
+        const std::string name = pick(choose, kReactions);
+        editor.addReaction(reactionRequest(choose, m, name));
+        return "add reaction " + name;
+    }
+    case 6: {
+        const std::string name = reactionName(choose, m);
+        const std::string to = choose.below(2) == 0 ? name : pick(choose, kReactions);
+        editor.replaceReaction(name, reactionRequest(choose, m, to));
+        return "replace reaction " + name + " by " + to;
+    }
+    case 7: {
+        const std::string name = reactionName(choose, m);
+        const std::string to = pick(choose, kReactions);
+        editor.renameReaction(name, to);
+        return "rename reaction " + name + " to " + to;
+    }
+    case 8: {
+        const std::string name = reactionName(choose, m);
+        editor.duplicateReaction(name);
+        return "duplicate reaction " + name;
+    }
+    case 9:
+    case 10: {
+        const std::string name = pick(choose, kSystems);
+        editor.rememberSystem(systemRequest(choose, m, name));
+        return "create system " + name;
+    }
+    case 11: {
+        const std::string name = systemName(choose, m);
+        const std::string to = choose.below(2) == 0 ? name : pick(choose, kSystems);
+        editor.replaceSystem(name, systemRequest(choose, m, to));
+        return "replace system " + name + " by " + to;
+    }
+    case 12: {
+        const std::string name = systemName(choose, m);
+        const std::string to = pick(choose, kSystems);
+        editor.renameSystem(name, to);
+        return "rename system " + name + " to " + to;
+    }
+    case 13: {
+        const Part p = part();
+        const std::string name = p == Part::Species    ? speciesName(choose, m)
+                                 : p == Part::Reaction ? reactionName(choose, m)
+                                                       : systemName(choose, m);
+        editor.remove(p, name);
+        return "remove " + name;
+    }
+    case 14: {
+        const Part p = part();
+        const std::string name = p == Part::Species    ? speciesName(choose, m)
+                                 : p == Part::Reaction ? reactionName(choose, m)
+                                                       : systemName(choose, m);
+        editor.removeWithDependants(p, name);
+        return "remove with dependants " + name;
+    }
+    case 15:
+    case 16:
+        stack.undo();
+        return "undo";
+    case 17:
+        stack.redo();
+        return "redo";
+    default: {
+        // A model that went through a file, or a fresh one.
+        if (choose.below(2) == 0) {
+            editor.replaceModel(Model(), QStringLiteral("New model"));
+            return "new model";
+        }
+        const model_file::Reading again = model_file::parse(model_file::text(m), "again");
+        if (again.model)
+            editor.replaceModel(*again.model, QStringLiteral("Open"));
+        return "open the saved model";
+    }
+    }
+}
+
+// Why the editor's model breaks the promise; empty when it keeps it.
+inline std::string brokenPromise(const ModelEditor &editor)
+{
+    const QByteArray text = model_file::text(editor.model());
+    const model_file::Reading reading = model_file::parse(text, QStringLiteral("saved.json"));
+    if (!reading.model)
+        return "the saved model does not open: " + reading.error.toStdString();
+    if (*reading.model != editor.model())
+        return "the saved model opens as another model:\n" + text.toStdString();
+    if (model_file::text(*reading.model) != text)
+        return "the opened model saves to other text";
+    return {};
+}
+
+// Undo then redo of the last step gives the same model again.
+inline std::string brokenUndo(ModelEditor &editor)
+{
+    QUndoStack &stack = *editor.undoStack();
+    if (!stack.canUndo())
+        return {};
+    const Model before = editor.model();
+    stack.undo();
+    stack.redo();
+    return editor.model() == before ? std::string() : "undo then redo changed the model";
+}
+
+} // namespace random_edits
