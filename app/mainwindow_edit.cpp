@@ -199,8 +199,10 @@ void MainWindow::renameSpecies(const string &old_name, const string &new_name, f
         stack->beginMacro(tr("Change the species %1").arg(widen(old_name)));
     pending_edit = &kRenaming;
     emit channel->renameRequestFromUi(Part::Species, old_name, new_name);
-    const Species *renamed = manager ? manager->findSpecies(new_name) : nullptr;
-    if (renamed && renamed->getInitialValue() != initial_value)
+    // A refused rename leaves the old name, and no species takes the value.
+    const bool renamed = manager && !manager->findSpecies(old_name);
+    const Species *species = renamed ? manager->findSpecies(new_name) : nullptr;
+    if (species && species->getInitialValue() != initial_value)
         emit channel->modifySpeciesRequestFromUi(new_name, initial_value);
     if (stack)
         stack->endMacro();

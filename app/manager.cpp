@@ -43,12 +43,6 @@ auto orExit(Operation operation)
     }
 }
 
-// The folder a system was written to, as the window names it.
-string createdFolder(const CreationResult &)
-{
-    return paths::kGeneratedDir;
-}
-
 } // namespace
 
 Manager::Manager(WindowContract &contract) : window(&contract)
@@ -161,7 +155,7 @@ void Manager::systemCreationRequest(SystemRequest request)
     // Remembering a system that was just checked and written is not refused.
     if (result.written) {
         orExit([&] { return editor.rememberSystem(request); });
-        emit window->systemFolder(QString::fromStdString(createdFolder(result)));
+        emit window->systemFolder(QFile::decodeName(result.folder.c_str()));
     }
     emit window->systemCreationResult(result.written, request.name);
 }

@@ -14,7 +14,7 @@ modifySpeciesDial::modifySpeciesDial(QWidget *parent, const QString &name,
     constant_boxes::configure(ui->doubleSpinBox, value_ranges::kInitialValue);
     ui->doubleSpinBox->setShownName(tr("Initial value"));
     // A text that is not a number reads as 0; the spin box clamps the rest.
-    ui->doubleSpinBox->setValue(double(initial_value.toFloat()));
+    ui->doubleSpinBox->setValue(constants::dialogValue(initial_value.toFloat()));
     // Typing a new name renames the species; every reaction follows it.
     ui->nameToModify->setToolTip(tr("Type a new name to rename the species"));
     ui->doubleSpinBox->setFocus();
