@@ -173,7 +173,8 @@ void MainWindow::connectAnswers()
 void MainWindow::runOnce(QDialog &opened)
 {
     dialog = &opened;
-    const QString key = QStringLiteral("geometry/") + QLatin1String(opened.metaObject()->className());
+    const QString key =
+        QStringLiteral("geometry/") + QLatin1String(opened.metaObject()->className());
     opened.restoreGeometry(QSettings().value(key).toByteArray());
     opened.exec();
     QSettings().setValue(key, opened.saveGeometry());
@@ -215,7 +216,8 @@ void fillList(QTreeWidget *list, const QList<QStringList> &rows)
     QStringList selected;
     for (const QTreeWidgetItem *row : list->selectedItems())
         selected << row->text(kNameColumn);
-    const QString current = list->currentItem() ? list->currentItem()->text(kNameColumn) : QString();
+    const QString current =
+        list->currentItem() ? list->currentItem()->text(kNameColumn) : QString();
     list->clear();
     list->setSortingEnabled(false);
     QList<QTreeWidgetItem *> items;
@@ -267,10 +269,12 @@ void MainWindow::on_modify_species_clicked()
     if (!row)
         return;
     // The value as the model holds it, every digit, not as the list rounds it.
-    const Species *stored = manager ? manager->findSpecies(narrow(row->text(kNameColumn))) : nullptr;
-    const QString value = stored ? QString::number(constants::dialogValue(stored->getInitialValue()),
-                                                   'g', QLocale::FloatingPointShortest)
-                                 : row->text(kValueColumn);
+    const Species *stored =
+        manager ? manager->findSpecies(narrow(row->text(kNameColumn))) : nullptr;
+    const QString value =
+        stored ? QString::number(constants::dialogValue(stored->getInitialValue()), 'g',
+                                 QLocale::FloatingPointShortest)
+               : row->text(kValueColumn);
     const auto opened = std::make_unique<modifySpeciesDial>(nullptr, row->text(kNameColumn), value);
     connect(opened.get(), &modifySpeciesDial::modifySpeciesRequestFromDia, channel,
             &WindowContract::modifySpeciesRequestFromUi);

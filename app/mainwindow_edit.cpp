@@ -35,7 +35,8 @@ namespace {
 const ResultTexts kRenaming{MW_TEXT("Renamed"), MW_TEXT("Renamed to %1"),
                             MW_TEXT("Renaming Error"), MW_TEXT("The name has not been changed")};
 const ResultTexts kReplacing{MW_TEXT("Reaction changed"), MW_TEXT("Reaction %1 changed"),
-                             MW_TEXT("Editing Error"), MW_TEXT("The reaction has not been changed")};
+                             MW_TEXT("Editing Error"),
+                             MW_TEXT("The reaction has not been changed")};
 const ResultTexts kDuplicating{MW_TEXT("Reaction copied"), MW_TEXT("Reaction copied as %1"),
                                MW_TEXT("Duplicating Error"),
                                MW_TEXT("The reaction has not been copied")};

@@ -55,9 +55,9 @@ void MainWindow::simulateSystem(const SystemRequest &request)
                     tr("System %1 cannot be simulated: %2").arg(widen(request.name), built.error));
         return;
     }
+    // From the system dialog, the plot is the dialog's window, so that it
+    // takes input while the dialog stays open.
+    QWidget *owner = dialog && dialog->isVisible() ? static_cast<QWidget *>(dialog) : this;
     if (LazyParts *parts = partsOrWarn(tr(kSimulationTitle)))
-        // From the system dialog, the plot is the dialog's window, so that it
-        // takes input while the dialog stays open.
-        parts->openPlot(widen(request.name), std::move(built.network),
-                        dialog && dialog->isVisible() ? static_cast<QWidget *>(dialog.data()) : this);
+        parts->openPlot(widen(request.name), std::move(built.network), owner);
 }
