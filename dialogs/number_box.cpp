@@ -49,6 +49,8 @@ NumberBox::NumberBox(QWidget *parent) : QDoubleSpinBox(parent)
     // The most decimals a spin box keeps: it rounds nothing a double holds.
     setDecimals(323);
     setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
+    // Room for a number such as 0.000123 beside the arrows.
+    setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("0.0001234")) + 30);
 }
 
 QString NumberBox::rangeText() const

@@ -37,7 +37,7 @@ capture() {
 
 main=$(window 'quorum_receiver\.json - Tolvane')
 sleep 0.5
-xdotool windowactivate --sync "$main"
+xdotool windowfocus --sync "$main" || true
 xdotool windowsize --sync "$main" 1100 440
 # The first species row chosen, so the picture shows a selection.
 xdotool mousemove --window "$main" 200 90 click 1
@@ -62,19 +62,21 @@ open_reaction() {
 open_reaction 0
 synth=$(window 'Edit the synthesis ExpressGfp')
 capture "$synth" synthesis-dialog.png
-xdotool key --window "$synth" Escape
+xdotool key Escape
 
 open_reaction 1
 cplx=$(window 'Edit the complexation SenseAHL')
 capture "$cplx" complexation-dialog.png
-xdotool key --window "$cplx" Escape
+xdotool key Escape
 
 # The system Receiver, from the systems list, simulated from its dialog.
-xdotool mousemove --window "$main" 900 90 click 1
+sleep 0.8
+xdotool mousemove --window "$main" 860 89 click 1
+sleep 0.3
 xdotool key Home Return
 system=$(window 'System Receiver')
 capture "$system" system-dialog.png
-xdotool key --window "$system" alt+s
+xdotool key --window "$system" Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab space
 plot=$(window 'Simulation of Receiver')
 xdotool windowsize "$plot" 900 560
 sleep 5                                       # the run and the drawing, on a busy machine too
