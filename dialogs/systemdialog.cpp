@@ -61,6 +61,11 @@ systemDialog::systemDialog(QWidget *parent)
     ui->endSimBox->setValue(value_ranges::kDefaultSimulationTime);
     ui->endSimBox->setShownName(tr(kSimulationTimeName));
     ui->stepSimBox->setShownName(tr(kStepTimeName));
+    // Room for the longest time with its unit beside the arrows.
+    for (NumberBox *box : {ui->endSimBox, ui->stepSimBox})
+        box->setMinimumWidth(box->fontMetrics().horizontalAdvance(
+                                 box->textFromValue(box->maximum()) + box->suffix())
+                             + 30);
     // Only a remembered system can be removed.
     ui->button_remove_system->setEnabled(false);
 }
