@@ -13,16 +13,20 @@
 #include "app/manager.h"
 #include "app/window_size.h"
 #include "generate/pattern_location.h"
+#include "model/constants.h"
 #include "model/model.h"
 #include "model/number_text.h"
 #include "model/reaction.h"
-#include "model/species_use.h"
 
 #include "ui_mainwindow.h"
 
+#include <QDir>
 #include <QHeaderView>
 #include <QInputDialog>
+#include <QLocale>
 #include <QMenuBar>
+#include <QSettings>
+#include <QStatusBar>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
 
@@ -30,40 +34,26 @@
 
 namespace {
 
-// What the user reads about the outcome of one kind of request. The success
-// text names the species, reaction or system in place of %1.
-struct ResultTexts
-{
-    const char *success_title;
-    const char *success_text;
-    const char *failure_title;
-    const char *failure_text;
-};
-
 #define MW_TEXT(text) QT_TRANSLATE_NOOP("MainWindow", text)
 
-const ResultTexts kSpeciesAdding{MW_TEXT("Species added"),
-                                 MW_TEXT("The species %1 has been added successfully"),
+const ResultTexts kSpeciesAdding{MW_TEXT("Species added"), MW_TEXT("Species %1 added"),
                                  MW_TEXT("Adding Error"),
                                  MW_TEXT("The species has not been added")};
-const ResultTexts kSpeciesRemoving{MW_TEXT("Species removed"),
-                                   MW_TEXT("The species %1 has been removed successfully"),
+const ResultTexts kSpeciesRemoving{MW_TEXT("Species removed"), MW_TEXT("Species %1 removed"),
                                    MW_TEXT("Removing Error"),
                                    MW_TEXT("The species has not been removed")};
-const ResultTexts kSpeciesModifiing{MW_TEXT("Species modified"),
-                                    MW_TEXT("The species %1 has been modified successfully"),
+const ResultTexts kSpeciesModifiing{MW_TEXT("Species modified"), MW_TEXT("Species %1 modified"),
                                     MW_TEXT("Modifiing Error"),
                                     MW_TEXT("The species has not been modified")};
-const ResultTexts kReactionAdding{MW_TEXT("Reaction added"),
-                                  MW_TEXT("The Reaction %1 has been added successfully"),
+const ResultTexts kReactionAdding{MW_TEXT("Reaction added"), MW_TEXT("Reaction %1 added"),
                                   MW_TEXT("Adding Error"),
                                   MW_TEXT("The reaction has not been added")};
-const ResultTexts kReactionRemoving{MW_TEXT("Reaction removed"),
-                                    MW_TEXT("The reaction %1 has been removed successfully"),
+const ResultTexts kReactionRemoving{MW_TEXT("Reaction removed"), MW_TEXT("Reaction %1 removed"),
                                     MW_TEXT("Removing Error"),
                                     MW_TEXT("The reaction not has been removed")};
+// %1 is the folder written.
 const ResultTexts kSystemCreation{MW_TEXT("System creation"),
-                                  MW_TEXT("The system %1.vhd has been created successfully"),
+                                  MW_TEXT("System %1 created in %2"),
                                   MW_TEXT("Creation Error"),
                                   MW_TEXT("The system has not been created")};
 
@@ -78,9 +68,6 @@ const char *const kReactionErrorTitle = MW_TEXT("Reaction Error");
 const char *const kNoSpeciesForReaction =
     MW_TEXT("You need to define at least one specie to create a reaction.");
 
-const char *const kRemoveUsedSpeciesTitle = MW_TEXT("Remove species");
-const char *const kRemoveUsedSpeciesText =
-    MW_TEXT("The species %1 is used by these reactions: %2.\nRemove it anyway?");
 const char *const kPatternsMissingTitle = MW_TEXT("Pattern files missing");
 
 #undef MW_TEXT
@@ -88,20 +75,21 @@ const char *const kPatternsMissingTitle = MW_TEXT("Pattern files missing");
 const int kNameColumn = 0;
 const int kValueColumn = 1;
 
-// Columns fit their contents; rows sort by name until a header is clicked;
-// typing selects by name.
+// Columns fit their contents up to a width of about 24 characters, beyond
+// which a name is cut in the middle and shown whole in its tooltip; the last
+// column takes the rest. Rows sort by name until a header is clicked; typing
+// selects by name.
+constexpr int kWidestColumnInCharacters = 24;
+
 void setUpList(QTreeWidget *list)
 {
-    list->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    QHeaderView *header = list->header();
+    header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header->setMaximumSectionSize(list->fontMetrics().averageCharWidth()
+                                  * kWidestColumnInCharacters);
+    header->setStretchLastSection(true);
     list->sortByColumn(kNameColumn, Qt::AscendingOrder);
     tree_lists::searchByName(list);
-}
-
-using tree_lists::rowNamed;
-
-void removeRowNamed(QTreeWidget *list, const QString &name)
-{
-    delete rowNamed(list, name);
 }
 
 QString valueText(float value)
@@ -126,19 +114,6 @@ QStringList reactionRow(const QString &name, int type, const QStringList &specie
     return {name, QString(), QString(), speciesout};
 }
 
-// The outcome of a request as an information or a warning box; a warning
-// shows the model's reasons under its text.
-void report(QWidget *window, bool res, const ResultTexts &texts, const QString &name,
-            const QStringList &reasons)
-{
-    if (res)
-        showInformation(window, MainWindow::tr(texts.success_title),
-                        MainWindow::tr(texts.success_text).arg(name));
-    else
-        showWarning(window, MainWindow::tr(texts.failure_title),
-                    MainWindow::tr(texts.failure_text), reasons.join(QLatin1Char('\n')));
-}
-
 } // namespace
 
 MainWindow::MainWindow(QWidget *parent)
@@ -148,13 +123,25 @@ MainWindow::MainWindow(QWidget *parent)
     ui->setupUi(this);
     connectAnswers();
     setWindowIcon(programIcon());
-    setFixedSize(window_size::kWidth + window_size::kDiagramWidth, window_size::kHeight);
-    setUpList(ui->Species_list);
-    setUpList(ui->Reactions_list);
+    resize(window_size::kWidth + window_size::kDiagramWidth, window_size::kHeight);
+    for (QTreeWidget *list : {ui->Species_list, ui->Reactions_list, ui->Systems_list})
+        setUpList(list);
     createFileMenu();
+    createEditMenu();
     placeDiagram();
     createSimulationMenu();
     menuBar()->addMenu(new HelpMenu(this));
+    restoreLayout();
+}
+
+void MainWindow::report(bool res, const ResultTexts &texts, const QString &name)
+{
+    const QStringList given = std::exchange(reasons, {});
+    if (res)
+        statusBar()->showMessage(tr(texts.success_text).arg(name));
+    else
+        showWarning(this, tr(texts.failure_title), tr(texts.failure_text),
+                    given.join(QLatin1Char('\n')));
 }
 
 MainWindow::~MainWindow() = default;
@@ -174,13 +161,24 @@ void MainWindow::connectAnswers()
             &MainWindow::reactionRemovingResult);
     connect(channel, &WindowContract::systemCreationResult, this,
             &MainWindow::systemCreationResult);
-    connect(channel, &WindowContract::modelChanged, this, [this] { setWindowModified(true); });
+    connect(channel, &WindowContract::editResult, this, &MainWindow::editResult);
+    connect(channel, &WindowContract::systemFolder, this,
+            [this](const QString &folder) { created_folder = folder; });
+    // The lists mirror the model after every change.
+    connect(channel, &WindowContract::modelChanged, this, [this] {
+        if (manager)
+            showModel(manager->model());
+    });
 }
 
 void MainWindow::runOnce(QDialog &opened)
 {
     dialog = &opened;
+    const QString key =
+        QStringLiteral("geometry/") + QLatin1String(opened.metaObject()->className());
+    opened.restoreGeometry(QSettings().value(key).toByteArray());
     opened.exec();
+    QSettings().setValue(key, opened.saveGeometry());
 }
 
 namespace {
@@ -201,23 +199,42 @@ QStringList namesOf(const std::vector<Species> &species)
     return names;
 }
 
-QStringList reactionRowOf(const Reaction &reaction)
+} // namespace
+
+QStringList MainWindow::reactionRowOf(const Reaction &reaction)
 {
     // A complexation has no repressors, so its row ends with the bound species.
     return reactionRow(widen(reaction.name), reaction.type, namesOf(reaction.inputs),
                        widen(reaction.product.getName()), namesOf(reaction.repressors));
 }
 
-// Rows added all at once, sorted once.
+namespace {
+
+// Rows added all at once, sorted once; a cell cut short shows its whole
+// text as a tooltip. The rows selected and the current one are kept by name.
 void fillList(QTreeWidget *list, const QList<QStringList> &rows)
 {
+    QStringList selected;
+    for (const QTreeWidgetItem *row : list->selectedItems())
+        selected << row->text(kNameColumn);
+    const QString current =
+        list->currentItem() ? list->currentItem()->text(kNameColumn) : QString();
     list->clear();
     list->setSortingEnabled(false);
     QList<QTreeWidgetItem *> items;
-    for (const QStringList &texts : rows)
-        items << new QTreeWidgetItem(texts);
+    for (const QStringList &texts : rows) {
+        auto *item = new QTreeWidgetItem(texts);
+        for (int column = 0; column < texts.size(); ++column)
+            item->setToolTip(column, texts[column]);
+        items << item;
+    }
     list->addTopLevelItems(items);
     list->setSortingEnabled(true);
+    for (QTreeWidgetItem *item : items) {
+        if (item->text(kNameColumn) == current)
+            list->setCurrentItem(item, 0, QItemSelectionModel::NoUpdate);
+        item->setSelected(selected.contains(item->text(kNameColumn)));
+    }
 }
 
 } // namespace
@@ -232,6 +249,11 @@ void MainWindow::showModel(const Model &model)
     for (const Reaction &reaction : model.reactionStore())
         reactions << reactionRowOf(reaction);
     fillList(ui->Reactions_list, reactions);
+    QList<QStringList> systems;
+    for (const SystemRequest &system : model.systems())
+        systems << QStringList{widen(system.name),
+                               widenAll(system.reactions).join(QStringLiteral(", "))};
+    fillList(ui->Systems_list, systems);
     refreshDiagram();
 }
 
@@ -248,10 +270,20 @@ void MainWindow::on_modify_species_clicked()
     const QTreeWidgetItem *row = ui->Species_list->currentItem();
     if (!row)
         return;
-    const auto opened = std::make_unique<modifySpeciesDial>(nullptr, row->text(kNameColumn),
-                                                            row->text(kValueColumn));
+    // The value as the model holds it, every digit, not as the list rounds it.
+    const Species *stored =
+        manager ? manager->findSpecies(narrow(row->text(kNameColumn))) : nullptr;
+    const QString value =
+        stored ? QString::number(constants::dialogValue(stored->getInitialValue()), 'g',
+                                 QLocale::FloatingPointShortest)
+               : row->text(kValueColumn);
+    const auto opened = std::make_unique<modifySpeciesDial>(nullptr, row->text(kNameColumn), value);
     connect(opened.get(), &modifySpeciesDial::modifySpeciesRequestFromDia, channel,
             &WindowContract::modifySpeciesRequestFromUi);
+    connect(opened.get(), &modifySpeciesDial::renameSpeciesRequestFromDia, this,
+            [this](const string &old_name, const string &new_name, float initial_value) {
+                renameSpecies(old_name, new_name, initial_value);
+            });
     runOnce(*opened);
 }
 
@@ -272,23 +304,12 @@ LazyParts *MainWindow::partsOrWarn(const QString &title)
 
 void MainWindow::on_remove_species_clicked()
 {
-    const QTreeWidgetItem *row = ui->Species_list->currentItem();
-    if (!row)
-        return;
-    const string name = narrow(row->text(kNameColumn));
-    const QStringList users =
-        manager ? reactionsUsing(manager->reactionStore(), name) : QStringList();
-    if (!users.isEmpty()
-        && !askYesNo(this, tr(kRemoveUsedSpeciesTitle),
-                     tr(kRemoveUsedSpeciesText).arg(widen(name), users.join(QStringLiteral(", ")))))
-        return;
-    emit channel->removeSpeciesRequestFromUi(name);
+    removeWithDependants(Part::Species, chosenNames(ui->Species_list));
 }
 
 void MainWindow::on_remove_reactions_clicked()
 {
-    if (const QTreeWidgetItem *row = ui->Reactions_list->currentItem())
-        emit channel->removeReactionRequestFromUi(narrow(row->text(kNameColumn)));
+    removeWithDependants(Part::Reaction, chosenNames(ui->Reactions_list));
 }
 
 void MainWindow::on_add_reactions_clicked()
@@ -304,13 +325,18 @@ void MainWindow::on_add_reactions_clicked()
                               {tr(kComplexationKind), tr(kSynthesisKind)}, 0, false, &chosen);
     if (!chosen)
         return;
+    const RequestCheck check = [this](const ReactionRequest &request) {
+        return manager ? manager->reactionProblem({}, request) : QString();
+    };
     if (kind == tr(kComplexationKind)) {
         const auto opened = std::make_unique<complexDialog>(species);
+        opened->setRequestCheck(check);
         connect(opened.get(), &complexDialog::addCplxRequestFromDia, channel,
                 &WindowContract::addReactionRequestFromUi);
         runOnce(*opened);
     } else if (kind == tr(kSynthesisKind)) {
         const auto opened = std::make_unique<synthDialog>(species);
+        opened->setRequestCheck(check);
         connect(opened.get(), &synthDialog::addSynthRequestFromDia, channel,
                 &WindowContract::addReactionRequestFromUi);
         runOnce(*opened);
@@ -319,68 +345,33 @@ void MainWindow::on_add_reactions_clicked()
 
 void MainWindow::on_commandLinkButton_clicked()
 {
-    // The reactions as the list shows them, with the species each takes in:
-    // a synthesis' activators and repressors, or the species bound.
-    QList<ReactionChoice> reactions;
-    if (manager)
-        for (const auto &reaction : manager->reactionStore())
-            reactions << ReactionChoice{reactionRowOf(reaction),
-                                        namesOf(sensedOrBound(reaction))};
-    const auto opened = std::make_unique<systemDialog>(reactions);
-    connect(opened.get(), &systemDialog::createSystemRequestFromDia, channel,
-            &WindowContract::createSystemRequestFromUi);
-    connect(opened.get(), &systemDialog::simulateSystemRequestFromDia, this,
-            &MainWindow::simulateSystem);
-    connect(opened.get(), &systemDialog::simulateWithNgspiceRequestFromDia, this,
-            &MainWindow::simulateSystemWithNgspice);
-    runOnce(*opened);
+    openSystemDialog(nullptr);
 }
 
-void MainWindow::speciesAddingResult(bool res, const string &name, float ini_val)
+// The lists follow the model on its change; the answers only report.
+void MainWindow::speciesAddingResult(bool res, const string &name, float)
 {
-    if (res)
-        tree_lists::appendRow(ui->Species_list, {widen(name), valueText(ini_val)});
-    report(this, res, kSpeciesAdding, widen(name), std::exchange(reasons, {}));
+    report(res, kSpeciesAdding, widen(name));
 }
 
 void MainWindow::speciesRemovingResult(bool res, const string &name)
 {
-    if (res)
-        removeRowNamed(ui->Species_list, widen(name));
-    report(this, res, kSpeciesRemoving, widen(name), std::exchange(reasons, {}));
+    report(res, kSpeciesRemoving, widen(name));
 }
 
-// The row is taken out and put back so that the list sorts it again; it is
-// found by the answered name.
-void MainWindow::speciesModifiingResult(bool res, const string &name, float initial_value)
+void MainWindow::speciesModifiingResult(bool res, const string &name, float)
 {
-    QTreeWidget *list = ui->Species_list;
-    if (res) {
-        if (QTreeWidgetItem *row = rowNamed(list, widen(name))) {
-            list->takeTopLevelItem(list->indexOfTopLevelItem(row));
-            row->setText(kValueColumn, valueText(initial_value));
-            list->addTopLevelItem(row);
-            list->setCurrentItem(row);
-        }
-    }
-    report(this, res, kSpeciesModifiing, widen(name), std::exchange(reasons, {}));
+    report(res, kSpeciesModifiing, widen(name));
 }
 
 void MainWindow::reactionAddingResult(bool res, const ReactionRequest &request)
 {
-    const QString name = widen(request.name);
-    if (res)
-        tree_lists::appendRow(ui->Reactions_list,
-                              reactionRow(name, request.type, widenAll(request.inputs),
-                                          widen(request.product), widenAll(request.repressors)));
-    report(this, res, kReactionAdding, name, std::exchange(reasons, {}));
+    report(res, kReactionAdding, widen(request.name));
 }
 
 void MainWindow::reactionRemovingResult(bool res, const string &name)
 {
-    if (res)
-        removeRowNamed(ui->Reactions_list, widen(name));
-    report(this, res, kReactionRemoving, widen(name), std::exchange(reasons, {}));
+    report(res, kReactionRemoving, widen(name));
 }
 
 void MainWindow::modelReasons(const QStringList &given)
@@ -390,5 +381,17 @@ void MainWindow::modelReasons(const QStringList &given)
 
 void MainWindow::systemCreationResult(bool res, const string &name)
 {
-    report(this, res, kSystemCreation, widen(name), std::exchange(reasons, {}));
+    const QString folder = QDir::toNativeSeparators(std::exchange(created_folder, {}));
+    const QStringList given = std::exchange(reasons, {});
+    if (res)
+        statusBar()->showMessage(tr(kSystemCreation.success_text).arg(widen(name), folder));
+    else
+        showWarning(this, tr(kSystemCreation.failure_title), tr(kSystemCreation.failure_text),
+                    given.join(QLatin1Char('\n')));
+}
+
+void MainWindow::editResult(bool res, const string &name)
+{
+    if (const ResultTexts *texts = std::exchange(pending_edit, nullptr))
+        report(res, *texts, widen(name));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/result_texts.h"
 #include "app/window_contract.h"
 #include "model/narrow_string.h"
 
@@ -13,8 +14,11 @@
 #include <memory>
 
 class LazyParts;
+class QTreeWidget;
+class QUndoStack;
 class Manager;
 class Model;
+struct Reaction;
 class QAction;
 class QMenu;
 class QTreeWidget;
@@ -64,6 +68,9 @@ private slots:
     void on_modify_species_clicked();
     void on_add_species_clicked();
     void on_remove_species_clicked();
+    void on_edit_reaction_clicked();
+    void on_open_system_clicked();
+    void on_remove_system_clicked();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -77,13 +84,48 @@ private:
     void reactionAddingResult(bool res, const ReactionRequest &request);
     void reactionRemovingResult(bool res, const string &name);
     void systemCreationResult(bool res, const string &name);
+    void editResult(bool res, const string &name);
     // The model's reasons for the answer that follows.
     void modelReasons(const QStringList &given);
 
     // Runs a dialog made for this one use; its owner deletes it afterwards.
+    // Its size and place are remembered between uses.
     void runOnce(QDialog &opened);
-    // Both lists anew from `model`, without a box per row.
+    // The three lists anew from `model`, without a box per row; the rows
+    // selected before stay selected.
     void showModel(const Model &model);
+
+    // The Edit menu and the edits of what exists (app/mainwindow_edit.cpp).
+    void createEditMenu();
+    // Undo and redo follow `stack`, and the unsaved mark its clean state.
+    void followUndoStack(QUndoStack &stack);
+    // The list the Edit menu's commands act on: the one focused last.
+    QTreeWidget *activeList() const;
+    // The names of the selected rows of `list`, or of its current row.
+    static QStringList chosenNames(const QTreeWidget *list);
+    void editChosen();
+    void renameChosen();
+    void duplicateChosen();
+    void removeChosen();
+    void editReaction(const QString &name);
+    // Removes the species, reactions or systems named, with what depends on
+    // them once the user agrees to the list.
+    void removeWithDependants(Part part, const QStringList &names);
+    // The modify dialog's new name and value, as one edit.
+    void renameSpecies(const string &old_name, const string &new_name, float initial_value);
+    // The system dialog, filled from `stored` when it is given.
+    void openSystemDialog(const SystemRequest *stored);
+    void exportSystem(const SystemRequest &request);
+    // Asks where, then writes `system` of `model` as SBML (app/mainwindow_sbml.cpp).
+    void exportModelSystem(const Model &model, const QString &system);
+    // A reaction's row as the reactions list shows it.
+    static QStringList reactionRowOf(const Reaction &reaction);
+    // The window's size and place, and its panels' widths, from the last run.
+    void restoreLayout();
+    void storeLayout() const;
+    // The outcome of a request: done in the status bar, refused in a
+    // warning box with the model's reasons.
+    void report(bool res, const ResultTexts &texts, const QString &name);
 
     // The File menu (app/mainwindow_file.cpp).
     void createFileMenu();
@@ -115,6 +157,8 @@ private:
     // The same, with ngspice's run of the system's circuit drawn over it.
     void simulateSavedSystemWithNgspice();
     void simulateSystemWithNgspice(const SystemRequest &request);
+    enum class Engine { Preview, PreviewAndNgspice };
+    void openSimulation(const SystemRequest &request, Engine engine);
 
     // The diagram beside the lists (app/mainwindow_diagram.cpp).
     void placeDiagram();
@@ -137,4 +181,10 @@ private:
     QList<QAction *> recent_file_actions;
     // The reasons given for the answer being reported.
     QStringList reasons;
+    // What the next editResult answers: its texts.
+    const ResultTexts *pending_edit = nullptr;
+    // The list the Edit menu acts on.
+    QTreeWidget *last_list = nullptr;
+    // The folder the system being answered was written to.
+    QString created_folder;
 };

@@ -57,11 +57,6 @@ void MainWindow::placeDiagram()
                 if (row)
                     diagram_panel->selectReaction(row->text(0));
             });
-    // Until the lists edit in place, a species row opens the dialog that
-    // changes its value.
-    connect(ui->Species_list, &QTreeWidget::itemDoubleClicked, this,
-            &MainWindow::on_modify_species_clicked);
-
 }
 
 void MainWindow::refreshDiagram()
@@ -82,8 +77,8 @@ void MainWindow::openRow(QTreeWidget *list, const QString &name)
 {
     if (QTreeWidgetItem *row = tree_lists::rowNamed(list, name)) {
         selectRow(list, name);
-        // One signal: whatever the list does on a double-click, the diagram does.
-        emit list->itemDoubleClicked(row, 0);
+        // One signal: whatever the list does when a row is opened, the diagram does.
+        emit list->itemActivated(row, 0);
     }
 }
 

@@ -15,6 +15,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QSettings>
+#include <QUndoStack>
 
 namespace {
 
@@ -41,6 +42,8 @@ void storeRecentFiles(const QStringList &files)
 void MainWindow::attachManager(Manager &model_holder)
 {
     manager = &model_holder;
+    followUndoStack(*manager->undoStack());
+    showModel(manager->model());
 }
 
 void MainWindow::createFileMenu()
@@ -92,8 +95,10 @@ void MainWindow::createFileMenu()
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    if (maybeSave())
+    if (maybeSave()) {
+        storeLayout();
         event->accept();
+    }
     else
         event->ignore();
 }
@@ -115,8 +120,8 @@ void MainWindow::newModel()
 {
     if (!manager || !maybeSave())
         return;
-    manager->replaceModel(Model());
-    showModel(manager->model());
+    manager->replaceModel(Model(), tr("New model"));
+    manager->undoStack()->setClean();
     setCurrentFile(QString());
 }
 
@@ -147,8 +152,9 @@ bool MainWindow::openModelFile(const QString &path)
         showWarning(this, tr("Opening Error"), reading.error);
         return false;
     }
-    manager->replaceModel(std::move(*reading.model));
-    showModel(manager->model());
+    manager->replaceModel(std::move(*reading.model),
+                          tr("Open %1").arg(QFileInfo(path).fileName()));
+    manager->undoStack()->setClean();
     setCurrentFile(path);
     rememberRecentFile(path);
     return true;
@@ -179,6 +185,7 @@ bool MainWindow::saveModelFile(const QString &path)
         showWarning(this, tr("Saving Error"), error);
         return false;
     }
+    manager->undoStack()->setClean();
     setCurrentFile(path);
     rememberRecentFile(path);
     return true;

@@ -8,11 +8,13 @@
 #include "io/model_file.h"
 #include "app/manager.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStatusBar>
 
 namespace {
 
@@ -43,6 +45,25 @@ void MainWindow::exportSbml()
         if (!chosen)
             return;
     }
+    exportModelSystem(manager->model(), system);
+}
+
+// The system dialog's Export: the system as typed, which the model need not
+// remember yet; a copy of the model takes it.
+void MainWindow::exportSystem(const SystemRequest &request)
+{
+    if (!manager)
+        return;
+    Model exported = manager->model();
+    if (const string refusal = exported.rememberSystem(request); !refusal.empty()) {
+        showWarning(this, tr("Export Error"), widen(refusal));
+        return;
+    }
+    exportModelSystem(exported, widen(request.name));
+}
+
+void MainWindow::exportModelSystem(const Model &model, const QString &system)
+{
     QString path = QFileDialog::getSaveFileName(this, tr("Export SBML"),
                                                 QFileInfo(current_file).path(), sbmlFileFilter());
     if (path.isEmpty())
@@ -52,9 +73,12 @@ void MainWindow::exportSbml()
     LazyParts *parts = partsOrWarn(tr("Export Error"));
     if (!parts)
         return;
-    const QString error = parts->exportSbml(model_file::text(manager->model()), system, path);
+    const QString error = parts->exportSbml(model_file::text(model), system, path);
     if (!error.isEmpty())
         showWarning(this, tr("Export Error"), error);
+    else
+        statusBar()->showMessage(tr("System %1 exported to %2")
+                                     .arg(system, QDir::toNativeSeparators(path)));
 }
 
 void MainWindow::importSbml()
@@ -99,8 +123,8 @@ bool MainWindow::importSbmlFile(const QString &path)
         if (box.exec() != QMessageBox::Ok)
             return false;
     }
-    manager->replaceModel(std::move(*reading.model));
-    showModel(manager->model());
+    manager->replaceModel(std::move(*reading.model),
+                          tr("Import %1").arg(QFileInfo(path).fileName()));
     // The model comes from no model file: saving it asks for one.
     setCurrentFile(QString());
     setWindowModified(true);

@@ -65,16 +65,7 @@ void MainWindow::simulateSavedSystemWithNgspice()
 
 void MainWindow::simulateSystemWithNgspice(const SystemRequest &request)
 {
-    if (!manager)
-        return;
-    kinetics::BuildResult built = kinetics::networkOf(manager->model(), request);
-    if (!built.ok()) {
-        showWarning(this, tr(kSimulationTitle),
-                    tr("System %1 cannot be simulated: %2").arg(widen(request.name), built.error));
-        return;
-    }
-    if (LazyParts *parts = partsOrWarn(tr(kSimulationTitle)))
-        parts->openNgspicePlot(widen(request.name), std::move(built.network), this);
+    openSimulation(request, Engine::PreviewAndNgspice);
 }
 
 void MainWindow::simulateSavedSystem()
@@ -85,6 +76,11 @@ void MainWindow::simulateSavedSystem()
 
 void MainWindow::simulateSystem(const SystemRequest &request)
 {
+    openSimulation(request, Engine::Preview);
+}
+
+void MainWindow::openSimulation(const SystemRequest &request, Engine engine)
+{
     if (!manager)
         return;
     kinetics::BuildResult built = kinetics::networkOf(manager->model(), request);
@@ -93,6 +89,14 @@ void MainWindow::simulateSystem(const SystemRequest &request)
                     tr("System %1 cannot be simulated: %2").arg(widen(request.name), built.error));
         return;
     }
-    if (LazyParts *parts = partsOrWarn(tr(kSimulationTitle)))
-        parts->openPlot(widen(request.name), std::move(built.network), this);
+    // From the system dialog, the plot is the dialog's window, so that it
+    // takes input while the dialog stays open.
+    QWidget *owner = dialog && dialog->isVisible() ? static_cast<QWidget *>(dialog) : this;
+    LazyParts *parts = partsOrWarn(tr(kSimulationTitle));
+    if (!parts)
+        return;
+    if (engine == Engine::Preview)
+        parts->openPlot(widen(request.name), std::move(built.network), owner);
+    else
+        parts->openNgspicePlot(widen(request.name), std::move(built.network), owner);
 }

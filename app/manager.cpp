@@ -47,6 +47,8 @@ auto orExit(Operation operation)
 
 Manager::Manager(WindowContract &contract) : window(&contract)
 {
+    // Every change, undo and redo included, reaches the window.
+    connect(&editor, &ModelEditor::modelChanged, window, &WindowContract::modelChanged);
     connect(window, &WindowContract::addSpeciesRequestFromUi, this, &Manager::speciesAddRequest);
     connect(window, &WindowContract::removeSpeciesRequestFromUi, this,
             &Manager::speciesRemoveRequest);
@@ -57,6 +59,13 @@ Manager::Manager(WindowContract &contract) : window(&contract)
             &Manager::reactionRemoveRequest);
     connect(window, &WindowContract::createSystemRequestFromUi, this,
             &Manager::systemCreationRequest);
+    connect(window, &WindowContract::renameRequestFromUi, this, &Manager::renameRequest);
+    connect(window, &WindowContract::removeWithDependantsRequestFromUi, this,
+            &Manager::removeWithDependantsRequest);
+    connect(window, &WindowContract::replaceReactionRequestFromUi, this,
+            &Manager::replaceReactionRequest);
+    connect(window, &WindowContract::duplicateReactionRequestFromUi, this,
+            &Manager::duplicateReactionRequest);
 }
 
 Manager::~Manager() = default;
@@ -69,31 +78,22 @@ bool Manager::accepted(const string &refusal)
     return refusal.empty();
 }
 
-void Manager::announceChange(bool accepted)
-{
-    if (accepted)
-        emit window->modelChanged();
-}
-
 void Manager::speciesAddRequest(string name, float initial_value)
 {
-    const bool result = orExit([&] { return accepted(network.addSpecies(name, initial_value)); });
+    const bool result = orExit([&] { return accepted(editor.addSpecies(name, initial_value)); });
     emit window->speciesAddingResult(result, name, initial_value);
-    announceChange(result);
 }
 
 void Manager::speciesRemoveRequest(string name)
 {
-    const bool result = orExit([&] { return accepted(network.removeSpecies(name)); });
+    const bool result = orExit([&] { return accepted(editor.remove(Part::Species, name)); });
     emit window->speciesRemovingResult(result, name);
-    announceChange(result);
 }
 
 void Manager::speciesModifyRequest(string name, float initial_value)
 {
-    const bool result = accepted(network.modifySpecies(name, initial_value));
+    const bool result = accepted(editor.modifySpecies(name, initial_value));
     emit window->speciesModifiingResult(result, name, initial_value);
-    announceChange(result);
 }
 
 void Manager::reactionAddRequest(ReactionRequest request)
@@ -105,18 +105,16 @@ void Manager::reactionAddRequest(ReactionRequest request)
         request.repressors.clear();
         request.microRNA.clear();
     }
-    const bool result = orExit([&] { return accepted(network.addReaction(request)); });
+    const bool result = orExit([&] { return accepted(editor.addReaction(request)); });
     emit window->reactionAddingResult(result, request);
-    announceChange(result);
 }
 
 void Manager::reactionRemoveRequest(string name)
 {
     // The window's removal answer is the only report of an unknown name.
-    const string refusal = orExit([&] { return network.removeReaction(name); });
+    const string refusal = orExit([&] { return editor.remove(Part::Reaction, name); });
     emit window->modelReasons(refusal.empty() ? QStringList() : QStringList{widen(refusal)});
     emit window->reactionRemovingResult(refusal.empty(), name);
-    announceChange(refusal.empty());
 }
 
 bool Manager::writeCommandFile(const QString &name, const std::vector<const Reaction *> &reactions,
@@ -137,10 +135,10 @@ CreationResult Manager::createInWorkingFolders(const SystemRequest &request) con
 {
     const PatternLocation patterns = locatePatternFolder();
     if (patterns.found())
-        return createSystem(network, request,
+        return createSystem(model(), request,
                             {paths::kGeneratedDir, QFile::encodeName(patterns.folder).toStdString()});
     CreationResult refused;
-    refused.reasons = checkSystem(network, request);
+    refused.reasons = checkSystem(model(), request);
     if (refused.reasons.empty())
         refused.reasons.push_back(patterns.missingText().toStdString());
     return refused;
@@ -154,8 +152,54 @@ void Manager::systemCreationRequest(SystemRequest request)
         for (const string &reason : result.reasons)
             diagnose(reason);
     emit window->modelReasons(reasonList(result.reasons));
-    if (result.written)
-        network.rememberSystem(request);
+    // Remembering a system that was just checked and written is not refused.
+    if (result.written) {
+        orExit([&] { return editor.rememberSystem(request); });
+        emit window->systemFolder(QFile::decodeName(result.folder.c_str()));
+    }
     emit window->systemCreationResult(result.written, request.name);
-    announceChange(result.written);
+}
+
+QString Manager::reactionProblem(const string &replaced, const ReactionRequest &request) const
+{
+    Model trial = model();
+    return widen(replaced.empty() ? trial.addReaction(request)
+                                  : trial.replaceReaction(replaced, request));
+}
+
+void Manager::renameRequest(Part part, string name, string new_name)
+{
+    const bool result = orExit([&] {
+        switch (part) {
+        case Part::Species:
+            return accepted(editor.renameSpecies(name, new_name));
+        case Part::Reaction:
+            return accepted(editor.renameReaction(name, new_name));
+        case Part::System:
+            return accepted(editor.renameSystem(name, new_name));
+        }
+        return false;
+    });
+    emit window->editResult(result, new_name);
+}
+
+void Manager::removeWithDependantsRequest(Part part, string name)
+{
+    const bool result =
+        orExit([&] { return accepted(editor.removeWithDependants(part, name)); });
+    emit window->editResult(result, name);
+}
+
+void Manager::replaceReactionRequest(string name, ReactionRequest request)
+{
+    const bool result =
+        orExit([&] { return accepted(editor.replaceReaction(name, request)); });
+    emit window->editResult(result, request.name);
+}
+
+void Manager::duplicateReactionRequest(string name)
+{
+    const string copy = model().copyNameFor(name);
+    const bool result = orExit([&] { return accepted(editor.duplicateReaction(name)); });
+    emit window->editResult(result, copy);
 }

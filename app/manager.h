@@ -1,5 +1,6 @@
 #pragma once
 
+#include "edit/model_editor.h"
 #include "generate/system_creation.h"
 #include "model/model.h"
 #include "model/narrow_string.h"
@@ -18,7 +19,8 @@
 class WindowContract;
 
 // Adapts the Model to a window: takes the requests of the window's contract,
-// changes the model or creates a system, and answers through the contract.
+// changes the model through its editor (one undo step per accepted change)
+// or creates a system, and answers through the contract.
 class Manager : public QObject
 {
     Q_OBJECT
@@ -27,20 +29,35 @@ public:
     explicit Manager(WindowContract &window);
     ~Manager() override;
 
-    const Model &model() const { return network; }
-    const std::vector<Species> &speciesStore() const { return network.speciesStore(); }
-    const std::vector<Reaction> &reactionStore() const { return network.reactionStore(); }
+    const Model &model() const { return editor.model(); }
+    const std::vector<Species> &speciesStore() const { return model().speciesStore(); }
+    const std::vector<Reaction> &reactionStore() const { return model().reactionStore(); }
+    // The history of the model's changes; clean where the model matches its file.
+    QUndoStack *undoStack() const { return editor.undoStack(); }
 
     // The stored species of that exact name, or nullptr.
-    const Species *findSpecies(const string &name) const { return network.findSpecies(name); }
+    const Species *findSpecies(const string &name) const { return model().findSpecies(name); }
     // The stored reaction of that exact entity name, or nullptr.
     const Reaction *findReaction(const string &entity_name) const
     {
-        return network.findReaction(entity_name);
+        return model().findReaction(entity_name);
     }
 
-    // Takes `replacement` as the whole model, as when a model file is opened.
-    void replaceModel(Model &&replacement) { network = std::move(replacement); }
+    // What depends on a species, reaction or system, to be removed with it.
+    Dependants dependantsOf(Part part, const string &name) const
+    {
+        return model().dependantsOf(part, name);
+    }
+    // The model's reason for refusing `request` as the reaction `replaced`
+    // (as a new reaction when `replaced` is empty); empty when it would be taken.
+    QString reactionProblem(const string &replaced, const ReactionRequest &request) const;
+
+    // Takes `replacement` as the whole model, as when a model file is opened:
+    // one undo step, named `text`.
+    void replaceModel(Model &&replacement, const QString &text = QString())
+    {
+        editor.replaceModel(replacement, text);
+    }
 
     // The command file of a system of `reactions` that drives no species.
     bool writeCommandFile(const QString &name, const std::vector<const Reaction *> &reactions,
@@ -53,9 +70,12 @@ public slots:
     void reactionAddRequest(ReactionRequest request);
     void reactionRemoveRequest(string name);
     void systemCreationRequest(SystemRequest request);
+    void renameRequest(Part part, string name, string new_name);
+    void removeWithDependantsRequest(Part part, string name);
+    void replaceReactionRequest(string name, ReactionRequest request);
+    void duplicateReactionRequest(string name);
 
 private:
-    void announceChange(bool accepted);
     CreationResult createInWorkingFolders(const SystemRequest &request) const;
     // Whether `refusal` is empty; reports it on the standard error stream
     // and to the window.
@@ -64,5 +84,5 @@ private:
     // The contract's requests reach the slots only while it lives, and the
     // slots answer through it.
     WindowContract *const window;
-    Model network;
+    ModelEditor editor;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/model.h"
 #include "model/narrow_string.h"
 #include "model/reaction_request.h"
 #include "model/system_request.h"
@@ -26,6 +27,11 @@ signals:
     void addReactionRequestFromUi(ReactionRequest request);
     void removeReactionRequestFromUi(string name);
     void createSystemRequestFromUi(SystemRequest request);
+    // The edits of what exists; each is answered by editResult.
+    void renameRequestFromUi(Part part, string name, string new_name);
+    void removeWithDependantsRequestFromUi(Part part, string name);
+    void replaceReactionRequestFromUi(string name, ReactionRequest request);
+    void duplicateReactionRequestFromUi(string name);
 
     // Answers, from the Manager to the window. The model's reasons for
     // refusing come first (empty when the request was done).
@@ -36,6 +42,11 @@ signals:
     void reactionAddingResult(bool res, ReactionRequest request);
     void reactionRemovingResult(bool res, string name);
     void systemCreationResult(bool res, string name);
+    // `name` is what the edit made or changed: the new name of a rename, the
+    // copy of a duplicate.
+    void editResult(bool res, string name);
+    // After a system is written: the folder it went to.
+    void systemFolder(QString folder);
     // After every accepted request: the model differs from its saved file.
     void modelChanged();
 };

@@ -12,6 +12,7 @@ addSpeciesDialog::addSpeciesDialog(QWidget *parent)
     ui->setupUi(this);
     setWindowIcon(programIcon());
     constant_boxes::configure(ui->doubleSpinBox, value_ranges::kInitialValue);
+    ui->doubleSpinBox->setShownName(tr("Initial value"));
     ui->nameToAdd->setFocus();
 }
 
@@ -20,9 +21,9 @@ addSpeciesDialog::~addSpeciesDialog() = default;
 void addSpeciesDialog::on_addButton_clicked()
 {
     const string name = narrow(ui->nameToAdd->text());
-    const float initial_value = float(ui->doubleSpinBox->value());
-    if (!speciesNameAccepted(this, name))
+    if (!speciesNameAccepted(this, name) || !initialValueAccepted(this, ui->doubleSpinBox))
         return;
+    const float initial_value = float(ui->doubleSpinBox->exactValue());
     emit addSpeciesRequestFromDia(name, initial_value);
     close();
 }

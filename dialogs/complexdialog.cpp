@@ -4,6 +4,7 @@
 #include "dialogs/message_boxes.h"
 #include "dialogs/program_icon.h"
 #include "dialogs/tree_lists.h"
+#include "model/reaction.h"
 #include "ui_complexdialog.h"
 
 namespace {
@@ -32,6 +33,14 @@ void refuse(QWidget *dialog, const QString &text)
     showWarning(dialog, complexDialog::tr(kComplexationError), text);
 }
 
+QStringList namesOf(const std::vector<Species> &species)
+{
+    QStringList names;
+    for (const Species &s : species)
+        names << widen(s.getName());
+    return names;
+}
+
 } // namespace
 
 complexDialog::complexDialog(const QStringList &species, QWidget *parent)
@@ -53,6 +62,17 @@ complexDialog::complexDialog(const QStringList &species, QWidget *parent)
 
 complexDialog::~complexDialog() = default;
 
+void complexDialog::fillFrom(const Reaction &reaction)
+{
+    setWindowTitle(tr("Edit the complexation %1").arg(widen(reaction.name)));
+    ui->button_add_reaction->setText(tr("OK"));
+    ui->complex_name->setText(widen(reaction.name));
+    stored_bound = namesOf(reaction.inputs);
+    tree_lists::moveRowsNamed(ui->species, ui->speciesToComplex, stored_bound);
+    ui->comboBox_species->setCurrentText(widen(reaction.product.getName()));
+    constant_boxes::show(rate_boxes, reaction.constants);
+}
+
 void complexDialog::on_button_add_clicked()
 {
     tree_lists::moveCurrentRow(ui->species, ui->speciesToComplex);
@@ -66,7 +86,9 @@ void complexDialog::on_button_remove_clicked()
 void complexDialog::on_button_add_reaction_clicked()
 {
     const QString name = ui->complex_name->text();
-    const QStringList species_to_complex = tree_lists::names(ui->speciesToComplex);
+    // The list sorts by name; a stored reaction keeps the order it had.
+    const QStringList species_to_complex =
+        tree_lists::inOrderOf(tree_lists::names(ui->speciesToComplex), stored_bound);
     const QString result = ui->comboBox_species->currentText();
 
     if (species_to_complex.size() < 2) {
@@ -87,6 +109,15 @@ void complexDialog::on_button_add_reaction_clicked()
     request.inputs = narrowAll(species_to_complex);
     request.product = narrow(result);
     request.constants = constant_boxes::values(rate_boxes);
+    if (const QString problem = constant_boxes::refusal(rate_boxes, constants::complexation()); !problem.isEmpty()) {
+        refuse(this, problem);
+        return;
+    }
+    if (const QString problem = request_check ? request_check(request) : QString();
+        !problem.isEmpty()) {
+        refuse(this, problem);
+        return;
+    }
     emit addCplxRequestFromDia(request);
     close();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dialogs/request_check.h"
 #include "model/reaction_request.h"
 
 #include <QDialog>
@@ -8,8 +9,10 @@
 #include <QStringList>
 
 #include <memory>
+#include <utility>
 
 class QDoubleSpinBox;
+struct Reaction;
 
 namespace Ui {
 class complexDialog;
@@ -25,6 +28,12 @@ public:
     explicit complexDialog(const QStringList &species, QWidget *parent = nullptr);
     ~complexDialog() override;
 
+    // Shows a stored reaction, to be edited: its name, species and constants.
+    void fillFrom(const Reaction &reaction);
+    // The model's word on the request before it goes; the dialog stays open
+    // with the reason when it refuses.
+    void setRequestCheck(RequestCheck check) { request_check = std::move(check); }
+
 signals:
     // A complexation, its constants in the order of constants::complexation().
     void addCplxRequestFromDia(ReactionRequest request);
@@ -39,4 +48,7 @@ private:
     std::unique_ptr<Ui::complexDialog> ui;
     // In the order of constants::complexation().
     QList<QDoubleSpinBox *> rate_boxes;
+    RequestCheck request_check;
+    // The bound species of the reaction shown, in their stored order.
+    QStringList stored_bound;
 };

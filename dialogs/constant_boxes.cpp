@@ -1,5 +1,7 @@
 #include "dialogs/constant_boxes.h"
 
+#include "dialogs/number_box.h"
+
 #include <QCoreApplication>
 #include <QDoubleSpinBox>
 #include <QFont>
@@ -13,33 +15,22 @@ namespace {
 
 void setLimits(QDoubleSpinBox *box, int decimals, double minimum, double maximum)
 {
-    // The precision first: the box rounds its range and value to it.
-    box->setDecimals(decimals);
+    // A number box keeps every digit typed; a plain spin box takes the
+    // precision first, since it rounds its range and value to it.
+    if (!qobject_cast<NumberBox *>(box))
+        box->setDecimals(decimals);
     box->setRange(minimum, maximum);
+    if (auto *number = qobject_cast<NumberBox *>(box))
+        box->setToolTip(number->rangeText());
 }
 
-// A spin box lets Enter through to its dialog, which would press the dialog's
-// default button (a ">>" of a species list); here Enter only takes the value.
-class ConstantBox : public QDoubleSpinBox
+NumberBox *makeBox(QWidget *parent, const constants::Constant &row)
 {
-public:
-    using QDoubleSpinBox::QDoubleSpinBox;
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        QDoubleSpinBox::keyPressEvent(event);
-        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-            event->accept();
-    }
-};
-
-QDoubleSpinBox *makeBox(QWidget *parent, const constants::Constant &row)
-{
-    auto *box = new ConstantBox(parent);
+    auto *box = new NumberBox(parent);
     setLimits(box, row.decimals, row.minimum, row.maximum);
     box->setSingleStep(row.single_step);
     box->setValue(row.default_value);
+    box->setShownName(QString::fromLatin1(row.key));
     return box;
 }
 
@@ -66,7 +57,7 @@ QList<QDoubleSpinBox *> build(const Rows &rows, const std::vector<constants::Con
     QWidget *previous = rows.tab_after;
     for (std::size_t i = 0; i < table.size(); ++i) {
         const constants::Constant &row = table[i];
-        QDoubleSpinBox *box = makeBox(parent, row);
+        NumberBox *box = makeBox(parent, row);
         box->setObjectName(rows.box_name(i, row));
         QLabel *label = makeLabel(parent, row, rows.label_point_size);
         label->setObjectName(box->objectName() + QStringLiteral("_label"));
@@ -74,6 +65,9 @@ QList<QDoubleSpinBox *> build(const Rows &rows, const std::vector<constants::Con
         const int grid_row = first_row + int(i);
         rows.grid->addWidget(label, grid_row, 0, 1, rows.box_column);
         rows.grid->addWidget(box, grid_row, rows.box_column);
+        auto *range = new QLabel(box->rangeText(), parent);
+        range->setObjectName(box->objectName() + QStringLiteral("_range"));
+        rows.grid->addWidget(range, grid_row, rows.box_column + 1);
         QWidget::setTabOrder(previous, box);
         previous = box;
         boxes.append(box);
@@ -81,18 +75,68 @@ QList<QDoubleSpinBox *> build(const Rows &rows, const std::vector<constants::Con
     return boxes;
 }
 
+namespace {
+
+// The grid among `layout` and the layouts it holds that places `widget`.
+QGridLayout *gridHolding(QLayout *layout, QWidget *widget)
+{
+    if (!layout)
+        return nullptr;
+    if (auto *grid = qobject_cast<QGridLayout *>(layout); grid && grid->indexOf(widget) >= 0)
+        return grid;
+    for (int i = 0; i < layout->count(); ++i)
+        if (QGridLayout *found = gridHolding(layout->itemAt(i)->layout(), widget))
+            return found;
+    return nullptr;
+}
+
+} // namespace
+
 void configure(QDoubleSpinBox *box, const value_ranges::Range &range)
 {
     setLimits(box, range.decimals, range.minimum, range.maximum);
+    auto *number = qobject_cast<NumberBox *>(box);
+    QGridLayout *grid = gridHolding(box->parentWidget()->layout(), box);
+    if (!number || !grid)
+        return;
+    // The range beside the box, in the column after it.
+    int row = 0, column = 0, row_span = 0, column_span = 0;
+    grid->getItemPosition(grid->indexOf(box), &row, &column, &row_span, &column_span);
+    auto *shown = new QLabel(number->rangeText(), box->parentWidget());
+    shown->setObjectName(box->objectName() + QStringLiteral("_range"));
+    grid->addWidget(shown, row, column + column_span);
 }
 
 std::vector<double> values(const QList<QDoubleSpinBox *> &boxes)
 {
-    // The model keeps the number the user read in the box, as a float shows it.
+    // The model keeps the number the user typed, every digit of it.
     std::vector<double> values;
-    for (const QDoubleSpinBox *box : boxes)
-        values.push_back(constants::dialogValue(float(box->value())));
+    for (const QDoubleSpinBox *box : boxes) {
+        const auto *number = qobject_cast<const NumberBox *>(box);
+        values.push_back(number ? number->exactValue() : box->value());
+    }
     return values;
+}
+
+void show(const QList<QDoubleSpinBox *> &boxes, const std::vector<double> &values)
+{
+    for (qsizetype i = 0; i < boxes.size() && std::size_t(i) < values.size(); ++i)
+        boxes[i]->setValue(values[std::size_t(i)]);
+}
+
+QString refusal(const QList<QDoubleSpinBox *> &boxes, const std::vector<constants::Constant> &table)
+{
+    for (qsizetype i = 0; i < boxes.size() && std::size_t(i) < table.size(); ++i) {
+        const auto *number = qobject_cast<const NumberBox *>(boxes[i]);
+        if (!number)
+            continue;
+        if (const QString problem = number->numberProblem(); !problem.isEmpty())
+            return problem;
+        const string problem = constants::valueProblem(table[std::size_t(i)], number->exactValue());
+        if (!problem.empty())
+            return widen(problem) + QLatin1Char('.');
+    }
+    return QString();
 }
 
 } // namespace constant_boxes

@@ -33,14 +33,24 @@ struct Rows
     int label_point_size = 0;  // 0 keeps the dialog's font
 };
 
-// Builds one label and one box per row of `table`, in its order, each box
-// with its row's precision, range, step and default value; returns the boxes.
+// Builds one label, one number box and its range's label per row of
+// `table`, in its order, each box with its row's range, step and default
+// value; returns the boxes.
 QList<QDoubleSpinBox *> build(const Rows &rows, const std::vector<constants::Constant> &table);
 
-// Gives `box` the precision and range of `range`.
+// Gives `box` the range of `range` (a plain spin box its precision too); a
+// number box shows the range in its tooltip.
 void configure(QDoubleSpinBox *box, const value_ranges::Range &range);
 
-// The boxes' values as the model takes a dialog's constants.
+// The boxes' values as the model takes a dialog's constants: the numbers typed.
 std::vector<double> values(const QList<QDoubleSpinBox *> &boxes);
+
+// Shows `values` (a dialog's constants, in the table's order) in the boxes.
+void show(const QList<QDoubleSpinBox *> &boxes, const std::vector<double> &values);
+
+// Why the first of `boxes` (built from `table`) whose number the model
+// would refuse cannot be taken: not a number, out of its row's range (named),
+// or 0 where the design divides by it. Empty when every box can.
+QString refusal(const QList<QDoubleSpinBox *> &boxes, const std::vector<constants::Constant> &table);
 
 } // namespace constant_boxes

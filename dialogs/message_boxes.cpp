@@ -1,22 +1,28 @@
 #include "dialogs/message_boxes.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace {
+
+// The informative label guesses its format on its own; a name in a
+// reason must never be read as markup.
+void setDetails(QMessageBox &box, const QString &details)
+{
+    box.setInformativeText(details);
+    if (auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel")))
+        label->setTextFormat(Qt::PlainText);
+}
 
 void showBox(QWidget *parent, QMessageBox::Icon icon, const QString &title, const QString &text,
              const QString &details = QString())
 {
     QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);
-    if (!details.isEmpty()) {
-        box.setInformativeText(details);
-        // The informative label guesses its format on its own; a name in a
-        // reason must never be read as markup.
-        if (auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel")))
-            label->setTextFormat(Qt::PlainText);
-    }
+    if (!details.isEmpty())
+        setDetails(box, details);
     box.exec();
 }
 
@@ -45,4 +51,16 @@ bool askYesNo(QWidget *parent, const QString &title, const QString &text)
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
+}
+
+bool askRemoveAll(QWidget *parent, const QString &title, const QString &text,
+                  const QString &details)
+{
+    QMessageBox box(QMessageBox::Warning, title, text,
+                    QMessageBox::YesToAll | QMessageBox::Cancel, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.button(QMessageBox::YesToAll)->setText(QCoreApplication::translate("message_boxes", "Remove all"));
+    box.setDefaultButton(QMessageBox::Cancel);
+    setDetails(box, details);
+    return box.exec() == QMessageBox::YesToAll;
 }

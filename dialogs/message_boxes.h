@@ -14,3 +14,9 @@ void showWarning(QWidget *parent, const QString &title, const QString &text,
 
 // A question with Yes and No buttons, No the default; true when Yes was chosen.
 bool askYesNo(QWidget *parent, const QString &title, const QString &text);
+
+// Asks whether to remove something with everything listed in `details`
+// (what depends on it): "Remove all" or Cancel, Cancel the default; true
+// when "Remove all" was chosen. That button is the box's YesToAll.
+bool askRemoveAll(QWidget *parent, const QString &title, const QString &text,
+                  const QString &details);

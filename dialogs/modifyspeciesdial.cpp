@@ -7,14 +7,16 @@
 
 modifySpeciesDial::modifySpeciesDial(QWidget *parent, const QString &name,
                                      const QString &initial_value)
-    : QDialog(parent), ui(std::make_unique<Ui::modifySpeciesDial>())
+    : QDialog(parent), ui(std::make_unique<Ui::modifySpeciesDial>()), original_name(narrow(name))
 {
     ui->setupUi(this);
     ui->nameToModify->setText(name);
     constant_boxes::configure(ui->doubleSpinBox, value_ranges::kInitialValue);
+    ui->doubleSpinBox->setShownName(tr("Initial value"));
     // A text that is not a number reads as 0; the spin box clamps the rest.
-    ui->doubleSpinBox->setValue(double(initial_value.toFloat()));
-    // The name says which species changes; only the value is edited.
+    ui->doubleSpinBox->setValue(constants::dialogValue(initial_value.toFloat()));
+    // Typing a new name renames the species; every reaction follows it.
+    ui->nameToModify->setToolTip(tr("Type a new name to rename the species"));
     ui->doubleSpinBox->setFocus();
 }
 
@@ -23,10 +25,13 @@ modifySpeciesDial::~modifySpeciesDial() = default;
 void modifySpeciesDial::on_modifyButton_clicked()
 {
     const string name = narrow(ui->nameToModify->text());
-    const float initial_value = float(ui->doubleSpinBox->value());
-    if (!speciesNameAccepted(this, name))
+    if (!speciesNameAccepted(this, name) || !initialValueAccepted(this, ui->doubleSpinBox))
         return;
-    emit modifySpeciesRequestFromDia(name, initial_value);
+    const float initial_value = float(ui->doubleSpinBox->exactValue());
+    if (name == original_name)
+        emit modifySpeciesRequestFromDia(name, initial_value);
+    else
+        emit renameSpeciesRequestFromDia(original_name, name, initial_value);
     close();
 }
 

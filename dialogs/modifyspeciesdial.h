@@ -11,8 +11,7 @@ namespace Ui {
 class modifySpeciesDial;
 }
 
-// Shows a species' name, read-only, and its initial value so that the value
-// can be changed.
+// Shows a species' name and initial value so that either can be changed.
 class modifySpeciesDial : public QDialog
 {
     Q_OBJECT
@@ -22,7 +21,10 @@ public:
     ~modifySpeciesDial() override;
 
 signals:
+    // The name was kept.
     void modifySpeciesRequestFromDia(string name, float initial_value);
+    // The name was changed: the species is renamed and takes the value.
+    void renameSpeciesRequestFromDia(string old_name, string new_name, float initial_value);
 
 private slots:
     void on_modifyButton_clicked();
@@ -30,4 +32,5 @@ private slots:
 
 private:
     std::unique_ptr<Ui::modifySpeciesDial> ui;
+    const string original_name;
 };

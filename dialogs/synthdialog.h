@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dialogs/request_check.h"
 #include "model/reaction_request.h"
 
 #include <QDialog>
@@ -8,8 +9,10 @@
 #include <QStringList>
 
 #include <memory>
+#include <utility>
 
 class QDoubleSpinBox;
+struct Reaction;
 
 namespace Ui {
 class synthDialog;
@@ -24,6 +27,12 @@ class synthDialog : public QDialog
 public:
     explicit synthDialog(const QStringList &species, QWidget *parent = nullptr);
     ~synthDialog() override;
+
+    // Shows a stored reaction, to be edited: its name, species and constants.
+    void fillFrom(const Reaction &reaction);
+    // The model's word on the request before it goes; the dialog stays open
+    // with the reason when it refuses.
+    void setRequestCheck(RequestCheck check) { request_check = std::move(check); }
 
 signals:
     // A synthesis, its constants in the order of constants::synthesis().
@@ -43,4 +52,9 @@ private:
     std::unique_ptr<Ui::synthDialog> ui;
     // In the order of constants::synthesis().
     QList<QDoubleSpinBox *> rate_boxes;
+    RequestCheck request_check;
+    // The species of the reaction shown, in their stored order, by role.
+    QStringList stored_activators;
+    QStringList stored_repressors;
+    QStringList stored_microRNA;
 };

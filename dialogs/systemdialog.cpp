@@ -4,11 +4,14 @@
 #include "dialogs/message_boxes.h"
 #include "dialogs/program_icon.h"
 #include "dialogs/tree_lists.h"
+#include "dialogs/number_box.h"
 #include "ui_systemdialog.h"
 
 #include <QBoxLayout>
 #include <QPushButton>
-#include <QDebug>
+
+#include <tuple>
+
 
 namespace {
 
@@ -19,6 +22,9 @@ const char *const kNoReaction =
 const char *const kNoName = QT_TRANSLATE_NOOP("systemDialog", "Please specify a name for the system.");
 const char *const kStepNotSmaller = QT_TRANSLATE_NOOP(
     "systemDialog", "The step time must be smaller than the simulation time.");
+
+const char *const kSimulationTimeName = QT_TRANSLATE_NOOP("systemDialog", "The simulation time");
+const char *const kStepTimeName = QT_TRANSLATE_NOOP("systemDialog", "The step time");
 
 // The confirm step refuses with a warning over the dialog, which stays open.
 void refuse(QWidget *dialog, const char *text)
@@ -32,9 +38,7 @@ void dropUnneeded(QTreeWidget *list, const QStringList &snapshot, const QStringL
     for (const QString &name : snapshot) {
         if (needed.contains(name))
             continue;
-        qDebug().noquote() << QStringLiteral("a enlever:") + name;
         const int index = tree_lists::names(list).indexOf(name);
-        qDebug().noquote() << QStringLiteral("index:") + QString::number(index);
         delete list->takeTopLevelItem(index);
         list->sortItems(0, Qt::AscendingOrder);
     }
@@ -58,6 +62,15 @@ systemDialog::systemDialog(QWidget *parent)
     ui->stepSimBox->setValue(value_ranges::kDefaultStepTime);
     constant_boxes::configure(ui->endSimBox, value_ranges::kSimulationTime);
     ui->endSimBox->setValue(value_ranges::kDefaultSimulationTime);
+    ui->endSimBox->setShownName(tr(kSimulationTimeName));
+    ui->stepSimBox->setShownName(tr(kStepTimeName));
+    // Room for the longest time with its unit beside the arrows.
+    for (NumberBox *box : {ui->endSimBox, ui->stepSimBox})
+        box->setMinimumWidth(box->fontMetrics().horizontalAdvance(
+                                 box->textFromValue(box->maximum()) + box->suffix())
+                             + 30);
+    // Only a remembered system can be removed.
+    ui->button_remove_system->setEnabled(false);
     addNgspiceButton();
 }
 
@@ -65,6 +78,8 @@ systemDialog::systemDialog(QWidget *parent)
 void systemDialog::addNgspiceButton()
 {
     auto *button = new QPushButton(tr("Simulate with ngspice"), this);
+    // Enter belongs to the dialog's default button alone.
+    button->setAutoDefault(false);
     button->setObjectName(QStringLiteral("button_simulate_ngspice"));
     button->setToolTip(tr("Simulate the system, then run its SPICE circuit in ngspice and "
                           "draw both, without writing any file"));
@@ -89,6 +104,26 @@ systemDialog::systemDialog(const QList<ReactionChoice> &reactions, QWidget *pare
 }
 
 systemDialog::~systemDialog() = default;
+
+void systemDialog::fillFrom(const SystemRequest &request)
+{
+    stored_name = request.name;
+    setWindowTitle(tr("System %1").arg(widen(request.name)));
+    ui->system_name->setText(widen(request.name));
+    QStringList reactions;
+    for (const string &name : request.reactions)
+        reactions << widen(name);
+    tree_lists::moveRowsNamed(ui->list_reactions_available, ui->list_reactions_in_system,
+                              reactions);
+    updateSpeciesLists();
+    QStringList driven;
+    for (const string &name : request.driven)
+        driven << widen(name);
+    tree_lists::moveRowsNamed(ui->list_constant_species, ui->list_variable_species, driven);
+    ui->endSimBox->setValue(request.simulation_time);
+    ui->stepSimBox->setValue(request.step_time);
+    ui->button_remove_system->setEnabled(true);
+}
 
 void systemDialog::on_button_add_clicked()
 {
@@ -144,8 +179,8 @@ bool systemDialog::collectRequest(SystemRequest &request)
     request.name = narrow(ui->system_name->text());
     request.reactions = narrowAll(tree_lists::names(ui->list_reactions_in_system));
     request.driven = narrowAll(tree_lists::names(ui->list_variable_species));
-    request.step_time = ui->stepSimBox->value();
-    request.simulation_time = ui->endSimBox->value();
+    request.step_time = ui->stepSimBox->exactValue();
+    request.simulation_time = ui->endSimBox->exactValue();
 
     if (request.reactions.empty()) {
         refuse(this, kNoReaction);
@@ -155,6 +190,19 @@ bool systemDialog::collectRequest(SystemRequest &request)
         refuse(this, kNoName);
         return false;
     }
+    for (const NumberBox *box : {ui->endSimBox, ui->stepSimBox})
+        if (const QString problem = box->numberProblem(); !problem.isEmpty()) {
+            showWarning(this, tr(kSystemError), problem);
+            return false;
+        }
+    for (const auto &[time, range, what] :
+         {std::tuple{request.simulation_time, value_ranges::kSimulationTime, kSimulationTimeName},
+          std::tuple{request.step_time, value_ranges::kStepTime, kStepTimeName}})
+        if (const string problem = value_ranges::rangeProblem(narrow(tr(what)), time, range);
+            !problem.empty()) {
+            showWarning(this, tr(kSystemError), widen(problem) + QLatin1Char('.'));
+            return false;
+        }
     if (request.step_time >= request.simulation_time) {
         refuse(this, kStepNotSmaller);
         return false;
@@ -171,14 +219,29 @@ void systemDialog::on_button_create_system_clicked()
     close();
 }
 
-// The dialog closes as for Create: it is modal, and the plot window that
-// opens must take input.
+// The dialog stays open with what was typed, for the next round of
+// simulate and adjust; the window gives the plot a place that takes input.
 void systemDialog::on_button_simulate_system_clicked()
 {
     SystemRequest request;
     if (!collectRequest(request))
         return;
     emit simulateSystemRequestFromDia(request);
+}
+
+void systemDialog::on_button_export_system_clicked()
+{
+    SystemRequest request;
+    if (!collectRequest(request))
+        return;
+    emit exportSystemRequestFromDia(request);
+}
+
+void systemDialog::on_button_remove_system_clicked()
+{
+    if (stored_name.empty())
+        return;
+    emit removeSystemRequestFromDia(stored_name);
     close();
 }
 

@@ -36,12 +36,21 @@ public:
     explicit systemDialog(const QList<ReactionChoice> &reactions, QWidget *parent = nullptr);
     ~systemDialog() override;
 
+    // Shows a system the model remembers, to be edited, created again,
+    // simulated, exported or removed.
+    void fillFrom(const SystemRequest &request);
+
 signals:
     void createSystemRequestFromDia(SystemRequest request);
-    // The same request, to be simulated rather than written.
+    // The same request, to be simulated rather than written; the dialog stays
+    // open with what was typed.
     void simulateSystemRequestFromDia(SystemRequest request);
     // The same request, to be simulated by the preview and by ngspice.
     void simulateWithNgspiceRequestFromDia(SystemRequest request);
+    // The same request, to be written as an SBML document.
+    void exportSystemRequestFromDia(SystemRequest request);
+    // The system the dialog was filled from, to be forgotten by the model.
+    void removeSystemRequestFromDia(string name);
 
 private slots:
     void on_button_add_clicked();
@@ -51,6 +60,8 @@ private slots:
     void on_button_create_system_clicked();
     void on_button_simulate_system_clicked();
     void on_button_cancel_clicked();
+    void on_button_export_system_clicked();
+    void on_button_remove_system_clicked();
 
 private:
     void addNgspiceButton();
@@ -66,4 +77,6 @@ private:
     std::unique_ptr<Ui::systemDialog> ui;
     // Each offered reaction's input species, by reaction name.
     QHash<QString, QStringList> inputs_of;
+    // The remembered system the dialog was filled from; empty for a new one.
+    string stored_name;
 };

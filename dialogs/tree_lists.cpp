@@ -56,4 +56,30 @@ bool moveCurrentRow(QTreeWidget *from, QTreeWidget *to)
     return true;
 }
 
+void moveRowsNamed(QTreeWidget *from, QTreeWidget *to, const QStringList &names)
+{
+    for (const QString &name : names) {
+        const QList<QTreeWidgetItem *> rows =
+            from->findItems(name, Qt::MatchExactly | Qt::MatchCaseSensitive, 0);
+        if (rows.isEmpty())
+            continue;
+        appendRow(to, rowTexts(rows.first()));
+        delete from->takeTopLevelItem(from->indexOfTopLevelItem(rows.first()));
+    }
+    from->sortItems(0, Qt::AscendingOrder);
+    to->sortItems(0, Qt::AscendingOrder);
+}
+
+QStringList inOrderOf(const QStringList &names, const QStringList &order)
+{
+    QStringList ordered;
+    for (const QString &name : order)
+        if (names.contains(name))
+            ordered << name;
+    for (const QString &name : names)
+        if (!ordered.contains(name))
+            ordered << name;
+    return ordered;
+}
+
 } // namespace tree_lists

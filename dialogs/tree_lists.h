@@ -32,4 +32,12 @@ void appendRow(QTreeWidget *list, const QStringList &texts);
 // and the answer is false.
 bool moveCurrentRow(QTreeWidget *from, QTreeWidget *to);
 
+// Moves the rows of these names, where `from` has them, to `to`, then sorts
+// both lists ascending by name.
+void moveRowsNamed(QTreeWidget *from, QTreeWidget *to, const QStringList &names);
+
+// `names` with those that `order` holds first, in its order, then the rest
+// as they come: a list sorted for display gives back a stored order.
+QStringList inOrderOf(const QStringList &names, const QStringList &order);
+
 } // namespace tree_lists

@@ -128,15 +128,16 @@ void TestComplexDialog::constantsStartAtDefaultsInRange()
 
     auto *spin = dialog->findChild<QDoubleSpinBox *>(box);
     QCOMPARE(spin->value(), initial);
-    QCOMPARE(spin->decimals(), 3);
     spin->setValue(maximum + 5);
     QCOMPARE(spin->value(), maximum);
     spin->setValue(-1);
     QCOMPARE(spin->value(), 0.0);
+    // Small rates are kept whole, not rounded to a few decimals.
     spin->setValue(0.0004);
-    QCOMPARE(spin->value(), 0.0);
-    spin->setValue(0.0006);
-    QCOMPARE(spin->value(), 0.001);
+    QCOMPARE(spin->value(), 0.0004);
+    QCOMPARE(spin->text(), QString("0.0004"));
+    spin->setValue(0.00061);
+    QCOMPARE(spin->value(), 0.00061);
 }
 
 void TestComplexDialog::confirmChecks_data()

@@ -106,8 +106,14 @@ void TestDialogRanges::boxFollowsTable()
     QVERIFY2(spin, qPrintable(box));
     QCOMPARE(spin->minimum(), expected.minimum);
     QCOMPARE(spin->maximum(), expected.maximum);
-    QCOMPARE(spin->decimals(), expected.decimals);
     QCOMPARE(spin->value(), expected.start);
+    // The range is shown beside the box, and no digit of it is lost.
+    const auto *range = dialog->findChild<QLabel *>(box + "_range");
+    QVERIFY2(range, qPrintable(box));
+    const QStringList words = range->text().split(' ');
+    QCOMPARE(words.size(), 4);
+    QCOMPARE(words[1].toDouble(), expected.minimum);
+    QCOMPARE(words[3].toDouble(), expected.maximum);
 }
 
 namespace {
@@ -188,7 +194,11 @@ void TestDialogRanges::constantRowIsLabelledBox()
     QCOMPARE(naming.size(), 1);
     QCOMPARE(naming.first()->text(), label);
 
-    auto *grid = qobject_cast<QGridLayout *>(spin->parentWidget()->layout());
+    // The grid that places the box, among the dialog's nested layouts.
+    QGridLayout *grid = nullptr;
+    for (QGridLayout *candidate : dialog->findChildren<QGridLayout *>())
+        if (candidate->indexOf(spin) >= 0)
+            grid = candidate;
     QVERIFY(grid);
     int box_row = -1, box_column = -1, label_row = -2, label_column = -2, row_span = 0,
         column_span = 0;

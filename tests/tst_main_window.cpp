@@ -53,7 +53,8 @@ private slots:
     void refusedRequestsWarn_data();
     void refusedRequestsWarn();
     void modifySpecies();
-    void modifyNameCannotBeChanged();
+    void modifyNameRenames_data();
+    void modifyNameRenames();
     void removeUsedSpeciesAsks_data();
     void removeUsedSpeciesAsks();
     void missingPatternFilesWarn();
@@ -191,14 +192,15 @@ void TestMainWindow::form()
 {
     // Without a file, the title is the program's name with the unsaved mark.
     QCOMPARE(window->windowTitle(), QString("Tolvane[*]"));
-    // The lists, and the diagram beside them.
-    QCOMPARE(window->minimumSize(), QSize(900 + 520, 350));
-    QCOMPARE(window->maximumSize(), QSize(900 + 520, 350));
+    // The window grows and shrinks with its layout.
+    QVERIFY(window->minimumWidth() < 900);
+    QVERIFY(window->maximumWidth() > 2000);
     QVERIFY(!window->windowIcon().isNull());
 
     const QList<std::pair<QTreeWidget *, QStringList>> lists{
         {speciesList(), {"Name", "Initial Value"}},
-        {reactionsList(), {"Name", "Type", "Input Species", "Output Species"}}};
+        {reactionsList(), {"Name", "Type", "Input Species", "Output Species"}},
+        {widget<QTreeWidget>("Systems_list"), {"Name", "Reactions"}}};
     for (const auto &[list, headers] : lists) {
         QStringList shown;
         for (int column = 0; column < list->columnCount(); ++column)
@@ -215,17 +217,20 @@ void TestMainWindow::form()
     QCOMPARE(widget<QPushButton>("modify_species")->text(), QString("Modify"));
     QCOMPARE(widget<QPushButton>("add_reactions")->text(), QString("Add..."));
     QCOMPARE(widget<QPushButton>("remove_reactions")->text(), QString("Remove"));
+    QCOMPARE(widget<QPushButton>("edit_reaction")->text(), QString("Edit..."));
+    QCOMPARE(widget<QPushButton>("open_system")->text(), QString("Open..."));
+    QCOMPARE(widget<QPushButton>("remove_system")->text(), QString("Remove"));
+    // "Create a system" takes the focus and reacts to the keyboard.
+    QCOMPARE(widget<QCommandLinkButton>("commandLinkButton")->focusPolicy(), Qt::StrongFocus);
     QCOMPARE(widget<QCommandLinkButton>("commandLinkButton")->text(), QString("Create a system"));
 }
 
 void TestMainWindow::speciesRowsSortedByName()
 {
     addSpecies("TetR", 1);
-    expectBox(QMessageBox::Information, "Species added",
-              "The species TetR has been added successfully");
+    expectDone("Species TetR added");
     addSpecies("LacI", 2);
-    expectBox(QMessageBox::Information, "Species added",
-              "The species LacI has been added successfully");
+    expectDone("Species LacI added");
 
     QCOMPARE(rows(speciesList()), QStringList({"LacI|2", "TetR|1"}));
     QCOMPARE(storedSpecies(), QStringList({"TetR|1", "LacI|2"}));
@@ -354,38 +359,55 @@ void TestMainWindow::modifySpecies()
     click("modify_species");
 
     QCOMPARE(shown_name, QString("Gfp"));
-    QCOMPARE(shown_value, QString("1.00"));
-    expectBox(QMessageBox::Information, "Species modified",
-              "The species Gfp has been modified successfully");
+    QCOMPARE(shown_value, QString("1"));
+    expectDone("Species Gfp modified");
     // Put back where the current order, by value, places it.
     QCOMPARE(rows(speciesList()), QStringList({"LacI|2", "Gfp|3.5"}));
     QCOMPARE(speciesList()->currentItem()->text(0), QString("Gfp"));
     QCOMPARE(storedSpecies(), QStringList({"Gfp|3.5", "LacI|2"}));
 }
 
-// The name in the modify dialog is read-only: typing another species' name
-// there changes nothing, and the species the dialog came from is modified.
-void TestMainWindow::modifyNameCannotBeChanged()
+void TestMainWindow::modifyNameRenames_data()
 {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("stored");
+    QTest::addColumn<QString>("status"); // empty: refused with a warning
+
+    QTest::newRow("a new name") << "Yfp" << QStringList({"Yfp|7", "LacI|2"})
+                                << "Species Yfp modified";
+    QTest::newRow("another species' name") << "LacI" << QStringList({"Gfp|1", "LacI|2"}) << "";
+}
+
+// Typing a new name in the modify dialog renames the species and gives it
+// the value, as one edit; the name of another species is refused.
+void TestMainWindow::modifyNameRenames()
+{
+    QFETCH(QString, typed);
+    QFETCH(QStringList, stored);
+    QFETCH(QString, status);
     addSpecies("Gfp", 1);
     addSpecies("LacI", 2);
     driver->takeBoxes();
     select(speciesList(), "Gfp");
 
-    driver->then<modifySpeciesDial>([](modifySpeciesDial &dialog) {
+    driver->then<modifySpeciesDial>([typed](modifySpeciesDial &dialog) {
         auto *name = dialog.findChild<QLineEdit *>("nameToModify");
         name->selectAll();
         QTest::keyClick(name, Qt::Key_Backspace);
-        QTest::keyClicks(name, "LacI");
+        QTest::keyClicks(name, typed);
         dialog.findChild<QDoubleSpinBox *>("doubleSpinBox")->setValue(7);
         QTest::mouseClick(dialog.findChild<QPushButton *>("modifyButton"), Qt::LeftButton);
     });
     click("modify_species");
 
-    expectBox(QMessageBox::Information, "Species modified",
-              "The species Gfp has been modified successfully");
-    QCOMPARE(storedSpecies(), QStringList({"Gfp|7", "LacI|2"}));
-    QCOMPARE(rows(speciesList()), QStringList({"Gfp|7", "LacI|2"}));
+    if (status.isEmpty()) {
+        const QList<ModalDriver::Box> boxes = driver->takeBoxes();
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].icon, QMessageBox::Warning);
+    } else {
+        expectDone(status);
+    }
+    QCOMPARE(storedSpecies(), stored);
 }
 
 void TestMainWindow::removeUsedSpeciesAsks_data()
@@ -403,7 +425,7 @@ void TestMainWindow::removeUsedSpeciesAsks_data()
 }
 
 // Asked whether to remove a species that stored reactions name, the user
-// reads those reactions; "No" sends nothing. The reaction rows stay either way.
+// reads those reactions; Cancel sends nothing, "Remove all" takes them along.
 void TestMainWindow::removeUsedSpeciesAsks()
 {
     QFETCH(QString, removed);
@@ -422,25 +444,29 @@ void TestMainWindow::removeUsedSpeciesAsks()
     select(speciesList(), removed);
 
     if (!usedBy.isEmpty())
-        driver->answerNextBoxWith(yes ? QMessageBox::Yes : QMessageBox::No);
+        driver->answerNextBoxWith(yes ? QMessageBox::YesToAll : QMessageBox::Cancel);
     click("remove_species");
 
     QList<ModalDriver::Box> boxes = driver->takeBoxes();
     if (!usedBy.isEmpty()) {
         QVERIFY(!boxes.isEmpty());
         const ModalDriver::Box question = boxes.takeFirst();
-        QCOMPARE(question.icon, QMessageBox::Question);
-        QCOMPARE(question.title, QString("Remove species"));
-        QCOMPARE(question.text, QString("The species %1 is used by these reactions: %2.\n"
-                                        "Remove it anyway?")
-                                    .arg(removed, usedBy));
-        QCOMPARE(question.buttons, QMessageBox::Yes | QMessageBox::No);
+        QCOMPARE(question.icon, QMessageBox::Warning);
+        QCOMPARE(question.title, QString("Remove with dependants"));
+        QCOMPARE(question.text,
+                 QString("Removing %1 also removes everything that uses it:").arg(removed));
+        QCOMPARE(question.informative, QString("Reactions: %1").arg(usedBy));
+        QCOMPARE(question.buttons, QMessageBox::YesToAll | QMessageBox::Cancel);
         QCOMPARE(question.parentClass, QString("MainWindow"));
     }
-    QCOMPARE(boxes.size(), yes ? 1 : 0);
+    QVERIFY(boxes.isEmpty());
     QCOMPARE(storedSpecies().join(' ').contains(removed + '|'), !yes);
     QCOMPARE(tree_lists::names(speciesList()).contains(removed), !yes);
-    QCOMPARE(rows(reactionsList()), reaction_rows);
+    // The reactions that used it went with it.
+    for (const QString &user : usedBy.split(", ", Qt::SkipEmptyParts))
+        QCOMPARE(tree_lists::names(reactionsList()).contains(user), !yes);
+    if (usedBy.isEmpty() || !yes)
+        QCOMPARE(rows(reactionsList()), reaction_rows);
 }
 
 // Started without pattern files, the window names the places it looked in.
@@ -624,15 +650,14 @@ void TestMainWindow::reactionRows()
         addSpecies(name, 1);
     driver->takeBoxes();
 
-    // Each kind sends as many constants as its dialog has.
+    // Each kind sends as many constants as its dialog has (nr is negative).
     const QList<float> constants = type == SynthesisType
                                        ? QList<float>{0.1f, 0.1f, 0.1f, -0.1f, 0.1f, 0.1f, 0.1f, 0.1f}
                                        : QList<float>(2, 0.1f);
     emit window->contract().addReactionRequestFromUi(
         reactionRequest("R1", type, speciesin, "Cro", speciesoptional, constants, {"Mir"}));
 
-    expectBox(QMessageBox::Information, "Reaction added",
-              "The Reaction R1 has been added successfully");
+    expectDone("Reaction R1 added");
     QCOMPARE(rows(reactionsList()), QStringList(row));
 }
 
@@ -649,8 +674,7 @@ void TestMainWindow::removeReaction()
 
     click("remove_reactions");
 
-    expectBox(QMessageBox::Information, "Reaction removed",
-              "The reaction Bind has been removed successfully");
+    expectDone("Reaction Bind removed");
     QCOMPARE(rows(reactionsList()), QStringList("Alpha|Complexation|Gfp|Cro"));
     QCOMPARE(int(manager->reactionStore().size()), 1);
 }
@@ -662,8 +686,9 @@ void TestMainWindow::systemCreationBoxes_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("created") << true << int(QMessageBox::Information) << "System creation"
-                             << "The system Toggle.vhd has been created successfully";
+    // Done, it goes to the status bar, naming the folder.
+    QTest::newRow("created") << true << int(QMessageBox::NoIcon) << ""
+                             << "System Toggle created in generated_files";
     QTest::newRow("failed") << false << int(QMessageBox::Warning) << "Creation Error"
                             << "The system has not been created";
 }
@@ -675,9 +700,14 @@ void TestMainWindow::systemCreationBoxes()
     QFETCH(QString, title);
     QFETCH(QString, text);
 
+    if (created)
+        emit window->contract().systemFolder("generated_files");
     emit window->contract().systemCreationResult(created, "Toggle");
 
-    expectBox(QMessageBox::Icon(icon), title, text);
+    if (created)
+        expectDone(text);
+    else
+        expectBox(QMessageBox::Icon(icon), title, text);
 }
 
 // The model's reason reaches the box as its informative text and the
@@ -733,7 +763,7 @@ void TestMainWindow::dialogsDoNotPileUp()
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
-    QCOMPARE(driver->takeBoxes().size(), 2); // added, then the empty name
+    QCOMPARE(driver->takeBoxes().size(), 1); // the empty name; "added" is in the status bar
     QCOMPARE(leftTopLevelWidgets(), QStringList());
 }
 

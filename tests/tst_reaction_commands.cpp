@@ -178,8 +178,7 @@ void TestReactionCommands::complexationThroughItsDialog()
     QCOMPARE(request.at(5).value<QList<float>>(), QList<float>({2.5f, 0.01f}));
     QVERIFY(request.at(6).toStringList().isEmpty());
 
-    driver->expectOneBox(QMessageBox::Information, "Reaction added",
-                 "The Reaction Bind has been added successfully", "MainWindow");
+    expectDone("Reaction Bind added");
     QCOMPARE(reactionRows(), QStringList("Bind|Complexation|LacI TetR|Gfp"));
     QCOMPARE(int(manager->reactionStore().size()), 1);
     // The record keeps the decimals typed, not the floats' binary rounding.
@@ -217,8 +216,7 @@ void TestReactionCommands::synthesisThroughItsDialog()
              QList<float>({0.2f, 0.02f, 3.0f, -2.0f, 0.1f, 0.1f, 0.1f, 0.1f}));
     QCOMPARE(request.at(6).toStringList(), QStringList({"Mir1"}));
 
-    driver->expectOneBox(QMessageBox::Information, "Reaction added",
-                 "The Reaction MakeGfp has been added successfully", "MainWindow");
+    expectDone("Reaction MakeGfp added");
     QCOMPARE(reactionRows(), QStringList("MakeGfp|Synthesis|Act: Cro LacI Rep: TetR|Gfp"));
     const Reaction &stored = manager->reactionStore().front();
     QCOMPARE(stored.type, SynthesisType);
@@ -232,7 +230,8 @@ void TestReactionCommands::systemDialogGetsEveryReactionRow()
     for (const char *species : {"LacI", "TetR", "Gfp", "Cro", "GfpCro"})
         addSpecies(species);
     emit window->contract().addReactionRequestFromUi(reactionRequest(
-        "MakeGfp", SynthesisType, {"LacI"}, "Gfp", {"TetR"}, QList<float>{0.1f, 0.1f, 0.1f, -0.1f, 0.1f, 0.1f, 0.1f, 0.1f}, {}));
+        "MakeGfp", SynthesisType, {"LacI"}, "Gfp", {"TetR"},
+        {0.1f, 0.1f, 0.1f, -0.1f, 0.1f, 0.1f, 0.1f, 0.1f}, {}));
     emit window->contract().addReactionRequestFromUi(
         reactionRequest("Bind", ComplexationType, {"Gfp", "Cro"}, "GfpCro", {}, {}, {}));
     driver->takeBoxes();
@@ -290,7 +289,8 @@ void TestReactionCommands::systemRequestThroughItsDialog()
     for (const char *species : {"LacI", "TetR", "Gfp"})
         addSpecies(species);
     emit window->contract().addReactionRequestFromUi(reactionRequest(
-        "MakeGfp", SynthesisType, {"LacI"}, "Gfp", {"TetR"}, QList<float>{0.1f, 0.1f, 0.1f, -0.1f, 0.1f, 0.1f, 0.1f, 0.1f}, {}));
+        "MakeGfp", SynthesisType, {"LacI"}, "Gfp", {"TetR"},
+        {0.1f, 0.1f, 0.1f, -0.1f, 0.1f, 0.1f, 0.1f, 0.1f}, {}));
     driver->takeBoxes();
     QSignalSpy requests(&window->contract(), &WindowContract::createSystemRequestFromUi);
 

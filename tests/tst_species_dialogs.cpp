@@ -50,6 +50,7 @@ struct OpenDialog
     QPushButton *confirm = nullptr;
     QPushButton *close = nullptr;
     QList<std::pair<string, float>> requests;
+    string renamed_from;
 
     OpenDialog(Kind kind, const QString &name_text = "LacI", const QString &value_text = "1")
     {
@@ -62,6 +63,12 @@ struct OpenDialog
             auto modify = std::make_unique<modifySpeciesDial>(nullptr, name_text, value_text);
             QObject::connect(modify.get(), &modifySpeciesDial::modifySpeciesRequestFromDia,
                              record);
+            // A new name typed: the species it was opened for takes it.
+            QObject::connect(modify.get(), &modifySpeciesDial::renameSpeciesRequestFromDia,
+                             [this](string old_name, string n, float v) {
+                                 renamed_from = old_name;
+                                 requests.append({n, v});
+                             });
             dialog = std::move(modify);
         }
         const bool add = kind == Kind::Add;
@@ -99,7 +106,7 @@ void TestSpeciesDialogs::forms_data()
     QTest::addColumn<QString>("confirmText");
     QTest::addColumn<double>("step");
     QTest::addColumn<bool>("hasIcon");
-    QTest::addColumn<bool>("nameEditable"); // and focused; else the value is
+    QTest::addColumn<bool>("nameFocused"); // else the value is
 
     QTest::newRow("add") << Kind::Add << "Add Species..." << QSize(300, 200) << "Add" << 1.0
                          << true << true;
@@ -115,7 +122,7 @@ void TestSpeciesDialogs::forms()
     QFETCH(QString, confirmText);
     QFETCH(double, step);
     QFETCH(bool, hasIcon);
-    QFETCH(bool, nameEditable);
+    QFETCH(bool, nameFocused);
     OpenDialog open(kind);
 
     QCOMPARE(open.dialog->windowTitle(), title);
@@ -124,12 +131,12 @@ void TestSpeciesDialogs::forms()
     QCOMPARE(open.close->text(), QString("Close"));
     QCOMPARE(open.value->minimum(), 0.0);
     QCOMPARE(open.value->maximum(), 1e6);
-    QCOMPARE(open.value->decimals(), 2);
     QCOMPARE(open.value->singleStep(), step);
     QCOMPARE(!open.dialog->windowIcon().isNull(), hasIcon);
-    QCOMPARE(open.name->isReadOnly(), !nameEditable);
+    // Both names can be typed in: the modify dialog's renames the species.
+    QVERIFY(!open.name->isReadOnly());
     QCOMPARE(open.dialog->focusWidget(),
-             nameEditable ? static_cast<QWidget *>(open.name) : open.value);
+             nameFocused ? static_cast<QWidget *>(open.name) : open.value);
 }
 
 void TestSpeciesDialogs::confirmEmitsAndCloses_data()
@@ -143,10 +150,10 @@ void TestSpeciesDialogs::confirmEmitsAndCloses_data()
     // The value travels as the float nearest to the spin box's double.
     QTest::newRow("add tenth") << Kind::Add << "LacI" << 0.1 << QByteArray("LacI");
     QTest::newRow("add top of range") << Kind::Add << "x" << 1e6 << QByteArray("x");
-    // The modify dialog's name is read-only: typing another species' name
-    // there still modifies the species it was opened for.
+    QTest::newRow("add, many digits") << Kind::Add << "x" << 0.000123 << QByteArray("x");
+    // Another name typed in the modify dialog renames LacI to it.
     QTest::newRow("modify, other name typed") << Kind::Modify << "TetR" << 2.5
-                                              << QByteArray("LacI");
+                                              << QByteArray("TetR");
     QTest::newRow("modify") << Kind::Modify << "LacI" << 0.0 << QByteArray("LacI");
 }
 
@@ -166,6 +173,7 @@ void TestSpeciesDialogs::confirmEmitsAndCloses()
     QCOMPARE(open.requests.size(), 1);
     QCOMPARE(open.requests[0].first, name.toStdString());
     QCOMPARE(open.requests[0].second, float(value));
+    QCOMPARE(open.renamed_from, string(kind == Kind::Modify && typed != "LacI" ? "LacI" : ""));
     QVERIFY(!open.dialog->isVisible());
     QVERIFY(driver.takeBoxes().isEmpty());
 }
@@ -244,11 +252,13 @@ void TestSpeciesDialogs::modifyShowsValueText_data()
     QTest::addColumn<double>("shown");
     QTest::addColumn<QString>("spinText");
 
-    QTest::newRow("in range") << "0.5" << 0.5 << "0.50";
-    QTest::newRow("list text of a tenth") << "0.1" << 0.1 << "0.10";
-    QTest::newRow("above range") << "2000000" << 1e6 << "1000000.00";
-    QTest::newRow("below range") << "-2" << 0.0 << "0.00";
-    QTest::newRow("not a number") << "abc" << 0.0 << "0.00";
+    // The box shows the number whole, in its shortest form.
+    QTest::newRow("in range") << "0.5" << 0.5 << "0.5";
+    QTest::newRow("list text of a tenth") << "0.1" << 0.1 << "0.1";
+    QTest::newRow("small") << "0.00075" << 0.00075 << "0.00075";
+    QTest::newRow("above range") << "2e6" << 1e6 << "1e6";
+    QTest::newRow("below range") << "-2" << 0.0 << "0";
+    QTest::newRow("not a number") << "abc" << 0.0 << "0";
 }
 
 void TestSpeciesDialogs::modifyShowsValueText()

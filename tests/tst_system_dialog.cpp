@@ -178,15 +178,14 @@ void TestSystemDialog::sharedSpeciesLeavesWithItsLastReaction()
     removeReaction("MakeGfp");
     QCOMPARE(constant(), QStringList({"Gfp"}));
     QCOMPARE(variable(), QStringList({"Cro"}));
-    QCOMPARE(debug.messages(),
-             QStringList({"a enlever:LacI", "index:1", "a enlever:TetR", "index:1"}));
+    // Nothing is printed on the way.
+    QCOMPARE(debug.messages(), QStringList());
 
     debug.clear();
     removeReaction("Bind");
     QVERIFY(constant().isEmpty());
     QVERIFY(variable().isEmpty());
-    QCOMPARE(debug.messages(),
-             QStringList({"a enlever:Gfp", "index:0", "a enlever:Cro", "index:0"}));
+    QCOMPARE(debug.messages(), QStringList());
 }
 
 void TestSystemDialog::variableSpeciesStaysWhileReactionsArrive()
@@ -243,8 +242,11 @@ void TestSystemDialog::timeBoxesStayInRange()
     QCOMPARE(step->value(), 0.1);
     QCOMPARE(end->suffix(), QString(" seconds"));
     QCOMPARE(step->suffix(), QString(" seconds"));
-    QCOMPARE(end->decimals(), 0);
-    QCOMPARE(step->decimals(), 2);
+    // The times are taken as typed, every digit.
+    step->setValue(0.125);
+    QCOMPARE(step->value(), 0.125);
+    QCOMPARE(step->text(), QString("0.125 seconds"));
+    step->setValue(0.1);
     QCOMPARE(end->singleStep(), 10.0);
     QCOMPARE(step->singleStep(), 0.1);
 

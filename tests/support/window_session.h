@@ -5,6 +5,8 @@
 #include "support/modal_driver.h"
 #include "support/stderr_capture.h"
 
+#include <QStandardPaths>
+#include <QStatusBar>
 #include <QtTest>
 
 #include <memory>
@@ -17,6 +19,8 @@ class WindowSession
 protected:
     void openSession()
     {
+        // The window remembers its layout; never in the user's settings.
+        QStandardPaths::setTestModeEnabled(true);
         // A connection by signature that does not hold shows as a warning.
         QTest::failOnWarning(QRegularExpression("^QObject::"));
         window = std::make_unique<MainWindow>();
@@ -40,6 +44,13 @@ protected:
         window.reset();
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
         QVERIFY(all_steps_taken);
+    }
+
+    // A done request shows in the status bar, and in no box.
+    void expectDone(const QString &text)
+    {
+        QCOMPARE(driver->takeBoxes().size(), 0);
+        QCOMPARE(window->statusBar()->currentMessage(), text);
     }
 
     std::unique_ptr<MainWindow> window;
