@@ -232,7 +232,7 @@ void TestCli::generateWritesTheWindowsTree()
     const QString expected_dir = TOLVANE_TEST_DATA_DIR "/example_system";
     const QString written_dir = work->filePath(output);
     const QStringList expected = ScratchDir::filesUnder(expected_dir);
-    QCOMPARE(expected.size(), 18);
+    QCOMPARE(expected.size(), 19);
     QCOMPARE(ScratchDir::filesUnder(written_dir), expected);
     for (const QString &file : expected)
         QVERIFY2(contentOf(written_dir + "/" + file) == contentOf(expected_dir + "/" + file),

@@ -132,7 +132,8 @@ void TestDiagramPanel::aChangeOfTheModelIsDrawn()
     // The selection outlives the new drawing.
     QCOMPARE(selectedNode(), QString("AHL"));
 
-    emit window->contract().removeReactionRequestFromUi("SenseAHL");
+    // SenseAHL goes with the system Receiver, which uses it.
+    emit window->contract().removeWithDependantsRequestFromUi(Part::Reaction, "SenseAHL");
     driver->takeBoxes();
     QCOMPARE(panel().scene().graph().nodes.size(), size_t(7));
     QCOMPARE(panel().scene().graph().edges.size(), size_t(3));

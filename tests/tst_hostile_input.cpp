@@ -255,7 +255,8 @@ void TestHostileInput::windowRefuses()
     QVERIFY(!path.isEmpty());
     openSession();
     emit window->contract().addSpeciesRequestFromUi("AraC", 1.0f);
-    QCOMPARE(driver->takeBoxes().size(), 1);
+    // A change made is told in the status bar, not in a box.
+    QVERIFY(driver->takeBoxes().isEmpty());
     const QByteArray model_before = model_file::text(manager->model());
 
     QVERIFY(reader == Reader::Sbml ? !window->importSbmlFile(path)

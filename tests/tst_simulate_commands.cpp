@@ -99,6 +99,11 @@ void TestSimulateCommands::systemDialogSimulates()
         child<QDoubleSpinBox>(dialog, "stepSimBox")->setValue(0.5);
         QTest::keyClicks(child<QLineEdit>(dialog, "system_name"), "Try");
         press(dialog, "button_simulate_system");
+        // The dialog stays open with what was typed; closing it hands the
+        // plot over to the main window.
+        QTRY_COMPARE_WITH_TIMEOUT(dialog.findChildren<PlotWindow *>().size(), 1, 5000);
+        QCOMPARE(child<QLineEdit>(dialog, "system_name")->text(), QString("Try"));
+        dialog.reject();
     });
     press(*window, "commandLinkButton");
 

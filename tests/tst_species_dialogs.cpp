@@ -110,7 +110,7 @@ void TestSpeciesDialogs::forms_data()
 
     QTest::newRow("add") << Kind::Add << "Add Species..." << QSize(300, 200) << "Add" << 1.0
                          << true << true;
-    QTest::newRow("modify") << Kind::Modify << "Modify species" << QSize(265, 217) << "Modify"
+    QTest::newRow("modify") << Kind::Modify << "Modify species" << QSize(287, 217) << "Modify"
                             << 0.1 << false << false;
 }
 

@@ -4,14 +4,15 @@
 # the main window (species, reactions and the systems list), the reaction
 # dialogs opened from their rows (Enter on a row edits it in place), the
 # system dialog opened from the systems list, and the plot its Simulate
-# opens beside it. Rows are reached with the keyboard, as a user would.
+# opens beside it, and the diagram beside the lists for the example and for
+# the toggle switch. Rows are reached with the keyboard, as a user would.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 if [ -z "${TOLVANE_SCREENSHOT_DISPLAY:-}" ]; then
   bash tools/prepare.sh
   bash tools/install_packages.sh xvfb xauth xdotool imagemagick
-  TOLVANE_SCREENSHOT_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1280x900x24" bash "$0"
+  TOLVANE_SCREENSHOT_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1700x900x24" bash "$0"
 fi
 
 docs="$PWD/docs"
@@ -38,16 +39,23 @@ capture() {
 main=$(window 'quorum_receiver\.json - Tolvane')
 sleep 0.5
 xdotool windowfocus --sync "$main" || true
-xdotool windowsize --sync "$main" 1100 440
+# The lists' part keeps 1100 pixels; the diagram takes the rest.
+lists_width=1100
+diagram_width=520
+xdotool windowsize --sync "$main" $((lists_width + diagram_width)) 440
 # The first species row chosen, so the picture shows a selection.
 xdotool mousemove --window "$main" 200 90 click 1
 capture "$main" main-window.png
 
 # The systems list alone, cut from the main window's right-hand panel.
-width=$(identify -format '%w' "$docs/main-window.png")
+width=$lists_width
 convert "$docs/main-window.png" -crop "$((width * 36 / 100))x330+$((width * 64 / 100))+30" +repage \
   "$docs/systems-list.png"
 echo "wrote docs/systems-list.png"
+# The diagram of the example, cut from the main window's right-hand side.
+convert "$docs/main-window.png" -crop "${diagram_width}x440+${lists_width}+0" +repage \
+  "$docs/diagram-example.png"
+echo "wrote docs/diagram-example.png"
 
 # The reactions list is the one after the species list and its buttons; its
 # rows sort by name: ExpressGfp, then SenseAHL.
@@ -81,3 +89,19 @@ plot=$(window 'Simulation of Receiver')
 xdotool windowsize "$plot" 900 560
 sleep 5                                       # the run and the drawing, on a busy machine too
 capture "$plot" plot-window.png
+
+# The toggle switch, its system marked in the diagram's system list.
+kill "$app"
+wait "$app" 2>/dev/null || true
+XDG_RUNTIME_DIR="$runtime" XDG_CONFIG_HOME="$config" ./tolvane ../examples/toggle_switch.json &
+app=$!
+toggle=$(window 'toggle_switch\.json - Tolvane')
+sleep 0.5
+xdotool windowsize --sync "$toggle" $((lists_width + diagram_width)) 440
+sleep 0.5
+xdotool mousemove --window "$toggle" $((lists_width + 204)) 48 click 1   # the panel's system list
+sleep 0.6
+xdotool type --delay 20 T
+xdotool key Return
+capture "$toggle" diagram-toggle.png
+mogrify -crop "${diagram_width}x440+${lists_width}+0" +repage "$docs/diagram-toggle.png"
