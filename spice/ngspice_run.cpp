@@ -6,6 +6,8 @@
 #include <ngspice/sharedspice.h>
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <chrono>
@@ -24,6 +26,8 @@ QString tr(const char *text)
     return QCoreApplication::translate("spice", text);
 }
 
+// The start-up file ngspice reads from the working folder.
+const char *const kFolderStartupFile = ".spiceinit";
 // How often a waiting run looks at its cancel flag.
 constexpr std::chrono::milliseconds kCancelPoll{20};
 // A computed time point this close to a sample (as a share of the simulated
@@ -39,7 +43,7 @@ struct Engine
     // callbacks carry no handle of the run they belong to: two runs at once
     // would load over each other's circuit and read each other's vectors.
     std::mutex run;
-    std::once_flag started;
+    bool started = false;
 
     // Guards what the callbacks write, from ngspice's threads.
     std::mutex reported;
@@ -155,9 +159,21 @@ public:
     {
         Engine &e = engine();
         std::lock_guard<std::mutex> one_run(e.run);
-        std::call_once(e.started, [] {
+        if (!e.started) {
+            // ngspice sources a .spiceinit of the working folder as it starts,
+            // and such a file may run any ngspice command, the shell's
+            // included: a folder's own file must not decide what a run does.
+            if (QFileInfo::exists(QLatin1String(kFolderStartupFile))) {
+                Outcome refused;
+                refused.message =
+                    tr("ngspice was not started for system %1: the working folder %2 holds a "
+                       "%3 file, whose commands ngspice would run. Run from another folder.")
+                        .arg(system, QDir::currentPath(), QLatin1String(kFolderStartupFile));
+                return refused;
+            }
             ngSpice_Init(onText, onStatus, onExit, nullptr, nullptr, onThread, nullptr);
-        });
+            e.started = true;
+        }
         {
             std::lock_guard<std::mutex> hold(e.reported);
             e.log.clear();

@@ -59,12 +59,43 @@ class TestSpiceAgreement : public QObject
     Q_OBJECT
 
 private slots:
+    // First: ngspice reads its start-up files once, when the process first runs it.
+    void folderStartupFileIsRefused();
     void sameTrajectories_data();
     void sameTrajectories();
     void refusedCircuitIsReported_data();
     void refusedCircuitIsReported();
     void cancelledRunHasNoResult();
 };
+
+// A .spiceinit in the working folder could run any command through ngspice's
+// shell: nothing is run, and the refusal says why; from another folder the
+// same system runs.
+void TestSpiceAgreement::folderStartupFileIsRefused()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString marker = folder.filePath("ran");
+    QFile startup(folder.filePath(".spiceinit"));
+    QVERIFY(startup.open(QIODevice::WriteOnly));
+    startup.write(("shell touch " + marker + "\n").toUtf8());
+    startup.close();
+    const kinetics::Network network =
+        fixture::System().species("X", 1.0).species("Y", 1.0).species("C")
+            .complex("b", {"X", "Y"}, "C").times(0.1, 1).network();
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(folder.path()));
+    const spice::Outcome refused = spice::run(network, "Binding");
+    QVERIFY(QDir::setCurrent(before));
+    QVERIFY(!refused.finished());
+    QVERIFY2(refused.message.contains("system Binding") && refused.message.contains(".spiceinit"),
+             qPrintable(refused.message));
+    QVERIFY(!QFileInfo::exists(marker));
+
+    const spice::Outcome ran = spice::run(network, "Binding");
+    QVERIFY2(ran.finished(), qPrintable(ran.message));
+    QVERIFY(!QFileInfo::exists(marker));
+}
 
 void TestSpiceAgreement::sameTrajectories_data()
 {

@@ -84,11 +84,24 @@ sleep 0.3
 xdotool key Home Return
 system=$(window 'System Receiver')
 capture "$system" system-dialog.png
-xdotool key --window "$system" Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab space
+xdotool mousemove --window "$system" 75 597 click 1      # "Simulate"
 plot=$(window 'Simulation of Receiver')
 xdotool windowsize "$plot" 900 560
 sleep 5                                       # the run and the drawing, on a busy machine too
 capture "$plot" plot-window.png
+
+kill_plot() { xdotool windowclose "$1" 2>/dev/null || xdotool windowkill "$1" 2>/dev/null || true; }
+kill_plot "$plot"
+sleep 0.5
+
+# The same system run by ngspice too, its lines drawn over the preview's.
+xdotool mousemove --window "$system" 217 597 click 1     # "Simulate with ngspice"
+spiced=$(window 'Simulation of Receiver')
+xdotool windowsize "$spiced" 900 560
+sleep 20                                      # both runs and the drawing
+capture "$spiced" ngspice-overlay.png
+kill_plot "$spiced"
+xdotool key --window "$system" Escape 2>/dev/null || true
 
 # The toggle switch, its system marked in the diagram's system list.
 kill "$app"
