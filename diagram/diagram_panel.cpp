@@ -127,7 +127,12 @@ Panel::Panel(QWidget *parent)
     systems_box->addItem(tr("(none)"));
 }
 
-Panel::~Panel() = default;
+Panel::~Panel()
+{
+    // The scene's items announce their removal as a change of selection while
+    // the scene goes; by then this panel is no longer one to tell.
+    disconnect(drawing, nullptr, this, nullptr);
+}
 
 void Panel::setLayoutEngine(LayoutEngine chosen)
 {
