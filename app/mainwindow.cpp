@@ -20,6 +20,7 @@
 
 #include "ui_mainwindow.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QHeaderView>
 #include <QInputDialog>
@@ -144,7 +145,11 @@ void MainWindow::report(bool res, const ResultTexts &texts, const QString &name)
                     given.join(QLatin1Char('\n')));
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    // The widgets going move the focus; the list it follows is gone by then.
+    disconnect(qApp, nullptr, this, nullptr);
+}
 
 void MainWindow::connectAnswers()
 {
