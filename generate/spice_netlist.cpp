@@ -135,7 +135,7 @@ std::vector<std::pair<double, double>> driveCorners(const drive_schedule::Wavefo
         if (!(s.time > 0.0) || s.time >= sim_time)
             continue;
         corners.emplace_back(s.time, level);
-        level = s.on ? drive_schedule::kOnLevel : drive_schedule::kOffLevel;
+        level = waveform.level(s.on);
         corners.emplace_back(std::nextafter(s.time, sim_time), level);
     }
     corners.emplace_back(sim_time, level);

@@ -98,7 +98,8 @@ string genericMapText(const Reaction &reaction)
 {
     std::vector<string> associations;
     for (const constants::GenericValue &g :
-         constants::genericValues(constantTableOf(reaction.type), reaction.constants))
+         constants::mappedGenerics(constantTableOf(reaction.type), reaction.constants,
+                                   hasMessenger(reaction)))
         associations.push_back(kMapIndent + string(g.generic) + " => "
                                + realLiteral(float(g.value)));
     return "\n" + string(kMapListIndent) + "generic map (\n" + joined(associations, ",\n")
@@ -332,26 +333,26 @@ string System::initialValue(size_t species_index) const
 
 string System::signalGeneration() const
 {
-    const string on = realLiteral(drive_schedule::kOnLevel);
-    const string off = realLiteral(drive_schedule::kOffLevel);
+    const auto waveforms = drive_schedule::schedule(var_species.size(), sim_time, drive_levels);
     std::vector<string> lines;
-    for (const string &v : var_species) {
+    for (size_t n = 0; n < var_species.size(); ++n) {
+        const string &v = var_species[n];
         const string signal = naming::driveSignal(v);
         const string quantity = naming::acrossQuantity(v);
         lines.push_back("\tbreak on " + signal + ";");
         lines.push_back("\tif " + signal + "='1' use");
-        lines.push_back("\t        " + quantity + " == " + on + ";");
+        lines.push_back("\t        " + quantity + " == " + realLiteral(waveforms[n].level(true)) + ";");
         lines.push_back("\telse");
-        lines.push_back("\t        " + quantity + " == " + off + ";");
+        lines.push_back("\t        " + quantity + " == " + realLiteral(waveforms[n].level(false)) + ";");
         lines.push_back("\tend use;");
     }
     for (size_t i = 0; i < held_species.size(); ++i)
         lines.push_back("\t" + naming::acrossQuantity(held_species[i])
                         + " == " + initialValue(held_positions[i]) + ";");
-    const auto waveforms = drive_schedule::schedule(var_species.size(), sim_time);
     for (size_t n = 0; n < waveforms.size(); ++n) {
         const auto &switches = waveforms[n].switches;
-        lines.push_back("\t" + naming::driveSignal(var_species[n]) + " <= '0',");
+        lines.push_back("\t" + naming::driveSignal(var_species[n]) + " <= '"
+                        + (switches.front().on ? "1" : "0") + "',");
         for (size_t k = 1; k < switches.size(); ++k)
             lines.push_back(string("\t'") + (switches[k].on ? "1" : "0") + "' after "
                             + timeLiteral(switches[k].time) + " sec"

@@ -25,7 +25,7 @@
 namespace model_file {
 
 const char *const kFormatTag = "tolvane-model";
-const int kVersion = 1;
+const int kVersion = 2;
 const qint64 kMaxFileSize = 32 * 1024 * 1024;
 
 namespace {
@@ -46,6 +46,11 @@ const QString kBound = QStringLiteral("bound");
 const QString kProduct = QStringLiteral("product");
 const QString kConstants = QStringLiteral("constants");
 const QString kDriven = QStringLiteral("driven");
+const QString kOneStep = QStringLiteral("one_step");
+const QString kSpeciesField = QStringLiteral("species");
+const QString kLow = QStringLiteral("low");
+const QString kHigh = QStringLiteral("high");
+const QString kStartsHigh = QStringLiteral("starts_high");
 const QString kSimulationTime = QStringLiteral("simulation_time");
 const QString kStepTime = QStringLiteral("step_time");
 const QString kSynthesisKind = QStringLiteral("synthesis");
@@ -95,6 +100,22 @@ QString numberShown(double value)
     return shortestText(value);
 }
 
+// The constants a file of version 1 does not hold: they came with version
+// 2, and take their defaults, which keep that file's meaning.
+bool inVersion1(const constants::Constant &constant)
+{
+    static const QStringList later{QStringLiteral("basal"), QStringLiteral("kmi"),
+                                   QStringLiteral("km1")};
+    return !later.contains(QLatin1String(constant.key));
+}
+
+// Whether a reaction of that form keeps the constant: a one-step synthesis
+// has no messenger RNA, so no constant of one.
+bool holds(const constants::Constant &constant, bool one_step)
+{
+    return !(one_step && constant.needs_messenger);
+}
+
 // ---- writing ----
 
 QJsonArray namesOf(const std::vector<Species> &species)
@@ -119,8 +140,9 @@ QJsonObject constantsOf(const Reaction &reaction)
     const std::vector<double> &values = reaction.constants;
     QJsonObject object;
     for (size_t i = 0; i < table.size(); ++i)
-        object.insert(QLatin1String(table[i].key),
-                      i < values.size() ? values[i] : table[i].default_value);
+        if (holds(table[i], reaction.one_step))
+            object.insert(QLatin1String(table[i].key),
+                          i < values.size() ? values[i] : table[i].default_value);
     return object;
 }
 
@@ -133,14 +155,24 @@ QJsonObject reactionObject(const Reaction &reaction)
     object.insert(kKind, fields.tag);
     for (const ListField &list : fields.lists)
         object.insert(list.key, namesOf(reaction.*list.copies));
+    if (traitsOf(reaction.type).regulated)
+        object.insert(kOneStep, reaction.one_step);
     return object;
 }
 
 QJsonObject systemObject(const SystemRequest &request)
 {
+    QJsonArray driven;
+    for (size_t i = 0; i < request.driven.size(); ++i) {
+        const drive_schedule::Levels levels = request.levelsOf(i);
+        driven.append(QJsonObject{{kSpeciesField, widen(request.driven[i])},
+                                  {kLow, levels.low},
+                                  {kHigh, levels.high},
+                                  {kStartsHigh, levels.starts_high}});
+    }
     return {{kName, widen(request.name)},
             {kReactions, namesOf(request.reactions)},
-            {kDriven, namesOf(request.driven)},
+            {kDriven, driven},
             {kSimulationTime, request.simulation_time},
             {kStepTime, request.step_time}};
 }
@@ -282,7 +314,7 @@ private:
                         range.maximum);
     }
 
-    void checkFormat(const QJsonObject &root) const
+    void checkFormat(const QJsonObject &root)
     {
         const QString tag = stringField(root, {}, kFormat);
         if (tag != QLatin1String(kFormatTag))
@@ -297,6 +329,7 @@ private:
                       "open it with a newer Tolvane")
                        .arg(numberShown(version))
                        .arg(kVersion));
+        file_version = int(version);
     }
 
     // A new name of a species, a reaction or a system: it must follow the
@@ -369,8 +402,8 @@ private:
                                               quoted(kComplexationKind)));
     }
 
-    static std::vector<double> constantsOf(const QJsonObject &object, const QString &place,
-                                           ReactionType type)
+    std::vector<double> constantsOf(const QJsonObject &object, const QString &place,
+                                    ReactionType type, bool one_step) const
     {
         const QString constants_place = member(place, kConstants);
         const QJsonValue value = field(object, place, kConstants);
@@ -378,21 +411,33 @@ private:
             refuse(constants_place, tr("should be an object in curly brackets"));
         const QJsonObject given = value.toObject();
         const auto &table = constantTableOf(type);
+        const auto kept = [&](const constants::Constant &constant) {
+            return holds(constant, one_step) && (file_version >= 2 || inVersion1(constant));
+        };
         QStringList keys;
         for (const constants::Constant &constant : table)
-            keys << QLatin1String(constant.key);
+            if (kept(constant))
+                keys << QLatin1String(constant.key);
+        const QString form = one_step ? tr("one-step %1").arg(fieldsOf(type).tag)
+                                      : fieldsOf(type).tag;
         for (auto it = given.constBegin(); it != given.constEnd(); ++it)
             if (!keys.contains(it.key()))
                 refuse(member(constants_place, it.key()),
-                       tr("is not a constant of a %1 (%2)")
-                           .arg(fieldsOf(type).tag,
-                                keys.join(QLatin1String(", "))));
+                       file_version >= 2
+                           ? tr("is not a constant of a %1 (%2)")
+                                 .arg(form, keys.join(QLatin1String(", ")))
+                           : tr("is not a constant of a %1 in a file of version %2 (%3)")
+                                 .arg(form)
+                                 .arg(file_version)
+                                 .arg(keys.join(QLatin1String(", "))));
         std::vector<double> values;
         for (const constants::Constant &constant : table) {
             const QString key = QLatin1String(constant.key);
-            values.push_back(numberIn(field(given, constants_place, key),
-                                      member(constants_place, key), constant.minimum,
-                                      constant.maximum));
+            values.push_back(kept(constant)
+                                 ? numberIn(field(given, constants_place, key),
+                                            member(constants_place, key), constant.minimum,
+                                            constant.maximum)
+                                 : constant.default_value);
         }
         return values;
     }
@@ -405,12 +450,21 @@ private:
         QStringList known{kName, kKind, kProduct, kConstants};
         for (const ListField &list : fields.lists)
             known << list.key;
+        const bool gene = traitsOf(request.type).regulated;
+        if (gene && file_version >= 2)
+            known << kOneStep;
         onlyFields(object, place, known);
         request.name = newName(object, place, reaction_names);
         for (const ListField &list : fields.lists)
             request.*list.names = knownSpeciesList(object, place, list.key);
         request.product = knownSpecies(field(object, place, kProduct), member(place, kProduct));
-        request.constants = constantsOf(object, place, request.type);
+        if (gene && file_version >= 2) {
+            const QJsonValue one_step = field(object, place, kOneStep);
+            if (!one_step.isBool())
+                refuse(member(place, kOneStep), tr("should be true or false"));
+            request.one_step = one_step.toBool();
+        }
+        request.constants = constantsOf(object, place, request.type, request.one_step);
         const string refusal = model.addReaction(request);
         if (!refusal.empty())
             refuse(place, QString::fromStdString(refusal));
@@ -432,7 +486,10 @@ private:
                 refuse(reaction_place, tr("no reaction is named %1").arg(quoted(value.toString())));
             request.reactions.push_back(name);
         }
-        request.driven = knownSpeciesList(object, place, kDriven);
+        if (file_version >= 2)
+            readDrives(object, place, &request);
+        else
+            request.driven = knownSpeciesList(object, place, kDriven);
         request.simulation_time =
             numberField(object, place, kSimulationTime, value_ranges::kSimulationTime);
         request.step_time = numberField(object, place, kStepTime, value_ranges::kStepTime);
@@ -441,6 +498,29 @@ private:
             refuse(place, QString::fromStdString(refusal));
     }
 
+    // Version 2 gives each driven species an object with its levels.
+    void readDrives(const QJsonObject &object, const QString &place, SystemRequest *request)
+    {
+        const QString drives_place = member(place, kDriven);
+        const QJsonArray drives = arrayField(object, place, kDriven);
+        for (qsizetype i = 0; i < drives.size(); ++i) {
+            const QString here = element(drives_place, i);
+            const QJsonObject drive = objectAt(drives, i, here);
+            onlyFields(drive, here, {kSpeciesField, kLow, kHigh, kStartsHigh});
+            request->driven.push_back(
+                knownSpecies(field(drive, here, kSpeciesField), member(here, kSpeciesField)));
+            drive_schedule::Levels levels;
+            levels.low = numberField(drive, here, kLow, value_ranges::kInitialValue);
+            levels.high = numberField(drive, here, kHigh, value_ranges::kInitialValue);
+            const QJsonValue starts_high = field(drive, here, kStartsHigh);
+            if (!starts_high.isBool())
+                refuse(member(here, kStartsHigh), tr("should be true or false"));
+            levels.starts_high = starts_high.toBool();
+            request->levels.push_back(levels);
+        }
+    }
+
+    int file_version = kVersion;
     Model model;
     NameIndex species_names;
     NameIndex reaction_names;

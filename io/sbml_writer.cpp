@@ -484,7 +484,8 @@ private:
             if (st.kind != kinetics::StateKind::Driven)
                 continue;
             const int n = st.drive + 1;
-            const auto &switches = network.drives.at(std::size_t(st.drive)).switches;
+            const drive_schedule::Waveform &waveform = network.drives.at(std::size_t(st.drive));
+            const auto &switches = waveform.switches;
             for (std::size_t k = 1; k < switches.size(); ++k) {
                 Event *event = sbml->createEvent();
                 const std::string id = "drive_" + st.name + "_" + std::to_string(k);
@@ -503,9 +504,7 @@ private:
                 trigger->setMath(when.get());
                 EventAssignment *assignment = event->createEventAssignment();
                 assignment->setVariable(st.name);
-                std::unique_ptr<ASTNode> level(number(switches[k].on ? drive_schedule::kOnLevel
-                                                                    : drive_schedule::kOffLevel,
-                                                      "concentration"));
+                std::unique_ptr<ASTNode> level(number(waveform.level(switches[k].on), "concentration"));
                 assignment->setMath(level.get());
             }
         }

@@ -51,7 +51,8 @@ SystemInput systemInputOf(const Model &model, const SystemRequest &request, QStr
             input.syntheses.push_back({reaction->name, namesOf(reaction->inputs),
                                        namesOf(reaction->repressors),
                                        namesOf(reaction->microRNA), product,
-                                       SynthesisConstants::fromDialog(reaction->constants)});
+                                       SynthesisConstants::fromDialog(reaction->constants),
+                                       reaction->one_step});
         } else {
             input.complexations.push_back(
                 {reaction->name, namesOf(reaction->inputs), product,
@@ -59,6 +60,7 @@ SystemInput systemInputOf(const Model &model, const SystemRequest &request, QStr
         }
     }
     input.driven = request.driven;
+    input.levels = request.levels;
     input.step_time = request.step_time;
     input.sim_time = request.simulation_time;
     return input;

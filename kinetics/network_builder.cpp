@@ -55,7 +55,8 @@ public:
         for (const ComplexationInput &c : system.complexations)
             addComplexation(c);
         addLosses();
-        network.drives = drive_schedule::schedule(system.driven.size(), system.sim_time);
+        network.drives =
+            drive_schedule::schedule(system.driven.size(), system.sim_time, system.levels);
         network.step_time = system.step_time;
         network.sim_time = system.sim_time;
         result.network = std::move(network);
@@ -258,10 +259,10 @@ SynthesisConstants SynthesisConstants::fromDialog(const std::vector<double> &val
     k.ktl = genericOf(table, values, constants::generic::kTranslationRate);
     k.kdm = genericOf(table, values, constants::generic::kMessengerLoss);
     k.kdp = genericOf(table, values, constants::generic::kProteinLoss);
-    k.basal = pattern_defaults::kBasalRate;
+    k.basal = genericOf(table, values, constants::generic::kBasalLevel);
     k.valr_act = pattern_defaults::kActivatorSensing;
     k.valr_rep = pattern_defaults::kRepressorSensing;
-    k.microRNA_rate = pattern_defaults::kMicroRNARate;
+    k.microRNA_rate = genericOf(table, values, constants::generic::kMicroRNARate);
     return k;
 }
 
@@ -269,7 +270,8 @@ ComplexationConstants ComplexationConstants::fromDialog(const std::vector<double
 {
     const auto &table = constants::complexation();
     return {genericOf(table, values, constants::generic::kBindingRate),
-            genericOf(table, values, constants::generic::kComplexLoss)};
+            genericOf(table, values, constants::generic::kComplexLoss),
+            genericOf(table, values, constants::generic::kUnbindingRate)};
 }
 
 std::string messengerName(const std::string &product, const std::string &reaction,

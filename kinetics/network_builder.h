@@ -17,10 +17,10 @@ struct SynthesisConstants
     double Kxa, Kxr, na, nr, ktr, ktl, kdm, kdp;
     double basal;          // a
     double valr_act, valr_rep;
-    double microRNA_rate;
+    double microRNA_rate;  // kmi
 
-    // From the dialog's eight values, in the order of constants::synthesis();
-    // the constants no dialog sets take the pattern's defaults.
+    // From the dialog's values, in the order of constants::synthesis(); the
+    // constants no dialog sets take the pattern's defaults.
     static SynthesisConstants fromDialog(const std::vector<double> &values);
 };
 
@@ -28,6 +28,7 @@ struct SynthesisConstants
 struct ComplexationConstants
 {
     double kp1, kdc;
+    double km1 = 0.0; // unbinding; 0 for an irreversible binding
 
     static ComplexationConstants fromDialog(const std::vector<double> &values);
 };
@@ -40,6 +41,7 @@ struct SynthesisInput
     std::vector<std::string> microRNAs;
     std::string product;
     SynthesisConstants constants;
+    bool one_step = false; // the protein made at the transcription's rate, no messenger RNA
 };
 
 struct ComplexationInput
@@ -67,6 +69,7 @@ struct SystemInput
     std::vector<std::string> driven;  // in the order the test bench drives them
     double step_time = 0.0;
     double sim_time = 0.0;
+    std::vector<drive_schedule::Levels> levels = {}; // of the driven, in their order; missing: defaults
 };
 
 struct BuildResult

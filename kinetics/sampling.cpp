@@ -11,10 +11,14 @@ namespace kinetics {
 double concentrationScale(const kinetics::Network &network)
 {
     double scale = 0.0;
-    for (const kinetics::State &s : network.states)
-        scale = std::max(scale, s.kind == kinetics::StateKind::Driven
-                                    ? std::max(drive_schedule::kOnLevel, drive_schedule::kOffLevel)
-                                    : std::abs(s.initial));
+    for (const kinetics::State &s : network.states) {
+        if (s.kind != kinetics::StateKind::Driven) {
+            scale = std::max(scale, std::abs(s.initial));
+            continue;
+        }
+        const drive_schedule::Levels &levels = network.drives.at(std::size_t(s.drive)).levels;
+        scale = std::max({scale, std::abs(levels.low), std::abs(levels.high)});
+    }
     return scale > 0.0 ? scale : 1.0;
 }
 

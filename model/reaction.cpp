@@ -39,7 +39,7 @@ const std::vector<Species> &consumedSpecies(const Reaction &reaction)
 
 bool hasMessenger(const Reaction &reaction)
 {
-    return traitsOf(reaction.type).regulated;
+    return traitsOf(reaction.type).regulated && !reaction.one_step;
 }
 
 ProductLoss productLoss(const Reaction &reaction)

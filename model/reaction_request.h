@@ -17,6 +17,9 @@ struct ReactionRequest
     std::vector<string> microRNA;   // synthesis only
     string product;
     // The dialog's values in the order of the kind's table in
-    // model/constants.h; empty means the defaults.
+    // model/constants.h; empty means the defaults, and constants left out at
+    // the end take theirs.
     std::vector<double> constants;
+    // Synthesis only: the protein is made in one step, without a messenger RNA.
+    bool one_step = false;
 };

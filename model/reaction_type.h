@@ -23,9 +23,9 @@ struct KindTraits
     const std::vector<constants::Constant> &(*table)();
     // A binding: draws on its inputs, and its product is none of them.
     bool binds;
-    // Regulated through a messenger RNA: activators, repressors and
-    // microRNAs, at least one activator or repressor, a product made through
-    // a messenger RNA of its own.
+    // A gene: activators, repressors and microRNAs, any of them empty (a
+    // gene without regulators is constitutive), a product made through a
+    // messenger RNA of its own unless the reaction is one-step.
     bool regulated;
 };
 const KindTraits &traitsOf(ReactionType type);

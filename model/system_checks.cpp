@@ -124,6 +124,8 @@ string messengerLossProblem(const std::vector<const Reaction *> &reactions)
     std::vector<string> lossless;
     const char *key = "";
     for (const Reaction *reaction : reactions) {
+        if (!hasMessenger(*reaction))
+            continue;
         const std::vector<constants::Constant> &table = constantTableOf(reaction->type);
         const std::vector<constants::GenericValue> values =
             constants::genericValues(table, reaction->constants);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/drive_schedule.h"
 #include "model/narrow_string.h"
 
 #include <vector>
@@ -14,4 +15,13 @@ struct SystemRequest
     std::vector<string> driven;      // species the test bench drives
     double simulation_time = 0.0;    // seconds
     double step_time = 0.0;          // seconds
+    // The levels of each driven species, in the order of `driven`; the model
+    // keeps one entry for each, and a request may leave the defaults out.
+    std::vector<drive_schedule::Levels> levels = {};
+
+    // The levels of driven species i.
+    drive_schedule::Levels levelsOf(size_t i) const
+    {
+        return i < levels.size() ? levels[i] : drive_schedule::Levels{};
+    }
 };
