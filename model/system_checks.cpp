@@ -99,6 +99,12 @@ string timingProblem(double step_time, double simulation_time)
     if (step_time >= simulation_time)
         return "The step time " + seconds(step_time) + " is not smaller than the simulation time "
                + seconds(simulation_time);
+    const double samples = std::floor(simulation_time / step_time) + 1.0;
+    if (samples > kMaxSamples)
+        return "The step time " + seconds(step_time) + " would take "
+               + narrow(numberText(samples)) + " samples of the simulation time "
+               + seconds(simulation_time) + ", more than "
+               + narrow(numberText(kMaxSamples));
     return {};
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/narrow_string.h"
+#include "model/value_ranges.h"
 
 #include <cstddef>
 #include <vector>
@@ -17,6 +18,12 @@ namespace system_checks {
 // The simulator counts time in whole femtoseconds: drive switches closer
 // together than this would fall on one instant, the first of them at 0.
 inline constexpr double kDriveResolution = 1e-15; // seconds
+
+// The most samples a system may ask for: the longest simulation time at the
+// shortest step time the model keeps. The preview's table and the netlist's
+// sample clock hold one entry a sample.
+inline constexpr double kMaxSamples =
+    value_ranges::kSimulationTime.maximum / value_ranges::kStepTime.minimum + 1.0;
 
 // The names quoted and separated by commas, as the answers list them.
 string quotedList(const std::vector<string> &names);
@@ -35,7 +42,8 @@ string unknownReactionsProblem(const std::vector<string> &names,
 // The test bench counts through the driven species in binary.
 string drivenCountProblem(std::size_t driven_count);
 
-// Both times finite and positive, the step shorter than the simulation.
+// Both times finite and positive, the step shorter than the simulation, at
+// most kMaxSamples samples.
 string timingProblem(double step_time, double simulation_time);
 
 // Why the test bench cannot drive `driven_count` species over
