@@ -163,6 +163,16 @@ void TestSystemChecks::timing_data()
     QTest::newRow("step time -0.1") << -0.1 << 1000.0 << "The step time -0.1 s is not positive";
     QTest::newRow("step time longer")
         << 10.0 << 5.0 << "The step time 10 s is not smaller than the simulation time 5 s";
+    // 10000 s at 0.1 s: 100001 samples, the most the model's ranges allow.
+    QTest::newRow("longest at the shortest step") << 0.1 << 10000.0 << "";
+    QTest::newRow("a sample too many")
+        << 0.1 << 10000.1
+        << "The step time 0.1 s would take 100002 samples of the simulation time 10000.1 s, "
+           "more than 100001";
+    QTest::newRow("a billion samples")
+        << 1e-5 << 10000.0
+        << "The step time 1e-05 s would take 1e+09 samples of the simulation time 10000 s, "
+           "more than 100001";
 }
 
 void TestSystemChecks::timing()
