@@ -132,6 +132,7 @@ const char *kindName(kinetics::FluxKind kind)
     case kinetics::FluxKind::Translation: return sbml_names::kTranslation;
     case kinetics::FluxKind::SensingDraw: return sbml_names::kSensingDraw;
     case kinetics::FluxKind::Binding: return sbml_names::kBinding;
+    case kinetics::FluxKind::Unbinding: return sbml_names::kUnbinding;
     case kinetics::FluxKind::SpeciesLoss: return sbml_names::kSpeciesLoss;
     }
     return "";
@@ -361,6 +362,7 @@ private:
         case FluxKind::SensingDraw:
             return flux.reaction + "_sensing_" + std::to_string(++sensing_count[flux.reaction]);
         case FluxKind::Binding: return flux.reaction + "_binding";
+        case FluxKind::Unbinding: return flux.reaction + "_unbinding";
         case FluxKind::SpeciesLoss: return "loss_" + network.states[flux.takes.front()].name;
         }
         return {};
@@ -417,6 +419,9 @@ private:
         }
         case FluxKind::Binding:
             return apply(AST_TIMES, {p(generic::kBindingRate), productOf(namesOf(network, flux.factors))});
+        case FluxKind::Unbinding:
+            return apply(AST_TIMES,
+                         {p(generic::kUnbindingRate), productOf(namesOf(network, flux.factors))});
         case FluxKind::SpeciesLoss:
             return apply(AST_TIMES,
                          {named(lossParameter(network.states[flux.takes.front()].name)),
