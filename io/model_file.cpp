@@ -255,7 +255,7 @@ private:
     {
         for (auto it = object.constBegin(); it != object.constEnd(); ++it)
             if (std::find(known.begin(), known.end(), it.key()) == known.end())
-                refuse(member(place, shown_text::shown(it.key())),
+                refuse(member(place, it.key()),
                        tr("is not a field of this part of the file"));
     }
 
