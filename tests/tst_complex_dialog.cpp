@@ -196,6 +196,7 @@ void TestComplexDialog::confirmSendsChosenSpecies()
     dialog->findChild<QLineEdit *>("complex_name")->setText("Bind");
     dialog->findChild<QDoubleSpinBox *>("doubleSpinBox_kp1")->setValue(12.345);
     dialog->findChild<QDoubleSpinBox *>("doubleSpinBox_kdc")->setValue(0.07);
+    dialog->findChild<QDoubleSpinBox *>("doubleSpinBox_km1")->setValue(0.25);
     press("button_add_reaction");
 
     QCOMPARE(requests->size(), 1);
@@ -203,8 +204,8 @@ void TestComplexDialog::confirmSendsChosenSpecies()
     QCOMPARE(request.at(0).toString(), QString("Bind"));
     QCOMPARE(request.at(1).toStringList(), QStringList({"Gfp", "LacI", "TetR"}));
     QCOMPARE(request.at(2).toString(), QString("Cro"));
-    // kp1 then kdc, as typed.
-    QCOMPARE(request.at(3).value<QList<float>>(), QList<float>({12.345f, 0.07f}));
+    // kp1, kdc then km1, as typed.
+    QCOMPARE(request.at(3).value<QList<float>>(), QList<float>({12.345f, 0.07f, 0.25f}));
 }
 
 void TestComplexDialog::cancelSendsNothing()

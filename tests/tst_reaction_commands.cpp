@@ -175,14 +175,14 @@ void TestReactionCommands::complexationThroughItsDialog()
     QCOMPARE(request.at(2).toStringList(), QStringList({"LacI", "TetR"}));
     QCOMPARE(request.at(3).toString(), QString("Gfp"));
     QVERIFY(request.at(4).toStringList().isEmpty());
-    QCOMPARE(request.at(5).value<QList<float>>(), QList<float>({2.5f, 0.01f}));
+    QCOMPARE(request.at(5).value<QList<float>>(), QList<float>({2.5f, 0.01f, 0.0f}));
     QVERIFY(request.at(6).toStringList().isEmpty());
 
     expectDone("Reaction Bind added");
     QCOMPARE(reactionRows(), QStringList("Bind|Complexation|LacI TetR|Gfp"));
     QCOMPARE(int(manager->reactionStore().size()), 1);
     // The record keeps the decimals typed, not the floats' binary rounding.
-    QCOMPARE(manager->reactionStore().front().constants, (std::vector<double>{2.5, 0.01}));
+    QCOMPARE(manager->reactionStore().front().constants, (std::vector<double>{2.5, 0.01, 0.0}));
 }
 
 void TestReactionCommands::synthesisThroughItsDialog()
@@ -213,7 +213,7 @@ void TestReactionCommands::synthesisThroughItsDialog()
     QCOMPARE(request.at(3).toString(), QString("Gfp"));
     QCOMPARE(request.at(4).toStringList(), QStringList({"TetR"}));
     QCOMPARE(request.at(5).value<QList<float>>(),
-             QList<float>({0.2f, 0.02f, 3.0f, -2.0f, 0.1f, 0.1f, 0.1f, 0.1f}));
+             QList<float>({0.2f, 0.02f, 3.0f, -2.0f, 0.1f, 0.1f, 0.1f, 0.1f, 0.01f, 1.0f}));
     QCOMPARE(request.at(6).toStringList(), QStringList({"Mir1"}));
 
     expectDone("Reaction MakeGfp added");
