@@ -10,6 +10,7 @@
 #include "support/widget_steps.h"
 #include "support/window_session.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCommandLinkButton>
 #include <QDialogButtonBox>
@@ -297,6 +298,9 @@ void TestReactionCommands::systemRequestThroughItsDialog()
     driver->then<systemDialog>([name](systemDialog &dialog) {
         pick(dialog, "list_reactions_available", "MakeGfp", "button_add");
         pick(dialog, "list_constant_species", "TetR", "button_add_specie");
+        child<QDoubleSpinBox>(dialog, "level_low_TetR")->setValue(0.5);
+        child<QDoubleSpinBox>(dialog, "level_high_TetR")->setValue(3);
+        child<QCheckBox>(dialog, "level_starts_high_TetR")->click();
         child<QDoubleSpinBox>(dialog, "endSimBox")->setValue(200);
         child<QDoubleSpinBox>(dialog, "stepSimBox")->setValue(0.5);
         QTest::keyClicks(child<QLineEdit>(dialog, "system_name"), name);
@@ -310,6 +314,10 @@ void TestReactionCommands::systemRequestThroughItsDialog()
     QCOMPARE(request.at(1).toStringList(), QStringList("MakeGfp"));
     QCOMPARE(request.at(2).toStringList(), QStringList("TetR"));
     QCOMPARE(request.at(3).value<QList<double>>(), QList<double>({0.5, 200}));
+    // The levels typed for the driven species reach the window's request.
+    const SystemRequest sent = requests.first().value(0).value<SystemRequest>();
+    QCOMPARE(sent.levels.size(), size_t(1));
+    QVERIFY(sent.levels[0] == (drive_schedule::Levels{0.5, 3, true}));
     // A refused or failed creation shows the window's one failure box with
     // the reason under its text; the standard error stream says it too.
     driver->expectOneBox(QMessageBox::Warning, "Creation Error", "The system has not been created",
