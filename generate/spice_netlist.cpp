@@ -78,6 +78,7 @@ const char *tag(kinetics::FluxKind kind)
     case kinetics::FluxKind::Translation: return "translation";
     case kinetics::FluxKind::SensingDraw: return "sensing";
     case kinetics::FluxKind::Binding: return "binding";
+    case kinetics::FluxKind::Unbinding: return "unbinding";
     case kinetics::FluxKind::SpeciesLoss: return "loss";
     }
     return "flux";

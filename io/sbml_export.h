@@ -7,9 +7,10 @@
 #include <string>
 
 // SBML Level 3 Version 2 of one system of a model: the species, the messenger
-// RNAs and one reaction per flux of the kinetics description, with kinetic
-// laws that compute what kinetics::fluxValue computes. Driven species follow
-// the test bench's waveform through events.
+// RNAs and one reaction per flux of the kinetics description (a reversible
+// binding and its unbinding are one reversible reaction), with kinetic laws
+// that compute what kinetics::fluxValue computes. Driven species follow the
+// test bench's waveform through events.
 namespace sbml_export {
 
 struct Export

@@ -18,6 +18,7 @@ constexpr const char *kMicroRNADraw = "microRNA_draw";
 constexpr const char *kTranslation = "translation";
 constexpr const char *kSensingDraw = "sensing_draw";
 constexpr const char *kBinding = "binding";
+constexpr const char *kUnbinding = "unbinding";
 constexpr const char *kSpeciesLoss = "loss";
 
 // SBO terms that tell a transcription's activators from its repressors.

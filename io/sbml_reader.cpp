@@ -97,6 +97,7 @@ struct Piece
     std::vector<std::string> bound;
     std::vector<std::string> microRNAs;
     double rate = 0.0;
+    double reverse = 0.0; // a reversible binding's unbinding rate
     double basal = 0.0;
     std::optional<Share> activation, repression; // transcription
     bool used = false;
@@ -431,18 +432,44 @@ private:
         }
         if (reactants.listed.size() >= 2 && one_product
             && reactants.count.count(products.listed.front()) == 0) {
+            if (reversibleBinding(law, reaction, reactants, products.listed.front(), piece))
+                return {};
             if (!mass || mass->count != reactants.count)
                 return tr("it binds its reactants into %1, but its law is not mass action "
                           "(a rate constant times each reactant's concentration)")
                     .arg(sbml_text::shown(products.listed.front()));
             piece.kind = PieceKind::Binding;
-            piece.bound = reactants.listed;
+            piece.bound = mass->order; // the law keeps the bound species' order
             piece.product = products.listed.front();
             piece.rate = mass->rate;
             return {};
         }
         return tr("its reactants and products fit no shape Tolvane knows: a binding of two or "
                   "more species into one, a first-order loss, or a piece of a synthesis");
+    }
+
+    // kp1 * (each reactant) - km1 * complex, as the writer states a
+    // reversible binding.
+    bool reversibleBinding(const Law &law, const ::Reaction &reaction, const Side &reactants,
+                           const std::string &complex, Piece &piece) const
+    {
+        if (law.factors.size() != 1 || law.factors[0]->getType() != AST_MINUS
+            || law.factors[0]->getNumChildren() != 2)
+            return false;
+        std::vector<const ASTNode *> forward, backward;
+        factorsOf(law.factors[0]->getChild(0), forward);
+        factorsOf(law.factors[0]->getChild(1), backward);
+        const auto binding = massAction(forward, reaction);
+        const auto unbinding = massAction(backward, reaction);
+        if (!binding || binding->count != reactants.count || !unbinding
+            || unbinding->order != std::vector<std::string>{complex})
+            return false;
+        piece.kind = PieceKind::Binding;
+        piece.bound = binding->order; // the law keeps the bound species' order
+        piece.product = complex;
+        piece.rate = binding->rate;
+        piece.reverse = unbinding->rate;
+        return true;
     }
 
     // rate * messenger * (sum of microRNAs)
@@ -526,23 +553,19 @@ private:
     {
         const std::string &m = t.species;
         const auto translations = piecesOf(PieceKind::Translation, m);
-        if (translations.size() != 1)
-            return translations.empty()
-                       ? tr("no reaction translates its product %1").arg(sbml_text::shown(m))
-                       : tr("several reactions translate its product %1").arg(sbml_text::shown(m));
-        const auto losses = piecesOf(PieceKind::Loss, m);
+        if (translations.size() > 1)
+            return tr("several reactions translate its product %1").arg(sbml_text::shown(m));
+        // Untranslated, the transcription makes the protein itself: one step.
+        const bool one_step = translations.empty();
+        const auto losses = one_step ? std::vector<Piece *>() : piecesOf(PieceKind::Loss, m);
         const auto draws = piecesOf(PieceKind::MicroRNADraw, m);
+        if (one_step && !draws.empty())
+            return tr("microRNAs draw on %1, which no reaction translates: a one-step "
+                      "synthesis has no messenger RNA for them")
+                .arg(sbml_text::shown(m));
         if (losses.size() > 1 || draws.size() > 1)
             return tr("its messenger %1 is lost by more than one reaction of a kind")
                 .arg(sbml_text::shown(m));
-        if (!near(t.basal, pattern_defaults::kBasalRate))
-            return tr("its basal level %1 is not Tolvane's %2")
-                .arg(t.basal)
-                .arg(pattern_defaults::kBasalRate);
-        if (!draws.empty() && !near(draws[0]->rate, pattern_defaults::kMicroRNARate))
-            return tr("its microRNAs draw at %1, not at Tolvane's %2")
-                .arg(draws[0]->rate)
-                .arg(pattern_defaults::kMicroRNARate);
         const std::vector<std::string> none;
         const auto &activators = t.activation ? t.activation->group : none;
         const auto &repressors = t.repression ? t.repression->group : none;
@@ -551,7 +574,8 @@ private:
             problem = claimSensing(repressors, pattern_defaults::kRepressorSensing, claimed);
         if (!problem.isEmpty())
             return problem;
-        claimed.push_back(translations[0]);
+        if (!one_step)
+            claimed.push_back(translations[0]);
         claimed.insert(claimed.end(), losses.begin(), losses.end());
         claimed.insert(claimed.end(), draws.begin(), draws.end());
 
@@ -563,7 +587,8 @@ private:
         request.inputs = activators;
         request.repressors = repressors;
         request.microRNA = draws.empty() ? std::vector<std::string>() : draws[0]->microRNAs;
-        request.product = translations[0]->product;
+        request.product = one_step ? m : translations[0]->product;
+        request.one_step = one_step;
         request.constants = constants::defaults(table);
         namespace generic = constants::generic;
         if (t.activation) {
@@ -576,8 +601,14 @@ private:
             constantOf(request, generic::kRepressionHill) = t.repression->exponent;
         }
         constantOf(request, generic::kTranscriptionRate) = t.rate;
-        constantOf(request, generic::kTranslationRate) = translations[0]->rate;
-        constantOf(request, generic::kMessengerLoss) = losses.empty() ? 0.0 : losses[0]->rate;
+        constantOf(request, generic::kBasalLevel) = t.basal;
+        // A one-step synthesis keeps its messenger's constants at their defaults.
+        if (!one_step) {
+            constantOf(request, generic::kTranslationRate) = translations[0]->rate;
+            constantOf(request, generic::kMessengerLoss) = losses.empty() ? 0.0 : losses[0]->rate;
+            if (!draws.empty())
+                constantOf(request, generic::kMicroRNARate) = draws[0]->rate;
+        }
         // the product's loss, if any, comes later
         constantOf(request, generic::kProteinLoss) = 0.0;
         return {};
@@ -609,7 +640,8 @@ private:
         }
         for (Piece *p : claimed)
             p->used = true;
-        messengers.insert(t.species);
+        if (!made.request.one_step)
+            messengers.insert(t.species);
         reactions.push_back(std::move(made));
     }
 
@@ -622,7 +654,11 @@ private:
         made.request.type = ComplexationType;
         made.request.inputs = b.bound;
         made.request.product = b.product;
-        made.request.constants = {b.rate, 0.0};
+        made.request.constants = constants::defaults(constants::complexation());
+        constantOf(made.request, constants::generic::kBindingRate) = b.rate;
+        // the complex's loss, if any, comes later
+        constantOf(made.request, constants::generic::kComplexLoss) = 0.0;
+        constantOf(made.request, constants::generic::kUnbindingRate) = b.reverse;
         reactions.push_back(std::move(made));
     }
 
@@ -722,6 +758,18 @@ private:
         return names;
     }
 
+    // A driven species' levels; those the note leaves out take their defaults.
+    static drive_schedule::Levels levelsOf(const XMLNode &driven)
+    {
+        drive_schedule::Levels levels;
+        if (const auto low = number(driven, "low"))
+            levels.low = *low;
+        if (const auto high = number(driven, "high"))
+            levels.high = *high;
+        levels.starts_high = driven.getAttrValue("starts_high") == "true";
+        return levels;
+    }
+
     // Reads the model's note; own_found stays false when it is missing or
     // cannot be read whole.
     void readOwnDescription()
@@ -742,6 +790,10 @@ private:
             if (kind != "synthesis" && kind != "complexation")
                 return;
             request.type = kind == "synthesis" ? SynthesisType : ComplexationType;
+            const std::string one_step = r->getAttrValue("one_step");
+            if (!one_step.empty() && one_step != "true")
+                return;
+            request.one_step = one_step == "true";
             request.inputs = speciesOf(*r, request.type == SynthesisType ? "activator" : "bound");
             request.repressors = speciesOf(*r, "repressor");
             request.microRNA = speciesOf(*r, "microRNA");
@@ -769,6 +821,7 @@ private:
                 if (!initial)
                     return;
                 own_initial[request.driven.back()] = *initial;
+                request.levels.push_back(levelsOf(*d));
             }
             const auto simulation = number(*s, "simulation_time");
             const auto step = number(*s, "step_time");
@@ -806,12 +859,15 @@ private:
                 return v;
             };
             if (seen->type != own.type || seen->product != own.product
+                || seen->one_step != own.one_step
                 || sorted(seen->inputs) != sorted(own.inputs)
                 || sorted(seen->repressors) != sorted(own.repressors)
                 || sorted(seen->microRNA) != sorted(own.microRNA))
                 return tr("reaction %1 takes other species in the document").arg(name);
             const auto &table = constantTableOf(own.type);
             for (std::size_t i = 0; i < table.size(); ++i) {
+                if (own.one_step && table[i].needs_messenger)
+                    continue; // not in the document; the note keeps the defaults
                 const Parameter *p = sbml.getParameter(
                     sbml_names::parameterId(own.name, table[i].generic));
                 if (!p || !near(p->getValue(), constants::genericValue(table[i],

@@ -132,6 +132,7 @@ const char *kindName(kinetics::FluxKind kind)
     case kinetics::FluxKind::Translation: return sbml_names::kTranslation;
     case kinetics::FluxKind::SensingDraw: return sbml_names::kSensingDraw;
     case kinetics::FluxKind::Binding: return sbml_names::kBinding;
+    case kinetics::FluxKind::Unbinding: return sbml_names::kUnbinding;
     case kinetics::FluxKind::SpeciesLoss: return sbml_names::kSpeciesLoss;
     }
     return "";
@@ -293,10 +294,13 @@ private:
         p->setConstant(true);
     }
 
+    // A one-step synthesis has no messenger, so no constant of one.
     void tableParameters(const std::string &reaction, const std::vector<constants::Constant> &table,
-                         const std::vector<double> &dialog_values)
+                         const std::vector<double> &dialog_values, bool has_messenger)
     {
         for (std::size_t i = 0; i < table.size(); ++i) {
+            if (table[i].needs_messenger && !has_messenger)
+                continue;
             const double value = i < dialog_values.size() ? dialog_values[i]
                                                           : table[i].default_value;
             parameter(reaction, table[i].generic, constants::genericValue(table[i], value),
@@ -307,15 +311,14 @@ private:
     void addParameters()
     {
         for (const kinetics::SynthesisInput &s : input.syntheses) {
-            tableParameters(s.name, constants::synthesis(), given.dialog_values.at(s.name));
-            parameter(s.name, generic::kBasalLevel, s.constants.basal, "dimensionless");
+            tableParameters(s.name, constants::synthesis(), given.dialog_values.at(s.name),
+                            !s.one_step);
             parameter(s.name, generic::kActivatorSensing, s.constants.valr_act, "second");
             parameter(s.name, generic::kRepressorSensing, s.constants.valr_rep, "second");
-            parameter(s.name, generic::kMicroRNARate, s.constants.microRNA_rate,
-                      "per_concentration_per_second");
         }
         for (const kinetics::ComplexationInput &c : input.complexations) {
-            tableParameters(c.name, constants::complexation(), given.dialog_values.at(c.name));
+            tableParameters(c.name, constants::complexation(), given.dialog_values.at(c.name),
+                            false);
             sbml->getParameter(sbml_names::parameterId(c.name, generic::kBindingRate))
                 ->setUnits(bindingRateUnit(c.bound.size()));
         }
@@ -361,6 +364,7 @@ private:
         case FluxKind::SensingDraw:
             return flux.reaction + "_sensing_" + std::to_string(++sensing_count[flux.reaction]);
         case FluxKind::Binding: return flux.reaction + "_binding";
+        case FluxKind::Unbinding: return flux.reaction + "_unbinding";
         case FluxKind::SpeciesLoss: return "loss_" + network.states[flux.takes.front()].name;
         }
         return {};
@@ -417,6 +421,9 @@ private:
         }
         case FluxKind::Binding:
             return apply(AST_TIMES, {p(generic::kBindingRate), productOf(namesOf(network, flux.factors))});
+        case FluxKind::Unbinding:
+            return apply(AST_TIMES,
+                         {p(generic::kUnbindingRate), productOf(namesOf(network, flux.factors))});
         case FluxKind::SpeciesLoss:
             return apply(AST_TIMES,
                          {named(lossParameter(network.states[flux.takes.front()].name)),
@@ -425,13 +432,27 @@ private:
         return nullptr;
     }
 
+    // The unbinding of the same complexation, when it is reversible.
+    const kinetics::Flux *unbindingOf(const kinetics::Flux &binding) const
+    {
+        for (const kinetics::Flux &f : network.fluxes)
+            if (f.kind == kinetics::FluxKind::Unbinding && f.reaction == binding.reaction)
+                return &f;
+        return nullptr;
+    }
+
     void addReaction(const kinetics::Flux &flux)
     {
+        // A reversible binding is one reversible reaction, stated with its binding.
+        if (flux.kind == kinetics::FluxKind::Unbinding)
+            return;
+        const kinetics::Flux *unbinding =
+            flux.kind == kinetics::FluxKind::Binding ? unbindingOf(flux) : nullptr;
         Reaction *reaction = sbml->createReaction();
         const std::string id = reactionId(flux);
         claim(id);
         reaction->setId(id);
-        reaction->setReversible(false);
+        reaction->setReversible(unbinding != nullptr);
         reaction->setCompartment(sbml_names::kCompartment);
 
         std::map<std::size_t, int> takes, gives;
@@ -466,8 +487,10 @@ private:
         modify(flux.factors, -1);
         modify(flux.microRNAs, -1);
 
-        std::unique_ptr<ASTNode> law(
-            apply(AST_TIMES, {named(sbml_names::kCompartment), rateOf(flux)}));
+        ASTNode *rate = rateOf(flux);
+        if (unbinding)
+            rate = apply(AST_MINUS, {rate, rateOf(*unbinding)});
+        std::unique_ptr<ASTNode> law(apply(AST_TIMES, {named(sbml_names::kCompartment), rate}));
         reaction->createKineticLaw()->setMath(law.get());
 
         std::string note = annotationOpen("flux") + " kind=\"" + kindName(flux.kind) + "\"";
@@ -522,10 +545,12 @@ private:
     // dialog's values, which reading the document back restores exactly.
     std::string reactionNote(const std::string &name) const
     {
-        std::string kind, product, body;
+        std::string kind, product, body, one_step;
         for (const kinetics::SynthesisInput &s : input.syntheses)
             if (s.name == name) {
                 kind = "synthesis";
+                if (s.one_step)
+                    one_step = " one_step=\"true\"";
                 product = s.product;
                 body = roles("activator", s.activators) + roles("repressor", s.repressors)
                        + roles("microRNA", s.microRNAs);
@@ -542,7 +567,7 @@ private:
             body += "<" + tag("constant") + " key=\"" + table[i].key + "\" value=\""
                     + exact(i < values.size() ? values[i] : table[i].default_value) + "\"/>";
         return "<" + tag("reaction") + " name=\"" + name + "\" kind=\"" + kind + "\" product=\""
-               + product + "\">" + body + "</" + tag("reaction") + ">";
+               + product + "\"" + one_step + ">" + body + "</" + tag("reaction") + ">";
     }
 
     // What the document's structure does not carry: the model's reactions in
@@ -558,9 +583,14 @@ private:
                 + "\">";
         for (const string &r : request.reactions)
             text += "<" + tag("reaction") + " name=\"" + r + "\"/>";
-        for (const std::string &d : request.driven)
+        for (std::size_t i = 0; i < request.driven.size(); ++i) {
+            const std::string &d = request.driven[i];
+            const drive_schedule::Levels levels = request.levelsOf(i);
             text += "<" + tag("driven") + " species=\"" + d + "\" initial_value=\""
-                    + exact(given.driven_initial.at(d)) + "\"/>";
+                    + exact(given.driven_initial.at(d)) + "\" low=\"" + exact(levels.low)
+                    + "\" high=\"" + exact(levels.high) + "\" starts_high=\""
+                    + (levels.starts_high ? "true" : "false") + "\"/>";
+        }
         text += "</" + tag("system") + "></" + tag("model") + ">";
         return text;
     }

@@ -28,12 +28,14 @@ struct State
 };
 
 enum class FluxKind {
-    Transcription, // ktr*(a + 1/(activator factor * repressor factor)) into the messenger
+    Transcription, // ktr*(a + 1/(activator factor * repressor factor)) into the messenger,
+                   // or straight into the product of a one-step synthesis
     MessengerLoss, // kdm * messenger
     MicroRNADraw,  // rate * messenger * (sum of the microRNAs), from the messenger
     Translation,   // ktl * messenger into the product; the messenger is not drawn
     SensingDraw,   // concentration / sensing resistance, from an activator or repressor
     Binding,       // kp1 * product of the bound concentrations, from each into the complex
+    Unbinding,     // km1 * complex, from the complex back to each bound species
     SpeciesLoss,   // loss rate * product, once per product
 };
 

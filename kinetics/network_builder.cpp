@@ -181,27 +181,35 @@ private:
     void addSynthesis(const SynthesisInput &s)
     {
         const SynthesisConstants &k = s.constants;
-        const std::size_t m = network.states.size();
-        network.states.push_back({messengerName(s.product, s.name, syntheses_of[s.product] > 1),
-                                  StateKind::Integrated, 0.0, true, -1});
         const std::size_t product = index.at(s.product);
+        // A one-step synthesis transcribes straight into its product.
+        std::size_t made = product;
+        if (!s.one_step) {
+            made = network.states.size();
+            network.states.push_back(
+                {messengerName(s.product, s.name, syntheses_of[s.product] > 1),
+                 StateKind::Integrated, 0.0, true, -1});
+        }
 
         Flux transcription;
         transcription.kind = FluxKind::Transcription;
         transcription.reaction = s.name;
-        transcription.gives = {m};
+        transcription.gives = {made};
         transcription.activators = indices(s.activators);
         transcription.repressors = indices(s.repressors);
         transcription.rate = k.ktr;
         transcription.hill = {k.basal, k.Kxa, k.na, k.Kxr, k.nr};
         network.fluxes.push_back(std::move(transcription));
 
-        addFlux(FluxKind::MessengerLoss, s.name, {m}, {}, {m}, k.kdm);
-        if (!s.microRNAs.empty()) {
-            addFlux(FluxKind::MicroRNADraw, s.name, {m}, {}, {m}, k.microRNA_rate);
-            network.fluxes.back().microRNAs = indices(s.microRNAs);
+        if (!s.one_step) {
+            const std::size_t m = made;
+            addFlux(FluxKind::MessengerLoss, s.name, {m}, {}, {m}, k.kdm);
+            if (!s.microRNAs.empty()) {
+                addFlux(FluxKind::MicroRNADraw, s.name, {m}, {}, {m}, k.microRNA_rate);
+                network.fluxes.back().microRNAs = indices(s.microRNAs);
+            }
+            addFlux(FluxKind::Translation, s.name, {}, {product}, {m}, k.ktl);
         }
-        addFlux(FluxKind::Translation, s.name, {}, {product}, {m}, k.ktl);
         for (std::size_t x : indices(s.activators))
             addFlux(FluxKind::SensingDraw, s.name, {x}, {}, {x}, 1.0 / k.valr_act);
         for (std::size_t x : indices(s.repressors))
@@ -212,7 +220,11 @@ private:
     void addComplexation(const ComplexationInput &c)
     {
         const std::vector<std::size_t> bound = indices(c.bound);
-        addFlux(FluxKind::Binding, c.name, bound, {index.at(c.product)}, bound, c.constants.kp1);
+        const std::size_t complex = index.at(c.product);
+        addFlux(FluxKind::Binding, c.name, bound, {complex}, bound, c.constants.kp1);
+        // An irreversible binding states no unbinding at all.
+        if (c.constants.km1 > 0.0)
+            addFlux(FluxKind::Unbinding, c.name, {complex}, bound, {complex}, c.constants.km1);
         noteLoss(c.product);
     }
 

@@ -51,6 +51,10 @@ private slots:
     void stateKinds();
     void derivativesByHand();
     void bindingConservesMass();
+    void oneStepHasNoMessenger();
+    void unbinding_data();
+    void unbinding();
+    void drivenLevels();
     void oneLossPerProduct();
     void drivenProductFollowsItsDrive();
     void refusals_data();
@@ -111,6 +115,8 @@ void TestKinetics::transcription_data()
                                 << 0.1 * (0.01 + 0.8);
     // An absent activator leaves the basal rate: (0.5/1e-18)^2 swamps the rest.
     QTest::newRow("activator at zero") << fixture::Names{"A0"} << fixture::Names{} << 0.1 * 0.01;
+    // Constitutive: neither factor, so ktr*(a + 1).
+    QTest::newRow("constitutive") << fixture::Names{} << fixture::Names{} << 0.1 * (0.01 + 1.0);
 }
 
 void TestKinetics::transcription()
@@ -130,6 +136,8 @@ void TestKinetics::transcription()
             QVERIFY(qAbs(kinetics::fluxValue(f, y.data()) - expected) <= 1e-15);
             QCOMPARE(f.gives, std::vector<std::size_t>{*n.stateIndex("mRNA_P")});
             QVERIFY(f.takes.empty());
+            QCOMPARE(f.activators.size(), activators.size());
+            QCOMPARE(f.repressors.size(), repressors.size());
         }
     QCOMPARE(found, 1);
 }
@@ -186,6 +194,86 @@ void TestKinetics::bindingConservesMass()
     std::vector<double> dydt(y.size());
     n.derivatives(y.data(), dydt.data());
     QCOMPARE(dydt, (std::vector<double>{-6, -6, -6, 6}));
+}
+
+void TestKinetics::oneStepHasNoMessenger()
+{
+    // A held at 1 (Fa = 1.25), R held at 1 (Fr = 5), P at 2.
+    fixture::System s;
+    s.species("A", 1).species("R", 1).species("P", 2).oneStepGene("G", {"A"}, {"R"}, "P");
+    const kinetics::Network n = s.network();
+    QCOMPARE(n.states.size(), std::size_t(3));
+    for (const kinetics::State &state : n.states)
+        QVERIFY(!state.messenger);
+    std::vector<int> kinds;
+    for (const kinetics::Flux &f : n.fluxes)
+        kinds.push_back(int(f.kind));
+    QCOMPARE(kinds, (std::vector<int>{int(FluxKind::Transcription), int(FluxKind::SensingDraw),
+                                      int(FluxKind::SensingDraw), int(FluxKind::SpeciesLoss)}));
+    QCOMPARE(n.fluxes[0].gives, std::vector<std::size_t>{*n.stateIndex("P")});
+    const std::vector<double> y = n.initialState();
+    std::vector<double> dydt(y.size());
+    n.derivatives(y.data(), dydt.data());
+    // 0.1*(0.01 + 1/(1.25*5)) made, 0.1*2 lost.
+    QVERIFY(qAbs(valueOf(n, dydt, "P") - (0.1 * (0.01 + 0.16) - 0.2)) < 1e-15);
+}
+
+void TestKinetics::unbinding_data()
+{
+    QTest::addColumn<double>("km1");
+    QTest::addColumn<bool>("b_driven");
+    QTest::addColumn<std::vector<double>>("expected"); // dA, dB, dC
+
+    // A 1, B 2, C 3 at kp1 0.5, kdc 0.1: binding 1, complex loss 0.3.
+    QTest::newRow("irreversible") << 0.0 << false << std::vector<double>{-1, -1, 1 - 0.3};
+    // Unbinding 0.2*3 = 0.6 back to A and B.
+    QTest::newRow("reversible") << 0.2 << false
+                                << std::vector<double>{-1 + 0.6, -1 + 0.6, 1 - 0.6 - 0.3};
+    // B driven (starting high at 2): what the binding moves of it, its drive sets.
+    QTest::newRow("reversible, B driven") << 0.2 << true
+                                        << std::vector<double>{-1 + 0.6, 0, 1 - 0.6 - 0.3};
+}
+
+void TestKinetics::unbinding()
+{
+    QFETCH(double, km1);
+    QFETCH(bool, b_driven);
+    QFETCH(std::vector<double>, expected);
+    fixture::System s;
+    s.species("A", 1).species("B", 2).species("C", 3).complex("X", {"A", "B"}, "C", 0.5, 0.1, km1);
+    if (b_driven)
+        s.drive({"B"}, {{0.5, 2.0, true}});
+    const kinetics::Network n = s.network();
+    int unbindings = 0;
+    for (const kinetics::Flux &f : n.fluxes)
+        if (f.kind == FluxKind::Unbinding) {
+            ++unbindings;
+            QCOMPARE(f.takes, std::vector<std::size_t>{*n.stateIndex("C")});
+            QCOMPARE(f.gives, (std::vector<std::size_t>{*n.stateIndex("A"), *n.stateIndex("B")}));
+        }
+    QCOMPARE(unbindings, km1 > 0.0 ? 1 : 0);
+    const std::vector<double> y = n.initialState();
+    std::vector<double> dydt(y.size());
+    n.derivatives(y.data(), dydt.data());
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        QVERIFY2(qAbs(dydt[i] - expected[i]) < 1e-15, qPrintable(QString::number(dydt[i])));
+}
+
+void TestKinetics::drivenLevels()
+{
+    fixture::System s;
+    s.species("D", 7).species("E").species("P")
+        .gene("G", {"D"}, {"E"}, "P").drive({"D", "E"}, {{0.3, 2.5, true}}).times(1, 8);
+    const kinetics::Network n = s.network();
+    std::vector<double> y = n.initialState();
+    // D starts high at 2.5, not at its stored 7; E takes the default levels.
+    QCOMPARE(valueOf(n, y, "D"), 2.5);
+    QCOMPARE(valueOf(n, y, "E"), 0.0);
+    n.applyDrive(4.0, y.data());
+    QCOMPARE(valueOf(n, y, "D"), 0.3);
+    n.applyDrive(2.0, y.data());
+    QCOMPARE(valueOf(n, y, "D"), 2.5);
+    QCOMPARE(valueOf(n, y, "E"), 1.0);
 }
 
 void TestKinetics::oneLossPerProduct()
@@ -297,13 +385,22 @@ void TestKinetics::dialogConstants()
     const auto c = kinetics::ComplexationConstants::fromDialog({1.5, 0.03});
     QCOMPARE(c.kp1, 1.5);
     QCOMPARE(c.kdc, 0.03);
+    QCOMPARE(c.km1, 0.0); // irreversible unless set
+    QCOMPARE(kinetics::ComplexationConstants::fromDialog({1.5, 0.03, 0.4}).km1, 0.4);
+    const auto set = kinetics::SynthesisConstants::fromDialog(
+        {0.07, 0.02, 2, -3, 0.37, 0.55, 0.23, 0.19, 0.2, 4.5});
+    QCOMPARE(set.basal, 0.2);
+    QCOMPARE(set.microRNA_rate, 4.5);
 }
 
 void TestKinetics::jacobianMatchesDifferences()
 {
     fixture::System s = regulatedGene();
-    s.species("E", 0.7).species("D", 0.1).complex("Y", {"B", "E", "C"}, "D", 0.4, 0.02);
+    s.species("E", 0.7).species("D", 0.1).complex("Y", {"B", "E", "C"}, "D", 0.4, 0.02, 0.3);
     s.input.syntheses[0].activators.push_back("E");
+    // A one-step gene whose product unbinds back into B and itself.
+    s.species("Q", 0.6).species("F", 0.9).oneStepGene("H", {"C"}, {"B"}, "Q")
+        .complex("Z", {"Q", "B"}, "F", 0.7, 0.04, 0.25);
     const kinetics::Network n = s.network();
     std::vector<double> y = n.initialState();
     y[*n.stateIndex("R")] = 0.8;

@@ -66,6 +66,13 @@ private slots:
     void complexation_data();
     void complexation();
     void threeSpeciesBindOneForOne();
+    void constitutiveGene_data();
+    void constitutiveGene();
+    void oneStepGene_data();
+    void oneStepGene();
+    void reversibleBindingEquilibrium_data();
+    void reversibleBindingEquilibrium();
+    void drivenLevels();
     void microRNALowersMessenger_data();
     void microRNALowersMessenger();
     void repressorOnlyGene_data();
@@ -212,26 +219,147 @@ void TestSimulate::threeSpeciesBindOneForOne()
     }
 }
 
+void TestSimulate::constitutiveGene_data()
+{
+    QTest::addColumn<double>("basal");
+    QTest::addColumn<double>("kdm");
+    QTest::addColumn<double>("kdp");
+
+    QTest::newRow("pattern defaults") << 0.01 << 0.1 << 0.1;
+    QTest::newRow("leaky, fast messenger") << 0.3 << 0.5 << 0.2;
+    QTest::newRow("no basal level") << 0.0 << 0.2 << 0.15;
+}
+
+void TestSimulate::constitutiveGene()
+{
+    QFETCH(double, basal);
+    QFETCH(double, kdm);
+    QFETCH(double, kdp);
+    kinetics::SynthesisConstants k = fixture::geneConstants();
+    k.basal = basal;
+    k.kdm = kdm;
+    k.kdp = kdp;
+    fixture::System s;
+    s.species("P").gene("G", {}, {}, "P", {}, k).times(1, 600);
+    const simulate::ResultTable table = simulated(s.network());
+    // No factor at all: m = ktr*(a+1)/kdm, P = ktl*m/kdp.
+    const double mRNA = k.ktr * (basal + 1) / kdm;
+    QVERIFY(near(sample(table, 600, "mRNA_P"), mRNA));
+    QVERIFY(near(sample(table, 600, "P"), k.ktl * k.ktr * (basal + 1) / (kdm * kdp)));
+}
+
+void TestSimulate::oneStepGene_data()
+{
+    QTest::addColumn<double>("basal");
+    QTest::addColumn<double>("ktr");
+    QTest::addColumn<double>("kdp");
+
+    QTest::newRow("pattern defaults") << 0.01 << 0.1 << 0.1;
+    QTest::newRow("leaky and slow") << 0.5 << 0.4 << 0.02;
+}
+
+void TestSimulate::oneStepGene()
+{
+    QFETCH(double, basal);
+    QFETCH(double, ktr);
+    QFETCH(double, kdp);
+    kinetics::SynthesisConstants k = fixture::geneConstants();
+    k.basal = basal;
+    k.ktr = ktr;
+    k.kdp = kdp;
+    fixture::System s;
+    s.species("P").oneStepGene("G", {}, {}, "P", k).times(1, 400);
+    const simulate::ResultTable table = simulated(s.network());
+    QCOMPARE(table.columns, std::vector<std::string>{"P"});
+    // P' = ktr*(a+1) - kdp*P from 0.
+    const double steady = ktr * (basal + 1) / kdp;
+    for (double t : {0.0, 1.0, 10.0, 50.0, 400.0})
+        QVERIFY2(near(sample(table, t, "P"), steady * (1 - std::exp(-kdp * t))),
+                 qPrintable(QString::number(t)));
+}
+
+void TestSimulate::reversibleBindingEquilibrium_data()
+{
+    QTest::addColumn<double>("A0");
+    QTest::addColumn<double>("B0");
+    QTest::addColumn<double>("C0");
+    QTest::addColumn<double>("kp1");
+    QTest::addColumn<double>("km1");
+
+    QTest::newRow("balanced") << 1.0 << 1.0 << 0.0 << 1.0 << 1.0;
+    QTest::newRow("B in excess, weak binding") << 0.5 << 3.0 << 0.0 << 0.2 << 0.8;
+    QTest::newRow("from the complex alone") << 0.0 << 0.0 << 2.0 << 0.5 << 0.1;
+}
+
+void TestSimulate::reversibleBindingEquilibrium()
+{
+    QFETCH(double, A0);
+    QFETCH(double, B0);
+    QFETCH(double, C0);
+    QFETCH(double, kp1);
+    QFETCH(double, km1);
+    fixture::System s;
+    s.species("A", A0).species("B", B0).species("C", C0)
+        .complex("X", {"A", "B"}, "C", kp1, 0.0, km1).times(1, 400);
+    const simulate::ResultTable table = simulated(s.network());
+    // A = At - C, B = Bt - C with At = A0+C0, Bt = B0+C0; at rest
+    // kp1*(At-C)*(Bt-C) = km1*C: the smaller root of
+    // kp1*C^2 - (kp1*(At+Bt) + km1)*C + kp1*At*Bt = 0.
+    const double at = A0 + C0, bt = B0 + C0;
+    const double b = kp1 * (at + bt) + km1;
+    const double c = (b - std::sqrt(b * b - 4 * kp1 * kp1 * at * bt)) / (2 * kp1);
+    QVERIFY(near(sample(table, 400, "C"), c));
+    QVERIFY(near(sample(table, 400, "A"), at - c));
+    QVERIFY(near(sample(table, 400, "B"), bt - c));
+    for (double t : {1.0, 10.0}) {
+        const double complex = sample(table, t, "C");
+        QVERIFY(near(sample(table, t, "A") + complex, at));
+        QVERIFY(near(sample(table, t, "B") + complex, bt));
+    }
+}
+
+void TestSimulate::drivenLevels()
+{
+    fixture::System s;
+    s.species("D", 7).species("P").gene("G", {"D"}, {}, "P").drive({"D"}, {{0.3, 2.5, true}})
+        .times(1, 600);
+    const simulate::ResultTable table = simulated(s.network());
+    // High from the start, low from sim_time/2.
+    QCOMPARE(sample(table, 0, "D"), 2.5);
+    QCOMPARE(sample(table, 299, "D"), 2.5);
+    QCOMPARE(sample(table, 300, "D"), 0.3);
+    QCOMPARE(sample(table, 600, "D"), 0.3);
+    // At rest by each half's end, at the level's transcription.
+    const kinetics::SynthesisConstants k = fixture::geneConstants();
+    QVERIFY(near(sample(table, 299, "mRNA_P"), transcribed(k, 2.5) / k.kdm));
+    QVERIFY(near(sample(table, 600, "mRNA_P"), transcribed(k, 0.3) / k.kdm));
+}
+
 void TestSimulate::microRNALowersMessenger_data()
 {
     QTest::addColumn<double>("microRNA");
-    QTest::newRow("none") << 0.0;
-    QTest::newRow("0.1") << 0.1;
-    QTest::newRow("1") << 1.0;
-    QTest::newRow("two summed to 2") << 2.0;
+    QTest::addColumn<double>("kmi");
+    QTest::newRow("none") << 0.0 << 1.0;
+    QTest::newRow("0.1") << 0.1 << 1.0;
+    QTest::newRow("1") << 1.0 << 1.0;
+    QTest::newRow("two summed to 2") << 2.0 << 1.0;
+    QTest::newRow("0.5 at rate 0.3") << 0.5 << 0.3;
+    QTest::newRow("1 at rate 4") << 1.0 << 4.0;
 }
 
 void TestSimulate::microRNALowersMessenger()
 {
     QFETCH(double, microRNA);
-    const kinetics::SynthesisConstants k = fixture::geneConstants();
+    QFETCH(double, kmi);
+    kinetics::SynthesisConstants k = fixture::geneConstants();
+    k.microRNA_rate = kmi;
     fixture::System s;
     s.species("A", 1).species("M1", microRNA / 2).species("M2", microRNA / 2).species("P")
-        .gene("G", {"A"}, {}, "P", {"M1", "M2"}).times(1, 600);
+        .gene("G", {"A"}, {}, "P", {"M1", "M2"}, k).times(1, 600);
     const simulate::ResultTable table = simulated(s.network());
-    // Lost at kdm + rate*(M1+M2) instead of kdm: lowered by kdm/(kdm + M).
+    // Lost at kdm + kmi*(M1+M2) instead of kdm: lowered by kdm/(kdm + kmi*M).
     const double unlowered = transcribed(k, 1.0) / k.kdm;
-    QVERIFY(near(sample(table, 600, "mRNA_P"), unlowered * k.kdm / (k.kdm + microRNA)));
+    QVERIFY(near(sample(table, 600, "mRNA_P"), unlowered * k.kdm / (k.kdm + kmi * microRNA)));
 }
 
 void TestSimulate::repressorOnlyGene_data()

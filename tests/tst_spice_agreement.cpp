@@ -140,6 +140,23 @@ void TestSpiceAgreement::sameTrajectories_data()
         << System().species("A", 0.7).species("P").species("Q")
                .gene("g", {"A"}, {}, "P").gene("h", {"P"}, {}, "Q").drive({"P"}).times(0.5, 40)
                .network();
+    QTest::newRow("constitutive gene")
+        << System().species("P").gene("g", {}, {}, "P", {}, slowGene()).times(0.5, 40).network();
+    kinetics::SynthesisConstants leaky = slowGene();
+    leaky.basal = 0.3;
+    QTest::newRow("one-step gene, leaky")
+        << System().species("A", 0.4).species("R", 0.2).species("P")
+               .oneStepGene("g", {"A"}, {"R"}, "P", leaky).times(0.5, 40).network();
+    QTest::newRow("reversible binding")
+        << System().species("X", 2.0).species("Y", 1.0).species("C", 0.2)
+               .complex("b", {"X", "Y"}, "C", 1.5, 0.05, 0.8).times(0.1, 10).network();
+    QTest::newRow("driven levels")
+        << System().species("A").species("R").species("P")
+               .gene("g", {"A"}, {"R"}, "P", {}, slowGene())
+               .drive({"A", "R"}, {{0.3, 2.5, true}, {0.1, 0.9, false}}).times(0.25, 40)
+               .network();
+    QTest::newRow("every new form") << systemOfFile(TOLVANE_TEST_DATA_DIR "/sbml/new_forms.json",
+                                                    "Forms");
     for (unsigned seed = 1; seed <= 4; ++seed) {
         random_system::RandomSystem made = random_system::make(seed);
         made.request.simulation_time = 20.0;

@@ -66,6 +66,7 @@ private slots:
     void escapedNames_data();
     void escapedNames();
     void noTwoNamesClash();
+    void handWrittenBinding_data();
     void handWrittenBinding();
     void transcriptionCurrent_data();
     void transcriptionCurrent();
@@ -117,17 +118,32 @@ void TestSpiceNetlist::noTwoNamesClash()
         }
 }
 
+void TestSpiceNetlist::handWrittenBinding_data()
+{
+    QTest::addColumn<double>("km1");
+    QTest::addColumn<QString>("unbinding"); // the subcircuit's lines after the binding's
+    QTest::newRow("irreversible") << 0.0 << QString();
+    // The complex comes apart at 0.25*[complex], back into both partners.
+    QTest::newRow("reversible")
+        << 0.25
+        << "b2_unbinding_1 s__lux_r___a_h_l 0 i=0.25*v(s__lux_r___a_h_l)\n"
+           "b2_unbinding_2 0 s__lux_r i=0.25*v(s__lux_r___a_h_l)\n"
+           "b2_unbinding_3 0 s__a_h_l i=0.25*v(s__lux_r___a_h_l)\n";
+}
+
 // Written by hand from the electrical analogy: LuxR + AHL -> LuxR_AHL at
 // kp1 = 2, the complex lost at 0.5, both partners stored (a bound species
 // is), starting at 1.5 and 3; 1 s samples over 4 s.
 void TestSpiceNetlist::handWrittenBinding()
 {
-    const char *const oracle = R"(* hand-written
+    QFETCH(double, km1);
+    QFETCH(QString, unbinding);
+    const std::string oracle = R"(* hand-written
 .subckt r_bind s__lux_r s__a_h_l s__lux_r___a_h_l
 b1_binding_1 s__lux_r 0 i=2*v(s__lux_r)*v(s__a_h_l)
 b1_binding_2 s__a_h_l 0 i=2*v(s__lux_r)*v(s__a_h_l)
 b1_binding_3 0 s__lux_r___a_h_l i=2*v(s__lux_r)*v(s__a_h_l)
-.ends r_bind
+)" + unbinding.toStdString() + R"(.ends r_bind
 x_bind s__lux_r s__a_h_l s__lux_r___a_h_l r_bind
 c__lux_r s__lux_r 0 1
 c__a_h_l s__a_h_l 0 1
@@ -143,7 +159,8 @@ vclock t_clock 0 pwl(0 0 1e-09 0 1 1 2 0 3 1 4 0)
                                           .species("LuxR", 1.5)
                                           .species("AHL", 3.0)
                                           .species("LuxR_AHL", 0.0)
-                                          .complex("bind", {"LuxR", "AHL"}, "LuxR_AHL", 2.0, 0.5)
+                                          .complex("bind", {"LuxR", "AHL"}, "LuxR_AHL", 2.0, 0.5,
+                                                   km1)
                                           .times(1.0, 4.0)
                                           .network();
     const spice_netlist::Netlist written = spice_netlist::write(network, "Sense");
@@ -159,23 +176,30 @@ vclock t_clock 0 pwl(0 0 1e-09 0 1 1 2 0 3 1 4 0)
 }
 
 // The transcription term of a gene with activators, repressors, both or
-// neither, as the kinetics state it: ktr*(a + share of each group).
+// neither, as the kinetics state it: ktr*(a + share of each group), into the
+// messenger, or into the protein itself for a one-step gene.
 void TestSpiceNetlist::transcriptionCurrent_data()
 {
     QTest::addColumn<QStringList>("activators");
     QTest::addColumn<QStringList>("repressors");
     QTest::addColumn<QString>("current");
+    QTest::addColumn<bool>("one_step");
     const QString act = "1/(1+pow(0.5/(max(v(s_a),0)+1e-18),(2)))";
     const QString rep = "1/(1+pow(0.5/(max(v(s_r),0)+1e-18),(-2)))";
     QTest::newRow("activated") << QStringList{"a"} << QStringList{}
-                               << "0.1*(0.01+" + act + ")";
+                               << "0.1*(0.01+" + act + ")" << false;
     QTest::newRow("repressed") << QStringList{} << QStringList{"r"}
-                               << "0.1*(0.01+" + rep + ")";
+                               << "0.1*(0.01+" + rep + ")" << false;
     QTest::newRow("both") << QStringList{"a"} << QStringList{"r"}
-                          << "0.1*(0.01+" + act + "*" + rep + ")";
+                          << "0.1*(0.01+" + act + "*" + rep + ")" << false;
     QTest::newRow("two activators")
         << QStringList{"a", "r"} << QStringList{}
-        << "0.1*(0.01+1/(1+pow(0.5/(max((v(s_a)+v(s_r)),0)+1e-18),(2))))";
+        << "0.1*(0.01+1/(1+pow(0.5/(max((v(s_a)+v(s_r)),0)+1e-18),(2))))" << false;
+    QTest::newRow("constitutive") << QStringList{} << QStringList{} << "0.1*(0.01+1)" << false;
+    QTest::newRow("one-step, both") << QStringList{"a"} << QStringList{"r"}
+                                    << "0.1*(0.01+" + act + "*" + rep + ")" << true;
+    QTest::newRow("one-step constitutive") << QStringList{} << QStringList{} << "0.1*(0.01+1)"
+                                           << true;
 }
 
 void TestSpiceNetlist::transcriptionCurrent()
@@ -183,20 +207,24 @@ void TestSpiceNetlist::transcriptionCurrent()
     QFETCH(QStringList, activators);
     QFETCH(QStringList, repressors);
     QFETCH(QString, current);
+    QFETCH(bool, one_step);
     fixture::Names a, r;
     for (const QString &x : activators)
         a.push_back(x.toStdString());
     for (const QString &x : repressors)
         r.push_back(x.toStdString());
-    const kinetics::Network network = fixture::System()
-                                          .species("a", 1.0)
-                                          .species("r", 1.0)
-                                          .species("p")
-                                          .gene("g", a, r, "p")
-                                          .network();
-    const std::string text = spice_netlist::write(network, "S").text();
-    const std::string line = "b1_transcription_1 0 s_m_r_n_a__p i=" + current.toStdString() + "\n";
+    fixture::System system;
+    system.species("a", 1.0).species("r", 1.0).species("p");
+    if (one_step)
+        system.oneStepGene("g", a, r, "p");
+    else
+        system.gene("g", a, r, "p");
+    const std::string text = spice_netlist::write(system.network(), "S").text();
+    const std::string into = one_step ? "s_p" : "s_m_r_n_a__p";
+    const std::string line = "b1_transcription_1 0 " + into + " i=" + current.toStdString() + "\n";
     QVERIFY2(text.find(line) != std::string::npos, text.c_str());
+    // No messenger, so nothing translates: the protein's own node is fed.
+    QCOMPARE(text.find("translation") == std::string::npos, one_step);
 }
 
 QTEST_GUILESS_MAIN(TestSpiceNetlist)

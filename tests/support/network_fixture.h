@@ -46,15 +46,24 @@ public:
         input.syntheses.push_back({name, activators, repressors, microRNAs, product, k});
         return *this;
     }
-    System &complex(const std::string &name, const Names &bound, const std::string &product,
-                    double kp1 = 1.0, double kdc = 0.01)
+    // Made at the transcription's rate, with no messenger RNA.
+    System &oneStepGene(const std::string &name, const Names &activators,
+                        const Names &repressors, const std::string &product,
+                        kinetics::SynthesisConstants k = geneConstants())
     {
-        input.complexations.push_back({name, bound, product, {kp1, kdc}});
+        input.syntheses.push_back({name, activators, repressors, {}, product, k, true});
         return *this;
     }
-    System &drive(const Names &driven)
+    System &complex(const std::string &name, const Names &bound, const std::string &product,
+                    double kp1 = 1.0, double kdc = 0.01, double km1 = 0.0)
+    {
+        input.complexations.push_back({name, bound, product, {kp1, kdc, km1}});
+        return *this;
+    }
+    System &drive(const Names &driven, std::vector<drive_schedule::Levels> levels = {})
     {
         input.driven = driven;
+        input.levels = std::move(levels);
         return *this;
     }
     System &times(double step_time, double sim_time)
