@@ -46,14 +46,14 @@ void addGene(Model &model, const std::string &name, const Names &activators,
 }
 
 void addComplex(Model &model, const std::string &name, const Names &bound,
-                const std::string &product, double kp1, double kdc)
+                const std::string &product, double kp1, double kdc, double km1 = 0.0)
 {
     ReactionRequest request;
     request.name = name;
     request.type = ComplexationType;
     request.inputs = bound;
     request.product = product;
-    request.constants = {kp1, kdc};
+    request.constants = {kp1, kdc, km1};
     QCOMPARE(QString::fromStdString(model.addReaction(request)), QString());
 }
 
@@ -329,13 +329,15 @@ BenchLevels benchLevels(const QString &bench)
 // text, is what the preview integrates: a second statement of the same
 // physics. The system has two makers of one product, a three-way binding
 // that consumes an input, a product made by a binding and a synthesis, a
-// product never lost, sensed-only species and a driven one.
+// product never lost, sensed-only species and a driven one, a one-step gene
+// and a binding that comes apart into a product and a driven species.
 void TestModelNetwork::testBenchStatesTheSameStorage()
 {
     Model model;
     const std::pair<const char *, float> species[] = {
         {"Act", 0.5f}, {"Rep", 0.25f}, {"Mir", 0.75f}, {"Gfp", 2.0f}, {"Ara", 3.0f},
-        {"Lac", 1.5f}, {"Cpx", 0.125f}, {"Drv", 0.0f}, {"Tet", 4.0f}, {"Stb", 6.0f}};
+        {"Lac", 1.5f}, {"Cpx", 0.125f}, {"Drv", 0.0f}, {"Tet", 4.0f}, {"Stb", 6.0f},
+        {"One", 0.5f}, {"Pr", 0.375f}};
     for (const auto &[name, initial] : species)
         addSpecies(model, name, initial);
     addGene(model, "G1", {"Act"}, {"Rep"}, "Gfp", {"Mir"});
@@ -343,7 +345,16 @@ void TestModelNetwork::testBenchStatesTheSameStorage()
     addComplex(model, "B3", {"Gfp", "Ara", "Lac"}, "Cpx", 2.0, 0.1);
     addGene(model, "G3", {"Act"}, {}, "Cpx", {}, {0.2, 0.02, 2, -2, 0.1, 0.1, 0.1, 0.1});
     addGene(model, "G4", {}, {"Tet"}, "Stb", {}, {0.2, 0.02, 2, -2, 0.1, 0.1, 0.1, 0.0});
-    const SystemRequest request{"Sys", {"G1", "G2", "B3", "G3", "G4"}, {"Drv"}, 100.0, 0.5};
+    ReactionRequest one_step;
+    one_step.name = "G5";
+    one_step.inputs = {"Act"};
+    one_step.product = "One";
+    one_step.constants = {0.2, 0.02, 2, -2, 0.1, 0.1, 0.1, 0.2};
+    one_step.one_step = true;
+    QCOMPARE(QString::fromStdString(model.addReaction(one_step)), QString());
+    addComplex(model, "B6", {"One", "Drv"}, "Pr", 1.0, 0.05, 0.3);
+    const SystemRequest request{
+        "Sys", {"G1", "G2", "B3", "G3", "G4", "G5", "B6"}, {"Drv"}, 100.0, 0.5};
 
     QTemporaryDir out;
     QVERIFY(out.isValid());
@@ -365,10 +376,10 @@ void TestModelNetwork::testBenchStatesTheSameStorage()
             losses[built.network.states.at(flux.takes.at(0)).name] = flux.rate;
 
     // Answers by hand, then each statement against them.
-    const Levels expected_stored{{"Gfp", 2.0}, {"Cpx", 0.125}, {"Stb", 6.0},
-                                 {"Ara", 3.0}, {"Lac", 1.5}};
+    const Levels expected_stored{{"Gfp", 2.0}, {"Cpx", 0.125}, {"Stb", 6.0}, {"Ara", 3.0},
+                                 {"Lac", 1.5}, {"One", 0.5},  {"Pr", 0.375}};
     const Levels expected_held{{"Act", 0.5}, {"Rep", 0.25}, {"Mir", 0.75}, {"Tet", 4.0}};
-    const Levels expected_lost{{"Gfp", 0.1}, {"Cpx", 0.1}};
+    const Levels expected_lost{{"Gfp", 0.1}, {"Cpx", 0.1}, {"One", 0.2}, {"Pr", 0.05}};
     QCOMPARE(stored, expected_stored);
     QCOMPARE(integrated, expected_stored);
     QCOMPARE(held, expected_held);
