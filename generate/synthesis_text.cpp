@@ -5,9 +5,8 @@
 #include "generate/naming.h"
 #include "generate/paths.h"
 #include "generate/pattern_fill.h"
-#include "generate/reaction_constants.h"
 #include "generate/real_literal.h"
-#include "model/constants.h"
+#include "kinetics/network_builder.h"
 #include "model/pattern_defaults.h"
 
 namespace synthesis_text {
@@ -110,9 +109,10 @@ string resistorsSpeciesIn(const Reaction &synthesis)
     if (synthesis.microRNA.empty())
         return text;
     const string p = product(synthesis);
-    // The rate is the reaction's own: no generic map reaches this instance.
+    // The rate is the reaction's own, read as the kinetics read it: no
+    // generic map reaches this instance.
     const double rate =
-        reaction_constants::genericOf(synthesis, constants::generic::kMicroRNARate);
+        kinetics::SynthesisConstants::fromDialog(synthesis.constants).microRNA_rate;
     text += entity_text::instanceOpening(naming::resvarLabel(p), resvarName(synthesis),
                                          realLiteral(float(rate)), naming::kArnmTerminal,
                                          naming::resvarArnmCellAlias(p));
