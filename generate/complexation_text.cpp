@@ -5,6 +5,7 @@
 #include "generate/naming.h"
 #include "generate/paths.h"
 #include "generate/pattern_fill.h"
+#include "generate/reaction_constants.h"
 
 #include <functional>
 
@@ -87,7 +88,34 @@ string equation(const Reaction &complexation)
     string text = string(naming::kComplexFlux) + " == " + naming::kBindingRate;
     for (const Species &s : complexation.inputs)
         text += "*" + naming::inputConcentration(s.getName());
+    if (reaction_constants::unbinds(complexation))
+        text += string(" - ") + naming::kUnbindingRate + "*" + naming::kComplexConcentration;
     return text + ";";
+}
+
+string unbindingQuantities(const Reaction &complexation)
+{
+    // From cell to terminal: what comes apart returns to each bound species.
+    string text;
+    for (const Species &s : complexation.inputs)
+        text += "  quantity " + naming::unbindingFlux(s.getName()) + " through "
+                + naming::entityCellAlias(s.getName()) + " to " + naming::terminal(s.getName())
+                + ";\n";
+    return text;
+}
+
+string unbindingEquations(const Reaction &complexation)
+{
+    string text;
+    for (const Species &s : complexation.inputs)
+        text += "  " + naming::unbindingFlux(s.getName()) + " == " + naming::kUnbindingRate + "*"
+                + naming::kComplexConcentration + ";\n";
+    return text;
+}
+
+const char *patternOf(const Reaction &complexation)
+{
+    return reaction_constants::unbinds(complexation) ? kReversiblePattern : kPattern;
 }
 
 QStringList rescompNames(const Reaction &complexation)
@@ -134,7 +162,7 @@ QStringList rescompPartnerFactors(const Reaction &complexation)
 bool writeEntity(DesignOutput &out, const Reaction &complexation)
 {
     const Reaction &r = complexation;
-    return fillPatternFile(out, kPattern, paths::reactionSource(r.name), {
+    return fillPatternFile(out, patternOf(r), paths::reactionSource(r.name), {
         {"%%complexation_name%%", [&r] { return r.name; }},
         {"%%terminals_species_in%%", [&r] { return terminalsSpeciesIn(r); }},
         {"%%comp_nature%%", [&r] { return nature(r); }},
@@ -143,6 +171,8 @@ bool writeEntity(DesignOutput &out, const Reaction &complexation)
         {"%%resistors_species_in%%", [&r] { return resistorsSpeciesIn(r); }},
         {"%%resistor_comp_name%%", [&r] { return resistorName(r); }},
         {"%%complexation_equation%%", [&r] { return equation(r); }},
+        {"%%unbinding_quantities%%", [&r] { return unbindingQuantities(r); }},
+        {"%%unbinding_equations%%", [&r] { return unbindingEquations(r); }},
     });
 }
 
@@ -163,9 +193,9 @@ bool writeComponents(DesignOutput &out, const Reaction &complexation)
     return true;
 }
 
-std::vector<string> patternFiles(const Reaction &)
+std::vector<string> patternFiles(const Reaction &complexation)
 {
-    return {kPattern, component_files::kResistorPattern, component_files::kCapacitorPattern,
+    return {patternOf(complexation), component_files::kResistorPattern, component_files::kCapacitorPattern,
             component_files::kBindingResistorPattern};
 }
 
