@@ -11,7 +11,7 @@ end entity E_Later;
 
 architecture Later of E_Later is
 
-signal s_LacI : std_logic := '0';
+signal s_LacI : std_logic := '1';
 terminal LuxR_term : LuxR;
 terminal LacI_term : LacI;
 terminal Rfp_term : Rfp;
