@@ -124,7 +124,8 @@ void complexDialog::on_button_add_reaction_clicked()
     request.inputs = narrowAll(species_to_complex);
     request.product = narrow(result);
     request.constants = constant_boxes::values(rate_boxes);
-    if (const QString problem = constant_boxes::refusal(rate_boxes, constants::complexation()); !problem.isEmpty()) {
+    if (const QString problem = constant_boxes::refusal(rate_boxes, constants::complexation());
+        !problem.isEmpty()) {
         refuse(this, problem);
         return;
     }

@@ -55,6 +55,7 @@ void show(const QList<QDoubleSpinBox *> &boxes, const std::vector<double> &value
 // would refuse cannot be taken: not a number, out of its row's range (named),
 // or 0 where the design divides by it. Empty when every box can. A disabled
 // box is passed over: its row does not apply.
-QString refusal(const QList<QDoubleSpinBox *> &boxes, const std::vector<constants::Constant> &table);
+QString refusal(const QList<QDoubleSpinBox *> &boxes,
+                const std::vector<constants::Constant> &table);
 
 } // namespace constant_boxes

@@ -195,7 +195,8 @@ systemDialog::LevelRow &systemDialog::levelRow(const QString &species)
     row.range->setObjectName(QStringLiteral("level_range_") + species);
     row.starts_high->setChecked(defaults.starts_high);
     row.starts_high->setObjectName(QStringLiteral("level_starts_high_") + species);
-    row.starts_high->setToolTip(tr("Checked, the drive of %1 starts at its high level").arg(species));
+    row.starts_high->setToolTip(
+        tr("Checked, the drive of %1 starts at its high level").arg(species));
     return *level_rows.insert(species, row);
 }
 
@@ -299,7 +300,8 @@ bool systemDialog::collectRequest(SystemRequest &request)
     }
     for (const string &name : request.driven) {
         const LevelRow &row = levelRow(widen(name));
-        for (const auto &[box, what] : {std::pair{row.low, kLowLevelName}, std::pair{row.high, kHighLevelName}}) {
+        for (const auto &[box, what] :
+             {std::pair{row.low, kLowLevelName}, std::pair{row.high, kHighLevelName}}) {
             QString problem = box->numberProblem();
             if (problem.isEmpty())
                 problem = widen(value_ranges::rangeProblem(narrow(tr(what).arg(widen(name))),

@@ -195,8 +195,8 @@ bool writeComponents(DesignOutput &out, const Reaction &complexation)
 
 std::vector<string> patternFiles(const Reaction &complexation)
 {
-    return {patternOf(complexation), component_files::kResistorPattern, component_files::kCapacitorPattern,
-            component_files::kBindingResistorPattern};
+    return {patternOf(complexation), component_files::kResistorPattern,
+            component_files::kCapacitorPattern, component_files::kBindingResistorPattern};
 }
 
 } // namespace complexation_text

@@ -346,9 +346,11 @@ string System::signalGeneration() const
         const string quantity = naming::acrossQuantity(v);
         lines.push_back("\tbreak on " + signal + ";");
         lines.push_back("\tif " + signal + "='1' use");
-        lines.push_back("\t        " + quantity + " == " + realLiteral(waveforms[n].level(true)) + ";");
+        lines.push_back("\t        " + quantity + " == " + realLiteral(waveforms[n].level(true))
+                        + ";");
         lines.push_back("\telse");
-        lines.push_back("\t        " + quantity + " == " + realLiteral(waveforms[n].level(false)) + ";");
+        lines.push_back("\t        " + quantity + " == "
+                        + realLiteral(waveforms[n].level(false)) + ";");
         lines.push_back("\tend use;");
     }
     for (size_t i = 0; i < held_species.size(); ++i)
