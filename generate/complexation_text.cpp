@@ -159,6 +159,23 @@ QStringList rescompPartnerFactors(const Reaction &complexation)
     });
 }
 
+std::vector<std::vector<Declaration>> declarationScopes(const Reaction &complexation)
+{
+    const bool unbinds = reaction_constants::unbinds(complexation);
+    std::vector<Declaration> entity{{naming::kComplexProductPort, "the complex's port"}};
+    if (unbinds)
+        entity.push_back({naming::kComplexConcentration, "the complex's concentration"});
+    for (const Species &s : complexation.inputs) {
+        const string x = s.getName();
+        entity.push_back({naming::terminal(x), "the port of species " + x});
+        entity.push_back({naming::inputConcentration(x), "the concentration of species " + x});
+        entity.push_back({naming::resistorLabel(x), "the binding resistor of species " + x});
+        if (unbinds)
+            entity.push_back({naming::unbindingFlux(x), "what comes apart into species " + x});
+    }
+    return {entity};
+}
+
 bool writeEntity(DesignOutput &out, const Reaction &complexation)
 {
     const Reaction &r = complexation;

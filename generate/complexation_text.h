@@ -1,5 +1,6 @@
 #pragma once
 
+#include "generate/design_units.h"
 #include "model/narrow_string.h"
 #include "model/reaction.h"
 
@@ -33,6 +34,10 @@ QStringList rescompNatures(const Reaction &complexation);
 QStringList rescompTerminals(const Reaction &complexation);
 QStringList rescompQuantities(const Reaction &complexation);
 QStringList rescompPartnerFactors(const Reaction &complexation);
+
+// What the complexation's entity declares, a scope of its own: the names
+// that come from species.
+std::vector<std::vector<Declaration>> declarationScopes(const Reaction &complexation);
 
 // The entity pattern of the complexation's form.
 const char *patternOf(const Reaction &complexation);

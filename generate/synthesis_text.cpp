@@ -200,6 +200,24 @@ string protCapacitorName(const Reaction &synthesis)
     return naming::capacitor(product(synthesis));
 }
 
+std::vector<std::vector<Declaration>> declarationScopes(const Reaction &synthesis)
+{
+    std::vector<Declaration> entity{{naming::kSynthesisProductPort, "the product's port"}};
+    if (hasMessenger(synthesis))
+        entity.push_back({naming::kArnmTerminal, "the messenger RNA's terminal"});
+    for (const Species &s : sensedOrBound(synthesis)) {
+        const string x = s.getName();
+        entity.push_back({naming::terminal(x), "the port of species " + x});
+        entity.push_back({naming::inputConcentration(x), "the concentration of species " + x});
+        entity.push_back({naming::resistorLabel(x), "the sensing resistor of species " + x});
+    }
+    for (const Species &m : synthesis.microRNA)
+        entity.push_back({naming::terminal(m.getName()), "the port of microRNA " + m.getName()});
+    // The microRNA resistor's names are the test bench's too (X_term, CX),
+    // which its own check covers.
+    return {entity};
+}
+
 bool writeEntity(DesignOutput &out, const Reaction &synthesis)
 {
     const Reaction &r = synthesis;

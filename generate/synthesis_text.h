@@ -1,5 +1,6 @@
 #pragma once
 
+#include "generate/design_units.h"
 #include "model/narrow_string.h"
 #include "model/reaction.h"
 
@@ -36,6 +37,10 @@ string protNature(const Reaction &synthesis);
 string protCellNature(const Reaction &synthesis);
 string protResistorName(const Reaction &synthesis);
 string protCapacitorName(const Reaction &synthesis);
+
+// What the synthesis's entity declares, a scope of its own: the names that
+// come from species.
+std::vector<std::vector<Declaration>> declarationScopes(const Reaction &synthesis);
 
 // The entity pattern of the synthesis's form.
 const char *patternOf(const Reaction &synthesis);
