@@ -124,12 +124,8 @@ void complexDialog::on_button_add_reaction_clicked()
     request.inputs = narrowAll(species_to_complex);
     request.product = narrow(result);
     request.constants = constant_boxes::values(rate_boxes);
-    if (const QString problem = constant_boxes::refusal(rate_boxes, constants::complexation());
-        !problem.isEmpty()) {
-        refuse(this, problem);
-        return;
-    }
-    if (const QString problem = request_check ? request_check(request) : QString();
+    if (const QString problem =
+            reactionProblem(rate_boxes, constants::complexation(), request_check, request);
         !problem.isEmpty()) {
         refuse(this, problem);
         return;
