@@ -196,21 +196,13 @@ QStringList widenAll(const std::vector<string> &texts)
     return wide;
 }
 
-QStringList namesOf(const std::vector<Species> &species)
-{
-    QStringList names;
-    for (const Species &s : species)
-        names << widen(s.getName());
-    return names;
-}
-
 } // namespace
 
 QStringList MainWindow::reactionRowOf(const Reaction &reaction)
 {
     // A complexation has no repressors, so its row ends with the bound species.
-    return reactionRow(widen(reaction.name), reaction.type, namesOf(reaction.inputs),
-                       widen(reaction.product.getName()), namesOf(reaction.repressors));
+    return reactionRow(widen(reaction.name), reaction.type, speciesNames(reaction.inputs),
+                       widen(reaction.product.getName()), speciesNames(reaction.repressors));
 }
 
 namespace {

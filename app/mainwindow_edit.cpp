@@ -83,14 +83,6 @@ void appendNew(QStringList &to, const std::vector<string> &names, const QStringL
             to << wide;
 }
 
-QStringList speciesNames(const std::vector<Species> &species)
-{
-    QStringList names;
-    for (const Species &s : species)
-        names << widen(s.getName());
-    return names;
-}
-
 } // namespace
 
 void MainWindow::createEditMenu()

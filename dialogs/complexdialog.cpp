@@ -39,14 +39,6 @@ void refuse(QWidget *dialog, const QString &text)
     showWarning(dialog, complexDialog::tr(kComplexationError), text);
 }
 
-QStringList namesOf(const std::vector<Species> &species)
-{
-    QStringList names;
-    for (const Species &s : species)
-        names << widen(s.getName());
-    return names;
-}
-
 } // namespace
 
 complexDialog::complexDialog(const QStringList &species, QWidget *parent)
@@ -82,7 +74,7 @@ void complexDialog::fillFrom(const Reaction &reaction)
     setWindowTitle(tr("Edit the complexation %1").arg(widen(reaction.name)));
     ui->button_add_reaction->setText(tr("OK"));
     ui->complex_name->setText(widen(reaction.name));
-    stored_bound = namesOf(reaction.inputs);
+    stored_bound = speciesNames(reaction.inputs);
     tree_lists::moveRowsNamed(ui->species, ui->speciesToComplex, stored_bound);
     ui->comboBox_species->setCurrentText(widen(reaction.product.getName()));
     constant_boxes::show(rate_boxes, reaction.constants);
