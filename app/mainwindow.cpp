@@ -40,18 +40,12 @@ namespace {
 const ResultTexts kSpeciesAdding{MW_TEXT("Species added"), MW_TEXT("Species %1 added"),
                                  MW_TEXT("Adding Error"),
                                  MW_TEXT("The species has not been added")};
-const ResultTexts kSpeciesRemoving{MW_TEXT("Species removed"), MW_TEXT("Species %1 removed"),
-                                   MW_TEXT("Removing Error"),
-                                   MW_TEXT("The species has not been removed")};
 const ResultTexts kSpeciesModifiing{MW_TEXT("Species modified"), MW_TEXT("Species %1 modified"),
                                     MW_TEXT("Modifiing Error"),
                                     MW_TEXT("The species has not been modified")};
 const ResultTexts kReactionAdding{MW_TEXT("Reaction added"), MW_TEXT("Reaction %1 added"),
                                   MW_TEXT("Adding Error"),
                                   MW_TEXT("The reaction has not been added")};
-const ResultTexts kReactionRemoving{MW_TEXT("Reaction removed"), MW_TEXT("Reaction %1 removed"),
-                                    MW_TEXT("Removing Error"),
-                                    MW_TEXT("The reaction not has been removed")};
 // %1 is the folder written.
 const ResultTexts kSystemCreation{MW_TEXT("System creation"),
                                   MW_TEXT("System %1 created in %2"),
