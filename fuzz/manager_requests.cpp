@@ -76,7 +76,7 @@ struct Snapshot
     }
 };
 
-std::vector<std::string> speciesNames(const std::vector<Species> &list)
+std::vector<std::string> namesAndValues(const std::vector<Species> &list)
 {
     std::vector<std::string> names;
     for (const Species &s : list)
@@ -92,7 +92,7 @@ Snapshot snapshot(const Model &model)
     for (const Reaction &r : model.reactionStore()) {
         std::vector<std::string> record{entityNameOf(r), std::to_string(r.type),
                                         r.product.getName()};
-        for (const auto &part : {speciesNames(sensedOrBound(r)), speciesNames(r.microRNA)})
+        for (const auto &part : {namesAndValues(sensedOrBound(r)), namesAndValues(r.microRNA)})
             record.insert(record.end(), part.begin(), part.end());
         shot.reactions.push_back(record);
     }
