@@ -44,6 +44,7 @@ public:
         for (const SystemRequest &system : reading.systems)
             addSystem(system);
         result.report.notes << reading.notes;
+        result.report.derived << reading.derived;
         // Every refusal a model file makes applies to what was imported.
         const model_file::Reading check =
             model_file::parse(model_file::text(model), tr("the imported model"));
@@ -150,6 +151,11 @@ QString Report::text() const
         lines << tr("Also left out:");
         for (const QString &note : notes)
             lines << QStringLiteral("  ") + note;
+    }
+    if (!derived.isEmpty()) {
+        lines << tr("Read in Tolvane's terms:");
+        for (const QString &line : derived)
+            lines << QStringLiteral("  ") + line;
     }
     return lines.join(QLatin1Char('\n'));
 }
