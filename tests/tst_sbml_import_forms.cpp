@@ -148,7 +148,7 @@ void addForms()
     {
         // mRNA M made at a0 + a*K^n/(K^n+P^n), translated into P; basal = 0.05/5
         Document d;
-        d.species = {{"M", 0.2}, {"P", 0.1}};
+        d.species = {{"M", 0}, {"P", 0.1}};
         d.parameters = {{"a0", 0.05}, {"a", 5},  {"K", 1},   {"n", 2},
                         {"ktl", 2},   {"dm", 0.4}, {"dp", 0.2}};
         d.reactions = {{"transcribe", {}, {"M"}, {"P"}, "a0 + a * K^n / (K^n + P^n)", {}, false},
@@ -162,6 +162,31 @@ void addForms()
         e.dmRNA = 0.4;
         e.dP = 0.2;
         QTest::newRow("transcription and translation") << d << e;
+    }
+    {
+        // M -> P uses M up: a translation at ktl = 2 whose messenger is also
+        // lost at 2 beside its own loss, dmRNA = 0.4 + 2
+        Document d;
+        d.species = {{"M", 0}, {"P", 0.1}};
+        d.parameters = {{"a", 5}, {"K", 1}, {"n", 2}, {"ktl", 2}, {"dm", 0.4}, {"dp", 0.2}};
+        d.reactions = {{"transcribe", {}, {"M"}, {"P"}, "a * K^n / (K^n + P^n)", {}, false},
+                       {"translate", {"M"}, {"P"}, {}, "ktl * M", {}, false},
+                       {"lose_m", {"M"}, {}, {}, "dm * M", {}, false},
+                       {"lose_p", {"P"}, {}, {}, "dp * P", {}, false}};
+        Expected e = repressed(5, 1, -2, 0.0);
+        e.repressors = {"P"};
+        e.messenger = "M";
+        e.ktl = 2;
+        e.dmRNA = 2.4;
+        e.dP = 0.2;
+        QTest::newRow("translation that uses its messenger up") << d << e;
+    }
+    {
+        // What P loses piles up in a species nothing reads.
+        Document d = gene("V * K^n / (K^n + R^n)", {"R"}, rep);
+        d.species.push_back({"P_degraded", 0});
+        d.reactions[1].products = {"P_degraded"};
+        QTest::newRow("sink species") << d << repressed(2, 0.5, -2);
     }
     {
         Document d = gene("V * rep(R, K, n)", {"R"}, rep);
@@ -407,14 +432,23 @@ void TestSbmlImportForms::blockedShapes_data()
     QTest::newRow("reversible conversion with two products")
         << two({"A", "B"}, {"C", "D"}, "kf * A * B - kr * C * D", true) << "r"
         << "reversible conversion with two products: Tolvane has no conversion";
-    QTest::newRow("conversion") << two({"A"}, {"B"}, "kf * A", false) << "r"
-                                << "conversion of its reactants into B: Tolvane has no conversion";
+    QTest::newRow("conversion")
+        << two({"A"}, {"B"}, "kf * A", false) << "r"
+        << "conversion of A into B: Tolvane has no conversion, and no imported transcription "
+           "makes A, which would make it a translation";
+    QTest::newRow("conversion at a rate of no form")
+        << two({"A"}, {"B"}, "kf * A * A / (1 + B)", false) << "r"
+        << "conversion of its reactants into B: Tolvane has no conversion";
+    QTest::newRow("Hill-type conversion")
+        << two({"S"}, {"P"}, "Vm * S^2 / (Km^2 + S^2)", false) << "r"
+        << "a Hill-type law saturating in its substrate: no Tolvane reaction has this form";
     QTest::newRow("dissociation alone")
         << two({"C"}, {"A", "B"}, "kf * C", false) << "r"
         << "it splits C and never binds it back: Tolvane's complexations bind, and may unbind";
     QTest::newRow("binding that is not mass action")
         << two({"A", "B"}, {"C"}, "kf * A * B / (Km + A)", false) << "r"
-        << "Michaelis–Menten: no Tolvane reaction has this form";
+        << "it binds its reactants into C, but its law is not mass action (a rate constant "
+           "times each reactant's concentration, less an unbinding rate times C)";
     QTest::newRow("two activators multiplied")
         << gene("V * Ua^2 / (K^2 + Ua^2) * Ub^2 / (K^2 + Ub^2)", {"Ua", "Ub"}, {{"V", 1}, {"K", 1}})
         << "make"
