@@ -265,6 +265,7 @@ private slots:
     void blockedShapes_data();
     void blockedShapes();
     void reservedNamesAreRenamed();
+    void rulesOnSpecies();
     void hierarchicalDocuments_data();
     void hierarchicalDocuments();
 };
@@ -337,6 +338,15 @@ void TestSbmlImportForms::sameRightHandSide_data()
         d.reactions = {
             {"split", {"Cx"}, {"Lig", "Rec"}, {}, "kr * Cx - kf * Lig * Rec", {}, true}};
         QTest::newRow("dissociation written first") << d << Expected{};
+    }
+    {
+        Document d;
+        d.species = {{"Lig", 1}, {"Rec", 0.5}, {"Cx", 0}};
+        d.parameters = {{"kf", 2.5}, {"kr", 0.4}};
+        d.functions = {{"ma", "lambda(k, x, y, k * x * y)"}};
+        d.reactions = {
+            {"bind", {"Lig", "Rec"}, {"Cx"}, {}, "ma(kf, Lig, Rec) - kr * Cx", {}, true}};
+        QTest::newRow("binding through a function definition") << d << Expected{};
     }
 }
 
@@ -423,6 +433,13 @@ void TestSbmlImportForms::blockedShapes_data()
     QTest::newRow("Michaelis-Menten conversion")
         << two({"S"}, {"P"}, "cell * Vm * S / (Km + S)", false) << "r"
         << "Michaelis–Menten: no Tolvane reaction has this form";
+    {
+        // The law is multiplied by the compartment's size: its form is the reason.
+        Document d = two({"S"}, {"P"}, "cell * Vm * S / (Km + S)", false);
+        d.volume = 2.5;
+        QTest::newRow("Michaelis-Menten in a compartment of size 2.5")
+            << d << "r" << "Michaelis–Menten: no Tolvane reaction has this form";
+    }
     QTest::newRow("Michaelis-Menten loss")
         << two({"P"}, {}, "Vm * P / (Km + P)", false) << "r"
         << "Michaelis–Menten loss of P: Tolvane's losses are first order";
@@ -515,6 +532,34 @@ void TestSbmlImportForms::reservedNamesAreRenamed()
     QCOMPARE(m.findSpecies("A_1")->getInitialValue(), 1.0f);
     QCOMPARE(m.findSpecies("a_sp")->getInitialValue(), 2.0f);
     QCOMPARE(namesOf(m.reactionStore().front().inputs), (QStringList{"A_1", "Rec"}));
+}
+
+// A species a rate rule drives comes in with its initial value, and the
+// report says that its rule is not imported; one an assignment rule sets
+// at every moment is refused.
+void TestSbmlImportForms::rulesOnSpecies()
+{
+    Document d = gene("V", {}, {{"V", 1}, {"k", 0.5}});
+    d.species.push_back({"Driven", 0.25});
+    d.species.push_back({"Set", 0});
+    d.rules = {{"Set", "2 * P"}};
+    std::string text = sbml_forms::text(d);
+    const std::string end = "</listOfRules>";
+    text.insert(text.find(end), "<rateRule variable=\"Driven\"><math "
+                                "xmlns=\"http://www.w3.org/1998/Math/MathML\"><ci>k</ci></math>"
+                                "</rateRule>");
+
+    const sbml_import::Import imported = sbml_import::parse(text);
+
+    QVERIFY2(imported.ok(), qPrintable(imported.error));
+    QCOMPARE(imported.model->findSpecies("Driven")->getInitialValue(), 0.25f);
+    QVERIFY(imported.report.notes.contains(
+        "The rate rule of species Driven is not imported: Tolvane's species change only through "
+        "reactions."));
+    QCOMPARE(imported.report.species.size(), std::size_t(1));
+    QCOMPARE(imported.report.species[0].name, QStringLiteral("Set"));
+    QCOMPARE(imported.report.species[0].reason,
+             QStringLiteral("its value is set at every moment by an assignment rule"));
 }
 
 void TestSbmlImportForms::hierarchicalDocuments_data()
