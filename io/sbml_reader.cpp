@@ -87,8 +87,9 @@ bool removeFactor(ASTNode *node, const std::string &id)
     if (node->getType() == AST_TIMES) {
         for (unsigned i = 0; i < node->getNumChildren(); ++i)
             if (idOf(node->getChild(i)) == id) {
-                delete node->getChild(i);
+                ASTNode *factor = node->getChild(i);
                 node->removeChild(i);
+                delete factor;
                 if (node->getNumChildren() == 0) {
                     node->setType(AST_REAL);
                     node->setValue(1.0);
