@@ -171,6 +171,7 @@ public:
                                  .arg(mismatch);
             out.reactions = std::move(structural);
             noteForeignParts();
+            noteBoundarySpecies();
         }
         readSpecies(own_found && mismatch.isEmpty());
         return std::move(out);
@@ -1199,6 +1200,24 @@ private:
         if (s->isSetInitialAmount() && c && c->isSetSize() && c->getSize() > 0.0)
             return s->getInitialAmount() / c->getSize();
         return 0.0;
+    }
+
+    // A boundary species keeps its value whatever its reactions do; Tolvane
+    // moves a species that a reaction makes or binds, unless a system drives it.
+    void noteBoundarySpecies()
+    {
+        std::set<std::string> moved;
+        for (const StatedReaction &r : out.reactions) {
+            moved.insert(r.request.product);
+            if (r.request.type == ComplexationType)
+                moved.insert(r.request.inputs.begin(), r.request.inputs.end());
+        }
+        for (const std::string &id : moved)
+            if (const ::Species *s = sbml.getSpecies(id); s && s->getBoundaryCondition())
+                out.derived << tr("Species %1 is a boundary species, which the document holds "
+                                  "apart from its reactions; in Tolvane the reactions that "
+                                  "make or bind it change it, unless a system drives it.")
+                                   .arg(sbml_text::shown(id));
     }
 
     static bool isOwnMessenger(const ::Species &s)

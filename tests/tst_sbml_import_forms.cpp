@@ -266,6 +266,7 @@ private slots:
     void blockedShapes();
     void reservedNamesAreRenamed();
     void rulesOnSpecies();
+    void boundarySpeciesAreNoted();
     void hierarchicalDocuments_data();
     void hierarchicalDocuments();
 };
@@ -560,6 +561,26 @@ void TestSbmlImportForms::rulesOnSpecies()
     QCOMPARE(imported.report.species[0].name, QStringLiteral("Set"));
     QCOMPARE(imported.report.species[0].reason,
              QStringLiteral("its value is set at every moment by an assignment rule"));
+}
+
+// A boundary species the document holds, but that a Tolvane binding draws
+// on, comes in with a word on the difference.
+void TestSbmlImportForms::boundarySpeciesAreNoted()
+{
+    Document d;
+    d.species = {{"Lig", 1, true}, {"Rec", 0.5}, {"Cx", 0}};
+    d.parameters = {{"kf", 2}};
+    d.reactions = {{"bind", {"Lig", "Rec"}, {"Cx"}, {}, "kf * Lig * Rec", {}, false}};
+
+    const sbml_import::Import imported = sbml_import::parse(sbml_forms::text(d));
+
+    QVERIFY2(imported.ok(), qPrintable(imported.error));
+    QVERIFY2(imported.report.isEmpty(), qPrintable(imported.report.text()));
+    QCOMPARE(imported.report.derived,
+             QStringList{"Species Lig is a boundary species, which the document holds apart "
+                         "from its reactions; in Tolvane the reactions that make or bind it "
+                         "change it, unless a system drives it."});
+    QCOMPARE(imported.model->reactionStore().size(), std::size_t(1));
 }
 
 void TestSbmlImportForms::hierarchicalDocuments_data()
