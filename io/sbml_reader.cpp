@@ -81,10 +81,42 @@ struct Law
     QString problem;
 };
 
-// Removes one factor `id` from a product, or from a quotient's numerator.
-bool removeFactor(ASTNode *node, const std::string &id)
+// Whether `node` is `id` times something: `id` itself, a product with it as
+// a factor, a quotient whose numerator has it, or a sum whose every term has it.
+bool carries(const ASTNode *node, const std::string &id)
 {
-    if (node->getType() == AST_TIMES) {
+    if (idOf(node) == id)
+        return true;
+    const unsigned n = node->getNumChildren();
+    switch (node->getType()) {
+    case AST_TIMES:
+        for (unsigned i = 0; i < n; ++i)
+            if (carries(node->getChild(i), id))
+                return true;
+        return false;
+    case AST_DIVIDE:
+        return n == 2 && carries(node->getChild(0), id);
+    case AST_PLUS:
+    case AST_MINUS:
+        for (unsigned i = 0; i < n; ++i)
+            if (!carries(node->getChild(i), id))
+                return false;
+        return n != 0;
+    default:
+        return false;
+    }
+}
+
+// Divides `node` by `id`, which it carries.
+void removeFactor(ASTNode *node, const std::string &id)
+{
+    if (idOf(node) == id) {
+        node->setType(AST_REAL);
+        node->setValue(1.0);
+        return;
+    }
+    switch (node->getType()) {
+    case AST_TIMES:
         for (unsigned i = 0; i < node->getNumChildren(); ++i)
             if (idOf(node->getChild(i)) == id) {
                 ASTNode *factor = node->getChild(i);
@@ -94,22 +126,22 @@ bool removeFactor(ASTNode *node, const std::string &id)
                     node->setType(AST_REAL);
                     node->setValue(1.0);
                 }
-                return true;
+                return;
             }
         for (unsigned i = 0; i < node->getNumChildren(); ++i)
-            if (removeFactor(node->getChild(i), id))
-                return true;
-        return false;
+            if (carries(node->getChild(i), id)) {
+                removeFactor(node->getChild(i), id);
+                return;
+            }
+        return;
+    case AST_DIVIDE:
+        removeFactor(node->getChild(0), id);
+        return;
+    default: // a sum: every term
+        for (unsigned i = 0; i < node->getNumChildren(); ++i)
+            removeFactor(node->getChild(i), id);
+        return;
     }
-    if (node->getType() == AST_DIVIDE && node->getNumChildren() == 2) {
-        if (idOf(node->getChild(0)) == id) {
-            node->getChild(0)->setType(AST_REAL);
-            node->getChild(0)->setValue(1.0);
-            return true;
-        }
-        return removeFactor(node->getChild(0), id);
-    }
-    return false;
 }
 
 // A piece of a Tolvane reaction as one document reaction states it.
@@ -278,7 +310,9 @@ private:
         if (!compartments.empty()) {
             const std::string &compartment = *compartments.begin();
             const Compartment *c = sbml.getCompartment(compartment);
-            if (!removeFactor(rate, compartment) && !(c && c->getSize() == 1.0))
+            if (carries(rate, compartment))
+                removeFactor(rate, compartment);
+            else if (!(c && c->getSize() == 1.0))
                 return {nullptr, {}, tr("its law is not multiplied by the size of compartment "
                                         "%1, which is not 1")
                                          .arg(sbml_text::shown(compartment))};
@@ -1001,9 +1035,9 @@ private:
                 break;
             case PieceKind::Translation:
                 if (p.consumes) {
-                    unread(p.id, tr("conversion of %1 into %2: Tolvane has no conversion, and "
-                                    "no imported transcription makes %1, which would make it a "
-                                    "translation")
+                    unread(p.id, tr("conversion of %1 into %2: Tolvane has no conversion (it "
+                                    "would be the translation of messenger RNA %1 if an "
+                                    "imported transcription made %1)")
                                      .arg(species, sbml_text::shown(p.product)));
                     break;
                 }

@@ -349,6 +349,15 @@ void TestSbmlImportForms::sameRightHandSide_data()
             {"bind", {"Lig", "Rec"}, {"Cx"}, {}, "ma(kf, Lig, Rec) - kr * Cx", {}, true}};
         QTest::newRow("binding through a function definition") << d << Expected{};
     }
+    {
+        Document d;
+        d.volume = 0.5;
+        d.species = {{"Lig", 1}, {"Rec", 0.5}, {"Cx", 0}};
+        d.parameters = {{"kf", 2.5}, {"kr", 0.4}};
+        d.reactions = {{"bind", {"Lig", "Rec"}, {"Cx"}, {},
+                        "cell * kf * Lig * Rec - cell * kr * Cx", {}, true}};
+        QTest::newRow("compartment in each term") << d << Expected{};
+    }
 }
 
 // Where the mapping is exact, the imported model's right-hand side is the
@@ -452,8 +461,8 @@ void TestSbmlImportForms::blockedShapes_data()
         << "reversible conversion with two products: Tolvane has no conversion";
     QTest::newRow("conversion")
         << two({"A"}, {"B"}, "kf * A", false) << "r"
-        << "conversion of A into B: Tolvane has no conversion, and no imported transcription "
-           "makes A, which would make it a translation";
+        << "conversion of A into B: Tolvane has no conversion (it would be the translation of "
+           "messenger RNA A if an imported transcription made A)";
     QTest::newRow("conversion at a rate of no form")
         << two({"A"}, {"B"}, "kf * A * A / (1 + B)", false) << "r"
         << "conversion of its reactants into B: Tolvane has no conversion";
