@@ -462,8 +462,8 @@ private:
                               "out, and the reactions that make or lose a species through it "
                               "are productions and losses.")
                                .arg(shown(id));
-            else
-                derived << tr("Species %1 only collects what reactions lose, and nothing reads "
+            else // its amount is part of the document: left out
+                notes << tr("Species %1 only collects what reactions lose, and nothing reads "
                               "it: it is left out as a sink, and the reactions into it are "
                               "losses; its own amount is not kept.")
                                .arg(shown(id));

@@ -181,13 +181,7 @@ void addForms()
         e.dP = 0.2;
         QTest::newRow("translation that uses its messenger up") << d << e;
     }
-    {
-        // What P loses piles up in a species nothing reads.
-        Document d = gene("V * K^n / (K^n + R^n)", {"R"}, rep);
-        d.species.push_back({"P_degraded", 0});
-        d.reactions[1].products = {"P_degraded"};
-        QTest::newRow("sink species") << d << repressed(2, 0.5, -2);
-    }
+
     {
         Document d = gene("V * rep(R, K, n)", {"R"}, rep);
         d.functions = {{"rep", "lambda(x, k, h, k^h / (k^h + x^h))"}};
@@ -267,6 +261,7 @@ private slots:
     void reservedNamesAreRenamed();
     void rulesOnSpecies();
     void boundarySpeciesAreNoted();
+    void sinksAreLeftOut();
     void hierarchicalDocuments_data();
     void hierarchicalDocuments();
 };
@@ -590,6 +585,26 @@ void TestSbmlImportForms::boundarySpeciesAreNoted()
                          "from its reactions; in Tolvane the reactions that make or bind it "
                          "change it, unless a system drives it."});
     QCOMPARE(imported.model->reactionStore().size(), std::size_t(1));
+}
+
+// What P loses piles up in a species that nothing reads: the loss comes in
+// as P's, the species is left out, and the report says so.
+void TestSbmlImportForms::sinksAreLeftOut()
+{
+    Document d = gene("V * K^n / (K^n + R^n)", {"R"}, {{"V", 2}, {"K", 0.5}, {"n", 2}});
+    d.species.push_back({"P_degraded", 0});
+    d.reactions[1].products = {"P_degraded"};
+
+    const sbml_import::Import imported = sbml_import::parse(sbml_forms::text(d));
+
+    QVERIFY2(imported.ok(), qPrintable(imported.error));
+    QVERIFY(imported.report.reactions.empty());
+    QCOMPARE(imported.report.notes,
+             QStringList{"Species P_degraded only collects what reactions lose, and nothing "
+                         "reads it: it is left out as a sink, and the reactions into it are "
+                         "losses; its own amount is not kept."});
+    QVERIFY(!imported.model->findSpecies("P_degraded"));
+    QCOMPARE(constantOf(imported.model->reactionStore().front(), "dP"), 0.3);
 }
 
 void TestSbmlImportForms::hierarchicalDocuments_data()
