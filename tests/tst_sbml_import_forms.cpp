@@ -130,6 +130,20 @@ void addForms()
         << gene("cell * V * (b + K^n / (K^n + R^n))", {"R"},
                 {{"b", 0.25}, {"V", 2}, {"K", 0.5}, {"n", 2}})
         << repressed(2, 0.5, -2, 0.25);
+    // (a0 + a1*x)/(1 + x) = a0 + (a1 - a0)*x/(1 + x): ktr = 2, basal = 0.1/2
+    {
+        Expected e = activated(2, 0.5, 2);
+        e.basal = 0.05;
+        QTest::newRow("(a0+a1*(A/K)^n)/(1+(A/K)^n)")
+            << gene("(a0 + a1 * (Ua / K)^n) / (1 + (Ua / K)^n)", {"Ua"},
+                    {{"a0", 0.1}, {"a1", 2.1}, {"K", 0.5}, {"n", 2}})
+            << e;
+    }
+    // = a1 + (a0 - a1)/(1 + x)
+    QTest::newRow("(a0+a1*R^n/K^n)/(1+R^n/K^n)")
+        << gene("cell * (a0 + a1 * R^n / K^n) / (1 + R^n / K^n)", {"R"},
+                {{"a0", 2.1}, {"a1", 0.1}, {"K", 0.5}, {"n", 2}})
+        << repressed(2, 0.5, -2, 0.05);
     {
         Expected constant;
         constant.product = "P";
