@@ -1034,14 +1034,16 @@ private:
                                  .arg(species));
                 break;
             case PieceKind::Translation:
-                if (p.consumes) {
+                if (p.consumes)
                     unread(p.id, tr("conversion of %1 into %2: Tolvane has no conversion (it "
                                     "would be the translation of messenger RNA %1 if an "
                                     "imported transcription made %1)")
                                      .arg(species, sbml_text::shown(p.product)));
-                    break;
-                }
-                [[fallthrough]];
+                else
+                    unread(p.id, tr("it makes %2 in proportion to %1: the translation of "
+                                    "messenger RNA %1, but no imported transcription makes %1")
+                                     .arg(species, sbml_text::shown(p.product)));
+                break;
             case PieceKind::MicroRNADraw:
                 unread(p.id, tr("a piece of a synthesis whose messenger %1 no imported "
                                 "transcription makes")

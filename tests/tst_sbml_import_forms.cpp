@@ -472,6 +472,14 @@ void TestSbmlImportForms::blockedShapes_data()
         << two({"A"}, {"B"}, "kf * A", false) << "r"
         << "conversion of A into B: Tolvane has no conversion (it would be the translation of "
            "messenger RNA A if an imported transcription made A)";
+    {
+        Document d = two({}, {"P"}, "kf * A", false);
+        d.reactions[0].modifiers = {"A"};
+        QTest::newRow("production in proportion to a species")
+            << d << "r"
+            << "it makes P in proportion to A: the translation of messenger RNA A, but no "
+               "imported transcription makes A";
+    }
     QTest::newRow("conversion at a rate of no form")
         << two({"A"}, {"B"}, "kf * A * A / (1 + B)", false) << "r"
         << "conversion of its reactants into B: Tolvane has no conversion";
