@@ -874,7 +874,7 @@ private:
     }
 
     // What a law of another tool's form was read as.
-    static QString describe(const Piece &t, const ReactionRequest &r)
+    static QString describe(const Piece &t, ReactionRequest r)
     {
         QStringList parts;
         parts << QStringLiteral("ktr = %1").arg(numberText(t.rate))
@@ -885,6 +885,10 @@ private:
         if (t.repression)
             parts << QStringLiteral("Kr = %1, nr = %2")
                          .arg(numberText(t.repression->K), numberText(t.repression->exponent));
+        if (!r.one_step)
+            parts << QStringLiteral("ktl = %1, dmRNA = %2")
+                         .arg(numberText(constantOf(r, constants::generic::kTranslationRate)),
+                              numberText(constantOf(r, constants::generic::kMessengerLoss)));
         const QString kind = r.one_step ? tr("a one-step synthesis of %1")
                                         : tr("a synthesis of %1 through its messenger RNA %2");
         QString text = r.one_step ? kind.arg(sbml_text::shown(r.product))
