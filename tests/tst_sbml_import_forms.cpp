@@ -702,6 +702,12 @@ void TestSbmlImportForms::hierarchicalDocuments_data()
                  "<comp:listOfModelDefinitions>\n"
                + unit + "</comp:listOfModelDefinitions>\n</sbml>\n"
         << QStringList{"g1_P", "g2_P"} << QString();
+    QTest::newRow("definitions without submodels")
+        << head + "<model id=\"top\"/>\n<comp:listOfModelDefinitions>\n" + unit
+               + "</comp:listOfModelDefinitions>\n</sbml>\n"
+        << QStringList{}
+        << "line 3: the document is not read: its model holds no species or reactions and uses "
+           "none of its 1 model definitions as a submodel.";
     QTest::newRow("submodel in another file")
         << head
                + "<model id=\"top\"><comp:listOfSubmodels>"
