@@ -6,6 +6,7 @@
 #include "io/sbml_reading.h"
 #include "io/sbml_text.h"
 #include "io/xml_shape.h"
+#include "model/identifier_rules.h"
 #include "model/number_text.h"
 #include "model/shown_text.h"
 #include "model/value_ranges.h"
@@ -28,6 +29,42 @@ QString outside(const QString &what, double value, double minimum, double maximu
         .arg(what, numberText(value), numberText(minimum), numberText(maximum));
 }
 
+// The nearest name the rules allow: the document's characters that a name
+// may not hold become single underscores, and a reserved or taken name gets
+// the first free `suffix`, _1, _2, ...
+string legalName(const string &name, const char *suffix, const std::set<string> &taken)
+{
+    string base;
+    for (char c : name) {
+        const bool allowed = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')
+                             || (c >= '0' && c <= '9');
+        if (allowed)
+            base += c;
+        else if (!base.empty() && base.back() != '_')
+            base += '_';
+    }
+    while (!base.empty() && base.back() == '_')
+        base.pop_back();
+    if (base.empty() || !((base[0] >= 'a' && base[0] <= 'z') || (base[0] >= 'A' && base[0] <= 'Z')))
+        base.insert(0, "n_");
+    const std::size_t room = std::size_t(identifier_rules::kMaxNameLength) - 8;
+    if (base.size() > room)
+        base.resize(room);
+    while (base.back() == '_')
+        base.pop_back();
+    const auto free = [&](const string &candidate) {
+        return identifier_rules::problem(candidate).empty()
+               && taken.count(identifier_rules::folded(candidate)) == 0;
+    };
+    if (free(base))
+        return base;
+    if (free(base + suffix))
+        return base + suffix;
+    for (int i = 1;; ++i)
+        if (free(base + "_" + std::to_string(i)))
+            return base + "_" + std::to_string(i);
+}
+
 class Builder
 {
 public:
@@ -35,15 +72,43 @@ public:
 
     Import build()
     {
+        // Names kept as they are come first, so that a renamed one never takes them.
         for (const ReadSpecies &s : reading.species)
-            addSpecies(s);
+            if (identifier_rules::problem(s.name).empty())
+                kept_species.insert(identifier_rules::folded(s.name));
         for (const StatedReaction &r : reading.reactions)
+            if (identifier_rules::problem(r.request.name).empty())
+                kept_reactions.insert(identifier_rules::folded(r.request.name));
+        for (ReadSpecies &s : reading.species) {
+            const string id = s.name;
+            s.name = legal(s.name, QT_TRANSLATE_NOOP("sbml", "species %1 is named %2: %3"),
+                           "_sp", species_names, species_renamed, kept_species);
+            if (s.name != id)
+                s.source_id = id;
+        }
+        for (ReadSpecies &s : reading.species)
+            addSpecies(s);
+        for (StatedReaction &r : reading.reactions) {
+            renameSpecies(r.request);
+            r.request.name = legal(r.request.name,
+                                   QT_TRANSLATE_NOOP("sbml", "reaction %1 is named %2: %3"), "_r",
+                                   reaction_names, reaction_renamed, kept_reactions);
             addReaction(r);
+        }
         for (const Unread &u : reading.unread)
             result.report.reactions.push_back({qt(u.sbml_id), u.reason});
-        for (const SystemRequest &system : reading.systems)
+        for (SystemRequest &system : reading.systems) {
+            for (string &name : system.reactions)
+                if (reaction_renamed.count(name))
+                    name = reaction_renamed.at(name);
+            for (string &name : system.driven)
+                if (species_renamed.count(name))
+                    name = species_renamed.at(name);
             addSystem(system);
+        }
         result.report.notes << reading.notes;
+        // what the document's reading derived comes before the renamings
+        result.report.derived = reading.derived + result.report.derived;
         // Every refusal a model file makes applies to what was imported.
         const model_file::Reading check =
             model_file::parse(model_file::text(model), tr("the imported model"));
@@ -64,7 +129,8 @@ private:
             refusal = outside(tr("its initial concentration"), s.initial, range.minimum,
                               range.maximum);
         if (refusal.isEmpty())
-            refusal = qt(model.addSpecies(s.name, float_text::fromJsonNumber(s.initial)));
+            refusal = qt(
+                model.addSpecies(s.name, float_text::fromJsonNumber(s.initial), s.source_id));
         if (!refusal.isEmpty())
             result.report.species.push_back({qt(s.name), refusal});
     }
@@ -95,6 +161,39 @@ private:
         result.report.reactions.push_back({qt(r.sbml_id), problem});
     }
 
+    // The name a species or reaction gets, noted when it differs.
+    string legal(const string &name, const char *text, const char *suffix,
+                 std::set<string> &taken, std::map<string, string> &renamed,
+                 const std::set<string> &kept)
+    {
+        QString problem = qt(identifier_rules::problem(name));
+        if (problem.isEmpty() && taken.count(identifier_rules::folded(name)) != 0)
+            problem = tr("the name \"%1\" differs only in letter case from another one")
+                          .arg(sbml_text::shown(name));
+        std::set<string> avoided = taken;
+        avoided.insert(kept.begin(), kept.end());
+        const string chosen = problem.isEmpty() ? name : legalName(name, suffix, avoided);
+        taken.insert(identifier_rules::folded(chosen));
+        if (chosen != name) {
+            renamed[name] = chosen;
+            result.report.derived << tr(text).arg(sbml_text::shown(name),
+                                                  sbml_text::shown(chosen), problem);
+        }
+        return chosen;
+    }
+
+    void renameSpecies(ReactionRequest &r) const
+    {
+        const auto rename = [&](string &name) {
+            if (const auto found = species_renamed.find(name); found != species_renamed.end())
+                name = found->second;
+        };
+        for (auto *group : {&r.inputs, &r.repressors, &r.microRNA})
+            for (string &name : *group)
+                rename(name);
+        rename(r.product);
+    }
+
     void addSystem(const SystemRequest &system)
     {
         QString problem;
@@ -122,6 +221,10 @@ private:
     Reading reading;
     Model model;
     Import result;
+    std::set<string> species_names, reaction_names; // folded, given so far
+    std::set<string> kept_species, kept_reactions;  // folded, legal as the document has them
+    // the document's ids and the names they are given
+    std::map<string, string> species_renamed, reaction_renamed;
 };
 
 Import refusal(const QString &error)
@@ -150,6 +253,11 @@ QString Report::text() const
         lines << tr("Also left out:");
         for (const QString &note : notes)
             lines << QStringLiteral("  ") + note;
+    }
+    if (!derived.isEmpty()) {
+        lines << tr("Read in Tolvane's terms:");
+        for (const QString &line : derived)
+            lines << QStringLiteral("  ") + line;
     }
     return lines.join(QLatin1Char('\n'));
 }

@@ -21,6 +21,7 @@ struct ReadSpecies
     std::string name;
     double initial = 0.0;
     QString refusal; // why the document's value cannot be an initial concentration
+    std::string source_id; // the document's identifier, when it is not the name
 };
 
 // A reaction the document states, as a request to the model.
@@ -45,6 +46,7 @@ struct Reading
     std::vector<SystemRequest> systems;
     std::vector<Unread> unread;
     QStringList notes; // what else the document holds that is not imported
+    QStringList derived; // what was read in another form than the document's, and how
 };
 
 // Reads SBML Level 2 or 3 text.
