@@ -121,6 +121,17 @@ string resistorsSpeciesIn(const Reaction &synthesis)
     return text + ");\n";
 }
 
+string arnmStart(const Reaction &synthesis)
+{
+    // The capacitor starts at 0 unless told: a messenger RNA that starts
+    // there leaves the entity as it always was.
+    const double start =
+        kinetics::SynthesisConstants::fromDialog(synthesis.constants).messenger_start;
+    if (start == 0.0)
+        return {};
+    return "\n      generic map (initial => " + realLiteral(float(start)) + ")";
+}
+
 string equation(const Reaction &synthesis)
 {
     using namespace naming;
@@ -230,6 +241,7 @@ bool writeEntity(DesignOutput &out, const Reaction &synthesis)
         {"%%Prot_cell_nature%%", [&r] { return protCellNature(r); }},
         {"%%Resistor_arnm_name%%", [&r] { return arnmResistorName(r); }},
         {"%%Capacitor_arnm_name%%", [&r] { return arnmCapacitorName(r); }},
+        {"%%ARNm_start%%", [&r] { return arnmStart(r); }},
         {"%%Resistor_prot_name%%", [&r] { return protResistorName(r); }},
         {"%%Capacitor_prot_name%%", [&r] { return protCapacitorName(r); }},
         {"%%terminals_species_in%%", [&r] { return terminalsSpeciesIn(r); }},

@@ -27,6 +27,9 @@ string terminalsSpeciesIn(const Reaction &synthesis);
 string quantitiesSpeciesIn(const Reaction &synthesis);
 string resistorsSpeciesIn(const Reaction &synthesis);
 string equation(const Reaction &synthesis);
+// The generic map that starts the messenger RNA's capacitor at mRNA0, when
+// that is not 0.
+string arnmStart(const Reaction &synthesis);
 QStringList resistorNames(const Reaction &synthesis);
 QStringList resistorNatures(const Reaction &synthesis);
 string arnmNature(const Reaction &synthesis);

@@ -944,8 +944,12 @@ private:
         }
         for (Piece *p : claimed)
             p->used = true;
-        if (!made.request.one_step)
+        if (!made.request.one_step) {
             messengers.insert(t.species);
+            // The messenger RNA starts where the document starts it.
+            constantOf(made.request, constants::generic::kMessengerStart) =
+                initialOf(sbml.getSpecies(t.species));
+        }
         reactions.push_back(std::move(made));
     }
 
@@ -1231,17 +1235,15 @@ private:
         if (sbml.getNumEvents() != 0)
             out.notes << counted("%n event(s) are not imported.", sbml.getNumEvents());
         for (const std::string &m : messengers) {
-            // Tolvane's messenger RNA starts at 0: another start is left out.
             const double start = initialOf(sbml.getSpecies(m));
             if (start == 0.0)
                 out.derived << tr("Species %1 is the messenger RNA of an imported synthesis, "
                                   "which makes its own.")
                                    .arg(sbml_text::shown(m));
             else
-                out.notes << tr("Species %1 is the messenger RNA of an imported synthesis, "
-                                "which makes its own from 0: its initial value %2 is not "
-                                "imported.")
-                                 .arg(sbml_text::shown(m), numberText(start));
+                out.derived << tr("Species %1 is the messenger RNA of an imported synthesis, "
+                                  "which makes its own, starting at %2 (mRNA0).")
+                                   .arg(sbml_text::shown(m), numberText(start));
         }
     }
 

@@ -188,7 +188,7 @@ private:
             made = network.states.size();
             network.states.push_back(
                 {messengerName(s.product, s.name, syntheses_of[s.product] > 1),
-                 StateKind::Integrated, 0.0, true, -1});
+                 StateKind::Integrated, k.messenger_start, true, -1});
         }
 
         Flux transcription;
@@ -275,6 +275,7 @@ SynthesisConstants SynthesisConstants::fromDialog(const std::vector<double> &val
     k.valr_act = pattern_defaults::kActivatorSensing;
     k.valr_rep = pattern_defaults::kRepressorSensing;
     k.microRNA_rate = genericOf(table, values, constants::generic::kMicroRNARate);
+    k.messenger_start = genericOf(table, values, constants::generic::kMessengerStart);
     return k;
 }
 

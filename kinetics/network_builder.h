@@ -18,6 +18,7 @@ struct SynthesisConstants
     double basal;          // a
     double valr_act, valr_rep;
     double microRNA_rate;  // kmi
+    double messenger_start; // mRNA0, the messenger RNA's initial concentration
 
     // From the dialog's values, in the order of constants::synthesis(); the
     // constants no dialog sets take the pattern's defaults.

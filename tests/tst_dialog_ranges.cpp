@@ -142,27 +142,29 @@ void TestDialogRanges::constantRowIsLabelledBox_data()
     QTest::addColumn<double>("maximum");
     QTest::addColumn<double>("step");
 
-    QTest::newRow("Ka") << kSynthesis << 10 << "doubleSpinBox1"
+    QTest::newRow("Ka") << kSynthesis << 11 << "doubleSpinBox1"
                         << "Hill's constant for activator: Ka:" << 0.0 << 1e6 << 0.1;
-    QTest::newRow("Kr") << kSynthesis << 10 << "doubleSpinBox2"
+    QTest::newRow("Kr") << kSynthesis << 11 << "doubleSpinBox2"
                         << "Hill's constant for repressor: Kr:" << 0.0 << 1e6 << 0.1;
-    QTest::newRow("na") << kSynthesis << 10 << "doubleSpinBox3"
+    QTest::newRow("na") << kSynthesis << 11 << "doubleSpinBox3"
                         << "Hill's coefficient for activator: na:" << 0.0 << 20.0 << 1.0;
-    QTest::newRow("nr") << kSynthesis << 10 << "doubleSpinBox4"
+    QTest::newRow("nr") << kSynthesis << 11 << "doubleSpinBox4"
                         << "Hill's coefficient for repressor: nr:" << -20.0 << 0.0 << 1.0;
-    QTest::newRow("ktr") << kSynthesis << 10 << "doubleSpinBox5"
+    QTest::newRow("ktr") << kSynthesis << 11 << "doubleSpinBox5"
                          << "Kinetic constant of transcription: ktr:" << 0.0 << 1e6 << 0.1;
-    QTest::newRow("ktl") << kSynthesis << 10 << "doubleSpinBox6"
+    QTest::newRow("ktl") << kSynthesis << 11 << "doubleSpinBox6"
                          << "Kinetic constant of translation: ktl:" << 0.0 << 1e6 << 0.1;
-    QTest::newRow("dmRNA") << kSynthesis << 10 << "doubleSpinBox7"
+    QTest::newRow("dmRNA") << kSynthesis << 11 << "doubleSpinBox7"
                            << "Degradation's coefficient of mRNA: dmRNA:" << 0.0 << 1e6 << 0.1;
-    QTest::newRow("dP") << kSynthesis << 10 << "doubleSpinBox8"
+    QTest::newRow("dP") << kSynthesis << 11 << "doubleSpinBox8"
                         << "Degradation's coefficient of synthesized protein: dP:" << 0.0 << 1e6
                         << 0.1;
-    QTest::newRow("basal") << kSynthesis << 10 << "doubleSpinBox9"
+    QTest::newRow("basal") << kSynthesis << 11 << "doubleSpinBox9"
                            << "Basal expression, as a share of ktr: basal:" << 0.0 << 1.0 << 0.01;
-    QTest::newRow("kmi") << kSynthesis << 10 << "doubleSpinBox10" << "MicroRNA rate: kmi:" << 0.0
+    QTest::newRow("kmi") << kSynthesis << 11 << "doubleSpinBox10" << "MicroRNA rate: kmi:" << 0.0
                          << 1e6 << 0.1;
+    QTest::newRow("mRNA0") << kSynthesis << 11 << "doubleSpinBox11"
+                           << "Initial concentration of mRNA: mRNA0:" << 0.0 << 1e6 << 0.1;
     QTest::newRow("kp1") << kComplexation << 3 << "doubleSpinBox_kp1" << "Binding rate: kp1:"
                          << 0.0 << 1e9 << 0.1;
     QTest::newRow("kdc") << kComplexation << 3 << "doubleSpinBox_kdc"
@@ -272,7 +274,7 @@ void TestDialogRanges::tabGoesThroughConstantsInOrder_data()
                                               "doubleSpinBox5",        "doubleSpinBox6",
                                               "doubleSpinBox7",        "doubleSpinBox8",
                                               "doubleSpinBox9",        "doubleSpinBox10",
-                                              "button_add_reaction"};
+                                              "doubleSpinBox11",       "button_add_reaction"};
     QTest::newRow("complexation")
         << kComplexation
         << QStringList{"comboBox_species", "doubleSpinBox_kp1", "doubleSpinBox_kdc",

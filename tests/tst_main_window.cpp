@@ -528,7 +528,7 @@ void TestMainWindow::helpMenu()
          {"Times are in seconds", "Concentrations are in a unit of your choice",
           "switched between their low and high levels", "held at its initial value",
           "transcribed at ktr × (1 + basal) all the time", "makes its protein straight at the rate of its transcription term and loses it at dP",
-          "so ktl, dmRNA, kmi do not apply", "cannot have microRNAs",
+          "so ktl, dmRNA, kmi, mRNA0 do not apply", "cannot have microRNAs",
           "With km1 at 0 the binding is irreversible", "(0 and 1 unless set otherwise, each from 0 to 1000000)",
           "whatever reaction of the system makes it", "generated_files", "Reactions",
           "ResandCap"})

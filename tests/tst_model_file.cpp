@@ -32,10 +32,10 @@ Model exampleModel()
              {"GfpCro", 0.0f}, {"Mir1", 0.3f}, {"Mir2", 99.99f}, {"AraC", 0.5f}})
         require(model.addSpecies(name, value));
     ReactionRequest make_gfp{"MakeGfp", SynthesisType, {"LacI"}, {"TetR"}, {"Mir1", "Mir2"},
-                             "Gfp", {0.25, 0.03, 1.5, -3, 0.2, 0.15, 0.05, 0.01, 0.125, 2.5}};
+                             "Gfp", {0.25, 0.03, 1.5, -3, 0.2, 0.15, 0.05, 0.01, 0.125, 2.5, 3.5}};
     ReactionRequest make_cro{"MakeCro", SynthesisType, {"TetR", "LacI"}, {"Gfp"}, {}, "Cro", {}};
     ReactionRequest make_ara{"MakeAraC", SynthesisType, {}, {}, {}, "AraC",
-                             {0.2, 0.02, 2, -2, 0.4, 0.1, 0.1, 0.02, 0.75, 1.0}, true};
+                             {0.2, 0.02, 2, -2, 0.4, 0.1, 0.1, 0.02, 0.75, 1.0, 0.0}, true};
     ReactionRequest bind{"Bind", ComplexationType, {"Gfp", "Cro"}, {}, {}, "GfpCro",
                          {2.0, 0.01, 0.375}};
     for (const ReactionRequest &request : {make_gfp, make_cro, make_ara, bind})
@@ -87,7 +87,7 @@ const QByteArray kOneSynthesis = synthesis(R"(["LacI"])");
 
 // Version 2: every synthesis says whether it is one-step and gives the later constants.
 const QByteArray kSynth2Constants =
-    R"({"Ka": 0.2, "Kr": 0.02, "na": 2, "nr": -2, "ktr": 0.1, "ktl": 0.1, "dmRNA": 0.1, "dP": 0.1, "basal": 0.01, "kmi": 1})";
+    R"({"Ka": 0.2, "Kr": 0.02, "na": 2, "nr": -2, "ktr": 0.1, "ktl": 0.1, "dmRNA": 0.1, "dP": 0.1, "basal": 0.01, "kmi": 1, "mRNA0": 0})";
 const QByteArray kOneStepConstants =
     R"({"Ka": 0.2, "Kr": 0.02, "na": 2, "nr": -2, "ktr": 0.1, "dP": 0.1, "basal": 0.01})";
 
@@ -171,12 +171,13 @@ void TestModelFile::openedModelHoldsWhatWasSaved()
     QVERIFY(!make_gfp->one_step);
     // The constants keep the decimals the file holds.
     const std::vector<double> constants = make_gfp->constants;
-    QCOMPARE(constants.size(), size_t(10));
+    QCOMPARE(constants.size(), size_t(11));
     QCOMPARE(constants[0], 0.25);
     QCOMPARE(constants[3], -3.0);
     QCOMPARE(constants[7], 0.01);
     QCOMPARE(constants[8], 0.125);
     QCOMPARE(constants[9], 2.5);
+    QCOMPARE(constants[10], 3.5);
 
     // Constitutive and one-step: no regulator, no messenger RNA.
     const Reaction *make_ara = model.findReaction("E_MakeAraC");
@@ -184,7 +185,7 @@ void TestModelFile::openedModelHoldsWhatWasSaved()
     QVERIFY(make_ara->one_step);
     QVERIFY(make_ara->inputs.empty() && make_ara->repressors.empty());
     QCOMPARE(make_ara->constants,
-             (std::vector<double>{0.2, 0.02, 2, -2, 0.4, 0.1, 0.1, 0.02, 0.75, 1.0}));
+             (std::vector<double>{0.2, 0.02, 2, -2, 0.4, 0.1, 0.1, 0.02, 0.75, 1.0, 0.0}));
 
     const Reaction *bind = model.findReaction("E_Bind");
     QCOMPARE(bind->type, ComplexationType);
@@ -216,7 +217,8 @@ void TestModelFile::version2Fields()
     QCOMPARE(reactions.size(), 4);
     QCOMPARE(reactions[0].toObject().value("one_step"), QJsonValue(false));
     QCOMPARE(reactions[0].toObject().value("constants").toObject().keys(),
-             (QStringList{"Ka", "Kr", "basal", "dP", "dmRNA", "kmi", "ktl", "ktr", "na", "nr"}));
+             (QStringList{"Ka", "Kr", "basal", "dP", "dmRNA", "kmi", "ktl", "ktr", "mRNA0", "na",
+                          "nr"}));
     QCOMPARE(reactions[2].toObject().value("one_step"), QJsonValue(true));
     QCOMPARE(reactions[2].toObject().value("constants").toObject(),
              (QJsonObject{{"Ka", 0.2}, {"Kr", 0.02}, {"na", 2}, {"nr", -2}, {"ktr", 0.4},
@@ -258,7 +260,7 @@ void TestModelFile::version1KeepsItsMeaning()
     QVERIFY(!r1->one_step);
     QVERIFY(hasMessenger(*r1));
     QCOMPARE(r1->constants,
-             (std::vector<double>{0.3, 0.03, 1, -1, 0.2, 0.4, 0.05, 0.06, 0.01, 1.0}));
+             (std::vector<double>{0.3, 0.03, 1, -1, 0.2, 0.4, 0.05, 0.06, 0.01, 1.0, 0.0}));
     QCOMPARE(model.findReaction("E_Bind")->constants, (std::vector<double>{3, 0.02, 0}));
     const SystemRequest &system = model.systems().at(0);
     QCOMPARE(system.driven, (std::vector<string>{"LacI", "Cro"}));
@@ -289,7 +291,8 @@ void TestModelFile::shippedExamplesOpen()
             QVERIFY(!reaction.one_step);
             const std::vector<double> &values = reaction.constants;
             if (reaction.type == SynthesisType)
-                QVERIFY2(values.size() == 10 && values[8] == 0.01 && values[9] == 1.0,
+                QVERIFY2(values.size() == 11 && values[8] == 0.01 && values[9] == 1.0
+                             && values[10] == 0.0,
                          qPrintable(file));
             else
                 QVERIFY2(values.size() == 3 && values[2] == 0.0, qPrintable(file));
@@ -404,7 +407,8 @@ void TestModelFile::typedNumbersComeBackExactly()
     // km1 and the drive levels.
     const QByteArray basal = number <= 1.0 ? typed : QByteArray("0.5");
     const QByteArray constants2 =
-        constants.chopped(1) + R"(, "basal": )" + basal + R"(, "kmi": )" + typed + "}";
+        constants.chopped(1) + R"(, "basal": )" + basal + R"(, "kmi": )" + typed
+        + R"(, "mRNA0": )" + typed + "}";
     const QByteArray bind =
         R"({"name": "Bind", "kind": "complexation", "bound": ["LacI"], "product": "Gfp", "constants": {"kp1": 1, "kdc": 0.01, "km1": )"
         + typed + "}}";

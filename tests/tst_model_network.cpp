@@ -521,7 +521,8 @@ void TestModelNetwork::randomDesignsStateTheKineticsNetwork_data()
 // initial values; the same losses; each reaction instanced once, on the
 // species its fluxes read and move; and every Hill power taken of a regulator
 // sum that cannot be below zero. The constants the design states, in maps or
-// in its entities, are the fluxes' (ktr, a, kmi, kp1, km1); a gene has a
+// in its entities, are the fluxes' (ktr, a, kmi, kp1, km1) and the messenger
+// RNAs' starts (mRNA0); a gene has a
 // messenger RNA and its regulators' factors exactly where the network does;
 // each drive has the network's levels and switches.
 void TestModelNetwork::randomDesignsStateTheKineticsNetwork()
@@ -618,6 +619,12 @@ void TestModelNetwork::randomDesignsStateTheKineticsNetwork()
             QVERIFY2(entity.contains(messenger ? "FARNm == ktr*(a + " : "prot_flux == ktr*(a + "),
                      what.c_str());
             QVERIFY2((map.count("ktl") && map.count("kdm")) == messenger, what.c_str());
+            // The messenger's capacitor starts where the network starts it.
+            static const QRegularExpression start(
+                R"(arnm_storage : entity \w+\(conservative\)\s*generic map \(initial => ([-+\d.e]+)\))");
+            const QRegularExpressionMatch started = start.match(entity);
+            const double m0 = messenger ? network.states.at(flux.gives.at(0)).initial : 0.0;
+            QCOMPARE(started.hasMatch() ? started.captured(1).toFloat() : 0.0f, float(m0));
             const bool constitutive = flux.activators.empty() && flux.repressors.empty();
             QVERIFY2(entity.contains("ktr*(a + 1.0);") == constitutive, what.c_str());
         } else if (flux.kind == kinetics::FluxKind::MicroRNADraw) {

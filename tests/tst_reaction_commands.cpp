@@ -214,7 +214,7 @@ void TestReactionCommands::synthesisThroughItsDialog()
     QCOMPARE(request.at(3).toString(), QString("Gfp"));
     QCOMPARE(request.at(4).toStringList(), QStringList({"TetR"}));
     QCOMPARE(request.at(5).value<QList<float>>(),
-             QList<float>({0.2f, 0.02f, 3.0f, -2.0f, 0.1f, 0.1f, 0.1f, 0.1f, 0.01f, 1.0f}));
+             QList<float>({0.2f, 0.02f, 3.0f, -2.0f, 0.1f, 0.1f, 0.1f, 0.1f, 0.01f, 1.0f, 0.0f}));
     QCOMPARE(request.at(6).toStringList(), QStringList({"Mir1"}));
 
     expectDone("Reaction MakeGfp added");

@@ -144,22 +144,30 @@ void TestReactions::modelGivesDefaultConstants_data()
     QTest::addColumn<std::vector<double>>("given");
     QTest::addColumn<std::vector<double>>("kept");
 
-    // Ka, Kr, na, nr, ktr, ktl, dmRNA, dP, basal, kmi
+    // Ka, Kr, na, nr, ktr, ktl, dmRNA, dP, basal, kmi, mRNA0
     QTest::newRow("synthesis, none given")
         << int(SynthesisType) << false << std::vector<double>{}
-        << std::vector<double>{0.2, 0.02, 2, -2, 0.1, 0.1, 0.1, 0.1, 0.01, 1.0};
+        << std::vector<double>{0.2, 0.02, 2, -2, 0.1, 0.1, 0.1, 0.1, 0.01, 1.0, 0.0};
     QTest::newRow("synthesis, the eight of before")
         << int(SynthesisType) << false << std::vector<double>{9, 9, 9, -9, 1, 1, 1, 1}
-        << std::vector<double>{9, 9, 9, -9, 1, 1, 1, 1, 0.01, 1.0};
+        << std::vector<double>{9, 9, 9, -9, 1, 1, 1, 1, 0.01, 1.0, 0.0};
     QTest::newRow("synthesis, all ten")
         << int(SynthesisType) << false << std::vector<double>{9, 9, 9, -9, 1, 1, 1, 1, 0.5, 3}
-        << std::vector<double>{9, 9, 9, -9, 1, 1, 1, 1, 0.5, 3};
+        << std::vector<double>{9, 9, 9, -9, 1, 1, 1, 1, 0.5, 3, 0.0};
+    QTest::newRow("synthesis, all eleven")
+        << int(SynthesisType) << false
+        << std::vector<double>{9, 9, 9, -9, 1, 1, 1, 1, 0.5, 3, 20}
+        << std::vector<double>{9, 9, 9, -9, 1, 1, 1, 1, 0.5, 3, 20};
     QTest::newRow("one-step synthesis, all ten")
         << int(SynthesisType) << true << std::vector<double>{9, 9, 9, -9, 1, 2, 3, 4, 0.5, 5}
-        << std::vector<double>{9, 9, 9, -9, 1, 0.1, 0.1, 4, 0.5, 1.0};
+        << std::vector<double>{9, 9, 9, -9, 1, 0.1, 0.1, 4, 0.5, 1.0, 0.0};
+    QTest::newRow("one-step synthesis, all eleven")
+        << int(SynthesisType) << true
+        << std::vector<double>{9, 9, 9, -9, 1, 2, 3, 4, 0.5, 5, 20}
+        << std::vector<double>{9, 9, 9, -9, 1, 0.1, 0.1, 4, 0.5, 1.0, 0.0};
     QTest::newRow("one-step synthesis, the eight of before")
         << int(SynthesisType) << true << std::vector<double>{9, 9, 9, -9, 1, 2, 3, 4}
-        << std::vector<double>{9, 9, 9, -9, 1, 0.1, 0.1, 4, 0.01, 1.0};
+        << std::vector<double>{9, 9, 9, -9, 1, 0.1, 0.1, 4, 0.01, 1.0, 0.0};
     // kp1, kdc, km1
     QTest::newRow("complexation, none given")
         << int(ComplexationType) << false << std::vector<double>{}
@@ -229,14 +237,18 @@ void TestReactions::reactionForms_data()
         << complex << QStringList{"Act", "Rep"} << QStringList{} << QStringList{} << true
         << std::vector<double>{}
         << "A complexation is one step already: only a synthesis can be made one-step";
-    QTest::newRow("synthesis, nine constants")
+    QTest::newRow("synthesis, seven constants")
         << synth << QStringList{"Act"} << QStringList{} << QStringList{} << false
-        << std::vector<double>{0.2, 0.02, 2, -2, 0.1, 0.1, 0.1, 0.1, 0.01}
-        << "The reaction takes 10 rate constants, or its first 8, not 9";
+        << std::vector<double>{0.2, 0.02, 2, -2, 0.1, 0.1, 0.1}
+        << "The reaction takes 11 rate constants, or at least its first 8, not 7";
+    QTest::newRow("synthesis, twelve constants")
+        << synth << QStringList{"Act"} << QStringList{} << QStringList{} << false
+        << std::vector<double>{0.2, 0.02, 2, -2, 0.1, 0.1, 0.1, 0.1, 0.01, 1.0, 0.0, 1.0}
+        << "The reaction takes 11 rate constants, or at least its first 8, not 12";
     QTest::newRow("complexation, one constant")
         << complex << QStringList{"Act", "Rep"} << QStringList{} << QStringList{} << false
         << std::vector<double>{1.0}
-        << "The reaction takes 3 rate constants, or its first 2, not 1";
+        << "The reaction takes 3 rate constants, or at least its first 2, not 1";
     QTest::newRow("basal above 1")
         << synth << QStringList{"Act"} << QStringList{} << QStringList{} << false
         << std::vector<double>{0.2, 0.02, 2, -2, 0.1, 0.1, 0.1, 0.1, 1.5, 1.0}

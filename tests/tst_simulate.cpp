@@ -68,6 +68,7 @@ private slots:
     void threeSpeciesBindOneForOne();
     void constitutiveGene_data();
     void constitutiveGene();
+    void messengerStartsAtItsOwnValue();
     void oneStepGene_data();
     void oneStepGene();
     void reversibleBindingEquilibrium_data();
@@ -246,6 +247,20 @@ void TestSimulate::constitutiveGene()
     const double mRNA = k.ktr * (basal + 1) / kdm;
     QVERIFY(near(sample(table, 600, "mRNA_P"), mRNA));
     QVERIFY(near(sample(table, 600, "P"), k.ktl * k.ktr * (basal + 1) / (kdm * kdp)));
+}
+
+// A constitutive gene whose messenger RNA starts at m0: the messenger moves
+// to its steady state as m(t) = mss + (m0 - mss)*exp(-kdm*t).
+void TestSimulate::messengerStartsAtItsOwnValue()
+{
+    kinetics::SynthesisConstants k = fixture::geneConstants();
+    k.messenger_start = 20.0;
+    fixture::System s;
+    s.species("P").gene("G", {}, {}, "P", {}, k).times(1, 60);
+    const simulate::ResultTable table = simulated(s.network());
+    const double steady = k.ktr * (k.basal + 1) / k.kdm;
+    for (double t : {0.0, 5.0, 30.0, 60.0})
+        QVERIFY(near(sample(table, t, "mRNA_P"), steady + (20.0 - steady) * std::exp(-k.kdm * t)));
 }
 
 void TestSimulate::oneStepGene_data()

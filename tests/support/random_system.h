@@ -87,9 +87,10 @@ inline RandomSystem make(unsigned seed, bool later_forms = false)
                                  -double(count(1, 4)), uniform(0.01, 1), uniform(0.01, 1),
                                  uniform(0.01, 1), loss[request.product]};
             if (later_forms) {
-                // basal, then kmi: each at its default half the time
+                // basal, kmi, then mRNA0: each at its default half the time
                 request.constants.push_back(count(0, 1) ? 0.01 : uniform(0.0, 0.5));
                 request.constants.push_back(count(0, 1) ? 1.0 : uniform(0.0, 5.0));
+                request.constants.push_back(count(0, 1) ? 0.0 : uniform(0.0, 2.0));
             }
         } else {
             request.type = ComplexationType;

@@ -48,6 +48,7 @@ begin
       generic map (1.0/kdm)
       port map (a => ARNm_term, b => Yfp_arnm_cell);
   arnm_storage : entity Yfp_arnm_capacitor(conservative)
+      generic map (initial => 0.75)
       port map (a => ARNm_term, b => Yfp_arnm_cell);
   -- The protein's storage and loss, Yfp_capacitor and
   -- Yfp_resistor at the rate kdp, are placed once by the test bench,
