@@ -15,6 +15,9 @@ struct SbmlReading
 {
     QByteArray model_text; // the model file of what was imported
     QString left_out;      // what the import leaves out, one item a line; empty when nothing
+    // The whole report, as the command line prints it: what is left out, then
+    // what was derived, approximated or renamed; empty when neither.
+    QString report;
     QString error;         // why nothing was read; empty when read
     bool ok() const { return error.isEmpty(); }
 };

@@ -35,8 +35,9 @@ SbmlReading LinkedParts::importSbml(const QString &path) const
         return reading;
     }
     reading.model_text = model_file::text(*imported.model);
+    reading.report = imported.report.text();
     if (!imported.report.isEmpty())
-        reading.left_out = imported.report.text();
+        reading.left_out = reading.report;
     return reading;
 }
 

@@ -119,9 +119,18 @@ bool MainWindow::importSbmlFile(const QString &path)
         box.button(QMessageBox::Ok)->setText(tr("Import"));
         box.setDefaultButton(QMessageBox::Cancel);
         box.setTextFormat(Qt::PlainText);
-        box.setDetailedText(imported.left_out);
+        box.setDetailedText(imported.report);
         if (box.exec() != QMessageBox::Ok)
             return false;
+    } else if (!imported.report.isEmpty()) {
+        // Nothing is left out, but some of it is read in Tolvane's terms.
+        QMessageBox box(QMessageBox::Information, tr("Import SBML"),
+                        tr("%1 is imported; the details say how some of it is read.")
+                            .arg(QFileInfo(path).fileName()),
+                        QMessageBox::Ok, this);
+        box.setTextFormat(Qt::PlainText);
+        box.setDetailedText(imported.report);
+        box.exec();
     }
     manager->replaceModel(std::move(*reading.model),
                           tr("Import %1").arg(QFileInfo(path).fileName()));

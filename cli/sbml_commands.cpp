@@ -95,8 +95,11 @@ int importSbml(const QStringList &arguments, QTextStream &out, QTextStream &err)
         err << imported.error << Qt::endl;
         return kUsageError;
     }
+    // The same report the window shows; only what is left out needs --partial.
+    const QString report = imported.report.text();
+    if (!report.isEmpty())
+        err << report << Qt::endl;
     if (!imported.report.isEmpty()) {
-        err << imported.report.text() << Qt::endl;
         if (!parser.isSet(partial_option)) {
             err << tr("Nothing written; give --partial to import the rest.") << Qt::endl;
             return kRefused;

@@ -6,6 +6,7 @@
 #include "io/sbml_reading.h"
 #include "io/sbml_text.h"
 #include "io/xml_shape.h"
+#include "model/identifier_rules.h"
 #include "model/number_text.h"
 #include "model/shown_text.h"
 #include "model/value_ranges.h"
@@ -28,6 +29,42 @@ QString outside(const QString &what, double value, double minimum, double maximu
         .arg(what, numberText(value), numberText(minimum), numberText(maximum));
 }
 
+// The nearest name the rules allow: the document's characters that a name
+// may not hold become single underscores, and a reserved or taken name gets
+// the first free `suffix`, _1, _2, ...
+string legalName(const string &name, const char *suffix, const std::set<string> &taken)
+{
+    string base;
+    for (char c : name) {
+        const bool allowed = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')
+                             || (c >= '0' && c <= '9');
+        if (allowed)
+            base += c;
+        else if (!base.empty() && base.back() != '_')
+            base += '_';
+    }
+    while (!base.empty() && base.back() == '_')
+        base.pop_back();
+    if (base.empty() || !((base[0] >= 'a' && base[0] <= 'z') || (base[0] >= 'A' && base[0] <= 'Z')))
+        base.insert(0, "n_");
+    const std::size_t room = std::size_t(identifier_rules::kMaxNameLength) - 8;
+    if (base.size() > room)
+        base.resize(room);
+    while (base.back() == '_')
+        base.pop_back();
+    const auto free = [&](const string &candidate) {
+        return identifier_rules::problem(candidate).empty()
+               && taken.count(identifier_rules::folded(candidate)) == 0;
+    };
+    if (free(base))
+        return base;
+    if (free(base + suffix))
+        return base + suffix;
+    for (int i = 1;; ++i)
+        if (free(base + "_" + std::to_string(i)))
+            return base + "_" + std::to_string(i);
+}
+
 class Builder
 {
 public:
@@ -35,15 +72,31 @@ public:
 
     Import build()
     {
-        for (const ReadSpecies &s : reading.species)
+        for (ReadSpecies &s : reading.species)
+            s.name = legal(s.name, QT_TRANSLATE_NOOP("sbml", "species %1 is named %2: %3"), "_sp", species_names,
+                           species_renamed);
+        for (ReadSpecies &s : reading.species)
             addSpecies(s);
-        for (const StatedReaction &r : reading.reactions)
+        for (StatedReaction &r : reading.reactions) {
+            renameSpecies(r.request);
+            r.request.name = legal(r.request.name,
+                                   QT_TRANSLATE_NOOP("sbml", "reaction %1 is named %2: %3"), "_r",
+                                   reaction_names, reaction_renamed);
             addReaction(r);
+        }
         for (const Unread &u : reading.unread)
             result.report.reactions.push_back({qt(u.sbml_id), u.reason});
-        for (const SystemRequest &system : reading.systems)
+        for (SystemRequest &system : reading.systems) {
+            for (string &name : system.reactions)
+                if (reaction_renamed.count(name))
+                    name = reaction_renamed.at(name);
+            for (string &name : system.driven)
+                if (species_renamed.count(name))
+                    name = species_renamed.at(name);
             addSystem(system);
+        }
         result.report.notes << reading.notes;
+        result.report.derived << reading.derived;
         // Every refusal a model file makes applies to what was imported.
         const model_file::Reading check =
             model_file::parse(model_file::text(model), tr("the imported model"));
@@ -95,6 +148,36 @@ private:
         result.report.reactions.push_back({qt(r.sbml_id), problem});
     }
 
+    // The name a species or reaction gets, noted when it differs.
+    string legal(const string &name, const char *text, const char *suffix,
+                 std::set<string> &taken, std::map<string, string> &renamed)
+    {
+        string problem = identifier_rules::problem(name);
+        if (problem.empty() && taken.count(identifier_rules::folded(name)) != 0)
+            problem = "the name \"" + shown_text::shown(name)
+                      + "\" differs only in letter case from another one";
+        const string chosen = problem.empty() ? name : legalName(name, suffix, taken);
+        taken.insert(identifier_rules::folded(chosen));
+        if (chosen != name) {
+            renamed[name] = chosen;
+            result.report.derived << tr(text).arg(sbml_text::shown(name),
+                                                  sbml_text::shown(chosen), qt(problem));
+        }
+        return chosen;
+    }
+
+    void renameSpecies(ReactionRequest &r) const
+    {
+        const auto rename = [&](string &name) {
+            if (const auto found = species_renamed.find(name); found != species_renamed.end())
+                name = found->second;
+        };
+        for (auto *group : {&r.inputs, &r.repressors, &r.microRNA})
+            for (string &name : *group)
+                rename(name);
+        rename(r.product);
+    }
+
     void addSystem(const SystemRequest &system)
     {
         QString problem;
@@ -122,6 +205,9 @@ private:
     Reading reading;
     Model model;
     Import result;
+    std::set<string> species_names, reaction_names; // folded
+    // the document's ids and the names they are given
+    std::map<string, string> species_renamed, reaction_renamed;
 };
 
 Import refusal(const QString &error)
@@ -150,6 +236,11 @@ QString Report::text() const
         lines << tr("Also left out:");
         for (const QString &note : notes)
             lines << QStringLiteral("  ") + note;
+    }
+    if (!derived.isEmpty()) {
+        lines << tr("Read in Tolvane's terms:");
+        for (const QString &line : derived)
+            lines << QStringLiteral("  ") + line;
     }
     return lines.join(QLatin1Char('\n'));
 }

@@ -32,10 +32,13 @@ struct Report
     std::vector<ReactionLeftOut> reactions;
     std::vector<SpeciesRefused> species;
     QStringList notes; // other parts of the document that are not imported
+    // What was derived, approximated or renamed: nothing is left out by it.
+    QStringList derived;
 
     // Nothing of the document is left out.
     bool isEmpty() const { return reactions.empty() && species.empty() && notes.isEmpty(); }
-    // The report as the user reads it, one item a line.
+    // The report as the user reads it, one item a line: what is left out,
+    // then what was derived. Empty when there is neither.
     QString text() const;
 };
 

@@ -1,7 +1,10 @@
 #include "io/sbml_names.h"
+#include "io/sbml_normal_form.h"
+#include "io/sbml_rate_law.h"
 #include "io/sbml_reading.h"
 #include "io/sbml_text.h"
 #include "model/constants.h"
+#include "model/number_text.h"
 #include "model/pattern_defaults.h"
 
 #include <sbml/SBMLTypes.h>
@@ -73,9 +76,40 @@ bool isNumber(const ASTNode *node, double value)
 // What a reaction's law is made of once its volume factor is gone.
 struct Law
 {
+    const ASTNode *rate = nullptr; // constants as numbers, the volume factor gone
     std::vector<const ASTNode *> factors;
     QString problem;
 };
+
+// Removes one factor `id` from a product, or from a quotient's numerator.
+bool removeFactor(ASTNode *node, const std::string &id)
+{
+    if (node->getType() == AST_TIMES) {
+        for (unsigned i = 0; i < node->getNumChildren(); ++i)
+            if (idOf(node->getChild(i)) == id) {
+                delete node->getChild(i);
+                node->removeChild(i);
+                if (node->getNumChildren() == 0) {
+                    node->setType(AST_REAL);
+                    node->setValue(1.0);
+                }
+                return true;
+            }
+        for (unsigned i = 0; i < node->getNumChildren(); ++i)
+            if (removeFactor(node->getChild(i), id))
+                return true;
+        return false;
+    }
+    if (node->getType() == AST_DIVIDE && node->getNumChildren() == 2) {
+        if (idOf(node->getChild(0)) == id) {
+            node->getChild(0)->setType(AST_REAL);
+            node->getChild(0)->setValue(1.0);
+            return true;
+        }
+        return removeFactor(node->getChild(0), id);
+    }
+    return false;
+}
 
 // A piece of a Tolvane reaction as one document reaction states it.
 enum class PieceKind { Binding, Loss, Sensing, Transcription, Translation, MicroRNADraw };
@@ -100,13 +134,19 @@ struct Piece
     double reverse = 0.0; // a reversible binding's unbinding rate
     double basal = 0.0;
     std::optional<Share> activation, repression; // transcription
+    bool textbook = false; // a form other tools write: no sensing draws come with it
     bool used = false;
 };
 
 class Reader
 {
 public:
-    explicit Reader(const ::Model &sbml) : sbml(sbml) {}
+    Reader(const ::Model &sbml, sbml_normal_form::Normalised &normal)
+        : sbml(sbml), unusable(normal.unusable)
+    {
+        out.derived = normal.derived;
+        out.notes = normal.notes;
+    }
 
     Reading read()
     {
@@ -210,7 +250,7 @@ private:
         Law law;
         const KineticLaw *kinetic = reaction.getKineticLaw();
         if (!kinetic || !kinetic->isSetMath())
-            return {{}, tr("it has no kinetic law")};
+            return {nullptr, {}, tr("it has no kinetic law")};
         std::set<std::string> compartments;
         for (const ListOf *list : {reaction.getListOfReactants(), reaction.getListOfProducts(),
                                    reaction.getListOfModifiers()})
@@ -220,26 +260,63 @@ private:
                     compartments.insert(s->getCompartment());
                     const Compartment *c = sbml.getCompartment(s->getCompartment());
                     if (s->getHasOnlySubstanceUnits() && !(c && c->getSize() == 1.0))
-                        return {{}, tr("species %1 is counted in amounts in a compartment whose "
+                        return {nullptr, {}, tr("species %1 is counted in amounts in a compartment whose "
                                        "size is not 1")
                                         .arg(sbml_text::shown(s->getId()))};
                 }
             }
-        if (compartments.size() != 1)
-            return {{}, tr("its species are not all in one compartment")};
-        factorsOf(kinetic->getMath(), law.factors);
-        const std::string &compartment = *compartments.begin();
-        for (auto it = law.factors.begin(); it != law.factors.end(); ++it)
-            if (idOf(*it) == compartment) {
-                law.factors.erase(it);
-                return law;
-            }
-        const Compartment *c = sbml.getCompartment(compartment);
-        if (!c || c->getSize() != 1.0)
-            return {{}, tr("its law is not multiplied by the size of compartment %1, which is "
-                           "not 1")
-                            .arg(sbml_text::shown(compartment))};
+        if (compartments.size() > 1)
+            return {nullptr, {}, tr("its species are not all in one compartment")};
+        ASTNode *rate = kinetic->getMath()->deepCopy();
+        owned.emplace_back(rate);
+        const QString unknown = withConstants(rate, *kinetic);
+        if (!unknown.isEmpty())
+            return {nullptr, {}, unknown};
+        if (!compartments.empty()) {
+            const std::string &compartment = *compartments.begin();
+            const Compartment *c = sbml.getCompartment(compartment);
+            if (!removeFactor(rate, compartment) && !(c && c->getSize() == 1.0))
+                return {nullptr, {}, tr("its law is not multiplied by the size of compartment "
+                                        "%1, which is not 1")
+                                         .arg(sbml_text::shown(compartment))};
+        }
+        law.rate = rate;
+        factorsOf(rate, law.factors);
         return law;
+    }
+
+    // Writes each constant's value where the law names it; the reason when
+    // the law reads a constant whose value is not fixed.
+    QString withConstants(ASTNode *node, const KineticLaw &kinetic) const
+    {
+        if (node->getType() == AST_NAME && node->getName()) {
+            const std::string id = node->getName();
+            std::optional<double> value;
+            if (const LocalParameter *p = kinetic.getLocalParameter(id))
+                value = p->isSetValue() ? std::optional<double>(p->getValue()) : std::nullopt;
+            else if (const Parameter *p = kinetic.getParameter(id))
+                value = p->isSetValue() ? std::optional<double>(p->getValue()) : std::nullopt;
+            else if (unusable.count(id))
+                return unusable.at(id);
+            else if (const Parameter *p = sbml.getParameter(id)) {
+                if (!p->getConstant() || !p->isSetValue())
+                    return tr("constant %1 has no value that stays fixed")
+                        .arg(sbml_text::shown(id));
+                value = p->getValue();
+            } else
+                return {};
+            if (!value || !std::isfinite(*value))
+                return tr("constant %1 has no value").arg(sbml_text::shown(id));
+            node->setType(AST_REAL);
+            node->setValue(*value);
+            return {};
+        }
+        for (unsigned i = 0; i < node->getNumChildren(); ++i) {
+            const QString problem = withConstants(node->getChild(i), kinetic);
+            if (!problem.isEmpty())
+                return problem;
+        }
+        return {};
     }
 
     // rate * product of species: the rate and the species, each as often as
@@ -273,11 +350,12 @@ private:
                 for (long k = 0; k < times; ++k)
                     found.order.push_back(idOf(base));
                 found.count[idOf(base)] += int(times);
-            } else if (base == f && !rated) {
+            } else if (base == f) {
+                // several constants multiply into one rate
                 const auto value = valueOf(f, reaction);
                 if (!value)
                     return std::nullopt;
-                found.rate = *value;
+                found.rate = rated ? found.rate * *value : *value;
                 rated = true;
             } else {
                 return std::nullopt;
@@ -389,6 +467,8 @@ private:
             return law.problem;
         const auto mass = massAction(law.factors, reaction);
         const bool one_product = products.listed.size() == 1;
+        std::set<std::string> consumed(reactants.listed.begin(), reactants.listed.end());
+        const bool saturating = sbml_rate_law::saturatesIn(law.rate, consumed);
 
         if (reactants.listed.empty() && one_product) {
             piece.product = products.listed.front();
@@ -403,9 +483,17 @@ private:
                 piece.rate = mass->rate;
                 return {};
             }
-            return tr("it makes %1 at a rate of no shape Tolvane writes (a Hill-type "
-                      "transcription or a translation)")
-                .arg(sbml_text::shown(piece.product));
+            const QString made = sbml_text::shown(piece.product);
+            const auto found = sbml_rate_law::production(
+                law.rate, [this](const std::string &id) { return sbml.getSpecies(id) != nullptr; });
+            if (found.production)
+                return textbookTranscription(*found.production, piece);
+            if (!found.problem.isEmpty())
+                return tr("it makes %1 at a rate of no form Tolvane has: %2")
+                    .arg(made, found.problem);
+            return tr("it makes %1 at a rate of no form Tolvane has (a constant, Hill-type "
+                      "activation or repression with a basal term, or a translation)")
+                .arg(made);
         }
         if (reactants.listed.size() == 1 && products.listed.empty()) {
             const std::string &drawn = reactants.listed.front();
@@ -426,17 +514,24 @@ private:
             }
             if (microRNADraw(law, reaction, piece))
                 return {};
+            if (saturating)
+                return tr("Michaelis–Menten loss of %1: Tolvane's losses are first order")
+                    .arg(sbml_text::shown(drawn));
             return tr("it draws %1 at a rate that is neither first order in it nor a draw "
                       "by microRNAs as Tolvane writes one")
                 .arg(sbml_text::shown(drawn));
         }
+        if (saturating)
+            return tr("Michaelis–Menten: no Tolvane reaction has this form");
         if (reactants.listed.size() >= 2 && one_product
             && reactants.count.count(products.listed.front()) == 0) {
-            if (reversibleBinding(law, reaction, reactants, products.listed.front(), piece))
+            if (reversibleBinding(law, reaction, reactants.count, products.listed.front(),
+                                  piece))
                 return {};
             if (!mass || mass->count != reactants.count)
                 return tr("it binds its reactants into %1, but its law is not mass action "
-                          "(a rate constant times each reactant's concentration)")
+                          "(a rate constant times each reactant's concentration, less an "
+                          "unbinding rate times %1)")
                     .arg(sbml_text::shown(products.listed.front()));
             piece.kind = PieceKind::Binding;
             piece.bound = mass->order; // the law keeps the bound species' order
@@ -444,14 +539,73 @@ private:
             piece.rate = mass->rate;
             return {};
         }
+        const bool reversible = law.factors.size() == 1
+                                && law.factors[0]->getType() == AST_MINUS
+                                && law.factors[0]->getNumChildren() == 2;
+        if (reactants.listed.size() == 1 && products.listed.size() >= 2
+            && products.count.count(reactants.listed.front()) == 0) {
+            // C <-> A + B is a binding written the other way round
+            const std::string &complex = reactants.listed.front();
+            if (reversible && unbindingFirst(law, reaction, products.count, complex, piece))
+                return {};
+            return reversible
+                       ? tr("it splits %1 and binds it back, but its law is not mass action "
+                            "(a rate constant times %1, less a binding rate times each "
+                            "product's concentration)")
+                             .arg(sbml_text::shown(complex))
+                       : tr("it splits %1 and never binds it back: Tolvane's complexations "
+                            "bind, and may unbind")
+                             .arg(sbml_text::shown(complex));
+        }
+        if (!reactants.listed.empty() && !products.listed.empty()) {
+            const bool several = products.count.size() >= 2;
+            if (reversible)
+                return several ? tr("reversible conversion with two products: Tolvane has no "
+                                    "conversion")
+                               : tr("reversible conversion: Tolvane has no conversion");
+            return several ? tr("conversion with two products: Tolvane has no conversion")
+                           : tr("conversion of its reactants into %1: Tolvane has no conversion")
+                                 .arg(sbml_text::shown(products.listed.front()));
+        }
         return tr("its reactants and products fit no shape Tolvane knows: a binding of two or "
-                  "more species into one, a first-order loss, or a piece of a synthesis");
+                  "more species into one, a production, a first-order loss, or a piece of a "
+                  "synthesis");
+    }
+
+    // A production of another tool's form as a transcription.
+    QString textbookTranscription(const sbml_rate_law::Production &p, Piece &piece) const
+    {
+        for (const auto *factors : {&p.activation, &p.repression})
+            if (factors->size() > 1) {
+                QStringList names;
+                for (const sbml_rate_law::Factor &f : *factors)
+                    for (const std::string &s : f.group)
+                        names << sbml_text::shown(s);
+                return (factors == &p.activation
+                            ? tr("several activators (%1) whose factors multiply: Tolvane's "
+                                 "synthesis reads its activators as one sum in one factor")
+                            : tr("several repressors (%1) whose factors multiply: Tolvane's "
+                                 "synthesis reads its repressors as one sum in one factor"))
+                    .arg(names.join(QLatin1String(", ")));
+            }
+        piece.kind = PieceKind::Transcription;
+        piece.species = piece.product;
+        piece.textbook = true;
+        piece.rate = p.V;
+        piece.basal = p.basal / p.V;
+        if (!p.activation.empty())
+            piece.activation = Share{p.activation[0].group, p.activation[0].K, p.activation[0].n};
+        if (!p.repression.empty())
+            piece.repression = Share{p.repression[0].group, p.repression[0].K,
+                                     -p.repression[0].n};
+        return {};
     }
 
     // kp1 * (each reactant) - km1 * complex, as the writer states a
     // reversible binding.
-    bool reversibleBinding(const Law &law, const ::Reaction &reaction, const Side &reactants,
-                           const std::string &complex, Piece &piece) const
+    bool reversibleBinding(const Law &law, const ::Reaction &reaction,
+                           const std::map<std::string, int> &bound, const std::string &complex,
+                           Piece &piece) const
     {
         if (law.factors.size() != 1 || law.factors[0]->getType() != AST_MINUS
             || law.factors[0]->getNumChildren() != 2)
@@ -461,7 +615,7 @@ private:
         factorsOf(law.factors[0]->getChild(1), backward);
         const auto binding = massAction(forward, reaction);
         const auto unbinding = massAction(backward, reaction);
-        if (!binding || binding->count != reactants.count || !unbinding
+        if (!binding || binding->count != bound || !unbinding
             || unbinding->order != std::vector<std::string>{complex})
             return false;
         piece.kind = PieceKind::Binding;
@@ -469,6 +623,28 @@ private:
         piece.product = complex;
         piece.rate = binding->rate;
         piece.reverse = unbinding->rate;
+        return true;
+    }
+
+    // km1 * complex - kp1 * (each bound species): C <-> A + B.
+    bool unbindingFirst(const Law &law, const ::Reaction &reaction,
+                        const std::map<std::string, int> &bound, const std::string &complex,
+                        Piece &piece) const
+    {
+        std::vector<const ASTNode *> forward, backward;
+        factorsOf(law.factors[0]->getChild(0), forward);
+        factorsOf(law.factors[0]->getChild(1), backward);
+        const auto unbinding = massAction(forward, reaction);
+        const auto binding = massAction(backward, reaction);
+        if (!binding || binding->count != bound || !unbinding
+            || unbinding->order != std::vector<std::string>{complex})
+            return false;
+        piece.kind = PieceKind::Binding;
+        piece.bound = binding->order;
+        piece.product = complex;
+        piece.rate = binding->rate;
+        piece.reverse = unbinding->rate;
+        piece.textbook = true;
         return true;
     }
 
@@ -569,9 +745,17 @@ private:
         const std::vector<std::string> none;
         const auto &activators = t.activation ? t.activation->group : none;
         const auto &repressors = t.repression ? t.repression->group : none;
-        QString problem = claimSensing(activators, pattern_defaults::kActivatorSensing, claimed);
-        if (problem.isEmpty())
-            problem = claimSensing(repressors, pattern_defaults::kRepressorSensing, claimed);
+        // Tolvane's own documents state the sensing draws; other tools' do not.
+        QString problem;
+        if (!t.textbook) {
+            problem = claimSensing(activators, pattern_defaults::kActivatorSensing, claimed);
+            if (problem.isEmpty())
+                problem = claimSensing(repressors, pattern_defaults::kRepressorSensing, claimed);
+        } else if (t.basal > 1.0) {
+            problem = tr("its basal term is %1 times its regulated rate: Tolvane's basal share "
+                         "is at most 1")
+                          .arg(numberText(t.basal));
+        }
         if (!problem.isEmpty())
             return problem;
         if (!one_step)
@@ -611,7 +795,34 @@ private:
         }
         // the product's loss, if any, comes later
         constantOf(request, generic::kProteinLoss) = 0.0;
+        if (t.textbook)
+            out.derived << describe(t, request);
         return {};
+    }
+
+    // What a law of another tool's form was read as.
+    static QString describe(const Piece &t, const ReactionRequest &r)
+    {
+        QStringList parts;
+        parts << QStringLiteral("ktr = %1").arg(numberText(t.rate))
+              << QStringLiteral("basal = %1").arg(numberText(t.basal));
+        if (t.activation)
+            parts << QStringLiteral("Ka = %1, na = %2")
+                         .arg(numberText(t.activation->K), numberText(t.activation->exponent));
+        if (t.repression)
+            parts << QStringLiteral("Kr = %1, nr = %2")
+                         .arg(numberText(t.repression->K), numberText(t.repression->exponent));
+        const QString kind = r.one_step ? tr("a one-step synthesis of %1")
+                                        : tr("a synthesis of %1 through its messenger RNA %2");
+        QString text = r.one_step ? kind.arg(sbml_text::shown(r.product))
+                                  : kind.arg(sbml_text::shown(r.product),
+                                             sbml_text::shown(t.species));
+        if (!t.activation && !t.repression)
+            return tr("Reaction %1 is %2: %3.")
+                .arg(sbml_text::shown(t.id), text, parts.join(QLatin1String(", ")));
+        return tr("Reaction %1 is %2: %3; each regulator is also drawn at 1e-9 per second, as "
+                  "Tolvane's synthesis senses it.")
+            .arg(sbml_text::shown(t.id), text, parts.join(QLatin1String(", ")));
     }
 
     // The name of the Tolvane reaction a document reaction states: the note
@@ -659,12 +870,45 @@ private:
         // the complex's loss, if any, comes later
         constantOf(made.request, constants::generic::kComplexLoss) = 0.0;
         constantOf(made.request, constants::generic::kUnbindingRate) = b.reverse;
+        if (b.textbook)
+            out.derived << tr("Reaction %1 splits %2 and binds it back: it is a reversible "
+                              "binding with kp1 = %3 and km1 = %4.")
+                               .arg(sbml_text::shown(b.id), sbml_text::shown(b.product),
+                                    numberText(b.rate), numberText(b.reverse));
         reactions.push_back(std::move(made));
+    }
+
+    // A constant production beside one regulated production of the same
+    // species is that synthesis's basal term.
+    void mergeConstantProductions()
+    {
+        for (Piece &regulated : pieces) {
+            if (regulated.kind != PieceKind::Transcription || !regulated.textbook
+                || (!regulated.activation && !regulated.repression))
+                continue;
+            std::vector<Piece *> constant, others;
+            for (Piece &p : pieces)
+                if (&p != &regulated && p.kind == PieceKind::Transcription
+                    && p.species == regulated.species)
+                    (p.textbook && !p.activation && !p.repression ? constant : others)
+                        .push_back(&p);
+            if (!others.empty())
+                continue;
+            for (Piece *c : constant) {
+                regulated.basal += c->rate * (1.0 + c->basal) / regulated.rate;
+                c->used = true;
+                out.derived << tr("Reaction %1's constant production of %2 is added to the "
+                                  "basal term of reaction %3.")
+                                   .arg(sbml_text::shown(c->id), sbml_text::shown(c->species),
+                                        sbml_text::shown(regulated.id));
+            }
+        }
     }
 
     // The Tolvane reactions in the order the document states them.
     void assemble()
     {
+        mergeConstantProductions();
         for (Piece &p : pieces)
             if (p.kind == PieceKind::Transcription && !p.used)
                 assembleSynthesis(p);
@@ -883,8 +1127,6 @@ private:
     {
         if (sbml.getNumEvents() != 0)
             out.notes << counted("%n event(s) are not imported.", sbml.getNumEvents());
-        if (sbml.getNumRules() != 0)
-            out.notes << counted("%n rule(s) are not imported.", sbml.getNumRules());
         for (const std::string &m : messengers)
             out.notes << tr("Species %1 is the messenger RNA of an imported synthesis, which "
                             "makes its own.")
@@ -909,8 +1151,11 @@ private:
             const Compartment *c = sbml.getCompartment(s.getCompartment());
             if (own && own_initial.count(s.getId()) != 0)
                 read.initial = own_initial.at(s.getId());
-            else if (sbml.getInitialAssignment(s.getId()) || sbml.getRule(s.getId()))
-                read.refusal = tr("its initial value is computed by a rule or an assignment");
+            else if (sbml.getInitialAssignment(s.getId()))
+                read.refusal = tr("its initial value is computed by an initial assignment that "
+                                  "Tolvane cannot evaluate");
+            else if (const Rule *rule = sbml.getRule(s.getId()); rule && rule->isAssignment())
+                read.refusal = tr("its value is set at every moment by an assignment rule");
             else if (s.isSetInitialConcentration())
                 read.initial = s.getInitialConcentration();
             else if (s.isSetInitialAmount() && c && c->isSetSize() && c->getSize() > 0.0)
@@ -922,6 +1167,8 @@ private:
     }
 
     const ::Model &sbml;
+    const std::map<std::string, QString> &unusable;
+    mutable std::vector<std::unique_ptr<ASTNode>> owned; // the laws as read
     Reading out;
     std::vector<Piece> pieces;
     std::vector<StatedReaction> reactions;
@@ -968,6 +1215,13 @@ Reading readDocument(const std::string &text)
     if (problems.isEmpty() && !document->getModel())
         problems << tr("line %1: the document holds no model.").arg(document->getLine());
     if (problems.isEmpty()) {
+        const QString unsafe = sbml_normal_form::unsafe(*document);
+        if (!unsafe.isEmpty())
+            problems << tr("line %1: the document is not read: %2.")
+                            .arg(document->getLine())
+                            .arg(unsafe);
+    }
+    if (problems.isEmpty()) {
         document->setConsistencyChecks(LIBSBML_CAT_UNITS_CONSISTENCY, false);
         document->setConsistencyChecks(LIBSBML_CAT_MODELING_PRACTICE, false);
         document->checkConsistency();
@@ -977,7 +1231,14 @@ Reading readDocument(const std::string &text)
         refused.error = problems.join(QLatin1Char('\n'));
         return refused;
     }
-    return Reader(*document->getModel()).read();
+    sbml_normal_form::Normalised normal = sbml_normal_form::normalised(*document);
+    if (!normal.refusal.isEmpty()) {
+        refused.error = tr("line %1: the document is not read: %2.")
+                            .arg(document->getModel()->getLine())
+                            .arg(normal.refusal);
+        return refused;
+    }
+    return Reader(*normal.document->getModel(), normal).read();
 }
 
 } // namespace sbml_import

@@ -45,6 +45,7 @@ struct Reading
     std::vector<SystemRequest> systems;
     std::vector<Unread> unread;
     QStringList notes; // what else the document holds that is not imported
+    QStringList derived; // what was read in another form than the document's, and how
 };
 
 // Reads SBML Level 2 or 3 text.

@@ -271,7 +271,8 @@ void TestFileMenu::sbmlImportAsksFirst()
         QCOMPARE(window->windowTitle(), QString("m.json[*] - Tolvane"));
         return;
     }
-    QCOMPARE(rows(list("Species_list")).size(), 4);
+    // The species named with a reserved word comes in renamed.
+    QCOMPARE(rows(list("Species_list")).size(), 5);
     QCOMPARE(rows(list("Reactions_list")).size(), 1);
     QVERIFY(manager->model().findReaction(entityNameOf("binding")));
     QVERIFY(window->isWindowModified());

@@ -1,0 +1,445 @@
+#include "io/sbml_normal_form.h"
+
+#include "io/sbml_text.h"
+#include "model/number_text.h"
+
+#include <sbml/SBMLTransforms.h>
+#include <sbml/conversion/ConversionProperties.h>
+#include <sbml/packages/comp/common/CompExtensionTypes.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+namespace sbml_normal_form {
+
+namespace {
+
+using sbml_text::qt;
+using sbml_text::shown;
+using sbml_text::tr;
+
+// What a formula reads.
+struct Uses
+{
+    std::set<std::string> names;
+    bool time = false; // time, a delay or a rate of change
+};
+
+void collect(const ASTNode *node, Uses &uses)
+{
+    if (!node)
+        return;
+    switch (node->getType()) {
+    case AST_NAME:
+        if (node->getName())
+            uses.names.insert(node->getName());
+        break;
+    case AST_NAME_TIME:
+    case AST_FUNCTION_DELAY:
+    case AST_FUNCTION_RATE_OF:
+        uses.time = true;
+        break;
+    default:
+        break;
+    }
+    for (unsigned i = 0; i < node->getNumChildren(); ++i)
+        collect(node->getChild(i), uses);
+}
+
+Uses usesOf(const ASTNode *node)
+{
+    Uses uses;
+    collect(node, uses);
+    return uses;
+}
+
+// Names that the document's sources and sinks are commonly given.
+bool namedAsNothing(const std::string &id)
+{
+    std::string lower;
+    for (char c : id)
+        if (c != '_')
+            lower += char(std::tolower(static_cast<unsigned char>(c)));
+    static const std::set<std::string> names = {"emptyset", "empty", "nil", "null", "none",
+                                                "source", "sink", "void", "phi", "trash",
+                                                "degraded", "degradation", "nothing"};
+    return names.count(lower) != 0;
+}
+
+QString libsbmlErrors(const SBMLDocument &document)
+{
+    QStringList lines;
+    for (unsigned i = 0; i < document.getNumErrors(); ++i) {
+        const SBMLError *e = document.getError(i);
+        if (e->getSeverity() >= LIBSBML_SEV_ERROR)
+            lines << qt(e->getMessage()).simplified();
+    }
+    return lines.isEmpty() ? tr("libsbml gives no reason") : lines.join(QLatin1String("; "));
+}
+
+// Replaces every use of `id` in `node` by `value`.
+void substitute(ASTNode *node, const std::string &id, double value)
+{
+    if (!node)
+        return;
+    if (node->getType() == AST_NAME && node->getName() && id == node->getName()) {
+        node->setType(AST_REAL);
+        node->setValue(value);
+        return;
+    }
+    for (unsigned i = 0; i < node->getNumChildren(); ++i)
+        substitute(node->getChild(i), id, value);
+}
+
+class Normaliser
+{
+public:
+    explicit Normaliser(const SBMLDocument &original) : document(original.clone()) {}
+
+    Normalised run()
+    {
+        Normalised result;
+        result.refusal = flatten();
+        if (result.refusal.isEmpty())
+            expandFunctions();
+        if (result.refusal.isEmpty()) {
+            m = document->getModel();
+            moveCatalysts();
+            fixConstants();
+            explainRules();
+            takeOutPlaceholders();
+        }
+        result.unusable = std::move(unusable);
+        result.placeholders = std::move(placeholders);
+        result.derived = std::move(derived);
+        result.notes = std::move(notes);
+        if (result.refusal.isEmpty())
+            result.document = std::move(document);
+        return result;
+    }
+
+private:
+    QString flatten()
+    {
+        if (!document->isPackageEnabled("comp"))
+            return {};
+        const Model *model = document->getModel();
+        const auto *plugin = model ? static_cast<const CompModelPlugin *>(model->getPlugin("comp"))
+                                   : nullptr;
+        if (!plugin || plugin->getNumSubmodels() == 0)
+            return {};
+        const unsigned submodels = plugin->getNumSubmodels();
+        ConversionProperties props;
+        props.addOption("flatten comp", true);
+        props.addOption("performValidation", false);
+        document->getErrorLog()->clearLog();
+        if (document->convert(props) != LIBSBML_OPERATION_SUCCESS || !document->getModel())
+            return tr("its %1 submodels could not be flattened into one model: %2")
+                .arg(submodels)
+                .arg(libsbmlErrors(*document));
+        const Model *flat = document->getModel();
+        if (flat->getNumSpecies() == 0 && flat->getNumReactions() == 0)
+            return tr("its %1 submodels flatten into a model without species or reactions")
+                .arg(submodels);
+        derived << tr("The document's %1 submodels are flattened into one model; their "
+                      "elements are named submodel__element.")
+                       .arg(submodels);
+        return {};
+    }
+
+    void expandFunctions()
+    {
+        if (document->getModel()->getNumFunctionDefinitions() == 0)
+            return;
+        const unsigned count = document->getModel()->getNumFunctionDefinitions();
+        ConversionProperties props;
+        props.addOption("expandFunctionDefinitions", true);
+        if (document->convert(props) == LIBSBML_OPERATION_SUCCESS)
+            derived << counted("%n function definition(s) are written out where they are used.",
+                               count);
+        else
+            notes << tr("The document's function definitions could not be written out where "
+                        "they are used: %1")
+                         .arg(libsbmlErrors(*document));
+    }
+
+    static QString counted(const char *text, unsigned n) { return sbml_text::counted(text, n); }
+
+    // A species that is a reactant and a product alike, once on each side
+    // and as often, only enables the reaction.
+    void moveCatalysts()
+    {
+        for (unsigned r = 0; r < m->getNumReactions(); ++r) {
+            Reaction *reaction = m->getReaction(r);
+            for (unsigned i = reaction->getNumReactants(); i-- > 0;) {
+                const SpeciesReference *in = reaction->getReactant(i);
+                const std::string id = in->getSpecies();
+                const SpeciesReference *out = reaction->getProduct(id);
+                if (!out || in->isSetStoichiometryMath() || out->isSetStoichiometryMath()
+                    || in->getStoichiometry() != out->getStoichiometry()
+                    || references(reaction->getListOfReactants(), id) != 1
+                    || references(reaction->getListOfProducts(), id) != 1)
+                    continue;
+                delete reaction->removeReactant(id);
+                delete reaction->removeProduct(id);
+                if (!reaction->getModifier(id))
+                    reaction->createModifier()->setSpecies(id);
+                derived << tr("Species %1 is on both sides of reaction %2 alike: it is read as "
+                              "the reaction's modifier.")
+                               .arg(shown(id), shown(reaction->getId()));
+            }
+        }
+    }
+
+    static unsigned references(const ListOf *side, const std::string &id)
+    {
+        unsigned n = 0;
+        for (unsigned i = 0; i < side->size(); ++i)
+            n += static_cast<const SimpleSpeciesReference *>(side->get(i))->getSpecies() == id;
+        return n;
+    }
+
+    bool changedByEvent(const std::string &id) const
+    {
+        for (unsigned e = 0; e < m->getNumEvents(); ++e)
+            if (m->getEvent(e)->getEventAssignment(id))
+                return true;
+        return false;
+    }
+
+    // A parameter whose value nothing changes once the model starts.
+    bool fixedParameter(const std::string &id) const
+    {
+        const Parameter *p = m->getParameter(id);
+        return p && p->isSetValue() && std::isfinite(p->getValue()) && !m->getRule(id)
+               && !m->getInitialAssignment(id) && !changedByEvent(id);
+    }
+
+    bool fixedCompartment(const std::string &id) const
+    {
+        const Compartment *c = m->getCompartment(id);
+        return c && c->isSetSize() && !m->getRule(id) && !m->getInitialAssignment(id)
+               && !changedByEvent(id);
+    }
+
+    bool onlyConstants(const ASTNode *math) const
+    {
+        const Uses uses = usesOf(math);
+        if (uses.time)
+            return false;
+        for (const std::string &name : uses.names)
+            if (!fixedParameter(name) && !fixedCompartment(name))
+                return false;
+        return true;
+    }
+
+    // Parameters fixed by initial assignments and by assignment rules over
+    // constants become plain values, until no more can be.
+    void fixConstants()
+    {
+        for (bool changed = true; changed;) {
+            changed = false;
+            if (m->getNumInitialAssignments() != 0) {
+                const unsigned before = m->getNumInitialAssignments();
+                ConversionProperties props;
+                props.addOption("expandInitialAssignments", true);
+                document->convert(props);
+                if (m->getNumInitialAssignments() < before) {
+                    derived << counted("%n initial assignment(s) are replaced by the values "
+                                       "they give.",
+                                       before - m->getNumInitialAssignments());
+                    changed = true;
+                }
+            }
+            for (unsigned i = m->getNumRules(); i-- > 0;) {
+                const Rule *rule = m->getRule(i);
+                if (!rule->isAssignment() || !rule->isSetMath())
+                    continue;
+                const std::string id = rule->getVariable();
+                Parameter *p = m->getParameter(id);
+                if (!p || !onlyConstants(rule->getMath()))
+                    continue;
+                const double value = SBMLTransforms::evaluateASTNode(rule->getMath(), m);
+                if (!std::isfinite(value))
+                    continue;
+                p->setValue(value);
+                delete m->removeRule(i);
+                derived << tr("Constant %1 is %2, the value its assignment rule gives.")
+                               .arg(shown(id), numberText(value));
+                changed = true;
+            }
+        }
+        // What nothing changes is a constant, whatever the document declares.
+        for (unsigned i = 0; i < m->getNumParameters(); ++i)
+            if (fixedParameter(m->getParameter(i)->getId()))
+                m->getParameter(i)->setConstant(true);
+    }
+
+    // Whether `id`'s rule reads a species, through other rules too.
+    bool dependsOnSpecies(const std::string &id, std::set<std::string> &seen) const
+    {
+        if (!seen.insert(id).second)
+            return false;
+        const Rule *rule = m->getRule(id);
+        if (!rule || !rule->isSetMath())
+            return false;
+        for (const std::string &name : usesOf(rule->getMath()).names)
+            if (m->getSpecies(name) || dependsOnSpecies(name, seen))
+                return true;
+        return false;
+    }
+
+    void explainRules()
+    {
+        for (unsigned i = 0; i < m->getNumRules(); ++i) {
+            const Rule *rule = m->getRule(i);
+            const std::string id = rule->getVariable();
+            const QString name = shown(id);
+            if (rule->isAlgebraic()) {
+                notes << tr("An algebraic rule is not imported: Tolvane's species change only "
+                            "through reactions.");
+                continue;
+            }
+            if (m->getSpecies(id)) {
+                notes << (rule->isRate()
+                              ? tr("The rate rule of species %1 is not imported: Tolvane's "
+                                   "species change only through reactions.")
+                              : tr("The assignment rule of species %1 is not imported: "
+                                   "Tolvane's species change only through reactions."))
+                             .arg(name);
+                continue;
+            }
+            QString reason;
+            std::set<std::string> seen;
+            if (rule->isRate())
+                reason = tr("constant %1 changes by a rate rule").arg(name);
+            else if (dependsOnSpecies(id, seen))
+                reason = tr("constant %1 is set by a rule that depends on a species").arg(name);
+            else if (rule->isSetMath() && usesOf(rule->getMath()).time)
+                reason = tr("constant %1 is set by a rule that depends on time").arg(name);
+            else
+                reason = tr("constant %1 is set by a rule Tolvane cannot evaluate").arg(name);
+            unusable[id] = reason;
+            notes << tr("The rule for %1 is not imported: %2.").arg(name, reason);
+        }
+        for (unsigned i = 0; i < m->getNumParameters(); ++i) {
+            const std::string id = m->getParameter(i)->getId();
+            if (unusable.count(id) == 0 && changedByEvent(id))
+                unusable[id] = tr("constant %1 is changed by an event").arg(shown(id));
+        }
+    }
+
+    // A boundary or constant species alone on its side of every reaction
+    // it takes part in, whose other side holds a species: ∅ → X and X → ∅.
+    bool placeholder(const Species &s) const
+    {
+        const std::string &id = s.getId();
+        if (!(s.getBoundaryCondition() || s.getConstant()) || m->getRule(id)
+            || m->getInitialAssignment(id) || changedByEvent(id))
+            return false;
+        if (!s.getBoundaryCondition() && !namedAsNothing(id))
+            return false;
+        if (!s.isSetInitialConcentration() && !s.isSetInitialAmount())
+            return false;
+        for (unsigned i = 0; i < m->getNumRules(); ++i)
+            if (usesOf(m->getRule(i)->getMath()).names.count(id))
+                return false;
+        for (unsigned i = 0; i < m->getNumEvents(); ++i) {
+            const Event *e = m->getEvent(i);
+            if (e->isSetTrigger() && usesOf(e->getTrigger()->getMath()).names.count(id))
+                return false;
+            for (unsigned k = 0; k < e->getNumEventAssignments(); ++k)
+                if (usesOf(e->getEventAssignment(k)->getMath()).names.count(id))
+                    return false;
+        }
+        bool used = false;
+        for (unsigned r = 0; r < m->getNumReactions(); ++r) {
+            const Reaction *reaction = m->getReaction(r);
+            if (reaction->getModifier(id))
+                return false;
+            const ListOf *reactants = reaction->getListOfReactants();
+            const ListOf *products = reaction->getListOfProducts();
+            for (const auto &[side, other] : {std::pair(reactants, products),
+                                              std::pair(products, reactants)}) {
+                bool here = false;
+                for (unsigned i = 0; i < side->size(); ++i)
+                    here = here
+                           || static_cast<const SpeciesReference *>(side->get(i))->getSpecies()
+                                  == id;
+                if (!here)
+                    continue;
+                const auto *ref = static_cast<const SpeciesReference *>(side->get(0));
+                if (side->size() != 1 || other->size() == 0 || ref->isSetStoichiometryMath()
+                    || ref->getStoichiometry() != 1.0)
+                    return false;
+                used = true;
+            }
+        }
+        return used;
+    }
+
+    double levelOf(const Species &s) const
+    {
+        if (s.isSetInitialConcentration())
+            return s.getInitialConcentration();
+        const Compartment *c = m->getCompartment(s.getCompartment());
+        const double size = c && c->isSetSize() && c->getSize() > 0.0 ? c->getSize() : 1.0;
+        return s.isSetInitialAmount() ? s.getInitialAmount() / size : 0.0;
+    }
+
+    void takeOutPlaceholders()
+    {
+        for (unsigned i = m->getNumSpecies(); i-- > 0;) {
+            const Species &s = *m->getSpecies(i);
+            if (!placeholder(s))
+                continue;
+            const std::string id = s.getId();
+            const double level = levelOf(s);
+            for (unsigned r = 0; r < m->getNumReactions(); ++r) {
+                Reaction *reaction = m->getReaction(r);
+                delete reaction->removeReactant(id);
+                delete reaction->removeProduct(id);
+                if (KineticLaw *law = reaction->getKineticLaw(); law && law->isSetMath()) {
+                    ASTNode *math = law->getMath()->deepCopy();
+                    substitute(math, id, level);
+                    law->setMath(math);
+                    delete math;
+                }
+            }
+            placeholders.insert(id);
+            derived << tr("Species %1 stands for nothing, a source or a sink: it is left out, "
+                          "and the reactions that make or lose a species through it are "
+                          "productions and losses.")
+                           .arg(shown(id));
+            delete m->removeSpecies(i);
+        }
+    }
+
+    std::unique_ptr<SBMLDocument> document;
+    Model *m = nullptr;
+    std::map<std::string, QString> unusable;
+    std::set<std::string> placeholders;
+    QStringList derived, notes;
+};
+
+} // namespace
+
+QString unsafe(const SBMLDocument &document)
+{
+    if (!document.isPackageEnabled("comp"))
+        return {};
+    const auto *plugin = static_cast<const CompSBMLDocumentPlugin *>(document.getPlugin("comp"));
+    if (plugin && plugin->getNumExternalModelDefinitions() != 0)
+        return tr("its submodels refer to %1 model(s) in other files, which Tolvane does not "
+                  "open")
+            .arg(plugin->getNumExternalModelDefinitions());
+    return {};
+}
+
+Normalised normalised(const SBMLDocument &document)
+{
+    return Normaliser(document).run();
+}
+
+} // namespace sbml_normal_form

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <sbml/SBMLTypes.h>
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+// A copy of a document in the form the reader recognises: submodels
+// flattened, function definitions expanded, constants that initial
+// assignments and assignment rules fix turned into values, species standing
+// for nothing taken out of their reactions, and a species on both sides of a
+// reaction made its modifier. The user's document is never changed.
+namespace sbml_normal_form {
+
+struct Normalised
+{
+    std::unique_ptr<SBMLDocument> document; // unset when refused
+    QString refusal;                        // why the whole document cannot be read
+    // Parameters the reader must not take as constants, with the reason.
+    std::map<std::string, QString> unusable;
+    // Species that stand for a source or a sink: left out of the model.
+    std::set<std::string> placeholders;
+    QStringList derived; // what the normalisation changed, for the report
+    QStringList notes;   // rules it could not turn into values
+};
+
+// Why the document cannot be read safely before libsbml checks it: a
+// submodel held in another file is never opened. Empty when it can.
+QString unsafe(const SBMLDocument &document);
+
+Normalised normalised(const SBMLDocument &document);
+
+} // namespace sbml_normal_form

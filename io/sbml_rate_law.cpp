@@ -1,0 +1,372 @@
+#include "io/sbml_rate_law.h"
+
+#include "io/sbml_text.h"
+
+#include <sbml/SBMLTransforms.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace sbml_rate_law {
+
+namespace {
+
+using sbml_text::tr;
+
+bool near(double a, double b)
+{
+    return std::abs(a - b) <= 1e-12 * std::max(std::abs(a), std::abs(b));
+}
+
+// coef * (Σgroup)^power; a constant has no group.
+struct Monomial
+{
+    double coef = 1.0;
+    std::vector<std::string> group;
+    double power = 0.0;
+};
+
+bool readsNames(const ASTNode *node)
+{
+    if (node->getType() == AST_NAME || node->getType() == AST_NAME_TIME
+        || node->getType() == AST_FUNCTION_DELAY || node->getType() == AST_FUNCTION_RATE_OF
+        || node->getType() == AST_FUNCTION || node->getType() == AST_UNKNOWN)
+        return true;
+    for (unsigned i = 0; i < node->getNumChildren(); ++i)
+        if (readsNames(node->getChild(i)))
+            return true;
+    return false;
+}
+
+// a * b, when both read the same group or one none.
+std::optional<Monomial> times(const Monomial &a, const Monomial &b)
+{
+    Monomial m;
+    m.coef = a.coef * b.coef;
+    if (!a.group.empty() && !b.group.empty() && a.group != b.group)
+        return std::nullopt;
+    m.group = a.group.empty() ? b.group : a.group;
+    m.power = a.power + b.power;
+    if (m.power == 0.0)
+        m.group.clear();
+    return m;
+}
+
+Monomial inverse(Monomial m)
+{
+    m.coef = 1.0 / m.coef;
+    m.power = -m.power;
+    return m;
+}
+
+std::optional<Monomial> monomial(const ASTNode *node, const IsSpecies &isSpecies)
+{
+    if (!readsNames(node)) {
+        const double value = SBMLTransforms::evaluateASTNode(node);
+        if (!std::isfinite(value))
+            return std::nullopt;
+        return Monomial{value, {}, 0.0};
+    }
+    const unsigned n = node->getNumChildren();
+    switch (node->getType()) {
+    case AST_NAME:
+        if (node->getName() && isSpecies(node->getName()))
+            return Monomial{1.0, {node->getName()}, 1.0};
+        return std::nullopt;
+    case AST_PLUS: {
+        // a sum of species is one group
+        std::vector<std::string> group;
+        for (unsigned i = 0; i < n; ++i) {
+            const ASTNode *c = node->getChild(i);
+            if (c->getType() != AST_NAME || !c->getName() || !isSpecies(c->getName()))
+                return std::nullopt;
+            group.push_back(c->getName());
+        }
+        if (group.size() < 2)
+            return std::nullopt;
+        std::sort(group.begin(), group.end());
+        if (std::adjacent_find(group.begin(), group.end()) != group.end())
+            return std::nullopt;
+        return Monomial{1.0, group, 1.0};
+    }
+    case AST_POWER:
+    case AST_FUNCTION_POWER: {
+        if (n != 2)
+            return std::nullopt;
+        const auto base = monomial(node->getChild(0), isSpecies);
+        const auto exponent = monomial(node->getChild(1), isSpecies);
+        if (!base || !exponent || !exponent->group.empty())
+            return std::nullopt;
+        const double e = exponent->coef;
+        if (!base->group.empty() && base->coef < 0.0)
+            return std::nullopt;
+        Monomial m{std::pow(base->coef, e), base->group, base->power * e};
+        if (!std::isfinite(m.coef) || m.power == 0.0)
+            m.group.clear();
+        return std::isfinite(m.coef) ? std::optional<Monomial>(m) : std::nullopt;
+    }
+    case AST_TIMES: {
+        Monomial m;
+        for (unsigned i = 0; i < n; ++i) {
+            const auto c = monomial(node->getChild(i), isSpecies);
+            if (!c)
+                return std::nullopt;
+            const auto product = times(m, *c);
+            if (!product)
+                return std::nullopt;
+            m = *product;
+        }
+        return m;
+    }
+    case AST_DIVIDE: {
+        if (n != 2)
+            return std::nullopt;
+        const auto a = monomial(node->getChild(0), isSpecies);
+        const auto b = monomial(node->getChild(1), isSpecies);
+        if (!a || !b || b->coef == 0.0)
+            return std::nullopt;
+        return times(*a, inverse(*b));
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+// The law as coef * Π group^power / Π sums.
+struct Rational
+{
+    double coef = 1.0;
+    std::map<std::vector<std::string>, double> power;
+    std::vector<const ASTNode *> sums; // denominators that are sums
+    bool ok = true;
+};
+
+void flatten(const ASTNode *node, bool numerator, const IsSpecies &isSpecies, Rational &r)
+{
+    if (node->getType() == AST_TIMES) {
+        for (unsigned i = 0; i < node->getNumChildren(); ++i)
+            flatten(node->getChild(i), numerator, isSpecies, r);
+        return;
+    }
+    if (node->getType() == AST_DIVIDE && node->getNumChildren() == 2) {
+        flatten(node->getChild(0), numerator, isSpecies, r);
+        flatten(node->getChild(1), !numerator, isSpecies, r);
+        return;
+    }
+    if (const auto m = monomial(node, isSpecies)) {
+        r.coef *= numerator ? m->coef : 1.0 / m->coef;
+        if (!m->group.empty())
+            r.power[m->group] += numerator ? m->power : -m->power;
+        return;
+    }
+    if (node->getType() == AST_PLUS && !numerator) {
+        r.sums.push_back(node);
+        return;
+    }
+    r.ok = false;
+}
+
+// C0 + c1 * group^p
+struct Denominator
+{
+    std::vector<std::string> group;
+    double C0 = 0.0, c1 = 0.0, p = 0.0;
+};
+
+std::optional<Denominator> denominator(const ASTNode *sum, const IsSpecies &isSpecies)
+{
+    Denominator d;
+    std::vector<Monomial> terms;
+    for (unsigned i = 0; i < sum->getNumChildren(); ++i) {
+        const auto m = monomial(sum->getChild(i), isSpecies);
+        if (!m)
+            return std::nullopt;
+        terms.push_back(*m);
+    }
+    // K + A + B: the first power of one sum of species
+    std::vector<std::string> merged;
+    std::optional<double> shared;
+    bool linear = true;
+    for (const Monomial &m : terms) {
+        if (m.group.empty())
+            continue;
+        linear = linear && m.power == 1.0 && (!shared || near(*shared, m.coef));
+        shared = m.coef;
+        merged.insert(merged.end(), m.group.begin(), m.group.end());
+    }
+    std::sort(merged.begin(), merged.end());
+    if (linear && shared && std::adjacent_find(merged.begin(), merged.end()) == merged.end()) {
+        for (Monomial &m : terms)
+            if (!m.group.empty())
+                m.group = merged;
+        // each species' term joins the first
+        double constant = 0.0;
+        for (const Monomial &m : terms)
+            if (m.group.empty())
+                constant += m.coef;
+        terms = {Monomial{constant, {}, 0.0}, Monomial{*shared, merged, 1.0}};
+    }
+    for (const Monomial *m = terms.data(); m != terms.data() + terms.size(); ++m) {
+        if (m->group.empty()) {
+            d.C0 += m->coef;
+        } else if (d.group.empty()) {
+            d.group = m->group;
+            d.p = m->power;
+            d.c1 = m->coef;
+        } else if (d.group == m->group && near(d.p, m->power)) {
+            d.c1 += m->coef;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (d.group.empty() || !(d.C0 > 0.0) || !(d.c1 > 0.0))
+        return std::nullopt;
+    return d;
+}
+
+QString groupText(const std::vector<std::string> &group)
+{
+    QStringList names;
+    for (const std::string &s : group)
+        names << sbml_text::shown(s);
+    return names.join(QLatin1String(" + "));
+}
+
+Recognised regulated(const ASTNode *rate, const IsSpecies &isSpecies)
+{
+    Rational r;
+    flatten(rate, true, isSpecies, r);
+    if (!r.ok || r.sums.empty())
+        return {};
+    Production made;
+    made.V = r.coef;
+    std::set<std::vector<std::string>> seen;
+    for (const ASTNode *sum : r.sums) {
+        const auto d = denominator(sum, isSpecies);
+        if (!d)
+            return {std::nullopt, tr("it divides by a sum that is not a constant plus a "
+                                     "power of one regulator or one sum of regulators")};
+        if (!seen.insert(d->group).second)
+            return {std::nullopt, tr("it divides by two sums in %1").arg(groupText(d->group))};
+        const double pn = r.power.count(d->group) ? r.power.at(d->group) : 0.0;
+        r.power.erase(d->group);
+        const double q = std::abs(d->p);
+        Factor f{d->group, 0.0, q};
+        bool activating;
+        if (d->p > 0.0 && pn == 0.0) { // c/(C0 + c1 R^q)
+            activating = false;
+            made.V *= 1.0 / d->C0;
+            f.K = std::pow(d->C0 / d->c1, 1.0 / q);
+        } else if (d->p > 0.0 && near(pn, q)) { // c A^q/(C0 + c1 A^q)
+            activating = true;
+            made.V *= 1.0 / d->c1;
+            f.K = std::pow(d->C0 / d->c1, 1.0 / q);
+        } else if (d->p < 0.0 && pn == 0.0) { // c/(C0 + c1 A^-q)
+            activating = true;
+            made.V *= 1.0 / d->C0;
+            f.K = std::pow(d->c1 / d->C0, 1.0 / q);
+        } else if (d->p < 0.0 && near(pn, -q)) { // c R^-q/(C0 + c1 R^-q)
+            activating = false;
+            made.V *= 1.0 / d->c1;
+            f.K = std::pow(d->c1 / d->C0, 1.0 / q);
+        } else {
+            return {std::nullopt, tr("its factor in %1 is neither an activation nor a "
+                                     "repression of Hill's form")
+                                      .arg(groupText(d->group))};
+        }
+        (activating ? made.activation : made.repression).push_back(std::move(f));
+    }
+    for (const auto &[group, power] : r.power)
+        if (power != 0.0)
+            return {std::nullopt, tr("it is proportional to a power of %1 beside its Hill "
+                                     "factors")
+                                      .arg(groupText(group))};
+    if (!(made.V > 0.0) || !std::isfinite(made.V))
+        return {std::nullopt, tr("its rate with every factor at 1 is not positive")};
+    return {made, {}};
+}
+
+} // namespace
+
+Recognised production(const ASTNode *rate, const IsSpecies &isSpecies)
+{
+    if (const auto m = monomial(rate, isSpecies); m && m->group.empty()) {
+        if (!(m->coef >= 0.0))
+            return {std::nullopt, tr("its constant rate is negative")};
+        return {Production{m->coef, 0.0, {}, {}}, {}};
+    }
+    if (rate->getType() == AST_PLUS) {
+        double basal = 0.0;
+        const ASTNode *term = nullptr;
+        for (unsigned i = 0; i < rate->getNumChildren(); ++i) {
+            const ASTNode *c = rate->getChild(i);
+            if (const auto m = monomial(c, isSpecies); m && m->group.empty())
+                basal += m->coef;
+            else if (term)
+                return {std::nullopt, tr("it adds several terms that read species: a "
+                                         "synthesis has one regulated term and a basal level")};
+            else
+                term = c;
+        }
+        Recognised found = production(term, isSpecies);
+        if (found.production) {
+            if (found.production->basal != 0.0)
+                return {std::nullopt, tr("it adds several basal terms")};
+            found.production->basal = basal;
+            if (!(basal >= 0.0))
+                return {std::nullopt, tr("its basal term is negative")};
+        }
+        return found;
+    }
+    // c * (b + regulated)
+    if (rate->getType() == AST_TIMES) {
+        const ASTNode *sum = nullptr;
+        double scale = 1.0;
+        bool plain = true;
+        for (unsigned i = 0; i < rate->getNumChildren() && plain; ++i) {
+            const ASTNode *c = rate->getChild(i);
+            if (const auto m = monomial(c, isSpecies); m && m->group.empty())
+                scale *= m->coef;
+            else if (c->getType() == AST_PLUS && !sum)
+                sum = c;
+            else
+                plain = false;
+        }
+        if (plain && sum) {
+            Recognised found = production(sum, isSpecies);
+            if (found.production) {
+                found.production->V *= scale;
+                found.production->basal *= scale;
+                if (!(found.production->V > 0.0))
+                    return {std::nullopt, tr("its rate with every factor at 1 is not positive")};
+            }
+            return found;
+        }
+    }
+    return regulated(rate, isSpecies);
+}
+
+bool saturatesIn(const ASTNode *rate, const std::set<std::string> &species)
+{
+    const std::function<bool(const ASTNode *)> reads = [&](const ASTNode *node) {
+        if (node->getType() == AST_NAME && node->getName() && species.count(node->getName()))
+            return true;
+        for (unsigned i = 0; i < node->getNumChildren(); ++i)
+            if (reads(node->getChild(i)))
+                return true;
+        return false;
+    };
+    const std::function<bool(const ASTNode *, bool)> walk = [&](const ASTNode *node,
+                                                                bool below) {
+        if (below && node->getType() == AST_PLUS && reads(node))
+            return true;
+        for (unsigned i = 0; i < node->getNumChildren(); ++i)
+            if (walk(node->getChild(i), below || (node->getType() == AST_DIVIDE && i == 1)))
+                return true;
+        return false;
+    };
+    return walk(rate, false);
+}
+
+} // namespace sbml_rate_law

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+
+#include <sbml/math/ASTNode.h>
+
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+// The forms people write regulated production in, read from a kinetic law
+// whose constants are numbers already: V * (Hill factors) + b, each factor
+// one of K^n/(K^n+R^n), 1/(1+(R/K)^n), A^n/(K^n+A^n), 1/(1+(K/A)^n) and the
+// other ways of writing them, over one species or a sum of species.
+namespace sbml_rate_law {
+
+using IsSpecies = std::function<bool(const std::string &)>;
+
+// 1/(1+(K/ΣA)^n) for an activation, 1/(1+(ΣR/K)^n) for a repression.
+struct Factor
+{
+    std::vector<std::string> group; // the species summed
+    double K = 0.0;
+    double n = 0.0; // positive
+};
+
+struct Production
+{
+    double V = 0.0;     // the rate with every factor at 1
+    double basal = 0.0; // the added term b
+    std::vector<Factor> activation, repression;
+};
+
+struct Recognised
+{
+    std::optional<Production> production;
+    QString problem; // why a law that divides by a regulator's sum fits no form
+};
+
+// The law as a production; neither set when it has nothing of the form.
+Recognised production(const ASTNode *rate, const IsSpecies &isSpecies);
+
+// Whether the law divides by a sum that reads one of `species`: a
+// saturating law in a reactant, such as Michaelis–Menten's.
+bool saturatesIn(const ASTNode *rate, const std::set<std::string> &species);
+
+} // namespace sbml_rate_law
