@@ -121,7 +121,10 @@ struct Run
     QString error;
 };
 
-// The preview of every reaction of `model`, nothing driven.
+// The preview of every reaction of `model`, nothing driven, at a tolerance a
+// hundred times tighter than its default: over hundreds of minutes of an
+// oscillation the default's drift alone comes near the 1e-6 compared, and
+// what is compared should be the import, not the step control.
 Run preview(Model &model, double sim_time, double step_time)
 {
     SystemRequest request;
@@ -141,7 +144,9 @@ Run preview(Model &model, double sim_time, double step_time)
         run.error = built.error;
         return run;
     }
-    run.outcome = simulate::run(built.network);
+    simulate::Options options;
+    options.relative_tolerance = 1e-10;
+    run.outcome = simulate::run(built.network, options);
     if (!run.outcome.finished())
         run.error = run.outcome.message;
     return run;
@@ -347,17 +352,36 @@ void TestSbmlPublished::published_data()
     QTest::addColumn<double>("stepTime");
     QTest::addColumn<Messengers>("messengers");
 
-    // Minutes: a few periods of the oscillation.
-    QTest::newRow("repressilator") << "BIOMD0000000012.xml" << 6 << 12 << QStringList{}
-                                   << "regulated transcription, rule-set constants"
-                                   << 1000.0 << 0.5
-                                   << Messengers{{"X", "PX"}, {"Y", "PY"}, {"Z", "PZ"}};
-    QTest::newRow("toggle switch") << "BIOMD0000000507_urn.xml" << 3 << 4 << QStringList{}
-                                   << "function definitions, rule-set repressor"
-                                   << 20.0 << 0.01 << Messengers{};
+    // Minutes: over two periods. The preview's synthesis also draws each
+    // regulator at 1e-9 per unit of time, which the document does not: that
+    // alone moves the samples by about 1e-6 of their value every 500 minutes.
+    // The import also starts the messenger RNAs at 0, where the document
+    // starts Y at 20: the genes then stay in step and do not oscillate.
+    QTest::newRow("repressilator")
+        << "BIOMD0000000012.xml" << 6 << 12 << QStringList{}
+        << "k_tl = eff/t_ave, a rule reading the result of another rule over constants, "
+           "is not evaluated, which leaves out the translations and so the protein losses; "
+           "the messenger Y's start at 20 is then dropped"
+        << 300.0 << 0.5 << Messengers{{"X", "PX"}, {"Y", "PY"}, {"Z", "PZ"}};
+    // V's production reads Umodif = U/(1 + IPTG/K)^nu, a rule over two species.
+    QTest::newRow("toggle switch")
+        << "BIOMD0000000507_urn.xml" << 3 << 4
+        << QStringList{"reaction_3: constant parameter_7 is set by a rule that depends on a "
+                       "species",
+                       "reaction_4: a first-order loss of species_2 alone: Tolvane states a "
+                       "loss only with the reaction that makes a species, and no imported "
+                       "reaction makes species_2"}
+        << "" << 20.0 << 0.01 << Messengers{};
+    // Translation here uses its messenger up, the promoter is converted into
+    // the messenger, and GFP's law is no production Tolvane has.
     QTest::newRow("quorum-sensing receiver")
-        << "BIOMD0000000438.xml" << 10 << 7 << QStringList{} << "not yet known" << 200.0 << 0.1
-        << Messengers{{"s2", "s19"}};
+        << "BIOMD0000000438.xml" << 10 << 7
+        << QStringList{"re3: conversion of its reactants into s3: Tolvane has no conversion",
+                       "re2: conversion of its reactants into s19: Tolvane has no conversion",
+                       "re8: conversion of its reactants into s5: Tolvane has no conversion",
+                       "re1: reversible conversion: Tolvane has no conversion",
+                       "re14: Michaelis–Menten: no Tolvane reaction has this form"}
+        << "" << 200.0 << 0.1 << Messengers{{"s2", "s19"}};
 }
 
 void TestSbmlPublished::published()
@@ -441,7 +465,9 @@ void TestSbmlPublished::repressilatorPeriod()
 
     sbml_import::Import imported = sbml_import::read(path);
     QVERIFY2(imported.ok(), qPrintable(imported.error));
-    QEXPECT_FAIL("", "not imported yet: regulated transcription, rule-set constants", Abort);
+    QEXPECT_FAIL("", "not imported yet: k_tl = eff/t_ave, set by a rule reading another rule's "
+                     "result, is not evaluated; the messenger Y's start at 20 is then dropped",
+                 Abort);
     QVERIFY(imported.report.reactions.empty());
     const Run run = preview(*imported.model, sim_time, step_time);
     QVERIFY2(run.error.isEmpty(), qPrintable(run.error));
