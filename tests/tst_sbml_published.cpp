@@ -188,6 +188,7 @@ private slots:
     void referenceClosedForms_data();
     void referenceClosedForms();
     void referenceRefusals();
+    void referenceOnTheToggleSwitch();
     void published_data();
     void published();
     void repressilatorPeriod();
@@ -339,6 +340,23 @@ void TestSbmlPublished::referenceRefusals()
         + "</listOfReactions>");
     const sbml_reference::Trajectory run = sbml_reference::integrate(timed, {0.0, 1.0});
     QCOMPARE(run.error, std::string("a formula reads the time"));
+}
+
+// The published toggle switch through the reference (function definitions,
+// local parameters, a rule over species): with no IPTG its steady state
+// solves U (1 + V^beta) = alpha1 and V (1 + U) = alpha2, with the document's
+// alpha1 = 156.25, alpha2 = 15.6, beta = 2.5 and losses at 1.
+void TestSbmlPublished::referenceOnTheToggleSwitch()
+{
+    const sbml_reference::Trajectory run = sbml_reference::integrate(
+        readText(publishedFile(QStringLiteral("BIOMD0000000507_urn.xml"))), {0.0, 60.0});
+    QVERIFY2(run.ok(), run.error.c_str());
+    const double u = run.values.back()[std::size_t(run.column("species_1"))];
+    const double v = run.values.back()[std::size_t(run.column("species_2"))];
+    QVERIFY(u > 0.0 && v > 0.0);
+    QVERIFY(std::abs(u * (1 + std::pow(v, 2.5)) - 156.25) <= 1e-8 * 156.25);
+    QVERIFY(std::abs(v * (1 + u) - 15.6) <= 1e-8 * 15.6);
+    QCOMPARE(run.values.back()[std::size_t(run.column("species_3"))], 0.0);
 }
 
 void TestSbmlPublished::published_data()
