@@ -72,16 +72,23 @@ public:
 
     Import build()
     {
+        // Names kept as they are come first, so that a renamed one never takes them.
+        for (const ReadSpecies &s : reading.species)
+            if (identifier_rules::problem(s.name).empty())
+                kept_species.insert(identifier_rules::folded(s.name));
+        for (const StatedReaction &r : reading.reactions)
+            if (identifier_rules::problem(r.request.name).empty())
+                kept_reactions.insert(identifier_rules::folded(r.request.name));
         for (ReadSpecies &s : reading.species)
             s.name = legal(s.name, QT_TRANSLATE_NOOP("sbml", "species %1 is named %2: %3"), "_sp", species_names,
-                           species_renamed);
+                           species_renamed, kept_species);
         for (ReadSpecies &s : reading.species)
             addSpecies(s);
         for (StatedReaction &r : reading.reactions) {
             renameSpecies(r.request);
             r.request.name = legal(r.request.name,
                                    QT_TRANSLATE_NOOP("sbml", "reaction %1 is named %2: %3"), "_r",
-                                   reaction_names, reaction_renamed);
+                                   reaction_names, reaction_renamed, kept_reactions);
             addReaction(r);
         }
         for (const Unread &u : reading.unread)
@@ -150,13 +157,16 @@ private:
 
     // The name a species or reaction gets, noted when it differs.
     string legal(const string &name, const char *text, const char *suffix,
-                 std::set<string> &taken, std::map<string, string> &renamed)
+                 std::set<string> &taken, std::map<string, string> &renamed,
+                 const std::set<string> &kept)
     {
         string problem = identifier_rules::problem(name);
         if (problem.empty() && taken.count(identifier_rules::folded(name)) != 0)
             problem = "the name \"" + shown_text::shown(name)
                       + "\" differs only in letter case from another one";
-        const string chosen = problem.empty() ? name : legalName(name, suffix, taken);
+        std::set<string> avoided = taken;
+        avoided.insert(kept.begin(), kept.end());
+        const string chosen = problem.empty() ? name : legalName(name, suffix, avoided);
         taken.insert(identifier_rules::folded(chosen));
         if (chosen != name) {
             renamed[name] = chosen;
@@ -205,7 +215,8 @@ private:
     Reading reading;
     Model model;
     Import result;
-    std::set<string> species_names, reaction_names; // folded
+    std::set<string> species_names, reaction_names; // folded, given so far
+    std::set<string> kept_species, kept_reactions;  // folded, legal as the document has them
     // the document's ids and the names they are given
     std::map<string, string> species_renamed, reaction_renamed;
 };

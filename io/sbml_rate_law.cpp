@@ -27,6 +27,24 @@ struct Monomial
     double power = 0.0;
 };
 
+// The terms of a sum, nested sums opened.
+void termsOf(const ASTNode *node, std::vector<const ASTNode *> &terms)
+{
+    if (node->getType() == AST_PLUS) {
+        for (unsigned i = 0; i < node->getNumChildren(); ++i)
+            termsOf(node->getChild(i), terms);
+        return;
+    }
+    terms.push_back(node);
+}
+
+std::vector<const ASTNode *> termsOf(const ASTNode *node)
+{
+    std::vector<const ASTNode *> terms;
+    termsOf(node, terms);
+    return terms;
+}
+
 bool readsNames(const ASTNode *node)
 {
     if (node->getType() == AST_NAME || node->getType() == AST_NAME_TIME
@@ -77,8 +95,7 @@ std::optional<Monomial> monomial(const ASTNode *node, const IsSpecies &isSpecies
     case AST_PLUS: {
         // a sum of species is one group
         std::vector<std::string> group;
-        for (unsigned i = 0; i < n; ++i) {
-            const ASTNode *c = node->getChild(i);
+        for (const ASTNode *c : termsOf(node)) {
             if (c->getType() != AST_NAME || !c->getName() || !isSpecies(c->getName()))
                 return std::nullopt;
             group.push_back(c->getName());
@@ -178,8 +195,8 @@ std::optional<Denominator> denominator(const ASTNode *sum, const IsSpecies &isSp
 {
     Denominator d;
     std::vector<Monomial> terms;
-    for (unsigned i = 0; i < sum->getNumChildren(); ++i) {
-        const auto m = monomial(sum->getChild(i), isSpecies);
+    for (const ASTNode *term : termsOf(sum)) {
+        const auto m = monomial(term, isSpecies);
         if (!m)
             return std::nullopt;
         terms.push_back(*m);
@@ -299,8 +316,7 @@ Recognised production(const ASTNode *rate, const IsSpecies &isSpecies)
     if (rate->getType() == AST_PLUS) {
         double basal = 0.0;
         const ASTNode *term = nullptr;
-        for (unsigned i = 0; i < rate->getNumChildren(); ++i) {
-            const ASTNode *c = rate->getChild(i);
+        for (const ASTNode *c : termsOf(rate)) {
             if (const auto m = monomial(c, isSpecies); m && m->group.empty())
                 basal += m->coef;
             else if (term)

@@ -1127,10 +1127,16 @@ private:
     {
         if (sbml.getNumEvents() != 0)
             out.notes << counted("%n event(s) are not imported.", sbml.getNumEvents());
-        for (const std::string &m : messengers)
-            out.notes << tr("Species %1 is the messenger RNA of an imported synthesis, which "
-                            "makes its own.")
-                             .arg(sbml_text::shown(m));
+        for (const std::string &m : messengers) {
+            const ::Species *s = sbml.getSpecies(m);
+            out.derived << tr("Species %1 is the messenger RNA of an imported synthesis, which "
+                              "makes its own, starting from 0 where the document starts it "
+                              "at %2.")
+                               .arg(sbml_text::shown(m),
+                                    numberText(s && s->isSetInitialConcentration()
+                                                   ? s->getInitialConcentration()
+                                                   : 0.0));
+        }
     }
 
     static bool isOwnMessenger(const ::Species &s)

@@ -1,0 +1,569 @@
+#include "io/sbml_import.h"
+#include "kinetics/model_network.h"
+#include "model/constants.h"
+#include "model/pattern_defaults.h"
+#include "support/sbml_forms.h"
+
+#include <QtTest>
+
+#include <cmath>
+#include <limits>
+#include <random>
+
+using sbml_forms::Document;
+using sbml_forms::ReactionSpec;
+using sbml_forms::SpeciesSpec;
+
+Q_DECLARE_METATYPE(sbml_forms::Document)
+
+namespace {
+
+const double kUnset = std::numeric_limits<double>::quiet_NaN();
+
+// The synthesis an import should give, worked out by hand from the law.
+struct Expected
+{
+    QString product;
+    QString messenger; // the document's messenger RNA; empty for a one-step synthesis
+    QStringList activators, repressors;
+    double ktr = kUnset, basal = kUnset, Ka = kUnset, na = kUnset, Kr = kUnset, nr = kUnset;
+    double ktl = kUnset, dmRNA = kUnset, dP = kUnset;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Expected)
+
+namespace {
+
+// A protein P made by `law` from nothing, with the regulators as modifiers,
+// and lost at kd = 0.3.
+Document gene(const std::string &law, const std::vector<std::string> &regulators,
+              const std::vector<std::pair<std::string, double>> &parameters)
+{
+    Document d;
+    d.species.push_back({"P", 0.1});
+    for (const std::string &r : regulators)
+        d.species.push_back({r, 0.5});
+    d.parameters = parameters;
+    d.parameters.push_back({"kd", 0.3});
+    d.reactions.push_back({"make", {}, {"P"}, regulators, law, {}, false});
+    d.reactions.push_back({"lose", {"P"}, {}, {}, "cell * kd * P", {}, false});
+    return d;
+}
+
+Expected repressed(double ktr, double Kr, double nr, double basal = 0.0)
+{
+    Expected e;
+    e.product = "P";
+    e.repressors = {"R"};
+    e.ktr = ktr;
+    e.Kr = Kr;
+    e.nr = nr;
+    e.basal = basal;
+    e.dP = 0.3;
+    return e;
+}
+
+Expected activated(double ktr, double Ka, double na, QStringList group = {"Ua"})
+{
+    Expected e;
+    e.product = "P";
+    e.activators = group;
+    e.ktr = ktr;
+    e.Ka = Ka;
+    e.na = na;
+    e.basal = 0.0;
+    e.dP = 0.3;
+    return e;
+}
+
+// Each textbook form of regulated production, with the mapping worked out by
+// hand: K^n/(K^n+R^n) is Tolvane's 1/(1+(R/K)^n), A^n/(K^n+A^n) its
+// 1/(1+(K/A)^n), an added b is ktr*basal.
+void addForms()
+{
+    QTest::addColumn<Document>("document");
+    QTest::addColumn<Expected>("expected");
+
+    const std::vector<std::pair<std::string, double>> rep = {{"V", 2}, {"K", 0.5}, {"n", 2}};
+    QTest::newRow("V*K^n/(K^n+R^n)")
+        << gene("cell * V * K^n / (K^n + R^n)", {"R"}, rep) << repressed(2, 0.5, -2);
+    QTest::newRow("V/(1+(R/K)^n)") << gene("V / (1 + (R / K)^n)", {"R"}, rep)
+                                   << repressed(2, 0.5, -2);
+    QTest::newRow("V/(1+R^n/K^n)") << gene("V / (1 + R^n / K^n)", {"R"}, rep)
+                                   << repressed(2, 0.5, -2);
+    // V/(K^n+R^n) = (V/K^n) * K^n/(K^n+R^n): ktr = 1/2^2
+    QTest::newRow("V/(K^n+R^n)")
+        << gene("V / (K^n + R^n)", {"R"}, {{"V", 1}, {"K", 2}, {"n", 2}})
+        << repressed(0.25, 2, -2);
+    QTest::newRow("alpha/(1+R^n)")
+        << gene("alpha / (1 + R^n)", {"R"}, {{"alpha", 3}, {"n", 2.5}})
+        << repressed(3, 1, -2.5);
+    QTest::newRow("V*A^n/(K^n+A^n)")
+        << gene("V * Ua^n / (K^n + Ua^n)", {"Ua"}, {{"V", 1.5}, {"K", 0.3}, {"n", 3}})
+        << activated(1.5, 0.3, 3);
+    QTest::newRow("V/(1+(K/A)^n)")
+        << gene("V / (1 + (K / Ua)^n)", {"Ua"}, {{"V", 1.2}, {"K", 2}, {"n", 1}})
+        << activated(1.2, 2, 1);
+    QTest::newRow("V*(A+B)^n/(K^n+(A+B)^n)")
+        << gene("V * (Ua + Ub)^2 / (K^2 + (Ua + Ub)^2)", {"Ua", "Ub"}, {{"V", 1}, {"K", 0.5}})
+        << activated(1, 0.5, 2, {"Ua", "Ub"});
+    QTest::newRow("V*(A+B)/(K+A+B)")
+        << gene("V * (Ua + Ub) / (K + Ua + Ub)", {"Ua", "Ub"}, {{"V", 2}, {"K", 0.8}})
+        << activated(2, 0.8, 1, {"Ua", "Ub"});
+    {
+        Expected both = activated(4, 0.4, 2);
+        both.repressors = {"R"};
+        both.Kr = 0.7;
+        both.nr = -3;
+        QTest::newRow("activator times repressor")
+            << gene("V * Ua^2 / (Ka^2 + Ua^2) * Kr^3 / (Kr^3 + R^3)", {"Ua", "R"},
+                    {{"V", 4}, {"Ka", 0.4}, {"Kr", 0.7}})
+            << both;
+    }
+    // basal = b/V = 0.2/2
+    QTest::newRow("b + V*K^n/(K^n+R^n)")
+        << gene("b + V * K^n / (K^n + R^n)", {"R"}, {{"b", 0.2}, {"V", 2}, {"K", 0.5}, {"n", 2}})
+        << repressed(2, 0.5, -2, 0.1);
+    QTest::newRow("V*(b+K^n/(K^n+R^n))")
+        << gene("cell * V * (b + K^n / (K^n + R^n))", {"R"},
+                {{"b", 0.25}, {"V", 2}, {"K", 0.5}, {"n", 2}})
+        << repressed(2, 0.5, -2, 0.25);
+    {
+        Expected constant;
+        constant.product = "P";
+        constant.ktr = 0.7;
+        constant.basal = 0.0;
+        constant.dP = 0.3;
+        QTest::newRow("constant") << gene("cell * k", {}, {{"k", 0.7}}) << constant;
+    }
+    {
+        // The constant production joins the regulated one's basal term: 0.1/2.
+        Document d = gene("V * K^n / (K^n + R^n)", {"R"}, rep);
+        d.parameters.push_back({"k0", 0.1});
+        d.reactions.push_back({"leak", {}, {"P"}, {}, "cell * k0", {}, false});
+        QTest::newRow("leak beside a repression") << d << repressed(2, 0.5, -2, 0.05);
+    }
+    {
+        // mRNA M made at a0 + a*K^n/(K^n+P^n), translated into P; basal = 0.05/5
+        Document d;
+        d.species = {{"M", 0.2}, {"P", 0.1}};
+        d.parameters = {{"a0", 0.05}, {"a", 5},  {"K", 1},   {"n", 2},
+                        {"ktl", 2},   {"dm", 0.4}, {"dp", 0.2}};
+        d.reactions = {{"transcribe", {}, {"M"}, {"P"}, "a0 + a * K^n / (K^n + P^n)", {}, false},
+                       {"translate", {"M"}, {"M", "P"}, {}, "ktl * M", {}, false},
+                       {"lose_m", {"M"}, {}, {}, "dm * M", {}, false},
+                       {"lose_p", {"P"}, {}, {}, "dp * P", {}, false}};
+        Expected e = repressed(5, 1, -2, 0.01);
+        e.repressors = {"P"};
+        e.messenger = "M";
+        e.ktl = 2;
+        e.dmRNA = 0.4;
+        e.dP = 0.2;
+        QTest::newRow("transcription and translation") << d << e;
+    }
+    {
+        Document d = gene("V * rep(R, K, n)", {"R"}, rep);
+        d.functions = {{"rep", "lambda(x, k, h, k^h / (k^h + x^h))"}};
+        QTest::newRow("function definition") << d << repressed(2, 0.5, -2);
+    }
+    {
+        // V by a rule over constants, K by an initial assignment.
+        Document d = gene("V * K^n / (K^n + R^n)", {"R"},
+                          {{"V0", 1}, {"V", 0}, {"K", 9}, {"n", 2}});
+        d.rules = {{"V", "2 * V0"}};
+        d.assignments = {{"K", "V0 / 2"}};
+        QTest::newRow("constants from a rule and an assignment") << d << repressed(2, 0.5, -2);
+    }
+    {
+        Document d = gene("V * K^n / (K^n + R^n)", {"R"}, rep);
+        d.species.push_back({"EmptySet", 0, true, true});
+        d.reactions[0].reactants = {"EmptySet"};
+        d.reactions[1].products = {"EmptySet"};
+        QTest::newRow("placeholder source and sink") << d << repressed(2, 0.5, -2);
+    }
+    {
+        Document d = gene("V * K^n / (K^n + R^n)", {"R"}, {});
+        d.reactions[0].locals = rep;
+        d.level = 2;
+        d.version = 4;
+        QTest::newRow("Level 2, local parameters") << d << repressed(2, 0.5, -2);
+    }
+    {
+        Document d = gene("cell * V * K^n / (K^n + R^n)", {"R"}, rep);
+        d.volume = 2.5;
+        QTest::newRow("compartment of size 2.5") << d << repressed(2, 0.5, -2);
+    }
+}
+
+double constantOf(const Reaction &r, const char *key)
+{
+    const auto &table = constants::synthesis();
+    for (std::size_t i = 0; i < table.size(); ++i)
+        if (std::strcmp(table[i].key, key) == 0)
+            return r.constants.at(i);
+    qFatal("no constant %s", key);
+}
+
+QStringList namesOf(const std::vector<Species> &species)
+{
+    QStringList names;
+    for (const Species &s : species)
+        names << QString::fromStdString(s.getName());
+    return names;
+}
+
+// A system of every imported reaction.
+SystemRequest everything(const Model &model)
+{
+    SystemRequest request;
+    request.name = "Everything";
+    for (const Reaction &r : model.reactionStore())
+        request.reactions.push_back(r.name);
+    request.simulation_time = 100;
+    request.step_time = 1;
+    return request;
+}
+
+} // namespace
+
+class TestSbmlImportForms : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void textbookForms_data();
+    void textbookForms();
+    void sameRightHandSide_data();
+    void sameRightHandSide();
+    void blockedShapes_data();
+    void blockedShapes();
+    void reservedNamesAreRenamed();
+    void hierarchicalDocuments_data();
+    void hierarchicalDocuments();
+};
+
+void TestSbmlImportForms::textbookForms_data()
+{
+    addForms();
+}
+
+void TestSbmlImportForms::textbookForms()
+{
+    QFETCH(Document, document);
+    QFETCH(Expected, expected);
+
+    const sbml_import::Import imported = sbml_import::parse(sbml_forms::text(document));
+
+    QVERIFY2(imported.ok(), qPrintable(imported.error));
+    QVERIFY2(imported.report.isEmpty(), qPrintable(imported.report.text()));
+    const Model &m = *imported.model;
+    QCOMPARE(m.reactionStore().size(), std::size_t(1));
+    const Reaction &r = m.reactionStore().front();
+    QCOMPARE(r.type, SynthesisType);
+    QCOMPARE(QString::fromStdString(r.product.getName()), expected.product);
+    QCOMPARE(r.one_step, expected.messenger.isEmpty());
+    QStringList activators = namesOf(r.inputs), repressors = namesOf(r.repressors);
+    activators.sort();
+    repressors.sort();
+    QCOMPARE(activators, expected.activators);
+    QCOMPARE(repressors, expected.repressors);
+    const auto check = [&](const char *key, double want) {
+        if (std::isnan(want))
+            return true;
+        const double got = constantOf(r, key);
+        if (std::abs(got - want) <= 1e-12 * std::abs(want))
+            return true;
+        qWarning("%s is %.17g, expected %.17g", key, got, want);
+        return false;
+    };
+    QVERIFY(check("ktr", expected.ktr));
+    QVERIFY(check("basal", expected.basal));
+    QVERIFY(check("Ka", expected.Ka));
+    QVERIFY(check("na", expected.na));
+    QVERIFY(check("Kr", expected.Kr));
+    QVERIFY(check("nr", expected.nr));
+    QVERIFY(check("ktl", expected.ktl));
+    QVERIFY(check("dmRNA", expected.dmRNA));
+    QVERIFY(check("dP", expected.dP));
+    // The messenger RNA is the synthesis's own now.
+    if (!expected.messenger.isEmpty())
+        QVERIFY(!m.findSpecies(expected.messenger.toStdString()));
+    QVERIFY(imported.report.text().contains(QStringLiteral("ktr = ")));
+}
+
+void TestSbmlImportForms::sameRightHandSide_data()
+{
+    addForms();
+    {
+        Document d;
+        d.species = {{"Lig", 1}, {"Rec", 0.5}, {"Cx", 0}};
+        d.parameters = {{"kf", 2.5}, {"kr", 0.4}, {"kc", 0.05}};
+        d.reactions = {
+            {"bind", {"Lig", "Rec"}, {"Cx"}, {}, "cell * (kf * Lig * Rec - kr * Cx)", {}, true},
+            {"lose_c", {"Cx"}, {}, {}, "kc * Cx", {}, false}};
+        QTest::newRow("reversible binding") << d << Expected{};
+    }
+    {
+        Document d;
+        d.species = {{"Lig", 1}, {"Rec", 0.5}, {"Cx", 0}};
+        d.parameters = {{"kf", 2.5}, {"kr", 0.4}};
+        d.reactions = {
+            {"split", {"Cx"}, {"Lig", "Rec"}, {}, "kr * Cx - kf * Lig * Rec", {}, true}};
+        QTest::newRow("dissociation written first") << d << Expected{};
+    }
+}
+
+// Where the mapping is exact, the imported model's right-hand side is the
+// document's, as libsbml evaluates its laws, apart from the 1e-9 per second
+// at which each synthesis senses each of its regulators.
+void TestSbmlImportForms::sameRightHandSide()
+{
+    QFETCH(Document, document);
+    const std::string text = sbml_forms::text(document);
+    const sbml_import::Import imported = sbml_import::parse(text);
+    QVERIFY2(imported.ok(), qPrintable(imported.error));
+    QVERIFY2(imported.report.isEmpty(), qPrintable(imported.report.text()));
+    const Model &m = *imported.model;
+    const kinetics::BuildResult built = kinetics::networkOf(m, everything(m));
+    QVERIFY2(built.ok(), qPrintable(built.error));
+    const kinetics::Network &network = built.network;
+
+    // The document's species each network state stands for.
+    std::map<std::string, std::string> source;
+    for (const Reaction &r : m.reactionStore())
+        if (r.type == SynthesisType && !r.one_step)
+            for (const SpeciesSpec &s : document.species)
+                if (!m.findSpecies(s.id))
+                    source["mRNA_" + r.product.getName()] = s.id;
+
+    std::mt19937 random(5);
+    std::uniform_real_distribution<double> level(0.05, 3.0);
+    for (int trial = 0; trial < 8; ++trial) {
+        std::map<std::string, double> state;
+        for (const SpeciesSpec &s : document.species)
+            if (!s.boundary)
+                state[s.id] = level(random);
+        const std::map<std::string, double> want = sbml_forms::rates(text, state);
+        std::vector<double> y(network.states.size()), dy(y.size());
+        for (std::size_t i = 0; i < y.size(); ++i) {
+            const std::string &name = network.states[i].name;
+            const std::string id = source.count(name) ? source.at(name) : name;
+            QVERIFY2(state.count(id), name.c_str());
+            y[i] = state.at(id);
+        }
+        network.derivatives(y.data(), dy.data());
+        for (std::size_t i = 0; i < y.size(); ++i) {
+            const std::string &name = network.states[i].name;
+            const std::string id = source.count(name) ? source.at(name) : name;
+            double expected = want.at(id);
+            // A held species does not move, sensed or not.
+            const bool moves = network.states[i].kind == kinetics::StateKind::Integrated;
+            for (const Reaction &r : m.reactionStore()) {
+                if (!moves)
+                    break;
+                for (const Species &a : r.inputs)
+                    if (r.type == SynthesisType && a.getName() == name)
+                        expected -= y[i] / pattern_defaults::kActivatorSensing;
+                for (const Species &rep : r.repressors)
+                    if (rep.getName() == name)
+                        expected -= y[i] / pattern_defaults::kRepressorSensing;
+            }
+            const double scale = std::max(std::abs(expected), std::abs(dy[i]));
+            QVERIFY2(std::abs(dy[i] - expected) <= 1e-11 * scale + 1e-15,
+                     qPrintable(QStringLiteral("%1: Tolvane %2, libsbml %3")
+                                    .arg(QString::fromStdString(name))
+                                    .arg(dy[i], 0, 'g', 17)
+                                    .arg(expected, 0, 'g', 17)));
+        }
+    }
+}
+
+void TestSbmlImportForms::blockedShapes_data()
+{
+    QTest::addColumn<Document>("document");
+    QTest::addColumn<QString>("reaction");
+    QTest::addColumn<QString>("reason");
+
+    const auto two = [](const std::vector<std::string> &in, const std::vector<std::string> &out,
+                        const std::string &law, bool reversible) {
+        Document d;
+        for (const char *s : {"A", "B", "C", "D", "S", "P"})
+            d.species.push_back({s, 1});
+        d.parameters = {{"kf", 1}, {"kr", 0.5}, {"Vm", 2}, {"Km", 0.3}};
+        d.reactions = {{"r", in, out, {}, law, {}, reversible}};
+        return d;
+    };
+    QTest::newRow("Michaelis-Menten conversion")
+        << two({"S"}, {"P"}, "cell * Vm * S / (Km + S)", false) << "r"
+        << "Michaelis–Menten: no Tolvane reaction has this form";
+    QTest::newRow("Michaelis-Menten loss")
+        << two({"P"}, {}, "Vm * P / (Km + P)", false) << "r"
+        << "Michaelis–Menten loss of P: Tolvane's losses are first order";
+    QTest::newRow("reversible conversion")
+        << two({"A"}, {"B"}, "kf * A - kr * B", true) << "r"
+        << "reversible conversion: Tolvane has no conversion";
+    QTest::newRow("reversible conversion with two products")
+        << two({"A", "B"}, {"C", "D"}, "kf * A * B - kr * C * D", true) << "r"
+        << "reversible conversion with two products: Tolvane has no conversion";
+    QTest::newRow("conversion") << two({"A"}, {"B"}, "kf * A", false) << "r"
+                                << "conversion of its reactants into B: Tolvane has no conversion";
+    QTest::newRow("dissociation alone")
+        << two({"C"}, {"A", "B"}, "kf * C", false) << "r"
+        << "it splits C and never binds it back: Tolvane's complexations bind, and may unbind";
+    QTest::newRow("binding that is not mass action")
+        << two({"A", "B"}, {"C"}, "kf * A * B / (Km + A)", false) << "r"
+        << "Michaelis–Menten: no Tolvane reaction has this form";
+    QTest::newRow("two activators multiplied")
+        << gene("V * Ua^2 / (K^2 + Ua^2) * Ub^2 / (K^2 + Ub^2)", {"Ua", "Ub"}, {{"V", 1}, {"K", 1}})
+        << "make"
+        << "several activators (Ua, Ub) whose factors multiply: Tolvane's synthesis reads its "
+           "activators as one sum in one factor";
+    QTest::newRow("two repressors multiplied")
+        << gene("V / (1 + R1^2) / (1 + R2^2)", {"R1", "R2"}, {{"V", 1}}) << "make"
+        << "several repressors (R1, R2) whose factors multiply: Tolvane's synthesis reads its "
+           "repressors as one sum in one factor";
+    QTest::newRow("basal above the regulated rate")
+        << gene("b + V * K / (K + R)", {"R"}, {{"b", 3}, {"V", 1}, {"K", 1}}) << "make"
+        << "its basal term is 3 times its regulated rate: Tolvane's basal share is at most 1";
+    QTest::newRow("two regulated terms")
+        << gene("V * Ua / (K + Ua) + V * Ub / (K + Ub)", {"Ua", "Ub"}, {{"V", 1}, {"K", 1}}) << "make"
+        << "it makes P at a rate of no form Tolvane has: it adds several terms that read "
+           "species: a synthesis has one regulated term and a basal level";
+    QTest::newRow("activator and repressor in one sum")
+        << gene("V * (Ua / K) / (1 + Ua / K + R / K)", {"Ua", "R"}, {{"V", 1}, {"K", 1}}) << "make"
+        << "it makes P at a rate of no form Tolvane has: it is proportional to a power of Ua "
+           "beside its Hill factors";
+    {
+        Document d = gene("V", {}, {{"V", 1}});
+        d.species.push_back({"Q", 1});
+        d.rules = {{"kd", "0.1 * Q"}};
+        QTest::newRow("constant set from a species")
+            << d << "lose" << "constant kd is set by a rule that depends on a species";
+    }
+}
+
+// Each shape Tolvane has no reaction for is left out with its own reason.
+void TestSbmlImportForms::blockedShapes()
+{
+    QFETCH(Document, document);
+    QFETCH(QString, reaction);
+    QFETCH(QString, reason);
+
+    const sbml_import::Import imported = sbml_import::parse(sbml_forms::text(document));
+
+    QVERIFY2(imported.ok(), qPrintable(imported.error));
+    QString got;
+    for (const sbml_import::ReactionLeftOut &r : imported.report.reactions)
+        if (r.id == reaction)
+            got = r.reason;
+    QCOMPARE(got, reason);
+}
+
+void TestSbmlImportForms::reservedNamesAreRenamed()
+{
+    Document d;
+    d.species = {{"A", 1}, {"a_sp", 2}, {"Rec", 0.5}, {"Cx", 0}};
+    d.parameters = {{"kf", 2}};
+    d.reactions = {{"bind", {"A", "Rec"}, {"Cx"}, {}, "kf * A * Rec", {}, false}};
+
+    const sbml_import::Import imported = sbml_import::parse(sbml_forms::text(d));
+
+    QVERIFY2(imported.ok(), qPrintable(imported.error));
+    QVERIFY2(imported.report.isEmpty(), qPrintable(imported.report.text()));
+    // A_sp is taken by a_sp, which differs only in case: the first free name is A_1.
+    QVERIFY2(imported.report.derived.size() == 1, qPrintable(imported.report.text()));
+    QCOMPARE(imported.report.derived,
+             QStringList{"species A is named A_1: The name \"A\" is already used by the generated "
+                         "VHDL-AMS code"});
+    const Model &m = *imported.model;
+    QCOMPARE(m.findSpecies("A_1")->getInitialValue(), 1.0f);
+    QCOMPARE(m.findSpecies("a_sp")->getInitialValue(), 2.0f);
+    QCOMPARE(namesOf(m.reactionStore().front().inputs), (QStringList{"A_1", "Rec"}));
+}
+
+void TestSbmlImportForms::hierarchicalDocuments_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QStringList>("species");
+    QTest::addColumn<QString>("error");
+
+    const QByteArray head =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<sbml xmlns=\"http://www.sbml.org/sbml/level3/version1/core\" "
+        "xmlns:comp=\"http://www.sbml.org/sbml/level3/version1/comp/version1\" level=\"3\" "
+        "version=\"1\" comp:required=\"true\">\n";
+    const QByteArray unit =
+        "<comp:modelDefinition id=\"unit\">\n"
+        "<listOfCompartments><compartment id=\"cell\" size=\"1\" spatialDimensions=\"3\" "
+        "constant=\"true\"/></listOfCompartments>\n"
+        "<listOfSpecies><species id=\"P\" compartment=\"cell\" initialConcentration=\"0.5\" "
+        "hasOnlySubstanceUnits=\"false\" boundaryCondition=\"false\" constant=\"false\"/>"
+        "</listOfSpecies>\n"
+        "<listOfParameters><parameter id=\"k\" value=\"0.7\" constant=\"true\"/><parameter "
+        "id=\"kd\" value=\"0.3\" constant=\"true\"/></listOfParameters>\n"
+        "<listOfReactions>\n"
+        "<reaction id=\"make\" reversible=\"false\" fast=\"false\"><listOfProducts>"
+        "<speciesReference species=\"P\" stoichiometry=\"1\" constant=\"true\"/>"
+        "</listOfProducts><kineticLaw><math xmlns=\"http://www.w3.org/1998/Math/MathML\">"
+        "<apply><times/><ci>cell</ci><ci>k</ci></apply></math></kineticLaw></reaction>\n"
+        "<reaction id=\"lose\" reversible=\"false\" fast=\"false\"><listOfReactants>"
+        "<speciesReference species=\"P\" stoichiometry=\"1\" constant=\"true\"/>"
+        "</listOfReactants><kineticLaw><math xmlns=\"http://www.w3.org/1998/Math/MathML\">"
+        "<apply><times/><ci>cell</ci><ci>kd</ci><ci>P</ci></apply></math></kineticLaw>"
+        "</reaction>\n"
+        "</listOfReactions>\n</comp:modelDefinition>\n";
+    // Two copies of one gene: the flattened names join submodel and element
+    // with a double underscore, which a name may not hold.
+    QTest::newRow("two submodels")
+        << head
+               + "<model id=\"top\"><comp:listOfSubmodels>"
+                 "<comp:submodel comp:id=\"g1\" comp:modelRef=\"unit\"/>"
+                 "<comp:submodel comp:id=\"g2\" comp:modelRef=\"unit\"/>"
+                 "</comp:listOfSubmodels></model>\n"
+                 "<comp:listOfModelDefinitions>\n"
+               + unit + "</comp:listOfModelDefinitions>\n</sbml>\n"
+        << QStringList{"g1_P", "g2_P"} << QString();
+    QTest::newRow("submodel in another file")
+        << head
+               + "<model id=\"top\"><comp:listOfSubmodels>"
+                 "<comp:submodel comp:id=\"g1\" comp:modelRef=\"far\"/>"
+                 "</comp:listOfSubmodels></model>\n"
+                 "<comp:listOfExternalModelDefinitions><comp:externalModelDefinition "
+                 "comp:id=\"far\" comp:source=\"gene.xml\" comp:modelRef=\"unit\"/>"
+                 "</comp:listOfExternalModelDefinitions>\n</sbml>\n"
+        << QStringList{}
+        << "line 2: the document is not read: its submodels refer to 1 model(s) in other "
+           "files, which Tolvane does not open.";
+}
+
+// Submodels come in flattened, each element under a name of its own; a
+// submodel kept in another file is refused, never read as an empty model.
+void TestSbmlImportForms::hierarchicalDocuments()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QStringList, species);
+    QFETCH(QString, error);
+
+    const sbml_import::Import imported = sbml_import::parse(text.toStdString());
+
+    if (!error.isEmpty()) {
+        QVERIFY(!imported.ok());
+        QCOMPARE(imported.error, error);
+        return;
+    }
+    QVERIFY2(imported.ok(), qPrintable(imported.error));
+    QVERIFY2(imported.report.isEmpty(), qPrintable(imported.report.text()));
+    const Model &m = *imported.model;
+    QCOMPARE(namesOf(m.speciesStore()), species);
+    QCOMPARE(m.reactionStore().size(), std::size_t(species.size()));
+    for (const Reaction &r : m.reactionStore()) {
+        QCOMPARE(constantOf(r, "ktr"), 0.7);
+        QCOMPARE(constantOf(r, "dP"), 0.3);
+    }
+    QVERIFY(imported.report.text().contains(QStringLiteral("flattened")));
+}
+
+QTEST_GUILESS_MAIN(TestSbmlImportForms)
+#include "tst_sbml_import_forms.moc"
