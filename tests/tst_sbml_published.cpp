@@ -191,6 +191,7 @@ private slots:
     void referenceOnTheToggleSwitch();
     void published_data();
     void published();
+    void reasonNamesTheForm();
     void repressilatorPeriod();
 };
 
@@ -460,6 +461,23 @@ void TestSbmlPublished::published()
     qInfo("%s: largest relative difference %.3g (%s)", qPrintable(file), worst,
           worst_at.c_str());
     QVERIFY2(worst <= 1e-6, worst_at.c_str());
+}
+
+// GFP's law in the quorum-sensing receiver, (K7 + K8 s17^2/(K9^2 + s17^2))
+// (k10 + K11 s17^2/(K12^2 + s17^2) - s45), is two Hill terms of s17 and a
+// linear one of s45: no Michaelis-Menten law, which the reason should not call it.
+void TestSbmlPublished::reasonNamesTheForm()
+{
+    const sbml_import::Import imported =
+        sbml_import::read(publishedFile(QStringLiteral("BIOMD0000000438.xml")));
+    QVERIFY2(imported.ok(), qPrintable(imported.error));
+    const auto gfp = std::find_if(imported.report.reactions.begin(),
+                                  imported.report.reactions.end(),
+                                  [](const sbml_import::ReactionLeftOut &r) { return r.id == "re14"; });
+    QVERIFY(gfp != imported.report.reactions.end());
+    QEXPECT_FAIL("", "the import names any law dividing by a sum that reads a reactant Michaelis-Menten",
+                 Continue);
+    QVERIFY2(!gfp->reason.contains(QStringLiteral("Michaelis")), qPrintable(gfp->reason));
 }
 
 // The repressilator keeps oscillating in the preview, at the period of the
