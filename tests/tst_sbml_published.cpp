@@ -471,11 +471,13 @@ void TestSbmlPublished::reasonNamesTheForm()
     const sbml_import::Import imported =
         sbml_import::read(publishedFile(QStringLiteral("BIOMD0000000438.xml")));
     QVERIFY2(imported.ok(), qPrintable(imported.error));
-    const auto gfp = std::find_if(imported.report.reactions.begin(),
-                                  imported.report.reactions.end(),
-                                  [](const sbml_import::ReactionLeftOut &r) { return r.id == "re14"; });
-    QVERIFY(gfp != imported.report.reactions.end());
-    QEXPECT_FAIL("", "the import names any law dividing by a sum that reads a reactant Michaelis-Menten",
+    const auto &left_out = imported.report.reactions;
+    const auto gfp = std::find_if(left_out.begin(), left_out.end(),
+                                  [](const auto &r) { return r.id == "re14"; });
+    QVERIFY(gfp != left_out.end());
+    QEXPECT_FAIL("",
+                 "the import names any law dividing by a sum that reads a reactant "
+                 "Michaelis-Menten",
                  Continue);
     QVERIFY2(!gfp->reason.contains(QStringLiteral("Michaelis")), qPrintable(gfp->reason));
 }
@@ -496,6 +498,11 @@ void TestSbmlPublished::repressilatorPeriod()
         lacI.push_back(row[std::size_t(reference.column("PX"))]);
     const std::vector<double> published_peaks = peakTimes(times, lacI, late);
     QVERIFY(published_peaks.size() >= 4);
+    const auto published_height = [&](double t) {
+        return lacI[std::size_t(std::llround(t / step_time))];
+    };
+    QVERIFY(published_height(published_peaks.back())
+            >= 0.99 * published_height(published_peaks.front()));
     const double published = period(published_peaks);
     qInfo("published period %.4f min", published);
 
@@ -519,7 +526,9 @@ void TestSbmlPublished::repressilatorPeriod()
     const auto height = [&](double t) { return shown[std::size_t(std::llround(t / step_time))]; };
     QVERIFY(height(peaks.back()) >= 0.99 * height(peaks.front()));
     QVERIFY2(std::abs(period(peaks) - published) <= 0.01 * published,
-             qPrintable(QStringLiteral("period %1, published %2").arg(period(peaks)).arg(published)));
+             qPrintable(QStringLiteral("period %1, published %2")
+                            .arg(period(peaks))
+                            .arg(published)));
 }
 
 QTEST_GUILESS_MAIN(TestSbmlPublished)
