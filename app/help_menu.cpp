@@ -3,10 +3,12 @@
 #include "dialogs/message_boxes.h"
 #include "generate/paths.h"
 #include "model/constants.h"
+#include "model/value_ranges.h"
 
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QStringList>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
@@ -45,12 +47,34 @@ struct Section
 const Section kUnits{"units", QT_TRANSLATE_NOOP("HelpMenu", "Units")};
 const Section kSynthesisConstants{"synthesis",
                                   QT_TRANSLATE_NOOP("HelpMenu", "Synthesis constants")};
+const Section kSynthesisForms{"synthesis-forms",
+                              QT_TRANSLATE_NOOP("HelpMenu", "Constitutive and one-step genes")};
 const Section kComplexationConstants{"complexation",
                                      QT_TRANSLATE_NOOP("HelpMenu", "Complexation constants")};
 const Section kTestBench{"test-bench", QT_TRANSLATE_NOOP("HelpMenu", "The test bench")};
 const Section kFiles{"files", QT_TRANSLATE_NOOP("HelpMenu", "Where the files go")};
-const Section kSections[] = {kUnits, kSynthesisConstants, kComplexationConstants, kTestBench,
-                             kFiles};
+const Section kSections[] = {kUnits,     kSynthesisConstants, kSynthesisForms,
+                             kComplexationConstants, kTestBench, kFiles};
+
+// The keys of the rows of `table` that `pick` chooses, as the page shows them.
+QString keysWhere(const std::vector<constants::Constant> &table,
+                  bool (*pick)(const constants::Constant &))
+{
+    QStringList keys;
+    for (const constants::Constant &constant : table)
+        if (pick(constant))
+            keys << QStringLiteral("<b>%1</b>").arg(escaped(constant.key));
+    return keys.join(QStringLiteral(", "));
+}
+
+// The key of the row of `table` that sets `generic`, as the page shows it.
+QString keyOf(const std::vector<constants::Constant> &table, const char *generic)
+{
+    for (const constants::Constant &constant : table)
+        if (QLatin1String(constant.generic) == QLatin1String(generic))
+            return QStringLiteral("<b>%1</b>").arg(escaped(constant.key));
+    return QString();
+}
 
 QString sectionTitle(const Section &section)
 {
@@ -107,17 +131,51 @@ QString HelpMenu::modelQuantitiesPage()
     page += heading(kSynthesisConstants);
     page += QStringLiteral("<table cellpadding=\"3\">%1</table>")
                 .arg(constantRows(constants::synthesis()));
+    const std::vector<constants::Constant> &synthesis = constants::synthesis();
+    const QString transcription = keyOf(synthesis, constants::generic::kTranscriptionRate);
+    const QString basal = keyOf(synthesis, constants::generic::kBasalLevel);
+    page += heading(kSynthesisForms);
+    page += tr("<p><b>Constitutive genes.</b> A synthesis without activators and without "
+               "repressors is constitutive: nothing regulates it, and it is transcribed at "
+               "%1 × (1 + %2) all the time. Its Hill constants and coefficients have no "
+               "effect.</p>"
+               "<p><b>Basal expression.</b> A regulated gene fully switched off is still "
+               "transcribed at its share %2 of %1; 0 makes the off state exact.</p>")
+                .arg(transcription, basal);
+    page += tr("<p><b>One-step expression.</b> With <i>Made in one step, without a messenger "
+               "RNA</i> checked, the synthesis makes its protein straight at the rate of its "
+               "transcription term and loses it at %1; there is no messenger RNA, so %2 do "
+               "not apply and keep their defaults. Unchecked, the gene is transcribed into a "
+               "messenger RNA, which is translated into the protein.</p>"
+               "<p>MicroRNAs act on the messenger RNA, at the rate %3: a one-step synthesis "
+               "has none, so it cannot have microRNAs, and the dialog says so before it "
+               "refuses one.</p>")
+                .arg(QStringLiteral("<b>%1</b>")
+                         .arg(escaped(constants::productLoss(synthesis).key)),
+                     keysWhere(synthesis,
+                               [](const constants::Constant &c) { return c.needs_messenger; }),
+                     keyOf(synthesis, constants::generic::kMicroRNARate));
     page += heading(kComplexationConstants);
     page += QStringLiteral("<table cellpadding=\"3\">%1</table>")
                 .arg(constantRows(constants::complexation()));
+    page += tr("<p><b>Reversible binding.</b> With %1 at 0 the binding is irreversible: the "
+               "species bound are only drawn on. Above 0 the complex also comes apart at %1 "
+               "times its concentration and gives back each species it binds.</p>")
+                .arg(keyOf(constants::complexation(), constants::generic::kUnbindingRate));
     page += heading(kTestBench);
     page += tr("<p>The driven species (those moved to the variable list of the system dialog) "
-               "are switched between 0 and 1, together counting through every combination of "
-               "off and on over the simulation time; the first one changes slowest. A driven "
-               "species follows its drive alone, even when a reaction of the system produces "
-               "it: it is neither stored nor lost, and what the reactions make or draw of it "
-               "comes from the drive. Every other species that no reaction of the system "
-               "produces is held at its initial value.</p>");
+               "are switched between their low and high levels, together counting through "
+               "every combination of off and on over the simulation time; the first one "
+               "changes slowest. Each driven species has its own drive levels, set in the "
+               "system dialog under the lists: its low level, its high level (0 and 1 unless "
+               "set otherwise, each from %1 to %2) and whether it starts high: a species "
+               "that starts high begins at its high level and switches from there.</p>"
+               "<p>A driven species follows its drive alone, whatever reaction of the system "
+               "makes it: it is neither stored nor lost, and what the reactions make or draw "
+               "of it comes from the drive. Every other species that no reaction of the "
+               "system produces is held at its initial value.</p>")
+                .arg(QString::number(value_ranges::kInitialValue.minimum, 'g', 15),
+                     QString::number(value_ranges::kInitialValue.maximum, 'g', 15));
     page += heading(kFiles);
     page += tr("<p>Creating a system writes under <b>%1</b> in the working directory: the "
                "reaction entities in <b>%2</b>, the resistors and capacitors in <b>%3</b>, the "

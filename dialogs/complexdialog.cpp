@@ -7,6 +7,9 @@
 #include "model/reaction.h"
 #include "ui_complexdialog.h"
 
+#include <QGridLayout>
+#include <QLabel>
+
 namespace {
 
 // What the confirm step says when it refuses.
@@ -15,6 +18,9 @@ const char *const kTooFewSpecies =
     QT_TRANSLATE_NOOP("complexDialog", "You must complex at least 2 species.");
 const char *const kNoName =
     QT_TRANSLATE_NOOP("complexDialog", "Please specify a name for the complexation.");
+const char *const kUnbindingNote = QT_TRANSLATE_NOOP(
+    "complexDialog", "%1 at 0 keeps the binding irreversible; above 0 the complex also comes "
+                     "apart into the species it binds.");
 const char *const kProductIsBound = QT_TRANSLATE_NOOP(
     "complexDialog", "The product %1 is one of the species it binds; choose another product.");
 
@@ -57,6 +63,15 @@ complexDialog::complexDialog(const QStringList &species, QWidget *parent)
     rate_boxes = constant_boxes::build(
         {ui->speciesToComplex_selectionGrid, kBoxColumn, boxName, ui->comboBox_species},
         constants::complexation());
+    // The unbinding rate's row alone does not say what its default means.
+    for (const constants::Constant &row : constants::complexation())
+        if (QLatin1String(row.generic) == QLatin1String(constants::generic::kUnbindingRate)) {
+            auto *note = new QLabel(tr(kUnbindingNote).arg(QLatin1String(row.key)), this);
+            note->setObjectName(QStringLiteral("label_unbinding_note"));
+            note->setWordWrap(true);
+            QGridLayout *grid = ui->speciesToComplex_selectionGrid;
+            grid->addWidget(note, grid->rowCount(), 0, 1, grid->columnCount());
+        }
     ui->complex_name->setFocus();
 }
 
@@ -109,7 +124,8 @@ void complexDialog::on_button_add_reaction_clicked()
     request.inputs = narrowAll(species_to_complex);
     request.product = narrow(result);
     request.constants = constant_boxes::values(rate_boxes);
-    if (const QString problem = constant_boxes::refusal(rate_boxes, constants::complexation()); !problem.isEmpty()) {
+    if (const QString problem = constant_boxes::refusal(rate_boxes, constants::complexation());
+        !problem.isEmpty()) {
         refuse(this, problem);
         return;
     }

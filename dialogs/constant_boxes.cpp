@@ -107,6 +107,15 @@ void configure(QDoubleSpinBox *box, const value_ranges::Range &range)
     grid->addWidget(shown, row, column + column_span);
 }
 
+void setRowEnabled(QDoubleSpinBox *box, bool enabled)
+{
+    box->setEnabled(enabled);
+    QWidget *parent = box->parentWidget();
+    for (const char *suffix : {"_label", "_range"})
+        if (auto *label = parent->findChild<QLabel *>(box->objectName() + QLatin1String(suffix)))
+            label->setEnabled(enabled);
+}
+
 std::vector<double> values(const QList<QDoubleSpinBox *> &boxes)
 {
     // The model keeps the number the user typed, every digit of it.
@@ -128,7 +137,7 @@ QString refusal(const QList<QDoubleSpinBox *> &boxes, const std::vector<constant
 {
     for (qsizetype i = 0; i < boxes.size() && std::size_t(i) < table.size(); ++i) {
         const auto *number = qobject_cast<const NumberBox *>(boxes[i]);
-        if (!number)
+        if (!number || !number->isEnabledTo(number->window()))
             continue;
         if (const QString problem = number->numberProblem(); !problem.isEmpty())
             return problem;

@@ -42,6 +42,9 @@ QList<QDoubleSpinBox *> build(const Rows &rows, const std::vector<constants::Con
 // number box shows the range in its tooltip.
 void configure(QDoubleSpinBox *box, const value_ranges::Range &range);
 
+// Enables or disables `box`, built by build(), with its label and its range.
+void setRowEnabled(QDoubleSpinBox *box, bool enabled);
+
 // The boxes' values as the model takes a dialog's constants: the numbers typed.
 std::vector<double> values(const QList<QDoubleSpinBox *> &boxes);
 
@@ -50,7 +53,9 @@ void show(const QList<QDoubleSpinBox *> &boxes, const std::vector<double> &value
 
 // Why the first of `boxes` (built from `table`) whose number the model
 // would refuse cannot be taken: not a number, out of its row's range (named),
-// or 0 where the design divides by it. Empty when every box can.
-QString refusal(const QList<QDoubleSpinBox *> &boxes, const std::vector<constants::Constant> &table);
+// or 0 where the design divides by it. Empty when every box can. A disabled
+// box is passed over: its row does not apply.
+QString refusal(const QList<QDoubleSpinBox *> &boxes,
+                const std::vector<constants::Constant> &table);
 
 } // namespace constant_boxes

@@ -19,7 +19,8 @@ class synthDialog;
 }
 
 // Collects one synthesis: the protein produced, its activators, repressors
-// and optional microRNAs, a name and the eight kinetic constants.
+// and optional microRNAs (none of the first two: a constitutive gene), a
+// name, whether it goes through a messenger RNA, and its kinetic constants.
 class synthDialog : public QDialog
 {
     Q_OBJECT
@@ -49,6 +50,8 @@ private slots:
     void on_button_removemicroRNA_clicked();
 
 private:
+    void showForm();
+
     std::unique_ptr<Ui::synthDialog> ui;
     // In the order of constants::synthesis().
     QList<QDoubleSpinBox *> rate_boxes;

@@ -8,6 +8,9 @@
 #include "ui_systemdialog.h"
 
 #include <QBoxLayout>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QLabel>
 #include <QPushButton>
 
 #include <tuple>
@@ -25,6 +28,13 @@ const char *const kStepNotSmaller = QT_TRANSLATE_NOOP(
 
 const char *const kSimulationTimeName = QT_TRANSLATE_NOOP("systemDialog", "The simulation time");
 const char *const kStepTimeName = QT_TRANSLATE_NOOP("systemDialog", "The step time");
+const char *const kLowLevelName =
+    QT_TRANSLATE_NOOP("systemDialog", "The low level of driven species \"%1\"");
+const char *const kHighLevelName =
+    QT_TRANSLATE_NOOP("systemDialog", "The high level of driven species \"%1\"");
+
+// The columns of the levels' grid; row 0 holds their headings.
+enum LevelColumn { kSpeciesColumn, kLowColumn, kHighColumn, kRangeColumn, kStartsHighColumn };
 
 // The confirm step refuses with a warning over the dialog, which stays open.
 void refuse(QWidget *dialog, const char *text)
@@ -72,6 +82,13 @@ systemDialog::systemDialog(QWidget *parent)
     // Only a remembered system can be removed.
     ui->button_remove_system->setEnabled(false);
     addNgspiceButton();
+    const QList<std::pair<LevelColumn, QString>> headings{{kSpeciesColumn, tr("Species")},
+                                                          {kLowColumn, tr("Low level")},
+                                                          {kHighColumn, tr("High level")},
+                                                          {kStartsHighColumn, tr("Starts")}};
+    for (const auto &[column, text] : headings)
+        ui->levelsGrid->addWidget(new QLabel(text, ui->group_drive_levels), 0, column);
+    showLevelRows();
 }
 
 // Beside Simulate, in the same row of buttons.
@@ -120,6 +137,14 @@ void systemDialog::fillFrom(const SystemRequest &request)
     for (const string &name : request.driven)
         driven << widen(name);
     tree_lists::moveRowsNamed(ui->list_constant_species, ui->list_variable_species, driven);
+    for (qsizetype i = 0; i < driven.size(); ++i) {
+        const drive_schedule::Levels levels = request.levelsOf(std::size_t(i));
+        LevelRow &row = levelRow(driven[i]);
+        row.low->setValue(levels.low);
+        row.high->setValue(levels.high);
+        row.starts_high->setChecked(levels.starts_high);
+    }
+    showLevelRows();
     ui->endSimBox->setValue(request.simulation_time);
     ui->stepSimBox->setValue(request.step_time);
     ui->button_remove_system->setEnabled(true);
@@ -139,12 +164,72 @@ void systemDialog::on_button_remove_clicked()
 
 void systemDialog::on_button_add_specie_clicked()
 {
-    tree_lists::moveCurrentRow(ui->list_constant_species, ui->list_variable_species);
+    if (tree_lists::moveCurrentRow(ui->list_constant_species, ui->list_variable_species))
+        showLevelRows();
 }
 
 void systemDialog::on_button_remove_specie_clicked()
 {
-    tree_lists::moveCurrentRow(ui->list_variable_species, ui->list_constant_species);
+    if (tree_lists::moveCurrentRow(ui->list_variable_species, ui->list_constant_species))
+        showLevelRows();
+}
+
+systemDialog::LevelRow &systemDialog::levelRow(const QString &species)
+{
+    const auto found = level_rows.find(species);
+    if (found != level_rows.end())
+        return *found;
+    QWidget *group = ui->group_drive_levels;
+    const drive_schedule::Levels defaults;
+    LevelRow row{new QLabel(species, group), new NumberBox(group), new NumberBox(group),
+                 new QLabel(group), new QCheckBox(tr("high"), group)};
+    for (const auto &[box, value, name, what] :
+         {std::tuple{row.low, defaults.low, QStringLiteral("level_low_"), kLowLevelName},
+          std::tuple{row.high, defaults.high, QStringLiteral("level_high_"), kHighLevelName}}) {
+        constant_boxes::configure(box, value_ranges::kInitialValue);
+        box->setValue(value);
+        box->setObjectName(name + species);
+        box->setShownName(tr(what).arg(species));
+    }
+    row.range->setText(row.low->rangeText());
+    row.range->setObjectName(QStringLiteral("level_range_") + species);
+    row.starts_high->setChecked(defaults.starts_high);
+    row.starts_high->setObjectName(QStringLiteral("level_starts_high_") + species);
+    row.starts_high->setToolTip(
+        tr("Checked, the drive of %1 starts at its high level").arg(species));
+    return *level_rows.insert(species, row);
+}
+
+// The rows follow the list of driven species; a species no longer driven
+// keeps its row, hidden, until it comes back.
+void systemDialog::showLevelRows()
+{
+    const QStringList driven = tree_lists::names(ui->list_variable_species);
+    for (auto it = level_rows.begin(); it != level_rows.end(); ++it)
+        for (QWidget *widget : std::initializer_list<QWidget *>{
+                 it->name, it->low, it->high, it->range, it->starts_high}) {
+            ui->levelsGrid->removeWidget(widget);
+            widget->hide();
+        }
+    QWidget *previous = ui->list_variable_species;
+    for (qsizetype i = 0; i < driven.size(); ++i) {
+        const LevelRow &row = levelRow(driven[i]);
+        const int at = int(i) + 1;
+        ui->levelsGrid->addWidget(row.name, at, kSpeciesColumn);
+        ui->levelsGrid->addWidget(row.low, at, kLowColumn);
+        ui->levelsGrid->addWidget(row.high, at, kHighColumn);
+        ui->levelsGrid->addWidget(row.range, at, kRangeColumn);
+        ui->levelsGrid->addWidget(row.starts_high, at, kStartsHighColumn);
+        for (QWidget *widget : std::initializer_list<QWidget *>{
+                 row.name, row.low, row.high, row.range, row.starts_high})
+            widget->show();
+        // Tab goes from the list through its species' levels.
+        for (QWidget *next : std::initializer_list<QWidget *>{row.low, row.high, row.starts_high}) {
+            QWidget::setTabOrder(previous, next);
+            previous = next;
+        }
+    }
+    ui->group_drive_levels->setVisible(!driven.isEmpty());
 }
 
 QStringList systemDialog::inputSpecies(const QTreeWidget *reactions) const
@@ -172,6 +257,7 @@ void systemDialog::updateSpeciesLists()
     }
     dropUnneeded(ui->list_constant_species, constant, needed);
     dropUnneeded(ui->list_variable_species, variable, needed);
+    showLevelRows();
 }
 
 bool systemDialog::collectRequest(SystemRequest &request)
@@ -181,6 +267,11 @@ bool systemDialog::collectRequest(SystemRequest &request)
     request.driven = narrowAll(tree_lists::names(ui->list_variable_species));
     request.step_time = ui->stepSimBox->exactValue();
     request.simulation_time = ui->endSimBox->exactValue();
+    for (const string &name : request.driven) {
+        const LevelRow &row = levelRow(widen(name));
+        request.levels.push_back(
+            {row.low->exactValue(), row.high->exactValue(), row.starts_high->isChecked()});
+    }
 
     if (request.reactions.empty()) {
         refuse(this, kNoReaction);
@@ -206,6 +297,23 @@ bool systemDialog::collectRequest(SystemRequest &request)
     if (request.step_time >= request.simulation_time) {
         refuse(this, kStepNotSmaller);
         return false;
+    }
+    for (const string &name : request.driven) {
+        const LevelRow &row = levelRow(widen(name));
+        for (const auto &[box, what] :
+             {std::pair{row.low, kLowLevelName}, std::pair{row.high, kHighLevelName}}) {
+            QString problem = box->numberProblem();
+            if (problem.isEmpty())
+                problem = widen(value_ranges::rangeProblem(narrow(tr(what).arg(widen(name))),
+                                                           box->exactValue(),
+                                                           value_ranges::kInitialValue));
+            if (!problem.isEmpty()) {
+                if (!problem.endsWith(QLatin1Char('.')))
+                    problem += QLatin1Char('.');
+                showWarning(this, tr(kSystemError), problem);
+                return false;
+            }
+        }
     }
     return true;
 }

@@ -10,6 +10,9 @@
 
 #include <memory>
 
+class NumberBox;
+class QCheckBox;
+class QLabel;
 class QTreeWidget;
 
 // A reaction the system dialog offers: its row as the main window shows it,
@@ -26,7 +29,8 @@ class systemDialog;
 }
 
 // Collects one system: its reactions, which of their input species the test
-// bench drives, a name, the step time and the simulation time.
+// bench drives and between which levels, a name, the step time and the
+// simulation time.
 class systemDialog : public QDialog
 {
     Q_OBJECT
@@ -73,10 +77,26 @@ private:
     // The request the dialog shows, after the confirm step's checks; false
     // (with a warning shown) when they refuse it.
     bool collectRequest(SystemRequest &request);
+    // One row of levels per driven species, in the order of the list.
+    void showLevelRows();
+
+    // The levels of one driven species as the dialog shows them.
+    struct LevelRow
+    {
+        QLabel *name;
+        NumberBox *low;
+        NumberBox *high;
+        QLabel *range;
+        QCheckBox *starts_high;
+    };
+    LevelRow &levelRow(const QString &species);
 
     std::unique_ptr<Ui::systemDialog> ui;
     // Each offered reaction's input species, by reaction name.
     QHash<QString, QStringList> inputs_of;
+    // The rows of every species driven since the dialog opened, so that one
+    // moved back and forth keeps what was typed for it.
+    QHash<QString, LevelRow> level_rows;
     // The remembered system the dialog was filled from; empty for a new one.
     string stored_name;
 };

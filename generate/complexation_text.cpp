@@ -5,6 +5,7 @@
 #include "generate/naming.h"
 #include "generate/paths.h"
 #include "generate/pattern_fill.h"
+#include "generate/reaction_constants.h"
 
 #include <functional>
 
@@ -87,7 +88,34 @@ string equation(const Reaction &complexation)
     string text = string(naming::kComplexFlux) + " == " + naming::kBindingRate;
     for (const Species &s : complexation.inputs)
         text += "*" + naming::inputConcentration(s.getName());
+    if (reaction_constants::unbinds(complexation))
+        text += string(" - ") + naming::kUnbindingRate + "*" + naming::kComplexConcentration;
     return text + ";";
+}
+
+string unbindingQuantities(const Reaction &complexation)
+{
+    // From cell to terminal: what comes apart returns to each bound species.
+    string text;
+    for (const Species &s : complexation.inputs)
+        text += "  quantity " + naming::unbindingFlux(s.getName()) + " through "
+                + naming::entityCellAlias(s.getName()) + " to " + naming::terminal(s.getName())
+                + ";\n";
+    return text;
+}
+
+string unbindingEquations(const Reaction &complexation)
+{
+    string text;
+    for (const Species &s : complexation.inputs)
+        text += "  " + naming::unbindingFlux(s.getName()) + " == " + naming::kUnbindingRate + "*"
+                + naming::kComplexConcentration + ";\n";
+    return text;
+}
+
+const char *patternOf(const Reaction &complexation)
+{
+    return reaction_constants::unbinds(complexation) ? kReversiblePattern : kPattern;
 }
 
 QStringList rescompNames(const Reaction &complexation)
@@ -131,10 +159,27 @@ QStringList rescompPartnerFactors(const Reaction &complexation)
     });
 }
 
+std::vector<std::vector<Declaration>> declarationScopes(const Reaction &complexation)
+{
+    const bool unbinds = reaction_constants::unbinds(complexation);
+    std::vector<Declaration> entity{{naming::kComplexProductPort, "the complex's port"}};
+    if (unbinds)
+        entity.push_back({naming::kComplexConcentration, "the complex's concentration"});
+    for (const Species &s : complexation.inputs) {
+        const string x = s.getName();
+        entity.push_back({naming::terminal(x), "the port of species " + x});
+        entity.push_back({naming::inputConcentration(x), "the concentration of species " + x});
+        entity.push_back({naming::resistorLabel(x), "the binding resistor of species " + x});
+        if (unbinds)
+            entity.push_back({naming::unbindingFlux(x), "what comes apart into species " + x});
+    }
+    return {entity};
+}
+
 bool writeEntity(DesignOutput &out, const Reaction &complexation)
 {
     const Reaction &r = complexation;
-    return fillPatternFile(out, kPattern, paths::reactionSource(r.name), {
+    return fillPatternFile(out, patternOf(r), paths::reactionSource(r.name), {
         {"%%complexation_name%%", [&r] { return r.name; }},
         {"%%terminals_species_in%%", [&r] { return terminalsSpeciesIn(r); }},
         {"%%comp_nature%%", [&r] { return nature(r); }},
@@ -143,6 +188,8 @@ bool writeEntity(DesignOutput &out, const Reaction &complexation)
         {"%%resistors_species_in%%", [&r] { return resistorsSpeciesIn(r); }},
         {"%%resistor_comp_name%%", [&r] { return resistorName(r); }},
         {"%%complexation_equation%%", [&r] { return equation(r); }},
+        {"%%unbinding_quantities%%", [&r] { return unbindingQuantities(r); }},
+        {"%%unbinding_equations%%", [&r] { return unbindingEquations(r); }},
     });
 }
 
@@ -163,10 +210,10 @@ bool writeComponents(DesignOutput &out, const Reaction &complexation)
     return true;
 }
 
-std::vector<string> patternFiles(const Reaction &)
+std::vector<string> patternFiles(const Reaction &complexation)
 {
-    return {kPattern, component_files::kResistorPattern, component_files::kCapacitorPattern,
-            component_files::kBindingResistorPattern};
+    return {patternOf(complexation), component_files::kResistorPattern,
+            component_files::kCapacitorPattern, component_files::kBindingResistorPattern};
 }
 
 } // namespace complexation_text

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "generate/design_units.h"
 #include "model/narrow_string.h"
 #include "model/reaction.h"
 
@@ -15,6 +16,8 @@ struct DesignOutput;
 namespace complexation_text {
 
 inline constexpr const char *kPattern = "complexation2_pattern.txt";
+// A binding that comes apart again (km1 > 0).
+inline constexpr const char *kReversiblePattern = "complexation_reversible_pattern.txt";
 
 string terminalsSpeciesIn(const Reaction &complexation);
 string nature(const Reaction &complexation);
@@ -23,11 +26,21 @@ string cellNature(const Reaction &complexation);
 string resistorsSpeciesIn(const Reaction &complexation);
 string resistorName(const Reaction &complexation);
 string equation(const Reaction &complexation);
+// A reversible binding's flux back to each bound species, declared and stated.
+string unbindingQuantities(const Reaction &complexation);
+string unbindingEquations(const Reaction &complexation);
 QStringList rescompNames(const Reaction &complexation);
 QStringList rescompNatures(const Reaction &complexation);
 QStringList rescompTerminals(const Reaction &complexation);
 QStringList rescompQuantities(const Reaction &complexation);
 QStringList rescompPartnerFactors(const Reaction &complexation);
+
+// What the complexation's entity declares, a scope of its own: the names
+// that come from species.
+std::vector<std::vector<Declaration>> declarationScopes(const Reaction &complexation);
+
+// The entity pattern of the complexation's form.
+const char *patternOf(const Reaction &complexation);
 
 // Each writer answers whether its output could be staged.
 bool writeEntity(DesignOutput &out, const Reaction &complexation);

@@ -48,10 +48,13 @@ std::vector<DesignUnit> reactionUnits(const Reaction &reaction)
             units.push_back(sharedComponent(naming::resistor(s.getName()), "the resistor",
                                             naming::nature(s.getName())));
         appendProductUnits(units, product);
-        units.push_back(sharedComponent(naming::arnmResistor(product), "the resistor",
-                                        naming::arnmNature(product)));
-        units.push_back(sharedComponent(naming::arnmCapacitor(product), "the capacitor",
-                                        naming::arnmNature(product)));
+        // A one-step synthesis has no messenger RNA to lose or store.
+        if (hasMessenger(reaction)) {
+            units.push_back(sharedComponent(naming::arnmResistor(product), "the resistor",
+                                            naming::arnmNature(product)));
+            units.push_back(sharedComponent(naming::arnmCapacitor(product), "the capacitor",
+                                            naming::arnmNature(product)));
+        }
         const auto &microRNA = reaction.microRNA;
         if (!microRNA.empty())
             units.push_back(component(naming::resvar(r, product, microRNA.front().getName()),

@@ -6,6 +6,19 @@
 
 struct Reaction;
 
+// An identifier that a generated unit declares, with what it names. The
+// package, the library WORK and the test bench are all visible at once in the
+// test bench, so one identifier must not name two different things there;
+// nor may one within a reaction's entity or component.
+struct Declaration
+{
+    string identifier;
+    string what;
+    // Declared once per entry of the request: two equal entries are two
+    // declarations of it. Shared components are one unit however often named.
+    bool per_entry = true;
+};
+
 // A design unit that a reaction's files put into the library WORK.
 struct DesignUnit
 {

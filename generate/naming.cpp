@@ -16,6 +16,9 @@ const char *const kResistanceGeneric = "resistance";
 const char *const kArnmTerminal = "ARNm_term";
 const char *const kArnmFlux = "FARNm";
 const char *const kComplexFlux = "Fcomp";
+const char *const kProteinFlux = "prot_flux";
+const char *const kComplexConcentration = "comp_conc";
+const char *const kUnbindingRate = constants::generic::kUnbindingRate;
 const char *const kBindingRate = constants::generic::kBindingRate;
 const char *const kActivatorSensing = constants::generic::kActivatorSensing;
 const char *const kRepressorSensing = constants::generic::kRepressorSensing;
@@ -54,6 +57,7 @@ string resvar(const string &r, const string &p, const string &m)
 string complexPartnerTerminal(const string &t) { return "Comp_" + t; }
 string complexPartnerConcentration(const string &t) { return "Ccomp_" + t; }
 string microRNAConcentration(const string &m) { return "C" + m; }
+string unbindingFlux(const string &x) { return "Funbind_" + x; }
 
 string entity(const string &name) { return entityNameOf(name); }
 string instanceLabel(const string &r) { return r; }

@@ -38,6 +38,8 @@ string resvar(const string &r, const string &p, const string &m);  // resvar_R_P
 string complexPartnerTerminal(const string &t);      // Comp_T
 string complexPartnerConcentration(const string &t); // Ccomp_T
 string microRNAConcentration(const string &m);       // CM
+// What a reversible binding gives back to bound species X.
+string unbindingFlux(const string &x);               // Funbind_X
 
 // Test bench
 string entity(const string &name);           // E_name, for a reaction or a system
@@ -63,6 +65,9 @@ extern const char *const kResistanceGeneric; // resistance, a resistor's 1/rate
 extern const char *const kArnmTerminal;      // ARNm_term, the messenger RNA node
 extern const char *const kArnmFlux;          // FARNm, its production
 extern const char *const kComplexFlux;       // Fcomp, the binding flux
+extern const char *const kProteinFlux;       // prot_flux, a synthesis's making of its protein
+extern const char *const kComplexConcentration; // comp_conc, the complex's, where it unbinds
+extern const char *const kUnbindingRate;     // km1
 extern const char *const kBindingRate;       // kp1
 extern const char *const kActivatorSensing;  // valr_act
 extern const char *const kRepressorSensing;  // valr_rep

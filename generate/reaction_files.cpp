@@ -12,6 +12,7 @@ struct KindFiles
     bool (*entity)(DesignOutput &, const Reaction &);
     bool (*components)(DesignOutput &, const Reaction &);
     std::vector<string> (*patterns)(const Reaction &);
+    std::vector<std::vector<Declaration>> (*scopes)(const Reaction &);
     const char *product_port;
     bool product_capacitor;
 };
@@ -21,10 +22,12 @@ const KindFiles &filesOf(const Reaction &reaction)
     static const KindFiles complexation{&complexation_text::writeEntity,
                                         &complexation_text::writeComponents,
                                         &complexation_text::patternFiles,
+                                        &complexation_text::declarationScopes,
                                         naming::kComplexProductPort, false};
     static const KindFiles synthesis{&synthesis_text::writeEntity,
                                      &synthesis_text::writeComponents,
                                      &synthesis_text::patternFiles,
+                                     &synthesis_text::declarationScopes,
                                      naming::kSynthesisProductPort, true};
     return reaction.type == ComplexationType ? complexation : synthesis;
 }
@@ -41,6 +44,11 @@ void write(DesignOutput &out, const Reaction &reaction)
 std::vector<string> patternFiles(const Reaction &reaction)
 {
     return filesOf(reaction).patterns(reaction);
+}
+
+std::vector<std::vector<Declaration>> declarationScopes(const Reaction &reaction)
+{
+    return filesOf(reaction).scopes(reaction);
 }
 
 const char *productPort(const Reaction &reaction)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "generate/design_units.h"
 #include "model/narrow_string.h"
 #include "model/reaction.h"
 
@@ -16,6 +17,10 @@ void write(DesignOutput &out, const Reaction &reaction);
 
 // The pattern files that writing the reaction fills.
 std::vector<string> patternFiles(const Reaction &reaction);
+
+// What the reaction's entity and each of its own components declare, one
+// list a scope, for the collision check.
+std::vector<std::vector<Declaration>> declarationScopes(const Reaction &reaction);
 
 // The port of the reaction's entity that its product's terminal maps to.
 const char *productPort(const Reaction &reaction);

@@ -6,12 +6,11 @@
 #include "generate/paths.h"
 #include "generate/pattern_fill.h"
 #include "generate/real_literal.h"
+#include "kinetics/network_builder.h"
 #include "model/pattern_defaults.h"
 
 namespace synthesis_text {
 namespace {
-
-const char *const kMicroRNARate = "1.0";
 
 string product(const Reaction &synthesis)
 {
@@ -110,8 +109,12 @@ string resistorsSpeciesIn(const Reaction &synthesis)
     if (synthesis.microRNA.empty())
         return text;
     const string p = product(synthesis);
+    // The rate is the reaction's own, read as the kinetics read it: no
+    // generic map reaches this instance.
+    const double rate =
+        kinetics::SynthesisConstants::fromDialog(synthesis.constants).microRNA_rate;
     text += entity_text::instanceOpening(naming::resvarLabel(p), resvarName(synthesis),
-                                         kMicroRNARate, naming::kArnmTerminal,
+                                         realLiteral(float(rate)), naming::kArnmTerminal,
                                          naming::resvarArnmCellAlias(p));
     for (const Species &m : synthesis.microRNA)
         text += ", " + naming::terminal(m.getName()) + " => " + naming::terminal(m.getName());
@@ -129,11 +132,16 @@ string equation(const Reaction &synthesis)
     if (!synthesis.repressors.empty())
         factors.push_back(hillFactor(kRepressionThreshold, synthesis.repressors,
                                      string("(-") + kRepressionHill + ")"));
-    string denominator = factors.empty() ? string("1.0") : factors.front();
-    if (factors.size() == 2)
-        denominator = "(" + factors[0] + "*" + factors[1] + ")";
-    return string(kArnmFlux) + " == " + kTranscriptionRate + "*(" + kBasalLevel + " + 1.0/"
-           + denominator + ");\n";
+    // A constitutive gene, without either, runs at ktr*(a + 1).
+    string activity = "1.0";
+    if (factors.size() == 1)
+        activity += "/" + factors.front();
+    else if (factors.size() == 2)
+        activity += "/(" + factors[0] + "*" + factors[1] + ")";
+    // Without a messenger RNA the term makes the protein itself.
+    const char *flux = hasMessenger(synthesis) ? kArnmFlux : kProteinFlux;
+    return string(flux) + " == " + kTranscriptionRate + "*(" + kBasalLevel + " + " + activity
+           + ");\n";
 }
 
 QStringList resistorNames(const Reaction &synthesis)
@@ -192,10 +200,29 @@ string protCapacitorName(const Reaction &synthesis)
     return naming::capacitor(product(synthesis));
 }
 
+std::vector<std::vector<Declaration>> declarationScopes(const Reaction &synthesis)
+{
+    std::vector<Declaration> entity{{naming::kSynthesisProductPort, "the product's port"}};
+    if (hasMessenger(synthesis))
+        entity.push_back({naming::kArnmTerminal, "the messenger RNA's terminal"});
+    for (const Species &s : sensedOrBound(synthesis)) {
+        const string x = s.getName();
+        entity.push_back({naming::terminal(x), "the port of species " + x});
+        entity.push_back({naming::inputConcentration(x), "the concentration of species " + x});
+        entity.push_back({naming::resistorLabel(x), "the sensing resistor of species " + x});
+    }
+    for (const Species &m : synthesis.microRNA)
+        entity.push_back({naming::terminal(m.getName()), "the port of microRNA " + m.getName()});
+    // The microRNA resistor's names are the test bench's too (X_term, CX),
+    // which its own check covers.
+    return {entity};
+}
+
 bool writeEntity(DesignOutput &out, const Reaction &synthesis)
 {
     const Reaction &r = synthesis;
-    return fillPatternFile(out, kPattern, paths::reactionSource(r.name), {
+    // The one-step form's pattern has no messenger RNA to name.
+    return fillPatternFile(out, patternOf(r), paths::reactionSource(r.name), {
         {"%%Synthesis_name%%", [&r] { return r.name; }},
         {"%%ARNm_nature%%", [&r] { return arnmNature(r); }},
         {"%%Prot_nature%%", [&r] { return protNature(r); }},
@@ -219,9 +246,13 @@ bool writeComponents(DesignOutput &out, const Reaction &synthesis)
     const QStringList natures = resistorNatures(synthesis);
     for (qsizetype i = 0; i < names.size(); ++i)
         writeResistor(out, kResistorPattern, narrow(names[i]), narrow(natures[i]));
-    writeResistor(out, kResistorPattern, arnmResistorName(synthesis), arnmNature(synthesis));
+    const bool messenger = hasMessenger(synthesis);
+    if (messenger)
+        writeResistor(out, kResistorPattern, arnmResistorName(synthesis), arnmNature(synthesis));
     writeResistor(out, kResistorPattern, protResistorName(synthesis), protNature(synthesis));
-    writeCapacitor(out, kCapacitorPattern, arnmCapacitorName(synthesis), arnmNature(synthesis));
+    if (messenger)
+        writeCapacitor(out, kCapacitorPattern, arnmCapacitorName(synthesis),
+                       arnmNature(synthesis));
     const bool protein_capacitor = writeCapacitor(out, kCapacitorPattern,
                                                   protCapacitorName(synthesis),
                                                   protNature(synthesis));
@@ -232,9 +263,14 @@ bool writeComponents(DesignOutput &out, const Reaction &synthesis)
     return protein_capacitor;
 }
 
+const char *patternOf(const Reaction &synthesis)
+{
+    return hasMessenger(synthesis) ? kPattern : kOneStepPattern;
+}
+
 std::vector<string> patternFiles(const Reaction &synthesis)
 {
-    std::vector<string> names{kPattern, component_files::kResistorPattern,
+    std::vector<string> names{patternOf(synthesis), component_files::kResistorPattern,
                               component_files::kCapacitorPattern};
     if (!synthesis.microRNA.empty())
         names.push_back(component_files::kVariableResistorPattern);

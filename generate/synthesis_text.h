@@ -1,5 +1,6 @@
 #pragma once
 
+#include "generate/design_units.h"
 #include "model/narrow_string.h"
 #include "model/reaction.h"
 
@@ -14,6 +15,8 @@ struct DesignOutput;
 namespace synthesis_text {
 
 inline constexpr const char *kPattern = "synthesis2_pattern.txt";
+// A one-step synthesis: no messenger RNA between the gene and its protein.
+inline constexpr const char *kOneStepPattern = "synthesis1_pattern.txt";
 
 string resvarName(const Reaction &synthesis);
 string resvarNature(const Reaction &synthesis);
@@ -34,6 +37,13 @@ string protNature(const Reaction &synthesis);
 string protCellNature(const Reaction &synthesis);
 string protResistorName(const Reaction &synthesis);
 string protCapacitorName(const Reaction &synthesis);
+
+// What the synthesis's entity declares, a scope of its own: the names that
+// come from species.
+std::vector<std::vector<Declaration>> declarationScopes(const Reaction &synthesis);
+
+// The entity pattern of the synthesis's form.
+const char *patternOf(const Reaction &synthesis);
 
 // Each writer answers whether its output could be staged; the components'
 // answer is that of the protein's capacitor.

@@ -231,12 +231,17 @@ void System::writeNaturesPackage(DesignOutput &out) const
 string System::signalDeclaration() const
 {
     string text;
-    if (!var_species.empty()) {
-        std::vector<string> drive_signals;
-        for (const string &v : var_species)
-            drive_signals.push_back(naming::driveSignal(v));
-        text += "signal " + joined(drive_signals, ",") + " : std_logic := '0';\n";
+    // Each signal starts at its species' starting level, so the operating
+    // point at time 0 already sees it.
+    std::vector<string> starting_low, starting_high;
+    for (size_t i = 0; i < var_species.size(); ++i) {
+        const bool high = i < drive_levels.size() && drive_levels[i].starts_high;
+        (high ? starting_high : starting_low).push_back(naming::driveSignal(var_species[i]));
     }
+    if (!starting_low.empty())
+        text += "signal " + joined(starting_low, ",") + " : std_logic := '0';\n";
+    if (!starting_high.empty())
+        text += "signal " + joined(starting_high, ",") + " : std_logic := '1';\n";
     for (const string &x : system_species)
         text += "terminal " + naming::terminal(x) + " : " + naming::nature(x) + ";\n";
     for (const string &v : var_species)
@@ -341,9 +346,11 @@ string System::signalGeneration() const
         const string quantity = naming::acrossQuantity(v);
         lines.push_back("\tbreak on " + signal + ";");
         lines.push_back("\tif " + signal + "='1' use");
-        lines.push_back("\t        " + quantity + " == " + realLiteral(waveforms[n].level(true)) + ";");
+        lines.push_back("\t        " + quantity + " == " + realLiteral(waveforms[n].level(true))
+                        + ";");
         lines.push_back("\telse");
-        lines.push_back("\t        " + quantity + " == " + realLiteral(waveforms[n].level(false)) + ";");
+        lines.push_back("\t        " + quantity + " == "
+                        + realLiteral(waveforms[n].level(false)) + ";");
         lines.push_back("\tend use;");
     }
     for (size_t i = 0; i < held_species.size(); ++i)

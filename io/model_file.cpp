@@ -104,9 +104,7 @@ QString numberShown(double value)
 // 2, and take their defaults, which keep that file's meaning.
 bool inVersion1(const constants::Constant &constant)
 {
-    static const QStringList later{QStringLiteral("basal"), QStringLiteral("kmi"),
-                                   QStringLiteral("km1")};
-    return !later.contains(QLatin1String(constant.key));
+    return !constant.added_later;
 }
 
 // Whether a reaction of that form keeps the constant: a one-step synthesis
@@ -257,7 +255,7 @@ private:
     {
         for (auto it = object.constBegin(); it != object.constEnd(); ++it)
             if (std::find(known.begin(), known.end(), it.key()) == known.end())
-                refuse(member(place, shown_text::shown(it.key())),
+                refuse(member(place, it.key()),
                        tr("is not a field of this part of the file"));
     }
 

@@ -103,7 +103,8 @@ public:
             addSystem(system);
         }
         result.report.notes << reading.notes;
-        result.report.derived << reading.derived;
+        // what the document's reading derived comes before the renamings
+        result.report.derived = reading.derived + result.report.derived;
         // Every refusal a model file makes applies to what was imported.
         const model_file::Reading check =
             model_file::parse(model_file::text(model), tr("the imported model"));

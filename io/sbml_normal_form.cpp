@@ -54,17 +54,27 @@ Uses usesOf(const ASTNode *node)
     return uses;
 }
 
-// Names that the document's sources and sinks are commonly given.
-bool namedAsNothing(const std::string &id)
+// Names that the document's sources and sinks are commonly given, whole or
+// as one word of the name ("sa3_degraded").
+bool namedAsNothing(const std::string &text)
 {
-    std::string lower;
-    for (char c : id)
-        if (c != '_')
-            lower += char(std::tolower(static_cast<unsigned char>(c)));
     static const std::set<std::string> names = {"emptyset", "empty", "nil", "null", "none",
                                                 "source", "sink", "void", "phi", "trash",
                                                 "degraded", "degradation", "nothing"};
-    return names.count(lower) != 0;
+    std::string whole, word;
+    bool found = false;
+    for (char c : text + ' ') {
+        const bool alnum = std::isalnum(static_cast<unsigned char>(c)) != 0;
+        if (alnum) {
+            const char lower = char(std::tolower(static_cast<unsigned char>(c)));
+            whole += lower;
+            word += lower;
+        } else {
+            found = found || names.count(word) != 0;
+            word.clear();
+        }
+    }
+    return found || names.count(whole) != 0;
 }
 
 QString libsbmlErrors(const SBMLDocument &document)
@@ -234,6 +244,20 @@ private:
         return true;
     }
 
+    // The value of math over fixed constants. libsbml's evaluation against
+    // the model keeps the values it saw first, so the constants are handed over.
+    double valueOf(const ASTNode *math) const
+    {
+        std::map<std::string, double> values;
+        for (const std::string &name : usesOf(math).names) {
+            if (const Parameter *p = m->getParameter(name))
+                values[name] = p->getValue();
+            else if (const Compartment *c = m->getCompartment(name))
+                values[name] = c->getSize();
+        }
+        return SBMLTransforms::evaluateASTNode(math, values, nullptr);
+    }
+
     // Parameters fixed by initial assignments and by assignment rules over
     // constants become plain values, until no more can be.
     void fixConstants()
@@ -260,7 +284,7 @@ private:
                 Parameter *p = m->getParameter(id);
                 if (!p || !onlyConstants(rule->getMath()))
                     continue;
-                const double value = SBMLTransforms::evaluateASTNode(rule->getMath(), m);
+                const double value = valueOf(rule->getMath());
                 if (!std::isfinite(value))
                     continue;
                 p->setValue(value);
@@ -330,53 +354,77 @@ private:
         }
     }
 
-    // A boundary or constant species alone on its side of every reaction
-    // it takes part in, whose other side holds a species: ∅ → X and X → ∅.
-    bool placeholder(const Species &s) const
+    bool readByAnyMath(const std::string &id) const
     {
-        const std::string &id = s.getId();
-        if (!(s.getBoundaryCondition() || s.getConstant()) || m->getRule(id)
-            || m->getInitialAssignment(id) || changedByEvent(id))
-            return false;
-        if (!s.getBoundaryCondition() && !namedAsNothing(id))
-            return false;
-        if (!s.isSetInitialConcentration() && !s.isSetInitialAmount())
-            return false;
         for (unsigned i = 0; i < m->getNumRules(); ++i)
             if (usesOf(m->getRule(i)->getMath()).names.count(id))
-                return false;
+                return true;
+        for (unsigned i = 0; i < m->getNumInitialAssignments(); ++i)
+            if (usesOf(m->getInitialAssignment(i)->getMath()).names.count(id))
+                return true;
         for (unsigned i = 0; i < m->getNumEvents(); ++i) {
             const Event *e = m->getEvent(i);
             if (e->isSetTrigger() && usesOf(e->getTrigger()->getMath()).names.count(id))
-                return false;
+                return true;
             for (unsigned k = 0; k < e->getNumEventAssignments(); ++k)
                 if (usesOf(e->getEventAssignment(k)->getMath()).names.count(id))
-                    return false;
+                    return true;
         }
+        return false;
+    }
+
+    bool readByALaw(const std::string &id) const
+    {
+        for (unsigned r = 0; r < m->getNumReactions(); ++r) {
+            const KineticLaw *law = m->getReaction(r)->getKineticLaw();
+            if (law && law->isSetMath() && usesOf(law->getMath()).names.count(id))
+                return true;
+        }
+        return false;
+    }
+
+    enum class Nothing { No, Fixed, Sink };
+
+    // A boundary or constant species alone on its side of every reaction
+    // it takes part in, whose other side holds a species: ∅ → X and X → ∅.
+    // A species named as a sink that only ever receives what reactions lose,
+    // and that nothing reads, is a sink as well (Sink: its amount is lost).
+    Nothing placeholder(const Species &s) const
+    {
+        const std::string &id = s.getId();
+        const bool fixed = s.getBoundaryCondition() || s.getConstant();
+        const bool named = namedAsNothing(id) || namedAsNothing(s.getName());
+        if (m->getRule(id) || m->getInitialAssignment(id) || changedByEvent(id)
+            || readByAnyMath(id))
+            return Nothing::No;
+        if (fixed ? !(s.getBoundaryCondition() || named) : !named)
+            return Nothing::No;
+        if (fixed && !s.isSetInitialConcentration() && !s.isSetInitialAmount())
+            return Nothing::No;
+        if (!fixed && readByALaw(id))
+            return Nothing::No;
         bool used = false;
         for (unsigned r = 0; r < m->getNumReactions(); ++r) {
             const Reaction *reaction = m->getReaction(r);
             if (reaction->getModifier(id))
-                return false;
+                return Nothing::No;
             const ListOf *reactants = reaction->getListOfReactants();
             const ListOf *products = reaction->getListOfProducts();
             for (const auto &[side, other] : {std::pair(reactants, products),
                                               std::pair(products, reactants)}) {
-                bool here = false;
-                for (unsigned i = 0; i < side->size(); ++i)
-                    here = here
-                           || static_cast<const SpeciesReference *>(side->get(i))->getSpecies()
-                                  == id;
-                if (!here)
+                if (references(side, id) == 0)
                     continue;
+                // a sink that is not fixed is only ever made
+                if (!fixed && side == reactants)
+                    return Nothing::No;
                 const auto *ref = static_cast<const SpeciesReference *>(side->get(0));
                 if (side->size() != 1 || other->size() == 0 || ref->isSetStoichiometryMath()
                     || ref->getStoichiometry() != 1.0)
-                    return false;
+                    return Nothing::No;
                 used = true;
             }
         }
-        return used;
+        return !used ? Nothing::No : fixed ? Nothing::Fixed : Nothing::Sink;
     }
 
     double levelOf(const Species &s) const
@@ -392,7 +440,8 @@ private:
     {
         for (unsigned i = m->getNumSpecies(); i-- > 0;) {
             const Species &s = *m->getSpecies(i);
-            if (!placeholder(s))
+            const Nothing nothing = placeholder(s);
+            if (nothing == Nothing::No)
                 continue;
             const std::string id = s.getId();
             const double level = levelOf(s);
@@ -408,10 +457,16 @@ private:
                 }
             }
             placeholders.insert(id);
-            derived << tr("Species %1 stands for nothing, a source or a sink: it is left out, "
-                          "and the reactions that make or lose a species through it are "
-                          "productions and losses.")
-                           .arg(shown(id));
+            if (nothing == Nothing::Fixed)
+                derived << tr("Species %1 stands for nothing, a source or a sink: it is left "
+                              "out, and the reactions that make or lose a species through it "
+                              "are productions and losses.")
+                               .arg(shown(id));
+            else
+                derived << tr("Species %1 only collects what reactions lose, and nothing reads "
+                              "it: it is left out as a sink, and the reactions into it are "
+                              "losses; its own amount is not kept.")
+                               .arg(shown(id));
             delete m->removeSpecies(i);
         }
     }

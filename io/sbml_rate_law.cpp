@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 
 namespace sbml_rate_law {
 
@@ -361,28 +362,6 @@ Recognised production(const ASTNode *rate, const IsSpecies &isSpecies)
         }
     }
     return regulated(rate, isSpecies);
-}
-
-bool saturatesIn(const ASTNode *rate, const std::set<std::string> &species)
-{
-    const std::function<bool(const ASTNode *)> reads = [&](const ASTNode *node) {
-        if (node->getType() == AST_NAME && node->getName() && species.count(node->getName()))
-            return true;
-        for (unsigned i = 0; i < node->getNumChildren(); ++i)
-            if (reads(node->getChild(i)))
-                return true;
-        return false;
-    };
-    const std::function<bool(const ASTNode *, bool)> walk = [&](const ASTNode *node,
-                                                                bool below) {
-        if (below && node->getType() == AST_PLUS && reads(node))
-            return true;
-        for (unsigned i = 0; i < node->getNumChildren(); ++i)
-            if (walk(node->getChild(i), below || (node->getType() == AST_DIVIDE && i == 1)))
-                return true;
-        return false;
-    };
-    return walk(rate, false);
 }
 
 } // namespace sbml_rate_law

@@ -6,7 +6,6 @@
 
 #include <functional>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -41,9 +40,5 @@ struct Recognised
 
 // The law as a production; neither set when it has nothing of the form.
 Recognised production(const ASTNode *rate, const IsSpecies &isSpecies);
-
-// Whether the law divides by a sum that reads one of `species`: a
-// saturating law in a reactant, such as Michaelis–Menten's.
-bool saturatesIn(const ASTNode *rate, const std::set<std::string> &species);
 
 } // namespace sbml_rate_law

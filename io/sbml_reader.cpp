@@ -87,8 +87,9 @@ bool removeFactor(ASTNode *node, const std::string &id)
     if (node->getType() == AST_TIMES) {
         for (unsigned i = 0; i < node->getNumChildren(); ++i)
             if (idOf(node->getChild(i)) == id) {
-                delete node->getChild(i);
+                ASTNode *factor = node->getChild(i);
                 node->removeChild(i);
+                delete factor;
                 if (node->getNumChildren() == 0) {
                     node->setType(AST_REAL);
                     node->setValue(1.0);
@@ -135,6 +136,7 @@ struct Piece
     double basal = 0.0;
     std::optional<Share> activation, repression; // transcription
     bool textbook = false; // a form other tools write: no sensing draws come with it
+    bool consumes = false; // a translation that uses up its messenger
     bool used = false;
 };
 
@@ -467,8 +469,25 @@ private:
             return law.problem;
         const auto mass = massAction(law.factors, reaction);
         const bool one_product = products.listed.size() == 1;
-        std::set<std::string> consumed(reactants.listed.begin(), reactants.listed.end());
-        const bool saturating = sbml_rate_law::saturatesIn(law.rate, consumed);
+        const std::set<std::string> consumed(reactants.listed.begin(), reactants.listed.end());
+        const sbml_rate_law::IsSpecies species = [this](const std::string &id) {
+            return sbml.getSpecies(id) != nullptr;
+        };
+        // V*S/(K+S) in a reactant S: Michaelis-Menten's law, or Hill's with n != 1.
+        std::optional<double> saturation;
+        if (!consumed.empty()) {
+            const auto p = sbml_rate_law::production(law.rate, species).production;
+            if (p && p->repression.empty() && p->basal == 0.0 && p->activation.size() == 1)
+                for (const std::string &s : p->activation[0].group)
+                    if (consumed.count(s))
+                        saturation = p->activation[0].n;
+        }
+        const QString saturating =
+            !saturation ? QString()
+            : *saturation == 1.0
+                ? tr("Michaelis–Menten: no Tolvane reaction has this form")
+                : tr("a Hill-type law saturating in its substrate: no Tolvane reaction has this "
+                     "form");
 
         if (reactants.listed.empty() && one_product) {
             piece.product = products.listed.front();
@@ -484,8 +503,7 @@ private:
                 return {};
             }
             const QString made = sbml_text::shown(piece.product);
-            const auto found = sbml_rate_law::production(
-                law.rate, [this](const std::string &id) { return sbml.getSpecies(id) != nullptr; });
+            const auto found = sbml_rate_law::production(law.rate, species);
             if (found.production)
                 return textbookTranscription(*found.production, piece);
             if (!found.problem.isEmpty())
@@ -514,15 +532,26 @@ private:
             }
             if (microRNADraw(law, reaction, piece))
                 return {};
-            if (saturating)
+            if (saturation)
                 return tr("Michaelis–Menten loss of %1: Tolvane's losses are first order")
                     .arg(sbml_text::shown(drawn));
             return tr("it draws %1 at a rate that is neither first order in it nor a draw "
                       "by microRNAs as Tolvane writes one")
                 .arg(sbml_text::shown(drawn));
         }
-        if (saturating)
-            return tr("Michaelis–Menten: no Tolvane reaction has this form");
+        if (saturation)
+            return saturating;
+        // M -> P at k*M: a translation that uses its messenger up, once a
+        // transcription makes M.
+        if (reactants.listed.size() == 1 && one_product && mass
+            && mass->order == reactants.listed && products.listed.front() != reactants.listed[0]) {
+            piece.kind = PieceKind::Translation;
+            piece.species = reactants.listed[0];
+            piece.product = products.listed.front();
+            piece.rate = mass->rate;
+            piece.consumes = true;
+            return {};
+        }
         if (reactants.listed.size() >= 2 && one_product
             && reactants.count.count(products.listed.front()) == 0) {
             if (reversibleBinding(law, reaction, reactants.count, products.listed.front(),
@@ -790,6 +819,15 @@ private:
         if (!one_step) {
             constantOf(request, generic::kTranslationRate) = translations[0]->rate;
             constantOf(request, generic::kMessengerLoss) = losses.empty() ? 0.0 : losses[0]->rate;
+            if (translations[0]->consumes) {
+                constantOf(request, generic::kMessengerLoss) += translations[0]->rate;
+                out.derived << tr("Reaction %1 turns %2 into %3: it is the translation of "
+                                  "messenger RNA %2, which it also loses at %4 per second.")
+                                   .arg(sbml_text::shown(translations[0]->id),
+                                        sbml_text::shown(m),
+                                        sbml_text::shown(translations[0]->product),
+                                        numberText(translations[0]->rate));
+            }
             if (!draws.empty())
                 constantOf(request, generic::kMicroRNARate) = draws[0]->rate;
         }
@@ -961,6 +999,14 @@ private:
                                  .arg(species));
                 break;
             case PieceKind::Translation:
+                if (p.consumes) {
+                    unread(p.id, tr("conversion of %1 into %2: Tolvane has no conversion, and "
+                                    "no imported transcription makes %1, which would make it a "
+                                    "translation")
+                                     .arg(species, sbml_text::shown(p.product)));
+                    break;
+                }
+                [[fallthrough]];
             case PieceKind::MicroRNADraw:
                 unread(p.id, tr("a piece of a synthesis whose messenger %1 no imported "
                                 "transcription makes")
@@ -1128,15 +1174,31 @@ private:
         if (sbml.getNumEvents() != 0)
             out.notes << counted("%n event(s) are not imported.", sbml.getNumEvents());
         for (const std::string &m : messengers) {
-            const ::Species *s = sbml.getSpecies(m);
-            out.derived << tr("Species %1 is the messenger RNA of an imported synthesis, which "
-                              "makes its own, starting from 0 where the document starts it "
-                              "at %2.")
-                               .arg(sbml_text::shown(m),
-                                    numberText(s && s->isSetInitialConcentration()
-                                                   ? s->getInitialConcentration()
-                                                   : 0.0));
+            // Tolvane's messenger RNA starts at 0: another start is left out.
+            const double start = initialOf(sbml.getSpecies(m));
+            if (start == 0.0)
+                out.derived << tr("Species %1 is the messenger RNA of an imported synthesis, "
+                                  "which makes its own.")
+                                   .arg(sbml_text::shown(m));
+            else
+                out.notes << tr("Species %1 is the messenger RNA of an imported synthesis, "
+                                "which makes its own from 0: its initial value %2 is not "
+                                "imported.")
+                                 .arg(sbml_text::shown(m), numberText(start));
         }
+    }
+
+    // A species' initial concentration, 0 when the document gives none.
+    double initialOf(const ::Species *s) const
+    {
+        if (!s)
+            return 0.0;
+        if (s->isSetInitialConcentration())
+            return s->getInitialConcentration();
+        const Compartment *c = sbml.getCompartment(s->getCompartment());
+        if (s->isSetInitialAmount() && c && c->isSetSize() && c->getSize() > 0.0)
+            return s->getInitialAmount() / c->getSize();
+        return 0.0;
     }
 
     static bool isOwnMessenger(const ::Species &s)

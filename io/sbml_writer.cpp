@@ -420,7 +420,8 @@ private:
                                                   : generic::kRepressorSensing)});
         }
         case FluxKind::Binding:
-            return apply(AST_TIMES, {p(generic::kBindingRate), productOf(namesOf(network, flux.factors))});
+            return apply(AST_TIMES,
+                         {p(generic::kBindingRate), productOf(namesOf(network, flux.factors))});
         case FluxKind::Unbinding:
             return apply(AST_TIMES,
                          {p(generic::kUnbindingRate), productOf(namesOf(network, flux.factors))});
@@ -527,7 +528,8 @@ private:
                 trigger->setMath(when.get());
                 EventAssignment *assignment = event->createEventAssignment();
                 assignment->setVariable(st.name);
-                std::unique_ptr<ASTNode> level(number(waveform.level(switches[k].on), "concentration"));
+                std::unique_ptr<ASTNode> level(
+                    number(waveform.level(switches[k].on), "concentration"));
                 assignment->setMath(level.get());
             }
         }

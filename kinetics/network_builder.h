@@ -69,7 +69,8 @@ struct SystemInput
     std::vector<std::string> driven;  // in the order the test bench drives them
     double step_time = 0.0;
     double sim_time = 0.0;
-    std::vector<drive_schedule::Levels> levels = {}; // of the driven, in their order; missing: defaults
+    // Of the driven species, in their order; one left out takes the defaults.
+    std::vector<drive_schedule::Levels> levels = {};
 };
 
 struct BuildResult

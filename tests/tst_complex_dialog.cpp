@@ -5,6 +5,8 @@
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -27,6 +29,7 @@ private slots:
     void moveWithoutCurrentRowChangesNothing();
     void constantsStartAtDefaultsInRange_data();
     void constantsStartAtDefaultsInRange();
+    void unbindingNoteUnderItsRow();
     void confirmChecks_data();
     void confirmChecks();
     void confirmSendsChosenSpecies();
@@ -118,6 +121,27 @@ void TestComplexDialog::constantsStartAtDefaultsInRange_data()
 
     QTest::newRow("kp1") << "doubleSpinBox_kp1" << 1.0 << 1e9;
     QTest::newRow("kdc") << "doubleSpinBox_kdc" << 0.01 << 1e6;
+    QTest::newRow("km1") << "doubleSpinBox_km1" << 0.0 << 1e6;
+}
+
+// The unbinding rate's default is the old irreversible binding; a line under
+// its row says so.
+void TestComplexDialog::unbindingNoteUnderItsRow()
+{
+    auto *note = dialog->findChild<QLabel *>("label_unbinding_note");
+    QVERIFY(note);
+    QVERIFY(note->isVisible());
+    QVERIFY(note->text().startsWith("km1 at 0 keeps the binding irreversible"));
+    auto *box = dialog->findChild<QDoubleSpinBox *>("doubleSpinBox_km1");
+    QGridLayout *grid = nullptr;
+    for (QGridLayout *candidate : dialog->findChildren<QGridLayout *>())
+        if (candidate->indexOf(box) >= 0 && candidate->indexOf(note) >= 0)
+            grid = candidate;
+    QVERIFY(grid);
+    int box_row = -1, note_row = -1, column = 0, row_span = 0, column_span = 0;
+    grid->getItemPosition(grid->indexOf(box), &box_row, &column, &row_span, &column_span);
+    grid->getItemPosition(grid->indexOf(note), &note_row, &column, &row_span, &column_span);
+    QCOMPARE(note_row, box_row + 1);
 }
 
 void TestComplexDialog::constantsStartAtDefaultsInRange()
@@ -196,6 +220,7 @@ void TestComplexDialog::confirmSendsChosenSpecies()
     dialog->findChild<QLineEdit *>("complex_name")->setText("Bind");
     dialog->findChild<QDoubleSpinBox *>("doubleSpinBox_kp1")->setValue(12.345);
     dialog->findChild<QDoubleSpinBox *>("doubleSpinBox_kdc")->setValue(0.07);
+    dialog->findChild<QDoubleSpinBox *>("doubleSpinBox_km1")->setValue(0.25);
     press("button_add_reaction");
 
     QCOMPARE(requests->size(), 1);
@@ -203,8 +228,8 @@ void TestComplexDialog::confirmSendsChosenSpecies()
     QCOMPARE(request.at(0).toString(), QString("Bind"));
     QCOMPARE(request.at(1).toStringList(), QStringList({"Gfp", "LacI", "TetR"}));
     QCOMPARE(request.at(2).toString(), QString("Cro"));
-    // kp1 then kdc, as typed.
-    QCOMPARE(request.at(3).value<QList<float>>(), QList<float>({12.345f, 0.07f}));
+    // kp1, kdc then km1, as typed.
+    QCOMPARE(request.at(3).value<QList<float>>(), QList<float>({12.345f, 0.07f, 0.25f}));
 }
 
 void TestComplexDialog::cancelSendsNothing()

@@ -142,27 +142,33 @@ void TestDialogRanges::constantRowIsLabelledBox_data()
     QTest::addColumn<double>("maximum");
     QTest::addColumn<double>("step");
 
-    QTest::newRow("Ka") << kSynthesis << 8 << "doubleSpinBox1"
+    QTest::newRow("Ka") << kSynthesis << 10 << "doubleSpinBox1"
                         << "Hill's constant for activator: Ka:" << 0.0 << 1e6 << 0.1;
-    QTest::newRow("Kr") << kSynthesis << 8 << "doubleSpinBox2"
+    QTest::newRow("Kr") << kSynthesis << 10 << "doubleSpinBox2"
                         << "Hill's constant for repressor: Kr:" << 0.0 << 1e6 << 0.1;
-    QTest::newRow("na") << kSynthesis << 8 << "doubleSpinBox3"
+    QTest::newRow("na") << kSynthesis << 10 << "doubleSpinBox3"
                         << "Hill's coefficient for activator: na:" << 0.0 << 20.0 << 1.0;
-    QTest::newRow("nr") << kSynthesis << 8 << "doubleSpinBox4"
+    QTest::newRow("nr") << kSynthesis << 10 << "doubleSpinBox4"
                         << "Hill's coefficient for repressor: nr:" << -20.0 << 0.0 << 1.0;
-    QTest::newRow("ktr") << kSynthesis << 8 << "doubleSpinBox5"
+    QTest::newRow("ktr") << kSynthesis << 10 << "doubleSpinBox5"
                          << "Kinetic constant of transcription: ktr:" << 0.0 << 1e6 << 0.1;
-    QTest::newRow("ktl") << kSynthesis << 8 << "doubleSpinBox6"
+    QTest::newRow("ktl") << kSynthesis << 10 << "doubleSpinBox6"
                          << "Kinetic constant of translation: ktl:" << 0.0 << 1e6 << 0.1;
-    QTest::newRow("dmRNA") << kSynthesis << 8 << "doubleSpinBox7"
+    QTest::newRow("dmRNA") << kSynthesis << 10 << "doubleSpinBox7"
                            << "Degradation's coefficient of mRNA: dmRNA:" << 0.0 << 1e6 << 0.1;
-    QTest::newRow("dP") << kSynthesis << 8 << "doubleSpinBox8"
+    QTest::newRow("dP") << kSynthesis << 10 << "doubleSpinBox8"
                         << "Degradation's coefficient of synthesized protein: dP:" << 0.0 << 1e6
                         << 0.1;
-    QTest::newRow("kp1") << kComplexation << 2 << "doubleSpinBox_kp1" << "Binding rate: kp1:"
+    QTest::newRow("basal") << kSynthesis << 10 << "doubleSpinBox9"
+                           << "Basal expression, as a share of ktr: basal:" << 0.0 << 1.0 << 0.01;
+    QTest::newRow("kmi") << kSynthesis << 10 << "doubleSpinBox10" << "MicroRNA rate: kmi:" << 0.0
+                         << 1e6 << 0.1;
+    QTest::newRow("kp1") << kComplexation << 3 << "doubleSpinBox_kp1" << "Binding rate: kp1:"
                          << 0.0 << 1e9 << 0.1;
-    QTest::newRow("kdc") << kComplexation << 2 << "doubleSpinBox_kdc"
+    QTest::newRow("kdc") << kComplexation << 3 << "doubleSpinBox_kdc"
                          << "Degradation of the complex: kdc:" << 0.0 << 1e6 << 0.01;
+    QTest::newRow("km1") << kComplexation << 3 << "doubleSpinBox_km1" << "Unbinding rate: km1:"
+                         << 0.0 << 1e6 << 0.01;
 }
 
 // Each box sits on one grid row with the label that names it.
@@ -260,15 +266,17 @@ void TestDialogRanges::tabGoesThroughConstantsInOrder_data()
     QTest::addColumn<QStringList>("order"); // from the widget before the boxes to the one after
 
     QTest::newRow("synthesis") << kSynthesis
-                               << QStringList{"button_removemicroRNA", "doubleSpinBox1",
-                                              "doubleSpinBox2",        "doubleSpinBox3",
-                                              "doubleSpinBox4",        "doubleSpinBox5",
-                                              "doubleSpinBox6",        "doubleSpinBox7",
-                                              "doubleSpinBox8",        "button_add_reaction"};
+                               << QStringList{"button_removemicroRNA", "check_one_step",
+                                              "doubleSpinBox1",        "doubleSpinBox2",
+                                              "doubleSpinBox3",        "doubleSpinBox4",
+                                              "doubleSpinBox5",        "doubleSpinBox6",
+                                              "doubleSpinBox7",        "doubleSpinBox8",
+                                              "doubleSpinBox9",        "doubleSpinBox10",
+                                              "button_add_reaction"};
     QTest::newRow("complexation")
         << kComplexation
         << QStringList{"comboBox_species", "doubleSpinBox_kp1", "doubleSpinBox_kdc",
-                       "button_add_reaction"};
+                       "doubleSpinBox_km1", "button_add_reaction"};
 }
 
 void TestDialogRanges::tabGoesThroughConstantsInOrder()

@@ -6,6 +6,37 @@
 // The promise of the editor: whatever is done, in whatever order, the model
 // saved after each step opens again as the same model, undo then redo
 // changes nothing, and undoing every step gives the empty model back.
+namespace {
+
+// The forms of the model that the edits must reach for the promise to cover
+// them, each counted over every model a step left.
+struct Forms
+{
+    int constitutive = 0;   // a gene with neither activator nor repressor
+    int one_step = 0;       // a synthesis without a messenger RNA
+    int later_constants = 0; // basal, kmi or km1 off its default
+    int drive_levels = 0;   // a driven species with levels off the defaults
+
+    void count(const Model &model)
+    {
+        for (const Reaction &reaction : model.reactionStore()) {
+            const auto &table = constantTableOf(reaction.type);
+            if (reaction.type == SynthesisType) {
+                constitutive += reaction.inputs.empty() && reaction.repressors.empty();
+                one_step += reaction.one_step;
+            }
+            for (size_t i = 0; i < table.size(); ++i)
+                later_constants +=
+                    table[i].added_later && reaction.constants[i] != table[i].default_value;
+        }
+        for (const SystemRequest &system : model.systems())
+            for (const drive_schedule::Levels &levels : system.levels)
+                drive_levels += levels != drive_schedule::Levels{};
+    }
+};
+
+} // namespace
+
 class TestEditSequences : public QObject
 {
     Q_OBJECT
@@ -21,11 +52,12 @@ void TestEditSequences::randomSequencesKeepTheModelWhole()
     const quint32 seed = quint32(qEnvironmentVariableIntValue("TOLVANE_EDIT_SEED", &given));
     const quint32 first = given ? seed : QRandomGenerator::global()->generate();
     qInfo("seed %u (TOLVANE_EDIT_SEED=%u replays this run)", first, first);
-    const int kSequences = 300;
+    const int kSequences = 600;
     const int kLongest = 60;
     int steps = 0;
     int changes = 0; // steps after which the model differs from before
     size_t largest = 0;
+    Forms forms;
     for (int sequence = 0; sequence < kSequences; ++sequence) {
         random_edits::SeededChooser choose(first + quint32(sequence));
         ModelEditor editor;
@@ -35,6 +67,7 @@ void TestEditSequences::randomSequencesKeepTheModelWhole()
             const Model before = editor.model();
             story += random_edits::editOnce(choose, editor) + "\n";
             changes += editor.model() != before;
+            forms.count(editor.model());
             largest = std::max(largest, editor.model().speciesStore().size()
                                             + editor.model().reactionStore().size()
                                             + editor.model().systems().size());
@@ -56,6 +89,13 @@ void TestEditSequences::randomSequencesKeepTheModelWhole()
     qInfo("%d sequences of 1 to %d edits, %d edits in all, %d of them changing the model; "
           "at most %zu species, reactions and systems at once",
           kSequences, kLongest, steps, changes, largest);
+    qInfo("models after a step holding: %d constitutive genes, %d one-step syntheses, %d later "
+          "constants off their defaults, %d driven species off the default levels",
+          forms.constitutive, forms.one_step, forms.later_constants, forms.drive_levels);
+    QVERIFY(forms.constitutive > 0);
+    QVERIFY(forms.one_step > 0);
+    QVERIFY(forms.later_constants > 0);
+    QVERIFY(forms.drive_levels > 0);
 }
 
 QTEST_GUILESS_MAIN(TestEditSequences)

@@ -515,11 +515,23 @@ void TestMainWindow::helpMenu()
                              "nr\nHill coefficient of the repressors, entered as a negative number\n1",
                              "dP\nloss rate of the protein\nper second",
                              "kp1\nbinding rate of the complex\nper concentration per second",
-                             "kdc\nloss rate of the complex\nper second"})
+                             "kdc\nloss rate of the complex\nper second",
+                             "basal\nshare of ktr still transcribed when the gene is fully off\n1",
+                             "kmi\nrate at which the microRNAs draw on the messenger RNA\n"
+                             "per concentration per second",
+                             "km1\nunbinding rate: the complex comes apart at km1 times its "
+                             "concentration\nper second"})
         QVERIFY2(page.contains(line), line);
-    for (const char *fact : {"Times are in seconds", "Concentrations are in a unit of your choice",
-                             "switched between 0 and 1", "held at its initial value",
-                             "generated_files", "Reactions", "ResandCap"})
+    // The forms of the reactions and the drive, with the constants each
+    // names, as the tables key them.
+    for (const char *fact :
+         {"Times are in seconds", "Concentrations are in a unit of your choice",
+          "switched between their low and high levels", "held at its initial value",
+          "transcribed at ktr × (1 + basal) all the time", "makes its protein straight at the rate of its transcription term and loses it at dP",
+          "so ktl, dmRNA, kmi do not apply", "cannot have microRNAs",
+          "With km1 at 0 the binding is irreversible", "(0 and 1 unless set otherwise, each from 0 to 1000000)",
+          "whatever reaction of the system makes it", "generated_files", "Reactions",
+          "ResandCap"})
         QVERIFY2(page.contains(fact), fact);
 }
 
@@ -582,8 +594,12 @@ void TestMainWindow::helpPageLeadsToEachSection()
     window->findChild<QAction *>("actionModelQuantities")->trigger();
     QVERIFY(driver->allStepsTaken());
 
-    const QStringList titles{"Units", "Synthesis constants", "Complexation constants",
-                             "The test bench", "Where the files go"};
+    const QStringList titles{"Units",
+                             "Synthesis constants",
+                             "Constitutive and one-step genes",
+                             "Complexation constants",
+                             "The test bench",
+                             "Where the files go"};
     QCOMPARE(headings.size(), titles.size());
     QCOMPARE(links.size(), titles.size());
     for (int i = 0; i < titles.size(); ++i) {

@@ -71,6 +71,20 @@ void TestModelEditor::eachEditUndoesAndRedoes_data()
         << Edit([=](ModelEditor &e) { return e.replaceReaction("MakeGfp", changed_gfp); })
         << "Change reaction MakeGfp"
         << Change([=](Model &m) { require(m.replaceReaction("MakeGfp", changed_gfp)); });
+    // Edits that change a field which only the one-step form or the drive
+    // levels hold are steps too.
+    const ReactionRequest one_step_gfp{"MakeGfp", SynthesisType, {}, {"LacI"}, {}, "Gfp",
+                                       {0.3, 0.04, 2, -1, 0.2, 0.1, 0.1, 0.05}, true};
+    QTest::newRow("edit reaction: one-step only")
+        << Edit([=](ModelEditor &e) { return e.replaceReaction("MakeGfp", one_step_gfp); })
+        << "Change reaction MakeGfp"
+        << Change([=](Model &m) { require(m.replaceReaction("MakeGfp", one_step_gfp)); });
+    const SystemRequest reporter_levels{"Reporter", {"MakeTetR", "MakeGfp"}, {"LacI"}, 500.0,
+                                        0.5, {{0.0, 2.0, true}}};
+    QTest::newRow("edit system: drive levels only")
+        << Edit([=](ModelEditor &e) { return e.replaceSystem("Reporter", reporter_levels); })
+        << "Change system Reporter"
+        << Change([=](Model &m) { require(m.replaceSystem("Reporter", reporter_levels)); });
     QTest::newRow("rename reaction")
         << Edit([](ModelEditor &e) { return e.renameReaction("MakeTetR", "TetRGene"); })
         << "Rename reaction MakeTetR to TetRGene" << Change([](Model &m) {
@@ -175,6 +189,15 @@ void TestModelEditor::refusedOrEmptyEditsLeaveNoStep_data()
     QTest::newRow("same system") << Edit([](ModelEditor &e) {
         return e.rememberSystem(*toggle().findSystem("Toggle"));
     }) << "";
+    QTest::newRow("same system, its default levels given") << Edit([](ModelEditor &e) {
+        return e.replaceSystem("Reporter", {"Reporter", {"MakeTetR", "MakeGfp"}, {"LacI"}, 500.0,
+                                            0.5, {{0.0, 1.0, false}}});
+    }) << "";
+    QTest::newRow("one-step with a microRNA") << Edit([](ModelEditor &e) {
+        return e.replaceReaction("MakeGfp", {"MakeGfp", SynthesisType, {}, {"LacI"}, {"TetR"},
+                                             "Gfp", {}, true});
+    }) << "A one-step synthesis has no messenger RNA for a microRNA to act on: choose the step "
+          "through a messenger RNA, or take the microRNAs out";
     QTest::newRow("same model") << Edit([](ModelEditor &e) {
         e.replaceModel(toggle(), "Open again");
         return string();

@@ -73,6 +73,7 @@ private slots:
     void valueRanges_data();
     void valueRanges();
     void copiesAreValues();
+    void driveLevelsFollowTheirSpecies();
 };
 
 void TestModelEdits::dependants_data()
@@ -307,7 +308,7 @@ void TestModelEdits::replaceReactionInPlace()
              string());
     QCOMPARE(reactionNames(model), (Names{"MakeLacI", "TetRFromGfp", "MakeGfp"}));
     QCOMPARE(model.findReaction("E_MakeLacI")->type, ComplexationType);
-    QCOMPARE(model.findReaction("E_MakeLacI")->constants, (std::vector<double>{1.0, 0.01}));
+    QCOMPARE(model.findReaction("E_MakeLacI")->constants, (std::vector<double>{1.0, 0.01, 0.0}));
 }
 
 void TestModelEdits::refusedReplacement_data()
@@ -423,6 +424,35 @@ void TestModelEdits::systemRequests_data()
         << Names{"Toggle", "Reporter"};
     QTest::newRow("bad name") << SystemRequest{"in", {"MakeGfp"}, {}, 100.0, 1.0} << "reserved"
                               << Names{"Toggle", "Reporter"};
+    QTest::newRow("drive levels")
+        << SystemRequest{"Third", {"MakeGfp"}, {"LacI", "TetR"}, 100.0, 1.0,
+                         {{0.0, 1e6, true}, {0.25, 0.5, false}}}
+        << "" << Names{"Toggle", "Reporter", "Third"};
+    QTest::newRow("high below low: an inverted drive")
+        << SystemRequest{"Third", {"MakeGfp"}, {"LacI"}, 100.0, 1.0, {{2.0, 0.5, false}}} << ""
+        << Names{"Toggle", "Reporter", "Third"};
+    QTest::newRow("low level negative")
+        << SystemRequest{"Third", {"MakeGfp"}, {"LacI", "TetR"}, 100.0, 1.0,
+                         {{0.0, 1.0, false}, {-1.0, 1.0, false}}}
+        << "The low level of driven species \"TetR\" = -1 is outside the range 0 to 1e6"
+        << Names{"Toggle", "Reporter"};
+    QTest::newRow("high level above range")
+        << SystemRequest{"Third", {"MakeGfp"}, {"LacI"}, 100.0, 1.0, {{0.0, 2e6, false}}}
+        << "The high level of driven species \"LacI\" = 2e6 is outside the range 0 to 1e6"
+        << Names{"Toggle", "Reporter"};
+    QTest::newRow("high level not finite")
+        << SystemRequest{"Third", {"MakeGfp"}, {"LacI"}, 100.0, 1.0, {{0.0, qQNaN(), false}}}
+        << "The high level of driven species \"LacI\" is not a finite number"
+        << Names{"Toggle", "Reporter"};
+    QTest::newRow("more levels than driven species")
+        << SystemRequest{"Third", {"MakeGfp"}, {"LacI"}, 100.0, 1.0,
+                         {{0.0, 1.0, false}, {0.0, 2.0, false}}}
+        << "The system gives drive levels for 2 species but drives 1"
+        << Names{"Toggle", "Reporter"};
+    QTest::newRow("levels without a driven species")
+        << SystemRequest{"Third", {"MakeGfp"}, {}, 100.0, 1.0, {{0.0, 1.0, false}}}
+        << "The system gives drive levels for 1 species but drives 0"
+        << Names{"Toggle", "Reporter"};
 }
 
 void TestModelEdits::systemRequests()
@@ -480,6 +510,20 @@ void TestModelEdits::valueRanges_data()
     QTest::newRow("kdc 1e-6") << ComplexationType << 1 << 1e-6 << "";
     QTest::newRow("kdc not finite") << ComplexationType << 1 << qInf()
                                     << "The constant kdc is not a finite number";
+    QTest::newRow("basal 0") << SynthesisType << 8 << 0.0 << "";
+    QTest::newRow("basal 1") << SynthesisType << 8 << 1.0 << "";
+    QTest::newRow("basal above 1") << SynthesisType << 8 << 1.01
+                                   << "The constant basal = 1.01 is outside the range 0 to 1";
+    QTest::newRow("basal negative") << SynthesisType << 8 << -0.01
+                                    << "The constant basal = -0.01 is outside the range 0 to 1";
+    QTest::newRow("kmi 0") << SynthesisType << 9 << 0.0 << "";
+    QTest::newRow("kmi above 1e6") << SynthesisType << 9 << 2e6
+                                   << "The constant kmi = 2e6 is outside the range 0 to 1e6";
+    QTest::newRow("km1 1e6") << ComplexationType << 2 << 1e6 << "";
+    QTest::newRow("km1 negative") << ComplexationType << 2 << -1.0
+                                  << "The constant km1 = -1 is outside the range 0 to 1e6";
+    QTest::newRow("km1 not finite") << ComplexationType << 2 << qQNaN()
+                                    << "The constant km1 is not a finite number";
 }
 
 void TestModelEdits::valueRanges()
@@ -492,9 +536,9 @@ void TestModelEdits::valueRanges()
     require(model.addSpecies("Pa", 1e6f));
     require(model.addSpecies("Pb", 1e-6f));
     require(model.addSpecies("AB", 0.0f));
-    std::vector<double> constants = type == SynthesisType
-                                        ? std::vector<double>{0.2, 0.02, 2, -2, 0.1, 0.1, 0.1, 0.1}
-                                        : std::vector<double>{1.0, 0.01};
+    std::vector<double> constants =
+        type == SynthesisType ? std::vector<double>{0.2, 0.02, 2, -2, 0.1, 0.1, 0.1, 0.1, 0.01, 1.0}
+                              : std::vector<double>{1.0, 0.01, 0.0};
     constants[size_t(index)] = value;
     const ReactionRequest request{"R", type, {"Pa", "Pb"}, {}, {}, "AB", constants};
     QCOMPARE(QString::fromStdString(model.addReaction(request)), refusal);
@@ -521,6 +565,35 @@ void TestModelEdits::copiesAreValues()
     QCOMPARE(model.modifySpecies("Big", 1.5e6f),
              string("The initial value of species \"Big\" = 1.5e6 is outside the range 0 "
                     "to 1e6"));
+}
+
+// The model keeps one entry of levels for each driven species, the defaults
+// for those the request leaves out, and the levels stay with their species
+// through a rename; two systems that differ in their levels alone differ.
+void TestModelEdits::driveLevelsFollowTheirSpecies()
+{
+    using drive_schedule::Levels;
+    Model model = toggle();
+    const Levels lac{0.5, 4.0, true};
+    QCOMPARE(model.rememberSystem({"Drives", {"MakeGfp"}, {"LacI", "TetR", "Gfp"}, 100.0, 1.0,
+                                   {lac}}),
+             string());
+    const auto levelsOf = [&] { return model.findSystem("Drives")->levels; };
+    QCOMPARE(levelsOf(), (std::vector<Levels>{lac, Levels{0.0, 1.0, false}, Levels{}}));
+
+    QCOMPARE(model.renameSpecies("TetR", "Tet"), string());
+    QCOMPARE(model.renameSpecies("LacI", "Lac"), string());
+    QCOMPARE(model.findSystem("Drives")->driven, (Names{"Lac", "Tet", "Gfp"}));
+    QCOMPARE(levelsOf(), (std::vector<Levels>{lac, Levels{}, Levels{}}));
+    QVERIFY(reopened(model) == model);
+
+    Model other = model;
+    SystemRequest changed = *other.findSystem("Drives");
+    changed.levels[2].starts_high = true;
+    QCOMPARE(other.replaceSystem("Drives", changed), string());
+    QVERIFY(!(other == model));
+    QVERIFY(reopened(other) == other);
+    QCOMPARE(reopened(other).findSystem("Drives")->levels[2], (Levels{0.0, 1.0, true}));
 }
 
 QTEST_APPLESS_MAIN(TestModelEdits)

@@ -3,6 +3,9 @@
 #include "model/reaction.h"
 #include "support/scratch_dir.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRandomGenerator>
 #include <QtTest>
 
@@ -18,32 +21,53 @@ void require(const string &refusal)
         qFatal("fixture refused: %s", refusal.c_str());
 }
 
-// Two syntheses (one with two microRNAs, constants off their defaults), a
-// complexation and two systems.
+// Three syntheses (one with two microRNAs and every constant off its
+// default, one constitutive and one-step), a reversible complexation and two
+// systems, one of them with drive levels off their defaults.
 Model exampleModel()
 {
     Model model;
     for (const auto &[name, value] : std::vector<std::pair<string, float>>{
              {"LacI", 1.0f}, {"TetR", 0.1f}, {"Gfp", 0.0f}, {"Cro", 2.5f},
-             {"GfpCro", 0.0f}, {"Mir1", 0.3f}, {"Mir2", 99.99f}})
+             {"GfpCro", 0.0f}, {"Mir1", 0.3f}, {"Mir2", 99.99f}, {"AraC", 0.5f}})
         require(model.addSpecies(name, value));
     ReactionRequest make_gfp{"MakeGfp", SynthesisType, {"LacI"}, {"TetR"}, {"Mir1", "Mir2"},
-                             "Gfp", {0.25, 0.03, 1.5, -3, 0.2, 0.15, 0.05, 0.01}};
+                             "Gfp", {0.25, 0.03, 1.5, -3, 0.2, 0.15, 0.05, 0.01, 0.125, 2.5}};
     ReactionRequest make_cro{"MakeCro", SynthesisType, {"TetR", "LacI"}, {"Gfp"}, {}, "Cro", {}};
-    ReactionRequest bind{"Bind", ComplexationType, {"Gfp", "Cro"}, {}, {}, "GfpCro", {}};
-    for (const ReactionRequest &request : {make_gfp, make_cro, bind})
+    ReactionRequest make_ara{"MakeAraC", SynthesisType, {}, {}, {}, "AraC",
+                             {0.2, 0.02, 2, -2, 0.4, 0.1, 0.1, 0.02, 0.75, 1.0}, true};
+    ReactionRequest bind{"Bind", ComplexationType, {"Gfp", "Cro"}, {}, {}, "GfpCro",
+                         {2.0, 0.01, 0.375}};
+    for (const ReactionRequest &request : {make_gfp, make_cro, make_ara, bind})
         require(model.addReaction(request));
-    model.rememberSystem({"Sensor", {"MakeGfp", "Bind"}, {"LacI"}, 1000.0, 0.1});
-    model.rememberSystem({"Toggle", {"MakeGfp", "MakeCro"}, {"LacI", "TetR"}, 250.0, 0.25});
+    require(model.rememberSystem({"Sensor", {"MakeGfp", "Bind"}, {"LacI"}, 1000.0, 0.1}));
+    require(model.rememberSystem({"Toggle", {"MakeGfp", "MakeCro", "MakeAraC"},
+                                  {"LacI", "TetR", "AraC"}, 250.0, 0.25,
+                                  {{0.25, 7.5, true}, {}, {1e6, 0.0, false}}}));
     return model;
 }
 
-// A file of the current format with these species, reactions and systems.
+// A file of format `version` with these species, reactions and systems.
+QByteArray fileOfVersion(int version, const QByteArray &species, const QByteArray &reactions,
+                         const QByteArray &systems)
+{
+    return R"({"format": "tolvane-model", "version": )" + QByteArray::number(version)
+           + R"(, "species": )" + species + R"(, "reactions": )" + reactions
+           + R"(, "systems": )" + systems + "}";
+}
+
+// A file of version 1, as the program wrote before drive levels and the
+// later constants.
 QByteArray fileWith(const QByteArray &species, const QByteArray &reactions = "[]",
                     const QByteArray &systems = "[]")
 {
-    return R"({"format": "tolvane-model", "version": 1, "species": )" + species
-           + R"(, "reactions": )" + reactions + R"(, "systems": )" + systems + "}";
+    return fileOfVersion(1, species, reactions, systems);
+}
+
+QByteArray file2With(const QByteArray &species, const QByteArray &reactions = "[]",
+                     const QByteArray &systems = "[]")
+{
+    return fileOfVersion(2, species, reactions, systems);
 }
 
 const QByteArray kTwoSpecies =
@@ -61,6 +85,25 @@ QByteArray synthesis(const QByteArray &activators, const QByteArray &extra = {},
 
 const QByteArray kOneSynthesis = synthesis(R"(["LacI"])");
 
+// Version 2: every synthesis says whether it is one-step and gives the later constants.
+const QByteArray kSynth2Constants =
+    R"({"Ka": 0.2, "Kr": 0.02, "na": 2, "nr": -2, "ktr": 0.1, "ktl": 0.1, "dmRNA": 0.1, "dP": 0.1, "basal": 0.01, "kmi": 1})";
+const QByteArray kOneStepConstants =
+    R"({"Ka": 0.2, "Kr": 0.02, "na": 2, "nr": -2, "ktr": 0.1, "dP": 0.1, "basal": 0.01})";
+
+QByteArray synthesis2(const QByteArray &one_step, const QByteArray &constants = kSynth2Constants)
+{
+    return synthesis(R"(["LacI"])", R"(, "one_step": )" + one_step, constants);
+}
+
+const QByteArray kOneSynthesis2 = synthesis2("false");
+
+QByteArray system2With(const QByteArray &driven)
+{
+    return R"([{"name": "S", "reactions": ["R1"], "driven": )" + driven
+           + R"(, "simulation_time": 1000, "step_time": 0.1}])";
+}
+
 QByteArray systemWith(const QByteArray &fields)
 {
     return R"([{"name": "S", "reactions": ["R1"], "driven": ["LacI"], )" + fields + "}]";
@@ -75,6 +118,9 @@ class TestModelFile : public QObject
 private slots:
     void saveOpenSaveIsByteIdentical();
     void openedModelHoldsWhatWasSaved();
+    void version2Fields();
+    void version1KeepsItsMeaning();
+    void shippedExamplesOpen();
     void floatsComeBackExactly_data();
     void floatsComeBackExactly();
     void manyFloatsComeBackExactly();
@@ -96,7 +142,9 @@ void TestModelFile::saveOpenSaveIsByteIdentical()
     QCOMPARE(model_file::save(*reading.model, "second.json"), QString());
     const QByteArray first = ScratchDir::readFile("first.json");
     QCOMPARE(ScratchDir::readFile("second.json"), first);
+    QVERIFY(*reading.model == exampleModel());
     QVERIFY(first.contains(R"("Mir2")"));
+    QVERIFY(first.contains("\"version\": 2\n"));
     QVERIFY(!QFile::exists("first.json~") && QDir().entryList(QDir::Files).size() == 2);
 }
 
@@ -108,7 +156,7 @@ void TestModelFile::openedModelHoldsWhatWasSaved()
     QVERIFY2(reading.model, qPrintable(reading.error));
     const Model &model = *reading.model;
 
-    QCOMPARE(model.speciesStore().size(), size_t(7));
+    QCOMPARE(model.speciesStore().size(), size_t(8));
     QCOMPARE(model.findSpecies("TetR")->getInitialValue(), 0.1f);
     QCOMPARE(model.findSpecies("Mir2")->getInitialValue(), 99.99f);
 
@@ -120,26 +168,136 @@ void TestModelFile::openedModelHoldsWhatWasSaved()
     QCOMPARE(make_gfp->microRNA.size(), size_t(2));
     QCOMPARE(make_gfp->microRNA.at(1).getName(), string("Mir2"));
     QCOMPARE(make_gfp->product.getName(), string("Gfp"));
+    QVERIFY(!make_gfp->one_step);
     // The constants keep the decimals the file holds.
     const std::vector<double> constants = make_gfp->constants;
-    QCOMPARE(constants.size(), size_t(8));
+    QCOMPARE(constants.size(), size_t(10));
     QCOMPARE(constants[0], 0.25);
     QCOMPARE(constants[3], -3.0);
     QCOMPARE(constants[7], 0.01);
+    QCOMPARE(constants[8], 0.125);
+    QCOMPARE(constants[9], 2.5);
+
+    // Constitutive and one-step: no regulator, no messenger RNA.
+    const Reaction *make_ara = model.findReaction("E_MakeAraC");
+    QVERIFY(make_ara);
+    QVERIFY(make_ara->one_step);
+    QVERIFY(make_ara->inputs.empty() && make_ara->repressors.empty());
+    QCOMPARE(make_ara->constants,
+             (std::vector<double>{0.2, 0.02, 2, -2, 0.4, 0.1, 0.1, 0.02, 0.75, 1.0}));
 
     const Reaction *bind = model.findReaction("E_Bind");
     QCOMPARE(bind->type, ComplexationType);
     QCOMPARE(bind->inputs.size(), size_t(2));
     QCOMPARE(bind->inputs.at(1).getName(), string("Cro"));
-    QCOMPARE(bind->constants, (std::vector<double>{1.0, 0.01}));
+    QCOMPARE(bind->constants, (std::vector<double>{2.0, 0.01, 0.375}));
 
     QCOMPARE(model.systems().size(), size_t(2));
+    const SystemRequest &sensor = model.systems().at(0);
+    QCOMPARE(sensor.levels, std::vector<drive_schedule::Levels>(1));
     const SystemRequest &toggle = model.systems().at(1);
     QCOMPARE(toggle.name, string("Toggle"));
-    QCOMPARE(toggle.reactions, (std::vector<string>{"MakeGfp", "MakeCro"}));
-    QCOMPARE(toggle.driven, (std::vector<string>{"LacI", "TetR"}));
+    QCOMPARE(toggle.reactions, (std::vector<string>{"MakeGfp", "MakeCro", "MakeAraC"}));
+    QCOMPARE(toggle.driven, (std::vector<string>{"LacI", "TetR", "AraC"}));
+    QCOMPARE(toggle.levels, (std::vector<drive_schedule::Levels>{
+                                {0.25, 7.5, true}, {0.0, 1.0, false}, {1e6, 0.0, false}}));
     QCOMPARE(toggle.simulation_time, 250.0);
     QCOMPARE(toggle.step_time, 0.25);
+}
+
+// What the file holds of the new fields: each synthesis says whether it is
+// one-step, a one-step one leaves out the constants of a messenger RNA, and
+// each driven species is an object with its levels.
+void TestModelFile::version2Fields()
+{
+    const QJsonObject root = QJsonDocument::fromJson(model_file::text(exampleModel())).object();
+    QCOMPARE(root.value("version").toInt(), 2);
+    const QJsonArray reactions = root.value("reactions").toArray();
+    QCOMPARE(reactions.size(), 4);
+    QCOMPARE(reactions[0].toObject().value("one_step"), QJsonValue(false));
+    QCOMPARE(reactions[0].toObject().value("constants").toObject().keys(),
+             (QStringList{"Ka", "Kr", "basal", "dP", "dmRNA", "kmi", "ktl", "ktr", "na", "nr"}));
+    QCOMPARE(reactions[2].toObject().value("one_step"), QJsonValue(true));
+    QCOMPARE(reactions[2].toObject().value("constants").toObject(),
+             (QJsonObject{{"Ka", 0.2}, {"Kr", 0.02}, {"na", 2}, {"nr", -2}, {"ktr", 0.4},
+                          {"dP", 0.02}, {"basal", 0.75}}));
+    QVERIFY(!reactions[3].toObject().contains("one_step"));
+    QCOMPARE(reactions[3].toObject().value("constants").toObject(),
+             (QJsonObject{{"kp1", 2.0}, {"kdc", 0.01}, {"km1", 0.375}}));
+    const QJsonArray driven =
+        root.value("systems").toArray()[1].toObject().value("driven").toArray();
+    QCOMPARE(driven, (QJsonArray{
+                         QJsonObject{{"species", "LacI"}, {"low", 0.25}, {"high", 7.5},
+                                     {"starts_high", true}},
+                         QJsonObject{{"species", "TetR"}, {"low", 0}, {"high", 1},
+                                     {"starts_high", false}},
+                         QJsonObject{{"species", "AraC"}, {"low", 1e6}, {"high", 0},
+                                     {"starts_high", false}}}));
+}
+
+// A file of version 1 means what it meant: the later constants at their
+// defaults (basal 0.01, kmi 1, km1 0), no one-step synthesis, each driven
+// species between 0 and 1 starting low. Saved again, it is of version 2.
+void TestModelFile::version1KeepsItsMeaning()
+{
+    const QByteArray v1 = fileWith(
+        R"([{"name": "LacI", "initial_value": 1}, {"name": "Gfp", "initial_value": 0},
+            {"name": "Cro", "initial_value": 0.5}, {"name": "GfpCro", "initial_value": 0}])",
+        R"([{"name": "R1", "kind": "synthesis", "activators": ["LacI"], "repressors": [],
+             "microRNAs": ["Cro"], "product": "Gfp",
+             "constants": {"Ka": 0.3, "Kr": 0.03, "na": 1, "nr": -1, "ktr": 0.2, "ktl": 0.4,
+                           "dmRNA": 0.05, "dP": 0.06}},
+            {"name": "Bind", "kind": "complexation", "bound": ["Gfp", "Cro"],
+             "product": "GfpCro", "constants": {"kp1": 3, "kdc": 0.02}}])",
+        R"([{"name": "S", "reactions": ["R1", "Bind"], "driven": ["LacI", "Cro"],
+             "simulation_time": 800, "step_time": 0.2}])");
+    const model_file::Reading reading = model_file::parse(v1, "old.json");
+    QVERIFY2(reading.model, qPrintable(reading.error));
+    const Model &model = *reading.model;
+    const Reaction *r1 = model.findReaction("E_R1");
+    QVERIFY(!r1->one_step);
+    QVERIFY(hasMessenger(*r1));
+    QCOMPARE(r1->constants,
+             (std::vector<double>{0.3, 0.03, 1, -1, 0.2, 0.4, 0.05, 0.06, 0.01, 1.0}));
+    QCOMPARE(model.findReaction("E_Bind")->constants, (std::vector<double>{3, 0.02, 0}));
+    const SystemRequest &system = model.systems().at(0);
+    QCOMPARE(system.driven, (std::vector<string>{"LacI", "Cro"}));
+    QCOMPARE(system.levels, (std::vector<drive_schedule::Levels>{{0.0, 1.0, false},
+                                                                  {0.0, 1.0, false}}));
+
+    const QByteArray again = model_file::text(model);
+    QVERIFY(again.contains("\"version\": 2\n"));
+    const model_file::Reading reread = model_file::parse(again, "new.json");
+    QVERIFY2(reread.model, qPrintable(reread.error));
+    QVERIFY(*reread.model == model);
+}
+
+// The examples the program ships open; those of version 1 with its meaning.
+void TestModelFile::shippedExamplesOpen()
+{
+    const QDir examples(QStringLiteral(TOLVANE_PATTERN_DIR "/../examples"));
+    const QStringList files = examples.entryList({"*.json"}, QDir::Files);
+    QVERIFY(!files.isEmpty());
+    for (const QString &file : files) {
+        const model_file::Reading reading = model_file::read(examples.filePath(file));
+        QVERIFY2(reading.model, qPrintable(reading.error));
+        const QJsonObject root =
+            QJsonDocument::fromJson(ScratchDir::readFile(examples.filePath(file))).object();
+        if (root.value("version").toInt() != 1)
+            continue;
+        for (const Reaction &reaction : reading.model->reactionStore()) {
+            QVERIFY(!reaction.one_step);
+            const std::vector<double> &values = reaction.constants;
+            if (reaction.type == SynthesisType)
+                QVERIFY2(values.size() == 10 && values[8] == 0.01 && values[9] == 1.0,
+                         qPrintable(file));
+            else
+                QVERIFY2(values.size() == 3 && values[2] == 0.0, qPrintable(file));
+        }
+        for (const SystemRequest &system : reading.model->systems())
+            QCOMPARE(system.levels,
+                     std::vector<drive_schedule::Levels>(system.driven.size()));
+    }
 }
 
 void TestModelFile::floatsComeBackExactly_data()
@@ -241,6 +399,36 @@ void TestModelFile::typedNumbersComeBackExactly()
     QVERIFY2(second.model, qPrintable(second.error));
     QVERIFY(*second.model == *first.model);
     QCOMPARE(second.model->findReaction("E_R1")->constants, read);
+
+    // The numbers only a file of version 2 holds: basal (at most 1), kmi,
+    // km1 and the drive levels.
+    const QByteArray basal = number <= 1.0 ? typed : QByteArray("0.5");
+    const QByteArray constants2 =
+        constants.chopped(1) + R"(, "basal": )" + basal + R"(, "kmi": )" + typed + "}";
+    const QByteArray bind =
+        R"({"name": "Bind", "kind": "complexation", "bound": ["LacI"], "product": "Gfp", "constants": {"kp1": 1, "kdc": 0.01, "km1": )"
+        + typed + "}}";
+    const QByteArray reactions =
+        synthesis(R"(["LacI"])", R"(, "one_step": false)", constants2).chopped(1) + ", " + bind
+        + "]";
+    const QByteArray systems = system2With(R"([{"species": "LacI", "low": )" + typed
+                                           + R"(, "high": )" + typed
+                                           + R"(, "starts_high": true}])");
+    const model_file::Reading third =
+        model_file::parse(file2With(species, reactions, systems), "m.json");
+    QVERIFY2(third.model, qPrintable(third.error));
+    const std::vector<double> &read2 = third.model->findReaction("E_R1")->constants;
+    if (number <= 1.0)
+        QCOMPARE(read2[8], number);
+    QCOMPARE(read2[9], number);
+    QCOMPARE(third.model->findReaction("E_Bind")->constants[2], number);
+    const drive_schedule::Levels levels = third.model->systems().at(0).levels.at(0);
+    QCOMPARE(levels.low, number);
+    QCOMPARE(levels.high, number);
+    const model_file::Reading fourth = model_file::parse(model_file::text(*third.model), "m.json");
+    QVERIFY2(fourth.model, qPrintable(fourth.error));
+    QVERIFY(*fourth.model == *third.model);
+    QCOMPARE(fourth.model->systems().at(0).levels.at(0), levels);
 }
 
 void TestModelFile::badFiles_data()
@@ -258,9 +446,12 @@ void TestModelFile::badFiles_data()
         << QByteArray(R"({"format": "sbml", "version": 1, "species": [], "reactions": [], "systems": []})")
         << R"(bad.json: format: "sbml" is not the tag of a Tolvane model file ("tolvane-model"))";
     QTest::newRow("newer version")
-        << QByteArray(R"({"format": "tolvane-model", "version": 2, "species": [], "reactions": [], "systems": []})")
-        << "bad.json: version: the file has format version 2, newer than this program reads (1); "
+        << QByteArray(R"({"format": "tolvane-model", "version": 3, "species": [], "reactions": [], "systems": []})")
+        << "bad.json: version: the file has format version 3, newer than this program reads (2); "
            "open it with a newer Tolvane";
+    QTest::newRow("version 0")
+        << QByteArray(R"({"format": "tolvane-model", "version": 0, "species": [], "reactions": [], "systems": []})")
+        << "bad.json: version: 0 is not a format version";
     QTest::newRow("version not whole")
         << QByteArray(R"({"format": "tolvane-model", "version": 1.5, "species": [], "reactions": [], "systems": []})")
         << "bad.json: version: 1.5 is not a format version";
@@ -270,6 +461,10 @@ void TestModelFile::badFiles_data()
     QTest::newRow("unknown top field")
         << QByteArray(R"({"format": "tolvane-model", "version": 1, "species": [], "reactions": [], "systems": [], "notes": 1})")
         << "bad.json: notes: is not a field of this part of the file";
+    // The key shown escaped once, as every outside text.
+    QTest::newRow("unknown field with a tab and a backslash")
+        << QByteArray(R"({"format": "tolvane-model", "version": 1, "species": [], "reactions": [], "systems": [], "a\tb\\c": 1})")
+        << "bad.json: a\\tb\\\\c: is not a field of this part of the file";
     QTest::newRow("missing species value") << fileWith(R"([{"name": "LacI"}])")
                                            << "bad.json: species[0].initial_value: is missing";
     QTest::newRow("value as text") << fileWith(R"([{"name": "LacI", "initial_value": "1"}])")
@@ -342,7 +537,8 @@ void TestModelFile::badFiles_data()
         << "bad.json: reactions[0].constants.Kr: is missing";
     QTest::newRow("unknown constant")
         << fileWith(kTwoSpecies, R"([{"name": "Bind", "kind": "complexation", "bound": ["LacI", "Gfp"], "product": "Gfp", "constants": {"kp1": 1, "kdc": 0.01, "Ka": 1}}])")
-        << "bad.json: reactions[0].constants.Ka: is not a constant of a complexation (kp1, kdc)";
+        << "bad.json: reactions[0].constants.Ka: is not a constant of a complexation in a file "
+           "of version 1 (kp1, kdc)";
     QTest::newRow("constant outside its range")
         << fileWith(kTwoSpecies, synthesis(R"(["LacI"])", {},
                                            R"({"Ka": 0.2, "Kr": 0.02, "na": 2, "nr": 2, "ktr": 0.1, "ktl": 0.1, "dmRNA": 0.1, "dP": 0.1})"))
@@ -367,6 +563,82 @@ void TestModelFile::badFiles_data()
                         {"name": "s", "reactions": ["R1"], "driven": [], "simulation_time": 1000, "step_time": 0.1}])")
         << "bad.json: systems[1].name: \"s\" is already the name of systems[0] (letter case does "
            "not count)";
+
+    // What came with version 2 is refused in a file of version 1.
+    QTest::newRow("version 1: basal")
+        << fileWith(kTwoSpecies, synthesis(R"(["LacI"])", {}, kSynthConstants.chopped(1) + R"(, "basal": 0.01})"))
+        << "bad.json: reactions[0].constants.basal: is not a constant of a synthesis in a file "
+           "of version 1 (Ka, Kr, na, nr, ktr, ktl, dmRNA, dP)";
+    QTest::newRow("version 1: km1")
+        << fileWith(kTwoSpecies, R"([{"name": "Bind", "kind": "complexation", "bound": ["LacI"], "product": "Gfp", "constants": {"kp1": 1, "kdc": 0.01, "km1": 0}}])")
+        << "bad.json: reactions[0].constants.km1: is not a constant of a complexation in a file "
+           "of version 1 (kp1, kdc)";
+    QTest::newRow("version 1: one_step")
+        << fileWith(kTwoSpecies, synthesis(R"(["LacI"])", R"(, "one_step": false)"))
+        << "bad.json: reactions[0].one_step: is not a field of this part of the file";
+    QTest::newRow("version 1: driven as objects")
+        << fileWith(kTwoSpecies, kOneSynthesis,
+                    system2With(R"([{"species": "LacI", "low": 0, "high": 1, "starts_high": false}])"))
+        << "bad.json: systems[0].driven[0]: should be a species name in quotes";
+
+    // Version 2.
+    const QByteArray drive_lac = R"({"species": "LacI", "low": 0, "high": 1, "starts_high": false})";
+    QTest::newRow("version 2: one_step missing")
+        << file2With(kTwoSpecies, synthesis(R"(["LacI"])", {}, kSynth2Constants))
+        << "bad.json: reactions[0].one_step: is missing";
+    QTest::newRow("version 2: one_step not a bool")
+        << file2With(kTwoSpecies, synthesis2("1"))
+        << "bad.json: reactions[0].one_step: should be true or false";
+    QTest::newRow("version 2: one_step of a complexation")
+        << file2With(kTwoSpecies, R"([{"name": "Bind", "kind": "complexation", "bound": ["LacI"], "product": "Gfp", "one_step": false, "constants": {"kp1": 1, "kdc": 0.01, "km1": 0}}])")
+        << "bad.json: reactions[0].one_step: is not a field of this part of the file";
+    QTest::newRow("version 2: basal missing")
+        << file2With(kTwoSpecies, synthesis2("false", kSynthConstants))
+        << "bad.json: reactions[0].constants.basal: is missing";
+    QTest::newRow("version 2: basal above 1")
+        << file2With(kTwoSpecies, synthesis2("false", QByteArray(kSynth2Constants).replace(R"("basal": 0.01)", R"("basal": 1.5)")))
+        << "bad.json: reactions[0].constants.basal: 1.5 is outside the range 0 to 1";
+    QTest::newRow("version 2: basal negative")
+        << file2With(kTwoSpecies, synthesis2("false", QByteArray(kSynth2Constants).replace(R"("basal": 0.01)", R"("basal": -0.5)")))
+        << "bad.json: reactions[0].constants.basal: -0.5 is outside the range 0 to 1";
+    QTest::newRow("version 2: km1 negative")
+        << file2With(kTwoSpecies, R"([{"name": "Bind", "kind": "complexation", "bound": ["LacI"], "product": "Gfp", "constants": {"kp1": 1, "kdc": 0.01, "km1": -1}}])")
+        << "bad.json: reactions[0].constants.km1: -1 is outside the range 0 to 1e6";
+    QTest::newRow("version 2: one-step synthesis giving ktl")
+        << file2With(kTwoSpecies, synthesis2("true", kOneStepConstants.chopped(1) + R"(, "ktl": 0.1})"))
+        << "bad.json: reactions[0].constants.ktl: is not a constant of a one-step synthesis "
+           "(Ka, Kr, na, nr, ktr, dP, basal)";
+    QTest::newRow("version 2: one-step synthesis with a microRNA")
+        << file2With(kTwoSpecies, QByteArray(synthesis2("true", kOneStepConstants)).replace(R"("microRNAs": [])", R"("microRNAs": ["Gfp"])"))
+        << "bad.json: reactions[0]: A one-step synthesis has no messenger RNA for a microRNA to "
+           "act on: choose the step through a messenger RNA, or take the microRNAs out";
+    QTest::newRow("version 2: driven as names")
+        << file2With(kTwoSpecies, kOneSynthesis2, system2With("[" + drive_lac + R"(, "Gfp"])"))
+        << "bad.json: systems[0].driven[1]: should be an object in curly brackets";
+    QTest::newRow("version 2: driven species missing high")
+        << file2With(kTwoSpecies, kOneSynthesis2,
+                     system2With("[" + drive_lac + R"(, {"species": "Gfp", "low": 0, "starts_high": false}])"))
+        << "bad.json: systems[0].driven[1].high: is missing";
+    QTest::newRow("version 2: starts_high not a bool")
+        << file2With(kTwoSpecies, kOneSynthesis2,
+                     system2With(R"([{"species": "LacI", "low": 0, "high": 1, "starts_high": "no"}])"))
+        << "bad.json: systems[0].driven[0].starts_high: should be true or false";
+    QTest::newRow("version 2: unknown field of a driven species")
+        << file2With(kTwoSpecies, kOneSynthesis2,
+                     system2With(R"([{"species": "LacI", "low": 0, "high": 1, "starts_high": false, "period": 2}])"))
+        << "bad.json: systems[0].driven[0].period: is not a field of this part of the file";
+    QTest::newRow("version 2: high level above range")
+        << file2With(kTwoSpecies, kOneSynthesis2,
+                     system2With("[" + drive_lac + R"(, {"species": "Gfp", "low": 0, "high": 2e6, "starts_high": false}])"))
+        << "bad.json: systems[0].driven[1].high: 2e6 is outside the range 0 to 1e6";
+    QTest::newRow("version 2: low level negative")
+        << file2With(kTwoSpecies, kOneSynthesis2,
+                     system2With(R"([{"species": "LacI", "low": -1, "high": 1, "starts_high": false}])"))
+        << "bad.json: systems[0].driven[0].low: -1 is outside the range 0 to 1e6";
+    QTest::newRow("version 2: unknown driven species")
+        << file2With(kTwoSpecies, kOneSynthesis2,
+                     system2With(R"([{"species": "AraC", "low": 0, "high": 1, "starts_high": false}])"))
+        << "bad.json: systems[0].driven[0].species: no species is named \"AraC\"";
 }
 
 void TestModelFile::badFiles()

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 
 using Names = std::vector<std::string>;
@@ -45,14 +46,14 @@ void addGene(Model &model, const std::string &name, const Names &activators,
 }
 
 void addComplex(Model &model, const std::string &name, const Names &bound,
-                const std::string &product, double kp1, double kdc)
+                const std::string &product, double kp1, double kdc, double km1 = 0.0)
 {
     ReactionRequest request;
     request.name = name;
     request.type = ComplexationType;
     request.inputs = bound;
     request.product = product;
-    request.constants = {kp1, kdc};
+    request.constants = {kp1, kdc, km1};
     QCOMPARE(QString::fromStdString(model.addReaction(request)), QString());
 }
 
@@ -328,13 +329,15 @@ BenchLevels benchLevels(const QString &bench)
 // text, is what the preview integrates: a second statement of the same
 // physics. The system has two makers of one product, a three-way binding
 // that consumes an input, a product made by a binding and a synthesis, a
-// product never lost, sensed-only species and a driven one.
+// product never lost, sensed-only species and a driven one, a one-step gene
+// and a binding that comes apart into a product and a driven species.
 void TestModelNetwork::testBenchStatesTheSameStorage()
 {
     Model model;
     const std::pair<const char *, float> species[] = {
         {"Act", 0.5f}, {"Rep", 0.25f}, {"Mir", 0.75f}, {"Gfp", 2.0f}, {"Ara", 3.0f},
-        {"Lac", 1.5f}, {"Cpx", 0.125f}, {"Drv", 0.0f}, {"Tet", 4.0f}, {"Stb", 6.0f}};
+        {"Lac", 1.5f}, {"Cpx", 0.125f}, {"Drv", 0.0f}, {"Tet", 4.0f}, {"Stb", 6.0f},
+        {"One", 0.5f}, {"Pr", 0.375f}};
     for (const auto &[name, initial] : species)
         addSpecies(model, name, initial);
     addGene(model, "G1", {"Act"}, {"Rep"}, "Gfp", {"Mir"});
@@ -342,7 +345,16 @@ void TestModelNetwork::testBenchStatesTheSameStorage()
     addComplex(model, "B3", {"Gfp", "Ara", "Lac"}, "Cpx", 2.0, 0.1);
     addGene(model, "G3", {"Act"}, {}, "Cpx", {}, {0.2, 0.02, 2, -2, 0.1, 0.1, 0.1, 0.1});
     addGene(model, "G4", {}, {"Tet"}, "Stb", {}, {0.2, 0.02, 2, -2, 0.1, 0.1, 0.1, 0.0});
-    const SystemRequest request{"Sys", {"G1", "G2", "B3", "G3", "G4"}, {"Drv"}, 100.0, 0.5};
+    ReactionRequest one_step;
+    one_step.name = "G5";
+    one_step.inputs = {"Act"};
+    one_step.product = "One";
+    one_step.constants = {0.2, 0.02, 2, -2, 0.1, 0.1, 0.1, 0.2};
+    one_step.one_step = true;
+    QCOMPARE(QString::fromStdString(model.addReaction(one_step)), QString());
+    addComplex(model, "B6", {"One", "Drv"}, "Pr", 1.0, 0.05, 0.3);
+    const SystemRequest request{
+        "Sys", {"G1", "G2", "B3", "G3", "G4", "G5", "B6"}, {"Drv"}, 100.0, 0.5};
 
     QTemporaryDir out;
     QVERIFY(out.isValid());
@@ -364,10 +376,10 @@ void TestModelNetwork::testBenchStatesTheSameStorage()
             losses[built.network.states.at(flux.takes.at(0)).name] = flux.rate;
 
     // Answers by hand, then each statement against them.
-    const Levels expected_stored{{"Gfp", 2.0}, {"Cpx", 0.125}, {"Stb", 6.0},
-                                 {"Ara", 3.0}, {"Lac", 1.5}};
+    const Levels expected_stored{{"Gfp", 2.0}, {"Cpx", 0.125}, {"Stb", 6.0}, {"Ara", 3.0},
+                                 {"Lac", 1.5}, {"One", 0.5},  {"Pr", 0.375}};
     const Levels expected_held{{"Act", 0.5}, {"Rep", 0.25}, {"Mir", 0.75}, {"Tet", 4.0}};
-    const Levels expected_lost{{"Gfp", 0.1}, {"Cpx", 0.1}};
+    const Levels expected_lost{{"Gfp", 0.1}, {"Cpx", 0.1}, {"One", 0.2}, {"Pr", 0.05}};
     QCOMPARE(stored, expected_stored);
     QCOMPARE(integrated, expected_stored);
     QCOMPARE(held, expected_held);
@@ -418,24 +430,105 @@ FloatLevels asFloats(const Levels &levels)
     return rounded;
 }
 
+// The associations of each reaction instance's generic map, by reaction.
+std::map<std::string, FloatLevels> instanceGenerics(const QString &bench)
+{
+    std::map<std::string, FloatLevels> generics;
+    static const QRegularExpression instance(
+        R"(\n\t(\w+) : entity E_\w+\(behavior\)\s*generic map \(([^)]*)\))");
+    static const QRegularExpression association(R"((\w+) => ([-+\d.e]+))");
+    QRegularExpressionMatchIterator it = instance.globalMatch(bench);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        FloatLevels &mine = generics[m.captured(1).toStdString()];
+        QRegularExpressionMatchIterator a = association.globalMatch(m.captured(2));
+        while (a.hasNext()) {
+            const QRegularExpressionMatch g = a.next();
+            mine[g.captured(1).toStdString()] = g.captured(2).toFloat();
+        }
+    }
+    return generics;
+}
+
+// What an entity declares as a generic's default; nothing when it declares
+// no such generic.
+std::optional<float> entityDefault(const QString &entity, const QString &generic)
+{
+    const QRegularExpression declaration(
+        QStringLiteral(R"(^\s*%1\s*:\s*real\s*:=\s*([-+\d.e]+))").arg(generic),
+        QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch m = declaration.match(entity);
+    if (!m.hasMatch())
+        return std::nullopt;
+    return m.captured(1).toFloat();
+}
+
+// The value an instance gives a generic: its map's, or the entity's default.
+std::optional<float> instanceValue(const FloatLevels &map, const QString &entity,
+                                   const char *generic)
+{
+    const auto mapped = map.find(generic);
+    if (mapped != map.end())
+        return mapped->second;
+    return entityDefault(entity, generic);
+}
+
+// A driven species' drive as the test bench states it: its levels when its
+// signal is '1' and '0', then each signal value with the time it takes
+// effect, the first at 0.
+struct BenchDrive
+{
+    float high = -1, low = -1;
+    std::vector<std::pair<bool, double>> switches;
+};
+
+BenchDrive benchDrive(const QString &bench, const QString &x)
+{
+    BenchDrive drive;
+    const QRegularExpression levels(
+        QStringLiteral(R"(if s_%1='1' use\n\t\s*C%1 == ([-+\d.e]+);\n\telse\n\t\s*C%1 == ([-+\d.e]+);)")
+            .arg(x));
+    const QRegularExpressionMatch m = levels.match(bench);
+    if (m.hasMatch()) {
+        drive.high = m.captured(1).toFloat();
+        drive.low = m.captured(2).toFloat();
+    }
+    const QRegularExpression waveform(QStringLiteral(R"(\n\ts_%1 <= ([^;]*);)").arg(x));
+    static const QRegularExpression value(R"('([01])'(?: after ([-+\d.e]+) sec)?)");
+    QRegularExpressionMatchIterator it = value.globalMatch(waveform.match(bench).captured(1));
+    while (it.hasNext()) {
+        const QRegularExpressionMatch v = it.next();
+        drive.switches.emplace_back(v.captured(1) == "1",
+                                    v.captured(2).isEmpty() ? 0.0 : v.captured(2).toDouble());
+    }
+    return drive;
+}
+
 } // namespace
 
 void TestModelNetwork::randomDesignsStateTheKineticsNetwork_data()
 {
     QTest::addColumn<unsigned>("seed");
+    QTest::addColumn<bool>("later_forms");
     for (unsigned seed = 1; seed <= 40; ++seed)
-        QTest::addRow("model %u", seed) << seed;
+        QTest::addRow("model %u", seed) << seed << false;
+    for (unsigned seed = 1; seed <= 40; ++seed)
+        QTest::addRow("later forms %u", seed) << seed << true;
 }
 
 // The design read back from its text is the kinetics network: every species
 // of the system is stored, held or driven, exactly one of them, with the same
 // initial values; the same losses; each reaction instanced once, on the
 // species its fluxes read and move; and every Hill power taken of a regulator
-// sum that cannot be below zero.
+// sum that cannot be below zero. The constants the design states, in maps or
+// in its entities, are the fluxes' (ktr, a, kmi, kp1, km1); a gene has a
+// messenger RNA and its regulators' factors exactly where the network does;
+// each drive has the network's levels and switches.
 void TestModelNetwork::randomDesignsStateTheKineticsNetwork()
 {
     QFETCH(unsigned, seed);
-    const random_system::RandomSystem made = random_system::make(seed);
+    QFETCH(bool, later_forms);
+    const random_system::RandomSystem made = random_system::make(seed, later_forms);
     QTemporaryDir out;
     QVERIFY(out.isValid());
     const CreationResult created =
@@ -502,6 +595,72 @@ void TestModelNetwork::randomDesignsStateTheKineticsNetwork()
         static const QRegularExpression guarded(
             R"(\(K\w+/\(realmax\([\w+]+, 0\.0\)\+1\.0e-18\)\)\*\*)");
         QCOMPARE(entity.count(guarded), entity.count(QStringLiteral("**")));
+    }
+
+    const auto generics = instanceGenerics(bench);
+    static const QRegularExpression microRNA_rate(
+        R"(\trvar_\w+ : entity \w+\(conservative\)\s*generic map \(([-+\d.e]+)\))");
+    std::map<std::string, float> unbinding; // km1 by reaction, as the network has it
+    std::set<std::string> drawn_by_microRNAs;
+    for (const kinetics::Flux &flux : network.fluxes) {
+        if (flux.reaction.empty())
+            continue;
+        const QString name = QString::fromStdString(flux.reaction);
+        const QString entity = fileText(out.filePath(QStringLiteral("Reactions/%1.vhd").arg(name)));
+        const FloatLevels &map = generics.at(flux.reaction);
+        const std::string what = flux.reaction + " in " + QTest::currentDataTag();
+        if (flux.kind == kinetics::FluxKind::Transcription) {
+            QCOMPARE(instanceValue(map, entity, "ktr"), std::optional<float>(float(flux.rate)));
+            QCOMPARE(instanceValue(map, entity, "a"),
+                     std::optional<float>(float(flux.hill.basal)));
+            const bool messenger = network.states.at(flux.gives.at(0)).messenger;
+            QVERIFY2(entity.contains("ARNm_term") == messenger, what.c_str());
+            QVERIFY2(entity.contains(messenger ? "FARNm == ktr*(a + " : "prot_flux == ktr*(a + "),
+                     what.c_str());
+            QVERIFY2((map.count("ktl") && map.count("kdm")) == messenger, what.c_str());
+            const bool constitutive = flux.activators.empty() && flux.repressors.empty();
+            QVERIFY2(entity.contains("ktr*(a + 1.0);") == constitutive, what.c_str());
+        } else if (flux.kind == kinetics::FluxKind::MicroRNADraw) {
+            drawn_by_microRNAs.insert(flux.reaction);
+            const QRegularExpressionMatch rate = microRNA_rate.match(entity);
+            QVERIFY2(rate.hasMatch(), what.c_str());
+            QCOMPARE(rate.captured(1).toFloat(), float(flux.rate));
+        } else if (flux.kind == kinetics::FluxKind::Binding) {
+            QCOMPARE(map.at("kp1"), float(flux.rate));
+            unbinding.emplace(flux.reaction, 0.0f);
+        } else if (flux.kind == kinetics::FluxKind::Unbinding) {
+            unbinding[flux.reaction] = float(flux.rate);
+            // Each bound species gets back km1 times the complex.
+            QCOMPARE(int(entity.count(QRegularExpression(R"(\n\s*Funbind_\w+ == km1\*comp_conc;)"))),
+                     int(flux.gives.size()));
+        }
+    }
+    for (const auto &[reaction, km1] : unbinding) {
+        const QString entity = fileText(
+            out.filePath(QStringLiteral("Reactions/%1.vhd").arg(QString::fromStdString(reaction))));
+        // No km1 in the entity: the binding does not come apart.
+        QCOMPARE(instanceValue(generics.at(reaction), entity, "km1").value_or(0.0f), km1);
+        QCOMPARE(entity.contains("- km1*comp_conc;"), km1 != 0.0f);
+    }
+    for (const std::string &reaction : made.request.reactions) {
+        const QString entity = fileText(
+            out.filePath(QStringLiteral("Reactions/%1.vhd").arg(QString::fromStdString(reaction))));
+        QCOMPARE(entity.contains("\trvar_"), drawn_by_microRNAs.count(reaction) == 1);
+    }
+
+    for (const kinetics::State &state : network.states) {
+        if (state.kind != kinetics::StateKind::Driven)
+            continue;
+        const drive_schedule::Waveform &waveform = network.drives.at(std::size_t(state.drive));
+        const BenchDrive drive = benchDrive(bench, QString::fromStdString(state.name));
+        QCOMPARE(drive.high, float(waveform.levels.high));
+        QCOMPARE(drive.low, float(waveform.levels.low));
+        QCOMPARE(drive.switches.size(), waveform.switches.size());
+        for (std::size_t k = 0; k < drive.switches.size(); ++k) {
+            QCOMPARE(drive.switches[k].first, waveform.switches[k].on);
+            QVERIFY(std::fabs(drive.switches[k].second - waveform.switches[k].time)
+                    <= 1e-5 * waveform.switches[k].time);
+        }
     }
 }
 

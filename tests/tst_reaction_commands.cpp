@@ -10,6 +10,7 @@
 #include "support/widget_steps.h"
 #include "support/window_session.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCommandLinkButton>
 #include <QDialogButtonBox>
@@ -175,14 +176,14 @@ void TestReactionCommands::complexationThroughItsDialog()
     QCOMPARE(request.at(2).toStringList(), QStringList({"LacI", "TetR"}));
     QCOMPARE(request.at(3).toString(), QString("Gfp"));
     QVERIFY(request.at(4).toStringList().isEmpty());
-    QCOMPARE(request.at(5).value<QList<float>>(), QList<float>({2.5f, 0.01f}));
+    QCOMPARE(request.at(5).value<QList<float>>(), QList<float>({2.5f, 0.01f, 0.0f}));
     QVERIFY(request.at(6).toStringList().isEmpty());
 
     expectDone("Reaction Bind added");
     QCOMPARE(reactionRows(), QStringList("Bind|Complexation|LacI TetR|Gfp"));
     QCOMPARE(int(manager->reactionStore().size()), 1);
     // The record keeps the decimals typed, not the floats' binary rounding.
-    QCOMPARE(manager->reactionStore().front().constants, (std::vector<double>{2.5, 0.01}));
+    QCOMPARE(manager->reactionStore().front().constants, (std::vector<double>{2.5, 0.01, 0.0}));
 }
 
 void TestReactionCommands::synthesisThroughItsDialog()
@@ -213,7 +214,7 @@ void TestReactionCommands::synthesisThroughItsDialog()
     QCOMPARE(request.at(3).toString(), QString("Gfp"));
     QCOMPARE(request.at(4).toStringList(), QStringList({"TetR"}));
     QCOMPARE(request.at(5).value<QList<float>>(),
-             QList<float>({0.2f, 0.02f, 3.0f, -2.0f, 0.1f, 0.1f, 0.1f, 0.1f}));
+             QList<float>({0.2f, 0.02f, 3.0f, -2.0f, 0.1f, 0.1f, 0.1f, 0.1f, 0.01f, 1.0f}));
     QCOMPARE(request.at(6).toStringList(), QStringList({"Mir1"}));
 
     expectDone("Reaction MakeGfp added");
@@ -297,6 +298,9 @@ void TestReactionCommands::systemRequestThroughItsDialog()
     driver->then<systemDialog>([name](systemDialog &dialog) {
         pick(dialog, "list_reactions_available", "MakeGfp", "button_add");
         pick(dialog, "list_constant_species", "TetR", "button_add_specie");
+        child<QDoubleSpinBox>(dialog, "level_low_TetR")->setValue(0.5);
+        child<QDoubleSpinBox>(dialog, "level_high_TetR")->setValue(3);
+        child<QCheckBox>(dialog, "level_starts_high_TetR")->click();
         child<QDoubleSpinBox>(dialog, "endSimBox")->setValue(200);
         child<QDoubleSpinBox>(dialog, "stepSimBox")->setValue(0.5);
         QTest::keyClicks(child<QLineEdit>(dialog, "system_name"), name);
@@ -310,6 +314,10 @@ void TestReactionCommands::systemRequestThroughItsDialog()
     QCOMPARE(request.at(1).toStringList(), QStringList("MakeGfp"));
     QCOMPARE(request.at(2).toStringList(), QStringList("TetR"));
     QCOMPARE(request.at(3).value<QList<double>>(), QList<double>({0.5, 200}));
+    // The levels typed for the driven species reach the window's request.
+    const SystemRequest sent = requests.first().value(0).value<SystemRequest>();
+    QCOMPARE(sent.levels.size(), size_t(1));
+    QVERIFY(sent.levels[0] == (drive_schedule::Levels{0.5, 3, true}));
     // A refused or failed creation shows the window's one failure box with
     // the reason under its text; the standard error stream says it too.
     driver->expectOneBox(QMessageBox::Warning, "Creation Error", "The system has not been created",

@@ -53,6 +53,8 @@ private slots:
     void complexationRecord();
     void modelGivesDefaultConstants_data();
     void modelGivesDefaultConstants();
+    void reactionForms_data();
+    void reactionForms();
     void productLossByKind_data();
     void productLossByKind();
     void reactionKeepsItsCopies();
@@ -132,37 +134,161 @@ void TestReactions::complexationRecord()
 }
 
 // The model keeps the constants a request gives, and the dialog's defaults
-// when it gives none.
+// for those it leaves out: all of them, or the ones added after a request of
+// eight (two) was written. A one-step synthesis keeps the constants of a
+// messenger RNA, which it has not, at their defaults.
 void TestReactions::modelGivesDefaultConstants_data()
 {
     QTest::addColumn<int>("type");
+    QTest::addColumn<bool>("one_step");
     QTest::addColumn<std::vector<double>>("given");
     QTest::addColumn<std::vector<double>>("kept");
 
+    // Ka, Kr, na, nr, ktr, ktl, dmRNA, dP, basal, kmi
     QTest::newRow("synthesis, none given")
-        << int(SynthesisType) << std::vector<double>{}
-        << std::vector<double>{0.2, 0.02, 2, -2, 0.1, 0.1, 0.1, 0.1};
-    QTest::newRow("synthesis, tuned")
-        << int(SynthesisType) << std::vector<double>{9, 9, 9, -9, 1, 1, 1, 1}
-        << std::vector<double>{9, 9, 9, -9, 1, 1, 1, 1};
+        << int(SynthesisType) << false << std::vector<double>{}
+        << std::vector<double>{0.2, 0.02, 2, -2, 0.1, 0.1, 0.1, 0.1, 0.01, 1.0};
+    QTest::newRow("synthesis, the eight of before")
+        << int(SynthesisType) << false << std::vector<double>{9, 9, 9, -9, 1, 1, 1, 1}
+        << std::vector<double>{9, 9, 9, -9, 1, 1, 1, 1, 0.01, 1.0};
+    QTest::newRow("synthesis, all ten")
+        << int(SynthesisType) << false << std::vector<double>{9, 9, 9, -9, 1, 1, 1, 1, 0.5, 3}
+        << std::vector<double>{9, 9, 9, -9, 1, 1, 1, 1, 0.5, 3};
+    QTest::newRow("one-step synthesis, all ten")
+        << int(SynthesisType) << true << std::vector<double>{9, 9, 9, -9, 1, 2, 3, 4, 0.5, 5}
+        << std::vector<double>{9, 9, 9, -9, 1, 0.1, 0.1, 4, 0.5, 1.0};
+    QTest::newRow("one-step synthesis, the eight of before")
+        << int(SynthesisType) << true << std::vector<double>{9, 9, 9, -9, 1, 2, 3, 4}
+        << std::vector<double>{9, 9, 9, -9, 1, 0.1, 0.1, 4, 0.01, 1.0};
+    // kp1, kdc, km1
     QTest::newRow("complexation, none given")
-        << int(ComplexationType) << std::vector<double>{} << std::vector<double>{1.0, 0.01};
-    QTest::newRow("complexation, tuned")
-        << int(ComplexationType) << std::vector<double>{5, 0.5} << std::vector<double>{5, 0.5};
+        << int(ComplexationType) << false << std::vector<double>{}
+        << std::vector<double>{1.0, 0.01, 0.0};
+    QTest::newRow("complexation, the two of before")
+        << int(ComplexationType) << false << std::vector<double>{5, 0.5}
+        << std::vector<double>{5, 0.5, 0.0};
+    QTest::newRow("complexation, all three")
+        << int(ComplexationType) << false << std::vector<double>{5, 0.5, 0.25}
+        << std::vector<double>{5, 0.5, 0.25};
 }
 
 void TestReactions::modelGivesDefaultConstants()
 {
     QFETCH(int, type);
+    QFETCH(bool, one_step);
     QFETCH(std::vector<double>, given);
     QFETCH(std::vector<double>, kept);
 
     Model model;
     for (const char *name : {"LacI", "TetR", "Gfp"})
         QCOMPARE(model.addSpecies(name, 1.0f), string());
-    QCOMPARE(model.addReaction({"R", ReactionType(type), {"LacI", "TetR"}, {}, {}, "Gfp", given}),
+    QCOMPARE(model.addReaction(
+                 {"R", ReactionType(type), {"LacI", "TetR"}, {}, {}, "Gfp", given, one_step}),
              string());
-    QCOMPARE(model.findReaction("E_R")->constants, kept);
+    const Reaction *reaction = model.findReaction("E_R");
+    QCOMPARE(reaction->constants, kept);
+    QCOMPARE(reaction->one_step, one_step);
+    QCOMPARE(hasMessenger(*reaction), type == SynthesisType && !one_step);
+}
+
+// Which forms of a reaction the model takes: a gene without regulators is
+// constitutive; a one-step synthesis has no messenger RNA for a microRNA, and
+// a complexation cannot be one-step.
+void TestReactions::reactionForms_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QStringList>("activators");
+    QTest::addColumn<QStringList>("repressors");
+    QTest::addColumn<QStringList>("microRNA");
+    QTest::addColumn<bool>("one_step");
+    QTest::addColumn<std::vector<double>>("constants");
+    QTest::addColumn<QString>("refusal"); // empty: accepted
+
+    const int synth = SynthesisType, complex = ComplexationType;
+    const QString microRNA_refusal =
+        "A one-step synthesis has no messenger RNA for a microRNA to act on: choose the step "
+        "through a messenger RNA, or take the microRNAs out";
+    QTest::newRow("constitutive gene") << synth << QStringList{} << QStringList{}
+                                       << QStringList{} << false << std::vector<double>{} << "";
+    QTest::newRow("constitutive one-step gene")
+        << synth << QStringList{} << QStringList{} << QStringList{} << true
+        << std::vector<double>{} << "";
+    QTest::newRow("constitutive gene with a microRNA")
+        << synth << QStringList{} << QStringList{} << QStringList{"Mir"} << false
+        << std::vector<double>{} << "";
+    QTest::newRow("one-step gene with a repressor")
+        << synth << QStringList{} << QStringList{"Rep"} << QStringList{} << true
+        << std::vector<double>{} << "";
+    QTest::newRow("one-step gene with a microRNA")
+        << synth << QStringList{"Act"} << QStringList{} << QStringList{"Mir"} << true
+        << std::vector<double>{} << microRNA_refusal;
+    QTest::newRow("one-step constitutive gene with a microRNA")
+        << synth << QStringList{} << QStringList{} << QStringList{"Mir"} << true
+        << std::vector<double>{} << microRNA_refusal;
+    QTest::newRow("one-step complexation")
+        << complex << QStringList{"Act", "Rep"} << QStringList{} << QStringList{} << true
+        << std::vector<double>{}
+        << "A complexation is one step already: only a synthesis can be made one-step";
+    QTest::newRow("synthesis, nine constants")
+        << synth << QStringList{"Act"} << QStringList{} << QStringList{} << false
+        << std::vector<double>{0.2, 0.02, 2, -2, 0.1, 0.1, 0.1, 0.1, 0.01}
+        << "The reaction takes 10 rate constants, or its first 8, not 9";
+    QTest::newRow("complexation, one constant")
+        << complex << QStringList{"Act", "Rep"} << QStringList{} << QStringList{} << false
+        << std::vector<double>{1.0}
+        << "The reaction takes 3 rate constants, or its first 2, not 1";
+    QTest::newRow("basal above 1")
+        << synth << QStringList{"Act"} << QStringList{} << QStringList{} << false
+        << std::vector<double>{0.2, 0.02, 2, -2, 0.1, 0.1, 0.1, 0.1, 1.5, 1.0}
+        << "The constant basal = 1.5 is outside the range 0 to 1";
+    QTest::newRow("basal 1, all transcribed") << synth << QStringList{"Act"} << QStringList{}
+        << QStringList{} << false
+        << std::vector<double>{0.2, 0.02, 2, -2, 0.1, 0.1, 0.1, 0.1, 1.0, 1.0} << "";
+    QTest::newRow("kmi negative")
+        << synth << QStringList{"Act"} << QStringList{} << QStringList{"Mir"} << false
+        << std::vector<double>{0.2, 0.02, 2, -2, 0.1, 0.1, 0.1, 0.1, 0.01, -1.0}
+        << "The constant kmi = -1 is outside the range 0 to 1e6";
+    // Range checked even where a one-step synthesis then keeps the default.
+    QTest::newRow("one-step, ktl negative")
+        << synth << QStringList{"Act"} << QStringList{} << QStringList{} << true
+        << std::vector<double>{0.2, 0.02, 2, -2, 0.1, -0.1, 0.1, 0.1, 0.01, 1.0}
+        << "The constant ktl = -0.1 is outside the range 0 to 1e6";
+    QTest::newRow("km1 above its range")
+        << complex << QStringList{"Act", "Rep"} << QStringList{} << QStringList{} << false
+        << std::vector<double>{1.0, 0.01, 2e6}
+        << "The constant km1 = 2e6 is outside the range 0 to 1e6";
+}
+
+void TestReactions::reactionForms()
+{
+    QFETCH(int, type);
+    QFETCH(QStringList, activators);
+    QFETCH(QStringList, repressors);
+    QFETCH(QStringList, microRNA);
+    QFETCH(bool, one_step);
+    QFETCH(std::vector<double>, constants);
+    QFETCH(QString, refusal);
+
+    Model model;
+    for (const char *name : {"Act", "Rep", "Mir", "Gfp"})
+        QCOMPARE(QString::fromStdString(model.addSpecies(name, 1.0f)), QString());
+    const auto names = [](const QStringList &list) {
+        std::vector<string> out;
+        for (const QString &name : list)
+            out.push_back(name.toStdString());
+        return out;
+    };
+    ReactionRequest request{"R",       ReactionType(type), names(activators), names(repressors),
+                            names(microRNA), "Gfp",         constants,         one_step};
+    QCOMPARE(QString::fromStdString(model.addReaction(request)), refusal);
+    QCOMPARE(model.reactionStore().size(), size_t(refusal.isEmpty() ? 1 : 0));
+    if (!refusal.isEmpty())
+        return;
+    const Reaction &kept = model.reactionStore().front();
+    QCOMPARE(kept.one_step, one_step);
+    QCOMPARE(namesOf(kept.inputs), activators);
+    QCOMPARE(namesOf(kept.repressors), repressors);
+    QCOMPARE(namesOf(kept.microRNA), microRNA);
 }
 
 void TestReactions::productLossByKind_data()
@@ -171,11 +297,11 @@ void TestReactions::productLossByKind_data()
     QTest::addColumn<QString>("key");
     QTest::addColumn<double>("rate");
 
-    QTest::newRow("synthesis: dP, the last of eight")
-        << synthesis(species({"A"}), {}, {}, {0.2, 0.02, 2, -2, 0.1, 0.1, 0.3, 0.7}) << "dP"
-        << 0.7;
-    QTest::newRow("complexation: kdc, the second of two")
-        << complexation(species({"A", "B"}), {2.5, 0.05}) << "kdc" << 0.05;
+    QTest::newRow("synthesis: dP, the eighth of ten")
+        << synthesis(species({"A"}), {}, {}, {0.2, 0.02, 2, -2, 0.1, 0.1, 0.3, 0.7, 0.5, 0.9})
+        << "dP" << 0.7;
+    QTest::newRow("complexation: kdc, the second of three")
+        << complexation(species({"A", "B"}), {2.5, 0.05, 0.5}) << "kdc" << 0.05;
     // A value built without constants states the table's default.
     QTest::newRow("synthesis without constants") << synthesis(species({"A"}), {}, {}) << "dP"
                                                  << 0.1;

@@ -148,7 +148,7 @@ void addForms()
     {
         // mRNA M made at a0 + a*K^n/(K^n+P^n), translated into P; basal = 0.05/5
         Document d;
-        d.species = {{"M", 0.2}, {"P", 0.1}};
+        d.species = {{"M", 0}, {"P", 0.1}};
         d.parameters = {{"a0", 0.05}, {"a", 5},  {"K", 1},   {"n", 2},
                         {"ktl", 2},   {"dm", 0.4}, {"dp", 0.2}};
         d.reactions = {{"transcribe", {}, {"M"}, {"P"}, "a0 + a * K^n / (K^n + P^n)", {}, false},
@@ -162,6 +162,31 @@ void addForms()
         e.dmRNA = 0.4;
         e.dP = 0.2;
         QTest::newRow("transcription and translation") << d << e;
+    }
+    {
+        // M -> P uses M up: a translation at ktl = 2 whose messenger is also
+        // lost at 2 beside its own loss, dmRNA = 0.4 + 2
+        Document d;
+        d.species = {{"M", 0}, {"P", 0.1}};
+        d.parameters = {{"a", 5}, {"K", 1}, {"n", 2}, {"ktl", 2}, {"dm", 0.4}, {"dp", 0.2}};
+        d.reactions = {{"transcribe", {}, {"M"}, {"P"}, "a * K^n / (K^n + P^n)", {}, false},
+                       {"translate", {"M"}, {"P"}, {}, "ktl * M", {}, false},
+                       {"lose_m", {"M"}, {}, {}, "dm * M", {}, false},
+                       {"lose_p", {"P"}, {}, {}, "dp * P", {}, false}};
+        Expected e = repressed(5, 1, -2, 0.0);
+        e.repressors = {"P"};
+        e.messenger = "M";
+        e.ktl = 2;
+        e.dmRNA = 2.4;
+        e.dP = 0.2;
+        QTest::newRow("translation that uses its messenger up") << d << e;
+    }
+    {
+        // What P loses piles up in a species nothing reads.
+        Document d = gene("V * K^n / (K^n + R^n)", {"R"}, rep);
+        d.species.push_back({"P_degraded", 0});
+        d.reactions[1].products = {"P_degraded"};
+        QTest::newRow("sink species") << d << repressed(2, 0.5, -2);
     }
     {
         Document d = gene("V * rep(R, K, n)", {"R"}, rep);
@@ -240,6 +265,7 @@ private slots:
     void blockedShapes_data();
     void blockedShapes();
     void reservedNamesAreRenamed();
+    void rulesOnSpecies();
     void hierarchicalDocuments_data();
     void hierarchicalDocuments();
 };
@@ -312,6 +338,15 @@ void TestSbmlImportForms::sameRightHandSide_data()
         d.reactions = {
             {"split", {"Cx"}, {"Lig", "Rec"}, {}, "kr * Cx - kf * Lig * Rec", {}, true}};
         QTest::newRow("dissociation written first") << d << Expected{};
+    }
+    {
+        Document d;
+        d.species = {{"Lig", 1}, {"Rec", 0.5}, {"Cx", 0}};
+        d.parameters = {{"kf", 2.5}, {"kr", 0.4}};
+        d.functions = {{"ma", "lambda(k, x, y, k * x * y)"}};
+        d.reactions = {
+            {"bind", {"Lig", "Rec"}, {"Cx"}, {}, "ma(kf, Lig, Rec) - kr * Cx", {}, true}};
+        QTest::newRow("binding through a function definition") << d << Expected{};
     }
 }
 
@@ -398,6 +433,13 @@ void TestSbmlImportForms::blockedShapes_data()
     QTest::newRow("Michaelis-Menten conversion")
         << two({"S"}, {"P"}, "cell * Vm * S / (Km + S)", false) << "r"
         << "Michaelis–Menten: no Tolvane reaction has this form";
+    {
+        // The law is multiplied by the compartment's size: its form is the reason.
+        Document d = two({"S"}, {"P"}, "cell * Vm * S / (Km + S)", false);
+        d.volume = 2.5;
+        QTest::newRow("Michaelis-Menten in a compartment of size 2.5")
+            << d << "r" << "Michaelis–Menten: no Tolvane reaction has this form";
+    }
     QTest::newRow("Michaelis-Menten loss")
         << two({"P"}, {}, "Vm * P / (Km + P)", false) << "r"
         << "Michaelis–Menten loss of P: Tolvane's losses are first order";
@@ -407,14 +449,23 @@ void TestSbmlImportForms::blockedShapes_data()
     QTest::newRow("reversible conversion with two products")
         << two({"A", "B"}, {"C", "D"}, "kf * A * B - kr * C * D", true) << "r"
         << "reversible conversion with two products: Tolvane has no conversion";
-    QTest::newRow("conversion") << two({"A"}, {"B"}, "kf * A", false) << "r"
-                                << "conversion of its reactants into B: Tolvane has no conversion";
+    QTest::newRow("conversion")
+        << two({"A"}, {"B"}, "kf * A", false) << "r"
+        << "conversion of A into B: Tolvane has no conversion, and no imported transcription "
+           "makes A, which would make it a translation";
+    QTest::newRow("conversion at a rate of no form")
+        << two({"A"}, {"B"}, "kf * A * A / (1 + B)", false) << "r"
+        << "conversion of its reactants into B: Tolvane has no conversion";
+    QTest::newRow("Hill-type conversion")
+        << two({"S"}, {"P"}, "Vm * S^2 / (Km^2 + S^2)", false) << "r"
+        << "a Hill-type law saturating in its substrate: no Tolvane reaction has this form";
     QTest::newRow("dissociation alone")
         << two({"C"}, {"A", "B"}, "kf * C", false) << "r"
         << "it splits C and never binds it back: Tolvane's complexations bind, and may unbind";
     QTest::newRow("binding that is not mass action")
         << two({"A", "B"}, {"C"}, "kf * A * B / (Km + A)", false) << "r"
-        << "Michaelis–Menten: no Tolvane reaction has this form";
+        << "it binds its reactants into C, but its law is not mass action (a rate constant "
+           "times each reactant's concentration, less an unbinding rate times C)";
     QTest::newRow("two activators multiplied")
         << gene("V * Ua^2 / (K^2 + Ua^2) * Ub^2 / (K^2 + Ub^2)", {"Ua", "Ub"}, {{"V", 1}, {"K", 1}})
         << "make"
@@ -481,6 +532,34 @@ void TestSbmlImportForms::reservedNamesAreRenamed()
     QCOMPARE(m.findSpecies("A_1")->getInitialValue(), 1.0f);
     QCOMPARE(m.findSpecies("a_sp")->getInitialValue(), 2.0f);
     QCOMPARE(namesOf(m.reactionStore().front().inputs), (QStringList{"A_1", "Rec"}));
+}
+
+// A species a rate rule drives comes in with its initial value, and the
+// report says that its rule is not imported; one an assignment rule sets
+// at every moment is refused.
+void TestSbmlImportForms::rulesOnSpecies()
+{
+    Document d = gene("V", {}, {{"V", 1}, {"k", 0.5}});
+    d.species.push_back({"Driven", 0.25});
+    d.species.push_back({"Set", 0});
+    d.rules = {{"Set", "2 * P"}};
+    std::string text = sbml_forms::text(d);
+    const std::string end = "</listOfRules>";
+    text.insert(text.find(end), "<rateRule variable=\"Driven\"><math "
+                                "xmlns=\"http://www.w3.org/1998/Math/MathML\"><ci>k</ci></math>"
+                                "</rateRule>");
+
+    const sbml_import::Import imported = sbml_import::parse(text);
+
+    QVERIFY2(imported.ok(), qPrintable(imported.error));
+    QCOMPARE(imported.model->findSpecies("Driven")->getInitialValue(), 0.25f);
+    QVERIFY(imported.report.notes.contains(
+        "The rate rule of species Driven is not imported: Tolvane's species change only through "
+        "reactions."));
+    QCOMPARE(imported.report.species.size(), std::size_t(1));
+    QCOMPARE(imported.report.species[0].name, QStringLiteral("Set"));
+    QCOMPARE(imported.report.species[0].reason,
+             QStringLiteral("its value is set at every moment by an assignment rule"));
 }
 
 void TestSbmlImportForms::hierarchicalDocuments_data()

@@ -1,3 +1,4 @@
+#include "model/drive_schedule.h"
 #include "model/model.h"
 #include "model/number_text.h"
 #include "model/system_checks.h"
@@ -11,6 +12,7 @@ using Names = std::vector<std::string>;
 using Claims = std::vector<system_checks::LossClaim>;
 Q_DECLARE_METATYPE(Claims)
 Q_DECLARE_METATYPE(SystemRequest)
+Q_DECLARE_METATYPE(std::vector<double>)
 
 namespace {
 
@@ -77,6 +79,8 @@ private slots:
     void drive();
     void drivenCount_data();
     void drivenCount();
+    void driveLevels_data();
+    void driveLevels();
     void lossRates_data();
     void lossRates();
     void floatText_data();
@@ -279,6 +283,52 @@ void TestSystemChecks::floatText()
     QFETCH(float, value);
     QFETCH(QString, text);
     QCOMPARE(QString::fromStdString(::floatText(value)), text);
+}
+
+// Three species driven over 8 s: the first between 0.5 and 3 starting low,
+// toggling every 4 s; the second between 0 and 2 starting high, every 2 s;
+// the third, given no levels, between 0 and 1 starting low, every 1 s.
+void TestSystemChecks::driveLevels_data()
+{
+    QTest::addColumn<int>("species");
+    QTest::addColumn<QString>("pattern"); // the signal at each switch, from time 0
+    QTest::addColumn<std::vector<double>>("times");
+    QTest::addColumn<std::vector<double>>("levels");
+
+    QTest::newRow("first, starting low") << 0 << "01"
+        << std::vector<double>{-1, 0, 2, 3.999, 4, 7, 8}
+        << std::vector<double>{0.5, 0.5, 0.5, 0.5, 3, 3, 3};
+    QTest::newRow("second, starting high") << 1 << "1010"
+        << std::vector<double>{-1, 0, 1, 2, 3, 4, 5.5, 6, 7.9}
+        << std::vector<double>{2, 2, 2, 0, 0, 2, 2, 0, 0};
+    QTest::newRow("third, default levels") << 2 << "01010101"
+        << std::vector<double>{0, 0.5, 1, 1.5, 2, 6.25, 7, 7.5}
+        << std::vector<double>{0, 0, 1, 1, 0, 0, 1, 1};
+}
+
+void TestSystemChecks::driveLevels()
+{
+    QFETCH(int, species);
+    QFETCH(QString, pattern);
+    QFETCH(std::vector<double>, times);
+    QFETCH(std::vector<double>, levels);
+    const auto waveforms =
+        drive_schedule::schedule(3, 8.0, {{0.5, 3.0, false}, {0.0, 2.0, true}});
+    QCOMPARE(waveforms.size(), std::size_t(3));
+    const drive_schedule::Waveform &waveform = waveforms[std::size_t(species)];
+    QCOMPARE(int(waveform.switches.size()), int(pattern.size()));
+    // Switches every 8 s / 2^(species + 1), from 0.
+    const double step = 8.0 / double(2 << species);
+    for (int i = 0; i < pattern.size(); ++i) {
+        QCOMPARE(waveform.switches[std::size_t(i)].time, step * i);
+        QCOMPARE(waveform.switches[std::size_t(i)].on, pattern[i] == '1');
+    }
+    for (std::size_t i = 0; i < times.size(); ++i)
+        QVERIFY2(waveform.levelAt(times[i]) == levels[i],
+                 qPrintable(QString("at %1: %2, not %3")
+                                .arg(times[i])
+                                .arg(waveform.levelAt(times[i]))
+                                .arg(levels[i])));
 }
 
 QTEST_GUILESS_MAIN(TestSystemChecks)

@@ -1,9 +1,13 @@
+#include "dialogs/number_box.h"
 #include "dialogs/systemdialog.h"
 #include "dialogs/tree_lists.h"
 #include "support/dialog_requests.h"
 #include "support/modal_driver.h"
 
+#include <QCheckBox>
 #include <QDoubleSpinBox>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -63,8 +67,27 @@ private slots:
     void confirmChecks_data();
     void confirmChecks();
     void cancelSendsNothing();
+    void levelRowsFollowDrivenSpecies();
+    void levelsAreSentInDrivenOrder();
+    void rememberedLevelsAreShown();
+    void levelOutOfRangeIsRefused_data();
+    void levelOutOfRangeIsRefused();
 
 private:
+    NumberBox *levelBox(const char *which, const QString &species) const
+    {
+        return dialog->findChild<NumberBox *>(QString("level_%1_%2").arg(which, species));
+    }
+    QCheckBox *startsHigh(const QString &species) const
+    {
+        return dialog->findChild<QCheckBox *>("level_starts_high_" + species);
+    }
+    void drive(const QString &species) const
+    {
+        move("list_constant_species", species, "button_add_specie");
+    }
+    SystemRequest sent() const { return requests->first().value(0).value<SystemRequest>(); }
+
     QTreeWidget *list(const char *name) const { return dialog->findChild<QTreeWidget *>(name); }
     void press(const char *button) const { dialog->findChild<QPushButton *>(button)->click(); }
     void move(const char *from, const QString &name, const char *button) const;
@@ -368,6 +391,136 @@ void TestSystemDialog::cancelSendsNothing()
     press("button_cancel");
     QCOMPARE(requests->size(), 0);
     QVERIFY(!dialog->isVisible());
+}
+
+using Levels = drive_schedule::Levels;
+
+// A row per driven species, at 0, 1 and starting low; a species moved back
+// and forth keeps what was typed for it.
+void TestSystemDialog::levelRowsFollowDrivenSpecies()
+{
+    auto *group = dialog->findChild<QGroupBox *>("group_drive_levels");
+    addReaction("MakeGfp");
+    QVERIFY(!group->isVisible());
+    drive("TetR");
+    QVERIFY(group->isVisible());
+    QCOMPARE(levelBox("low", "TetR")->value(), 0.0);
+    QCOMPARE(levelBox("high", "TetR")->value(), 1.0);
+    QVERIFY(!startsHigh("TetR")->isChecked());
+    // The range the levels may take, beside them.
+    QCOMPARE(dialog->findChild<QLabel *>("level_range_TetR")->text(), QString("from 0 to 1e6"));
+    QVERIFY(!levelBox("low", "Cro"));
+
+    levelBox("high", "TetR")->setValue(4.5);
+    move("list_variable_species", "TetR", "button_remove_specie");
+    QVERIFY(!levelBox("low", "TetR")->isVisible());
+    QVERIFY(!group->isVisible());
+    drive("TetR");
+    QVERIFY(levelBox("low", "TetR")->isVisible());
+    QCOMPARE(levelBox("high", "TetR")->value(), 4.5);
+
+    // A species that leaves with its reaction takes its row along.
+    removeReaction("MakeGfp");
+    QVERIFY(!levelBox("high", "TetR")->isVisible());
+    QVERIFY(!group->isVisible());
+}
+
+void TestSystemDialog::levelsAreSentInDrivenOrder()
+{
+    addReaction("MakeGfp");
+    for (const char *species : {"TetR", "Cro", "LacI"})
+        drive(species);
+    dialog->findChild<QLineEdit *>("system_name")->setText("Sys");
+    levelBox("low", "TetR")->setValue(0.25);
+    levelBox("high", "TetR")->setValue(30);
+    startsHigh("TetR")->click();
+    levelBox("high", "Cro")->setValue(1e6);
+    levelBox("low", "LacI")->setValue(2);
+    levelBox("high", "LacI")->setValue(0.5);
+    press("button_create_system");
+
+    QVERIFY(driver->takeBoxes().isEmpty());
+    QCOMPARE(requests->size(), 1);
+    QCOMPARE(widen(sent().driven.at(0)), QString("Cro"));
+    QCOMPARE(request_fields::names(sent().driven), QStringList({"Cro", "LacI", "TetR"}));
+    const std::vector<Levels> expected{{0, 1e6, false}, {2, 0.5, false}, {0.25, 30, true}};
+    QCOMPARE(sent().levels.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+        QVERIFY2(sent().levels[i] == expected[i], qPrintable(QString::number(i)));
+}
+
+// A remembered system shows each driven species' own levels, whatever order
+// it stored them in; sent again unchanged, each keeps its own.
+void TestSystemDialog::rememberedLevelsAreShown()
+{
+    SystemRequest stored = systemRequest("Sys", {"MakeGfp"}, {"TetR", "LacI"}, {0.5, 100});
+    stored.levels = {{2, 3, true}, {0.1, 7, false}};
+    dialog->fillFrom(stored);
+
+    QCOMPARE(levelBox("low", "TetR")->value(), 2.0);
+    QCOMPARE(levelBox("high", "TetR")->value(), 3.0);
+    QVERIFY(startsHigh("TetR")->isChecked());
+    QCOMPARE(levelBox("low", "LacI")->value(), 0.1);
+    QCOMPARE(levelBox("high", "LacI")->value(), 7.0);
+    QVERIFY(!startsHigh("LacI")->isChecked());
+    QVERIFY(!levelBox("low", "Cro"));
+
+    press("button_create_system");
+    QCOMPARE(requests->size(), 1);
+    QCOMPARE(request_fields::names(sent().driven), QStringList({"LacI", "TetR"}));
+    QCOMPARE(sent().levels.size(), size_t(2));
+    QVERIFY(sent().levels[0] == (Levels{0.1, 7, false}));
+    QVERIFY(sent().levels[1] == (Levels{2, 3, true}));
+
+    // Levels left out take the defaults.
+    SystemRequest bare = systemRequest("Sys", {"MakeGfp"}, {"Cro"}, {0.5, 100});
+    systemDialog other(QList<ReactionChoice>{{{"MakeGfp", "Synthesis", "", "Gfp"}, {"Cro"}}});
+    other.fillFrom(bare);
+    QCOMPARE(other.findChild<NumberBox *>("level_low_Cro")->value(), 0.0);
+    QCOMPARE(other.findChild<NumberBox *>("level_high_Cro")->value(), 1.0);
+    QVERIFY(!other.findChild<QCheckBox *>("level_starts_high_Cro")->isChecked());
+}
+
+void TestSystemDialog::levelOutOfRangeIsRefused_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("warning");
+
+    QTest::newRow("low above the range")
+        << "low" << "2e6"
+        << "The low level of driven species \"Cro\" = 2e6 is outside the range 0 to 1e6.";
+    QTest::newRow("high below the range")
+        << "high" << "-0.5"
+        << "The high level of driven species \"Cro\" = -0.5 is outside the range 0 to 1e6.";
+    QTest::newRow("high just above the range")
+        << "high" << "1000000.5"
+        << "The high level of driven species \"Cro\" = 1.0000005e6 is outside the range 0 to "
+           "1e6.";
+    QTest::newRow("not a number")
+        << "low" << "e"
+        << "The low level of driven species \"Cro\": \"e\" is not a number.";
+}
+
+// Typed in the box, a level outside 0..1e6 keeps the dialog open with the range.
+void TestSystemDialog::levelOutOfRangeIsRefused()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QFETCH(QString, warning);
+
+    addReaction("Bind");
+    drive("Cro");
+    dialog->findChild<QLineEdit *>("system_name")->setText("Sys");
+    NumberBox *level = levelBox(box == "low" ? "low" : "high", "Cro");
+    level->setFocus();
+    level->selectAll();
+    QTest::keyClicks(level, typed);
+    press("button_create_system");
+
+    driver->expectOneBox(QMessageBox::Warning, "System Error", warning, "systemDialog");
+    QCOMPARE(requests->size(), 0);
+    QVERIFY(dialog->isVisible());
 }
 
 QTEST_MAIN(TestSystemDialog)

@@ -65,6 +65,9 @@ inline const std::vector<float> kInitialValues{0.0f, 1e-6f, 5e-3f, 7.5e-4f, 1e-4
                                                99.99f, 1e6f, 2e6f, -1.0f};
 inline const std::vector<double> kConstants{0.0,  1e-6, 1e-4, 5e-3, 7.5e-4, 0.2,
                                             1.0,  2.0,  20.0, 1e6,  1e9,    -2.0};
+// Drive levels: the range's ends and values between; rarely a step beyond an end.
+inline const std::vector<double> kLevels{0.0, 1e-6, 0.5, 1.0, 2.5, 1e6};
+inline const std::vector<double> kBadLevels{2e6, -1.0};
 
 inline const std::string &pick(Chooser &choose, const std::vector<std::string> &names)
 {
@@ -119,13 +122,41 @@ inline ReactionRequest reactionRequest(Chooser &choose, const Model &model,
         request.microRNA = speciesList(choose, model, 1);
     }
     request.product = speciesName(choose, model);
+    // Now and then a synthesis without a messenger RNA, mostly without the
+    // microRNAs it cannot have; rarely a complexation asked to be one-step.
+    if (choose.below(request.type == SynthesisType ? 3 : 8) == 0) {
+        request.one_step = true;
+        if (choose.below(4) != 0)
+            request.microRNA.clear();
+    }
     if (choose.below(2) == 0) {
-        request.constants = constants::defaults(constantTableOf(request.type));
+        const std::vector<constants::Constant> &table = constantTableOf(request.type);
+        request.constants = constants::defaults(table);
+        // Some requests give the constants of before the later ones came.
+        if (choose.below(4) == 0)
+            request.constants.resize(constants::earlierCount(table));
         for (double &value : request.constants)
             if (choose.below(3) == 0)
                 value = kConstants[choose.below(unsigned(kConstants.size()))];
     }
     return request;
+}
+
+inline double driveLevel(Chooser &choose)
+{
+    const std::vector<double> &values = choose.below(16) == 0 ? kBadLevels : kLevels;
+    return values[choose.below(unsigned(values.size()))];
+}
+
+inline drive_schedule::Levels driveLevels(Chooser &choose)
+{
+    drive_schedule::Levels levels;
+    if (choose.below(2) == 0)
+        levels.low = driveLevel(choose);
+    if (choose.below(2) == 0)
+        levels.high = driveLevel(choose);
+    levels.starts_high = choose.below(2) == 0;
+    return levels;
 }
 
 inline SystemRequest systemRequest(Chooser &choose, const Model &model, const std::string &name)
@@ -134,8 +165,18 @@ inline SystemRequest systemRequest(Chooser &choose, const Model &model, const st
     request.name = name;
     for (unsigned n = choose.below(3) + 1; n > 0; --n)
         request.reactions.push_back(reactionName(choose, model));
-    if (choose.below(2) == 0)
+    for (unsigned n = choose.below(3); n > 0; --n)
         request.driven.push_back(speciesName(choose, model));
+    // Levels for all or some of them, rarely for one more than there are.
+    if (choose.below(3) != 0) {
+        size_t count = request.driven.size();
+        if (count > 0 && choose.below(3) == 0)
+            count = choose.below(unsigned(count));
+        else if (choose.below(12) == 0)
+            ++count;
+        for (size_t n = 0; n < count; ++n)
+            request.levels.push_back(driveLevels(choose));
+    }
     const double times[] = {1.0, 5.0, 100.0, 1000.0, 10000.0};
     const double steps[] = {0.05, 0.1, 0.25, 1.0};
     request.simulation_time = times[choose.below(5)];

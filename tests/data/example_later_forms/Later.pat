@@ -1,0 +1,28 @@
+.VHDL SET KIND=AMS
+
+.VHDL COMPILE LIBRARY=WORK SOURCE=Later_pkg.vhd
+.VHDL COMPILE LIBRARY=WORK SOURCE=ResandCap/LuxR_resistor.vhd
+.VHDL COMPILE LIBRARY=WORK SOURCE=ResandCap/LuxR_capacitor.vhd
+.VHDL COMPILE LIBRARY=WORK SOURCE=ResandCap/LuxR_arnm_resistor.vhd
+.VHDL COMPILE LIBRARY=WORK SOURCE=ResandCap/LuxR_arnm_capacitor.vhd
+.VHDL COMPILE LIBRARY=WORK SOURCE=Reactions/Steady.vhd
+.VHDL COMPILE LIBRARY=WORK SOURCE=ResandCap/LacI_resistor.vhd
+.VHDL COMPILE LIBRARY=WORK SOURCE=ResandCap/Rfp_resistor.vhd
+.VHDL COMPILE LIBRARY=WORK SOURCE=ResandCap/Rfp_capacitor.vhd
+.VHDL COMPILE LIBRARY=WORK SOURCE=Reactions/Direct.vhd
+.VHDL COMPILE LIBRARY=WORK SOURCE=ResandCap/Yfp_resistor.vhd
+.VHDL COMPILE LIBRARY=WORK SOURCE=ResandCap/Yfp_capacitor.vhd
+.VHDL COMPILE LIBRARY=WORK SOURCE=ResandCap/Yfp_arnm_resistor.vhd
+.VHDL COMPILE LIBRARY=WORK SOURCE=ResandCap/Yfp_arnm_capacitor.vhd
+.VHDL COMPILE LIBRARY=WORK SOURCE=ResandCap/resvar_Silence_Yfp_ARNm_Mir1.vhd
+.VHDL COMPILE LIBRARY=WORK SOURCE=Reactions/Silence.vhd
+.VHDL COMPILE LIBRARY=WORK SOURCE=ResandCap/rescomp_Pair_SubA.vhd
+.VHDL COMPILE LIBRARY=WORK SOURCE=ResandCap/rescomp_Pair_Rfp.vhd
+.VHDL COMPILE LIBRARY=WORK SOURCE=ResandCap/Dimer_resistor.vhd
+.VHDL COMPILE LIBRARY=WORK SOURCE=ResandCap/Dimer_capacitor.vhd
+.VHDL COMPILE LIBRARY=WORK SOURCE=Reactions/Pair.vhd
+.VHDL COMPILE LIBRARY=WORK SOURCE=ResandCap/SubA_capacitor.vhd
+.VHDL COMPILE LIBRARY=WORK SOURCE=Later.vhd
+
+.VHDL elaborate WORK.E_Later
+.Tran 0.1s 1000s

@@ -1,0 +1,16 @@
+library ieee;
+use work.all;
+use work.biological_systems_pkg.all;
+
+-- First-order loss of the species on port a: the flux drawn is its
+-- concentration over the resistance, so 1/resistance is the loss rate.
+entity Yfp_arnm_resistor is
+  generic (resistance : real := 1.0);
+  port (terminal a, b : Yfp_arnm);
+end entity Yfp_arnm_resistor;
+
+architecture conservative of Yfp_arnm_resistor is
+  quantity level across flow through a to b;
+begin
+  flow == level/resistance;
+end architecture conservative;
