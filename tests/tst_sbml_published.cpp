@@ -17,7 +17,9 @@
 
 using Exact = std::function<double(double)>;
 using Messengers = std::map<std::string, std::string>; // document mRNA -> its protein
+using Starts = std::map<std::string, double>;           // species -> concentration
 Q_DECLARE_METATYPE(Exact)
+Q_DECLARE_METATYPE(Starts)
 Q_DECLARE_METATYPE(Messengers)
 
 namespace {
@@ -200,6 +202,7 @@ void TestSbmlPublished::referenceClosedForms_data()
     QTest::addColumn<QString>("document");
     QTest::addColumn<QString>("species");
     QTest::addColumn<Exact>("exact");
+    QTest::addColumn<Starts>("starts");
 
     const std::string k05 = "<parameter id=\"k\" value=\"0.5\"/>";
     const std::string speciesA3 =
@@ -214,7 +217,15 @@ void TestSbmlPublished::referenceClosedForms_data()
                                          + "</listOfParameters><listOfReactions>"
                                          + reaction("loss", "A", "", kAc)
                                          + "</listOfReactions>"))
-        << "A" << decay;
+        << "A" << decay << Starts{};
+
+    // A start given apart replaces the document's.
+    QTest::newRow("start replaced")
+        << QString::fromStdString(level2(speciesA3 + "<listOfParameters>" + k05
+                                         + "</listOfParameters><listOfReactions>"
+                                         + reaction("loss", "A", "", kAc)
+                                         + "</listOfReactions>"))
+        << "A" << Exact([](double t) { return std::exp(-0.5 * t); }) << Starts{{"A", 1.0}};
 
     // A in amount: the law reads 3 e^{-kt} items, the concentration is half.
     QTest::newRow("amount species")
@@ -224,7 +235,7 @@ void TestSbmlPublished::referenceClosedForms_data()
                + k05 + "</listOfParameters><listOfReactions>"
                + reaction("loss", "A", "", "<apply><times/><ci>k</ci><ci>A</ci></apply>")
                + "</listOfReactions>"))
-        << "A" << Exact([](double t) { return 1.5 * std::exp(-0.5 * t); });
+        << "A" << Exact([](double t) { return 1.5 * std::exp(-0.5 * t); }) << Starts{};
 
     QTest::newRow("local parameter over a global one")
         << QString::fromStdString(level2(speciesA3
@@ -232,7 +243,7 @@ void TestSbmlPublished::referenceClosedForms_data()
                                            "</listOfParameters><listOfReactions>"
                                          + reaction("loss", "A", "", kAc, k05)
                                          + "</listOfReactions>"))
-        << "A" << decay;
+        << "A" << decay << Starts{};
 
     QTest::newRow("function definition")
         << QString::fromStdString(level2(
@@ -245,7 +256,7 @@ void TestSbmlPublished::referenceClosedForms_data()
                    + math("<lambda><bvar><ci>x</ci></bvar><bvar><ci>y</ci></bvar>"
                           "<apply><times/><ci>x</ci><ci>y</ci></apply></lambda>")
                    + "</functionDefinition></listOfFunctionDefinitions>"))
-        << "A" << decay;
+        << "A" << decay << Starts{};
 
     // k = ln 2 / half through a rule that reads another rule's result, and A
     // starting where an initial assignment puts it: 3 * 2^(-t/2).
@@ -263,7 +274,7 @@ void TestSbmlPublished::referenceClosedForms_data()
                + math("<apply><divide/><apply><ln/><cn>2</cn></apply><ci>half</ci></apply>")
                + "</assignmentRule></listOfRules><listOfReactions>"
                + reaction("loss", "A", "", kAc) + "</listOfReactions>"))
-        << "A" << Exact([](double t) { return 3.0 * std::pow(2.0, -t / 2.0); });
+        << "A" << Exact([](double t) { return 3.0 * std::pow(2.0, -t / 2.0); }) << Starts{};
 
     // B held at 2 feeds A at kin*B; A is lost at k: A = kin B/k (1 - e^{-kt}) + e^{-kt}.
     const std::string source = level2(
@@ -275,9 +286,10 @@ void TestSbmlPublished::referenceClosedForms_data()
         + reaction("loss", "A", "", kAc) + "</listOfReactions>");
     QTest::newRow("boundary source, fed species")
         << QString::fromStdString(source) << "A"
-        << Exact([](double t) { return 1.2 * (1 - std::exp(-0.5 * t)) + std::exp(-0.5 * t); });
+        << Exact([](double t) { return 1.2 * (1 - std::exp(-0.5 * t)) + std::exp(-0.5 * t); })
+        << Starts{};
     QTest::newRow("boundary source, held") << QString::fromStdString(source) << "B"
-                                           << Exact([](double) { return 2.0; });
+                                           << Exact([](double) { return 2.0; }) << Starts{};
 
     // Level 3 keeps a law's own constants as local parameters.
     QTest::newRow("level 3 local parameter")
@@ -297,7 +309,7 @@ void TestSbmlPublished::referenceClosedForms_data()
                + "<listOfLocalParameters><localParameter id=\"k\" value=\"0.5\"/>"
                  "</listOfLocalParameters></kineticLaw></reaction></listOfReactions></model>"
                  "</sbml>")
-        << "A" << decay;
+        << "A" << decay << Starts{};
 }
 
 void TestSbmlPublished::referenceClosedForms()
@@ -305,10 +317,13 @@ void TestSbmlPublished::referenceClosedForms()
     QFETCH(QString, document);
     QFETCH(QString, species);
     QFETCH(Exact, exact);
+    QFETCH(Starts, starts);
 
     const std::vector<double> times = everyHalf(20.0);
+    sbml_reference::Options options;
+    options.starts = starts;
     const sbml_reference::Trajectory run =
-        sbml_reference::integrate(document.toStdString(), times);
+        sbml_reference::integrate(document.toStdString(), times, options);
     QVERIFY2(run.ok(), run.error.c_str());
     const int column = run.column(species.toStdString());
     QVERIFY(column >= 0);
@@ -363,10 +378,11 @@ void TestSbmlPublished::referenceOnTheToggleSwitch()
 void TestSbmlPublished::published_data()
 {
     QTest::addColumn<QString>("file");
-    QTest::addColumn<int>("speciesCount");  // in the document
-    QTest::addColumn<int>("reactions");     // in the document
+    QTest::addColumn<int>("speciesCount");    // in the document
+    QTest::addColumn<int>("reactions");       // in the document
     QTest::addColumn<QStringList>("leftOut"); // "id: reason", as the report gives them
-    QTest::addColumn<QString>("pending");   // why the import does not give that yet
+    QTest::addColumn<QStringList>("notes");   // the rest the report says is left out
+    QTest::addColumn<Starts>("starts");       // the starts those notes say are not kept
     QTest::addColumn<double>("simTime");
     QTest::addColumn<double>("stepTime");
     QTest::addColumn<Messengers>("messengers");
@@ -374,14 +390,14 @@ void TestSbmlPublished::published_data()
     // Minutes: over two periods. The preview's synthesis also draws each
     // regulator at 1e-9 per unit of time, which the document does not: that
     // alone moves the samples by about 1e-6 of their value every 500 minutes.
-    // The import also starts the messenger RNAs at 0, where the document
-    // starts Y at 20: the genes then stay in step and do not oscillate.
+    // Every reaction comes in, but the messenger Y's start at 20 does not: the
+    // preview is held against the document started at Y = 0.
     QTest::newRow("repressilator")
         << "BIOMD0000000012.xml" << 6 << 12 << QStringList{}
-        << "k_tl = eff/t_ave, a rule reading the result of another rule over constants, "
-           "is not evaluated, which leaves out the translations and so the protein losses; "
-           "the messenger Y's start at 20 is then dropped"
-        << 300.0 << 0.5 << Messengers{{"X", "PX"}, {"Y", "PY"}, {"Z", "PZ"}};
+        << QStringList{"Species Y is the messenger RNA of an imported synthesis, which makes "
+                       "its own from 0: its initial value 20 is not imported."}
+        << Starts{{"Y", 0.0}} << 300.0 << 0.5
+        << Messengers{{"X", "PX"}, {"Y", "PY"}, {"Z", "PZ"}};
     // V's production reads Umodif = U/(1 + IPTG/K)^nu, a rule over two species.
     QTest::newRow("toggle switch")
         << "BIOMD0000000507_urn.xml" << 3 << 4
@@ -390,17 +406,22 @@ void TestSbmlPublished::published_data()
                        "reaction_4: a first-order loss of species_2 alone: Tolvane states a "
                        "loss only with the reaction that makes a species, and no imported "
                        "reaction makes species_2"}
-        << "" << 20.0 << 0.01 << Messengers{};
-    // Translation here uses its messenger up, the promoter is converted into
-    // the messenger, and GFP's law is no production Tolvane has.
+        << QStringList{"The rule for parameter_7 is not imported: constant parameter_7 is set "
+                       "by a rule that depends on a species."}
+        << Starts{} << 20.0 << 0.01 << Messengers{};
+    // The promoter is converted into the messenger, translation uses its
+    // messenger up, and GFP's law consumes the promoter's complex.
     QTest::newRow("quorum-sensing receiver")
         << "BIOMD0000000438.xml" << 10 << 7
-        << QStringList{"re3: conversion of its reactants into s3: Tolvane has no conversion",
-                       "re2: conversion of its reactants into s19: Tolvane has no conversion",
-                       "re8: conversion of its reactants into s5: Tolvane has no conversion",
-                       "re1: reversible conversion: Tolvane has no conversion",
-                       "re14: Michaelis–Menten: no Tolvane reaction has this form"}
-        << "" << 200.0 << 0.1 << Messengers{{"s2", "s19"}};
+        << QStringList{"re1: reversible conversion: Tolvane has no conversion",
+                       "re14: conversion of its reactants into s45: Tolvane has no conversion",
+                       "re3: a first-order loss of s19 alone: Tolvane states a loss only with "
+                       "the reaction that makes a species, and no imported reaction makes s19",
+                       "re2: conversion of s2 into s19: Tolvane has no conversion, and no "
+                       "imported transcription makes s2, which would make it a translation",
+                       "re8: a first-order loss of s4 alone: Tolvane states a loss only with "
+                       "the reaction that makes a species, and no imported reaction makes s4"}
+        << QStringList{} << Starts{} << 200.0 << 0.1 << Messengers{{"s2", "s19"}};
 }
 
 void TestSbmlPublished::published()
@@ -409,15 +430,19 @@ void TestSbmlPublished::published()
     QFETCH(int, speciesCount);
     QFETCH(int, reactions);
     QFETCH(QStringList, leftOut);
-    QFETCH(QString, pending);
+    QFETCH(QStringList, notes);
+    QFETCH(Starts, starts);
     QFETCH(double, simTime);
     QFETCH(double, stepTime);
     QFETCH(Messengers, messengers);
 
     const QString path = publishedFile(file);
-    // The document integrates as written, whatever the import makes of it.
-    const sbml_reference::Trajectory reference =
-        sbml_reference::integrate(readText(path), simulate::sampleTimes(stepTime, simTime));
+    // The document integrates as written, whatever the import makes of it,
+    // but for the starts the import says it does not keep.
+    sbml_reference::Options options;
+    options.starts = starts;
+    const sbml_reference::Trajectory reference = sbml_reference::integrate(
+        readText(path), simulate::sampleTimes(stepTime, simTime), options);
     QVERIFY2(reference.ok(), reference.error.c_str());
     QCOMPARE(reference.species.size(), std::size_t(speciesCount));
 
@@ -426,9 +451,9 @@ void TestSbmlPublished::published()
     const QStringList got = leftOutOf(imported.report);
     qInfo("%s: %d of %d reactions left out%s%s", qPrintable(file), int(got.size()), reactions,
           got.isEmpty() ? "" : "\n  ", qPrintable(got.join(QStringLiteral("\n  "))));
-    if (!pending.isEmpty())
-        QEXPECT_FAIL("", qPrintable(QStringLiteral("not imported yet: ") + pending), Abort);
     QCOMPARE(got, leftOut);
+    QCOMPARE(imported.report.notes, notes);
+    QVERIFY(imported.report.species.empty());
     if (!leftOut.isEmpty())
         return;
 
@@ -475,10 +500,6 @@ void TestSbmlPublished::reasonNamesTheForm()
     const auto gfp = std::find_if(left_out.begin(), left_out.end(),
                                   [](const auto &r) { return r.id == "re14"; });
     QVERIFY(gfp != left_out.end());
-    QEXPECT_FAIL("",
-                 "the import names any law dividing by a sum that reads a reactant "
-                 "Michaelis-Menten",
-                 Continue);
     QVERIFY2(!gfp->reason.contains(QStringLiteral("Michaelis")), qPrintable(gfp->reason));
 }
 
@@ -508,9 +529,6 @@ void TestSbmlPublished::repressilatorPeriod()
 
     sbml_import::Import imported = sbml_import::read(path);
     QVERIFY2(imported.ok(), qPrintable(imported.error));
-    QEXPECT_FAIL("", "not imported yet: k_tl = eff/t_ave, set by a rule reading another rule's "
-                     "result, is not evaluated; the messenger Y's start at 20 is then dropped",
-                 Abort);
     QVERIFY(imported.report.reactions.empty());
     const Run run = preview(*imported.model, sim_time, step_time);
     QVERIFY2(run.error.isEmpty(), qPrintable(run.error));
@@ -521,6 +539,11 @@ void TestSbmlPublished::repressilatorPeriod()
     for (std::size_t i = 0; i < table.rowCount(); ++i)
         shown.push_back(table.at(i, *column));
     const std::vector<double> peaks = peakTimes(table.times, shown, late);
+    QEXPECT_FAIL("",
+                 "the import starts the messenger Y at 0, where the document starts it at 20 "
+                 "(a synthesis's messenger RNA starts at 0): the three genes stay in step and "
+                 "settle instead of oscillating",
+                 Abort);
     QVERIFY(peaks.size() >= 4);
     // Still oscillating: the last peak stands as high as the first late one.
     const auto height = [&](double t) { return shown[std::size_t(std::llround(t / step_time))]; };

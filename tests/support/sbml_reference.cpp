@@ -188,7 +188,7 @@ std::vector<const Rule *> orderedRules(const ::Model &model)
     return ordered;
 }
 
-void readSystem(System &s, const ::Model &model)
+void readSystem(System &s, const ::Model &model, const std::map<std::string, double> &starts)
 {
     s.model = &model;
     if (model.getNumEvents() != 0)
@@ -243,6 +243,14 @@ void readSystem(System &s, const ::Model &model)
                               + " sets no species or parameter");
             }
         }
+    }
+    for (const auto &[id, start] : starts) {
+        const auto found = std::find(s.species.begin(), s.species.end(), id);
+        if (found == s.species.end())
+            throw Refused("no species " + id + " to start elsewhere");
+        const std::size_t k = std::size_t(found - s.species.begin());
+        s.amount[k] = start * s.size[k];
+        s.publishSpecies(k);
     }
     s.applyRules();
 
@@ -406,7 +414,7 @@ Trajectory integrate(const std::string &text, const std::vector<double> &times,
     }
     try {
         System system;
-        readSystem(system, *document->getModel());
+        readSystem(system, *document->getModel(), options.starts);
         out.species = system.species;
         run(out, system, times, options);
     } catch (const std::exception &e) {

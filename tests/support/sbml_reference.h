@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,9 @@ struct Options
     double relative_tolerance = 1e-12;
     // Times the largest starting value of any species (1 when all start at 0).
     double absolute_tolerance_share = 1e-14;
+    // Species that start at these concentrations instead of the document's
+    // (after its initial assignments): a start an import says it cannot keep.
+    std::map<std::string, double> starts = {};
 };
 
 struct Trajectory
