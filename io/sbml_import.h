@@ -11,8 +11,11 @@
 
 // SBML into a fresh model. A document Tolvane exported comes back as the
 // model it was written from; from other tools, every species comes in with
-// its initial concentration, and each reaction that Tolvane recognises. What
-// is left out is listed in the report, for the user to accept or not.
+// its initial concentration, and each reaction that Tolvane recognises once
+// the document is normalised (sbml_normal_form.h) and its laws are read in
+// the forms people write (sbml_rate_law.h). What is left out is listed in the
+// report, for the user to accept or not; what was derived, approximated or
+// renamed is listed after it.
 namespace sbml_import {
 
 struct ReactionLeftOut

@@ -2,6 +2,7 @@
 
 #include "io/sbml_text.h"
 #include "model/number_text.h"
+#include "model/shown_text.h"
 
 #include <sbml/SBMLTransforms.h>
 #include <sbml/conversion/ConversionProperties.h>
@@ -83,7 +84,7 @@ QString libsbmlErrors(const SBMLDocument &document)
     for (unsigned i = 0; i < document.getNumErrors(); ++i) {
         const SBMLError *e = document.getError(i);
         if (e->getSeverity() >= LIBSBML_SEV_ERROR)
-            lines << qt(e->getMessage()).simplified();
+            lines << shown_text::escaped(qt(e->getMessage()).simplified());
     }
     return lines.isEmpty() ? tr("libsbml gives no reason") : lines.join(QLatin1String("; "));
 }
@@ -121,7 +122,6 @@ public:
             takeOutPlaceholders();
         }
         result.unusable = std::move(unusable);
-        result.placeholders = std::move(placeholders);
         result.derived = std::move(derived);
         result.notes = std::move(notes);
         if (result.refusal.isEmpty())
@@ -456,14 +456,13 @@ private:
                     delete math;
                 }
             }
-            placeholders.insert(id);
             if (nothing == Nothing::Fixed)
                 derived << tr("Species %1 stands for nothing, a source or a sink: it is left "
                               "out, and the reactions that make or lose a species through it "
                               "are productions and losses.")
                                .arg(shown(id));
-            else
-                derived << tr("Species %1 only collects what reactions lose, and nothing reads "
+            else // its amount is part of the document: left out
+                notes << tr("Species %1 only collects what reactions lose, and nothing reads "
                               "it: it is left out as a sink, and the reactions into it are "
                               "losses; its own amount is not kept.")
                                .arg(shown(id));
@@ -474,7 +473,6 @@ private:
     std::unique_ptr<SBMLDocument> document;
     Model *m = nullptr;
     std::map<std::string, QString> unusable;
-    std::set<std::string> placeholders;
     QStringList derived, notes;
 };
 

@@ -23,8 +23,6 @@ struct Normalised
     QString refusal;                        // why the whole document cannot be read
     // Parameters the reader must not take as constants, with the reason.
     std::map<std::string, QString> unusable;
-    // Species that stand for a source or a sink: left out of the model.
-    std::set<std::string> placeholders;
     QStringList derived; // what the normalisation changed, for the report
     QStringList notes;   // rules it could not turn into values
 };

@@ -305,6 +305,77 @@ Recognised regulated(const ASTNode *rate, const IsSpecies &isSpecies)
     return {made, {}};
 }
 
+// (c0 + c1*y)/(C0 + d1*y), y a power of one group: a promoter that is
+// occupied or free, each state with its own rate. It is
+// c1/d1 + (c0 - c1*C0/d1)/(C0 + d1*y), a basal term and a repression, or
+// c0/C0 + (c1/d1 - c0/C0)*d1*y/(C0 + d1*y), a basal term and an activation.
+// The one factor of a product that reads species, the others' product in `scale`.
+const ASTNode *peeled(const ASTNode *node, const IsSpecies &isSpecies, double &scale)
+{
+    if (node->getType() != AST_TIMES)
+        return node;
+    const ASTNode *found = nullptr;
+    for (unsigned i = 0; i < node->getNumChildren(); ++i) {
+        const ASTNode *c = node->getChild(i);
+        if (const auto m = monomial(c, isSpecies); m && m->group.empty())
+            scale *= m->coef;
+        else if (found)
+            return nullptr;
+        else
+            found = c;
+    }
+    return found;
+}
+
+std::optional<Production> occupancy(const ASTNode *rate, const IsSpecies &isSpecies)
+{
+    double scale = 1.0;
+    const ASTNode *ratio = peeled(rate, isSpecies, scale);
+    if (!ratio || ratio->getType() != AST_DIVIDE || ratio->getNumChildren() != 2)
+        return std::nullopt;
+    const ASTNode *numerator = peeled(ratio->getChild(0), isSpecies, scale);
+    if (!numerator || numerator->getType() != AST_PLUS)
+        return std::nullopt;
+    double c0 = 0.0, c1 = 0.0;
+    std::optional<Monomial> term;
+    for (const ASTNode *t : termsOf(numerator)) {
+        const auto m = monomial(t, isSpecies);
+        if (!m)
+            return std::nullopt;
+        if (m->group.empty()) {
+            c0 += m->coef;
+        } else if (!term) {
+            term = m;
+            c1 = m->coef;
+        } else if (term->group == m->group && near(term->power, m->power)) {
+            c1 += m->coef;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!term || ratio->getChild(1)->getType() != AST_PLUS)
+        return std::nullopt;
+    const auto d = denominator(ratio->getChild(1), isSpecies);
+    if (!d || d->group != term->group || !near(d->p, term->power) || !(d->p > 0.0))
+        return std::nullopt;
+    const double q = d->p;
+    const Factor f{d->group, std::pow(d->C0 / d->c1, 1.0 / q), q};
+    Production made;
+    const double repressed = c0 / d->C0 - c1 / d->c1; // the free promoter's extra rate
+    if (repressed >= 0.0) {
+        made.basal = scale * c1 / d->c1;
+        made.V = scale * repressed;
+        made.repression.push_back(f);
+    } else {
+        made.basal = scale * c0 / d->C0;
+        made.V = -scale * repressed;
+        made.activation.push_back(f);
+    }
+    if (!(made.V > 0.0) || !(made.basal >= 0.0))
+        return std::nullopt;
+    return made;
+}
+
 } // namespace
 
 Recognised production(const ASTNode *rate, const IsSpecies &isSpecies)
@@ -361,6 +432,8 @@ Recognised production(const ASTNode *rate, const IsSpecies &isSpecies)
             return found;
         }
     }
+    if (const auto p = occupancy(rate, isSpecies))
+        return {p, {}};
     return regulated(rate, isSpecies);
 }
 

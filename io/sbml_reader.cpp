@@ -81,10 +81,42 @@ struct Law
     QString problem;
 };
 
-// Removes one factor `id` from a product, or from a quotient's numerator.
-bool removeFactor(ASTNode *node, const std::string &id)
+// Whether `node` is `id` times something: `id` itself, a product with it as
+// a factor, a quotient whose numerator has it, or a sum whose every term has it.
+bool carries(const ASTNode *node, const std::string &id)
 {
-    if (node->getType() == AST_TIMES) {
+    if (idOf(node) == id)
+        return true;
+    const unsigned n = node->getNumChildren();
+    switch (node->getType()) {
+    case AST_TIMES:
+        for (unsigned i = 0; i < n; ++i)
+            if (carries(node->getChild(i), id))
+                return true;
+        return false;
+    case AST_DIVIDE:
+        return n == 2 && carries(node->getChild(0), id);
+    case AST_PLUS:
+    case AST_MINUS:
+        for (unsigned i = 0; i < n; ++i)
+            if (!carries(node->getChild(i), id))
+                return false;
+        return n != 0;
+    default:
+        return false;
+    }
+}
+
+// Divides `node` by `id`, which it carries.
+void removeFactor(ASTNode *node, const std::string &id)
+{
+    if (idOf(node) == id) {
+        node->setType(AST_REAL);
+        node->setValue(1.0);
+        return;
+    }
+    switch (node->getType()) {
+    case AST_TIMES:
         for (unsigned i = 0; i < node->getNumChildren(); ++i)
             if (idOf(node->getChild(i)) == id) {
                 ASTNode *factor = node->getChild(i);
@@ -94,22 +126,22 @@ bool removeFactor(ASTNode *node, const std::string &id)
                     node->setType(AST_REAL);
                     node->setValue(1.0);
                 }
-                return true;
+                return;
             }
         for (unsigned i = 0; i < node->getNumChildren(); ++i)
-            if (removeFactor(node->getChild(i), id))
-                return true;
-        return false;
+            if (carries(node->getChild(i), id)) {
+                removeFactor(node->getChild(i), id);
+                return;
+            }
+        return;
+    case AST_DIVIDE:
+        removeFactor(node->getChild(0), id);
+        return;
+    default: // a sum: every term
+        for (unsigned i = 0; i < node->getNumChildren(); ++i)
+            removeFactor(node->getChild(i), id);
+        return;
     }
-    if (node->getType() == AST_DIVIDE && node->getNumChildren() == 2) {
-        if (idOf(node->getChild(0)) == id) {
-            node->getChild(0)->setType(AST_REAL);
-            node->getChild(0)->setValue(1.0);
-            return true;
-        }
-        return removeFactor(node->getChild(0), id);
-    }
-    return false;
 }
 
 // A piece of a Tolvane reaction as one document reaction states it.
@@ -171,6 +203,7 @@ public:
                                  .arg(mismatch);
             out.reactions = std::move(structural);
             noteForeignParts();
+            noteBoundarySpecies();
         }
         readSpecies(own_found && mismatch.isEmpty());
         return std::move(out);
@@ -277,7 +310,9 @@ private:
         if (!compartments.empty()) {
             const std::string &compartment = *compartments.begin();
             const Compartment *c = sbml.getCompartment(compartment);
-            if (!removeFactor(rate, compartment) && !(c && c->getSize() == 1.0))
+            if (carries(rate, compartment))
+                removeFactor(rate, compartment);
+            else if (!(c && c->getSize() == 1.0))
                 return {nullptr, {}, tr("its law is not multiplied by the size of compartment "
                                         "%1, which is not 1")
                                          .arg(sbml_text::shown(compartment))};
@@ -839,7 +874,7 @@ private:
     }
 
     // What a law of another tool's form was read as.
-    static QString describe(const Piece &t, const ReactionRequest &r)
+    static QString describe(const Piece &t, ReactionRequest r)
     {
         QStringList parts;
         parts << QStringLiteral("ktr = %1").arg(numberText(t.rate))
@@ -850,6 +885,10 @@ private:
         if (t.repression)
             parts << QStringLiteral("Kr = %1, nr = %2")
                          .arg(numberText(t.repression->K), numberText(t.repression->exponent));
+        if (!r.one_step)
+            parts << QStringLiteral("ktl = %1, dmRNA = %2")
+                         .arg(numberText(constantOf(r, constants::generic::kTranslationRate)),
+                              numberText(constantOf(r, constants::generic::kMessengerLoss)));
         const QString kind = r.one_step ? tr("a one-step synthesis of %1")
                                         : tr("a synthesis of %1 through its messenger RNA %2");
         QString text = r.one_step ? kind.arg(sbml_text::shown(r.product))
@@ -999,14 +1038,16 @@ private:
                                  .arg(species));
                 break;
             case PieceKind::Translation:
-                if (p.consumes) {
-                    unread(p.id, tr("conversion of %1 into %2: Tolvane has no conversion, and "
-                                    "no imported transcription makes %1, which would make it a "
-                                    "translation")
+                if (p.consumes)
+                    unread(p.id, tr("conversion of %1 into %2: Tolvane has no conversion (it "
+                                    "would be the translation of messenger RNA %1 if an "
+                                    "imported transcription made %1)")
                                      .arg(species, sbml_text::shown(p.product)));
-                    break;
-                }
-                [[fallthrough]];
+                else
+                    unread(p.id, tr("it makes %2 in proportion to %1: the translation of "
+                                    "messenger RNA %1, but no imported transcription makes %1")
+                                     .arg(species, sbml_text::shown(p.product)));
+                break;
             case PieceKind::MicroRNADraw:
                 unread(p.id, tr("a piece of a synthesis whose messenger %1 no imported "
                                 "transcription makes")
@@ -1199,6 +1240,24 @@ private:
         if (s->isSetInitialAmount() && c && c->isSetSize() && c->getSize() > 0.0)
             return s->getInitialAmount() / c->getSize();
         return 0.0;
+    }
+
+    // A boundary species keeps its value whatever its reactions do; Tolvane
+    // moves a species that a reaction makes or binds, unless a system drives it.
+    void noteBoundarySpecies()
+    {
+        std::set<std::string> moved;
+        for (const StatedReaction &r : out.reactions) {
+            moved.insert(r.request.product);
+            if (r.request.type == ComplexationType)
+                moved.insert(r.request.inputs.begin(), r.request.inputs.end());
+        }
+        for (const std::string &id : moved)
+            if (const ::Species *s = sbml.getSpecies(id); s && s->getBoundaryCondition())
+                out.derived << tr("Species %1 is a boundary species, which the document holds "
+                                  "apart from its reactions; in Tolvane the reactions that "
+                                  "make or bind it change it, unless a system drives it.")
+                                   .arg(sbml_text::shown(id));
     }
 
     static bool isOwnMessenger(const ::Species &s)

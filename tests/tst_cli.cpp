@@ -616,6 +616,11 @@ void TestCli::importSbml_data()
     QTest::newRow("parts left out, accepted")
         << QStringList{foreign, "-o", "back.json", "--partial"} << 0
         << "Reactions not imported:\n  conversion: " << true;
+    // Nothing left out: the report of what was derived is shown, and the model written.
+    QTest::newRow("derived only")
+        << QStringList{QStringLiteral(TOLVANE_TEST_DATA_DIR "/sbml/activated_gene.xml"), "-o",
+                       "back.json"}
+        << 0 << "Read in Tolvane's terms:\n  Species sink stands for nothing" << true;
     QTest::newRow("not SBML") << QStringList{"bad.xml", "-o", "back.json"} << 2
                               << "bad.xml: line " << false;
     QTest::newRow("no output named") << QStringList{"s.xml"} << 2

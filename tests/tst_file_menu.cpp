@@ -68,6 +68,7 @@ private slots:
     void unmodifiedModelGoesWithoutAsking();
     void sbmlImportAsksFirst_data();
     void sbmlImportAsksFirst();
+    void sbmlImportSaysWhatWasDerived();
     void malformedSbmlChangesNothing();
     void exportSbmlWritesTheSystem();
 
@@ -250,8 +251,8 @@ void TestFileMenu::sbmlImportAsksFirst_data()
     QTest::newRow("cancel") << QMessageBox::Cancel;
 }
 
-// The foreign document leaves one reaction and one species out: the window
-// shows that list and replaces the model only when told to.
+// The foreign document leaves one reaction out and renames one species: the
+// window shows that report and replaces the model only when told to.
 void TestFileMenu::sbmlImportAsksFirst()
 {
     QFETCH(QMessageBox::StandardButton, answer);
@@ -276,6 +277,24 @@ void TestFileMenu::sbmlImportAsksFirst()
     QCOMPARE(rows(list("Reactions_list")).size(), 1);
     QVERIFY(manager->model().findReaction(entityNameOf("binding")));
     QVERIFY(window->isWindowModified());
+}
+
+// Nothing is left out of the other tool's gene, but how it was read is
+// shown, as the command line prints it, and the model is replaced.
+void TestFileMenu::sbmlImportSaysWhatWasDerived()
+{
+    QVERIFY(window->openModelFile(path("m.json")));
+    driver->answerNextBoxWith(QMessageBox::Ok);
+
+    QVERIFY(window->importSbmlFile(
+        QStringLiteral(TOLVANE_TEST_DATA_DIR "/sbml/activated_gene.xml")));
+
+    const QList<ModalDriver::Box> boxes = driver->takeBoxes();
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].icon, QMessageBox::Information);
+    QCOMPARE(rows(list("Species_list")).size(), 2);
+    QCOMPARE(rows(list("Reactions_list")).size(), 1);
+    QVERIFY(manager->model().findReaction(entityNameOf("make")));
 }
 
 void TestFileMenu::malformedSbmlChangesNothing()

@@ -130,6 +130,20 @@ void addForms()
         << gene("cell * V * (b + K^n / (K^n + R^n))", {"R"},
                 {{"b", 0.25}, {"V", 2}, {"K", 0.5}, {"n", 2}})
         << repressed(2, 0.5, -2, 0.25);
+    // (a0 + a1*x)/(1 + x) = a0 + (a1 - a0)*x/(1 + x): ktr = 2, basal = 0.1/2
+    {
+        Expected e = activated(2, 0.5, 2);
+        e.basal = 0.05;
+        QTest::newRow("(a0+a1*(A/K)^n)/(1+(A/K)^n)")
+            << gene("(a0 + a1 * (Ua / K)^n) / (1 + (Ua / K)^n)", {"Ua"},
+                    {{"a0", 0.1}, {"a1", 2.1}, {"K", 0.5}, {"n", 2}})
+            << e;
+    }
+    // = a1 + (a0 - a1)/(1 + x)
+    QTest::newRow("(a0+a1*R^n/K^n)/(1+R^n/K^n)")
+        << gene("cell * (a0 + a1 * R^n / K^n) / (1 + R^n / K^n)", {"R"},
+                {{"a0", 2.1}, {"a1", 0.1}, {"K", 0.5}, {"n", 2}})
+        << repressed(2, 0.5, -2, 0.05);
     {
         Expected constant;
         constant.product = "P";
@@ -181,13 +195,7 @@ void addForms()
         e.dP = 0.2;
         QTest::newRow("translation that uses its messenger up") << d << e;
     }
-    {
-        // What P loses piles up in a species nothing reads.
-        Document d = gene("V * K^n / (K^n + R^n)", {"R"}, rep);
-        d.species.push_back({"P_degraded", 0});
-        d.reactions[1].products = {"P_degraded"};
-        QTest::newRow("sink species") << d << repressed(2, 0.5, -2);
-    }
+
     {
         Document d = gene("V * rep(R, K, n)", {"R"}, rep);
         d.functions = {{"rep", "lambda(x, k, h, k^h / (k^h + x^h))"}};
@@ -266,6 +274,8 @@ private slots:
     void blockedShapes();
     void reservedNamesAreRenamed();
     void rulesOnSpecies();
+    void boundarySpeciesAreNoted();
+    void sinksAreLeftOut();
     void hierarchicalDocuments_data();
     void hierarchicalDocuments();
 };
@@ -347,6 +357,15 @@ void TestSbmlImportForms::sameRightHandSide_data()
         d.reactions = {
             {"bind", {"Lig", "Rec"}, {"Cx"}, {}, "ma(kf, Lig, Rec) - kr * Cx", {}, true}};
         QTest::newRow("binding through a function definition") << d << Expected{};
+    }
+    {
+        Document d;
+        d.volume = 0.5;
+        d.species = {{"Lig", 1}, {"Rec", 0.5}, {"Cx", 0}};
+        d.parameters = {{"kf", 2.5}, {"kr", 0.4}};
+        d.reactions = {{"bind", {"Lig", "Rec"}, {"Cx"}, {},
+                        "cell * kf * Lig * Rec - cell * kr * Cx", {}, true}};
+        QTest::newRow("compartment in each term") << d << Expected{};
     }
 }
 
@@ -451,8 +470,16 @@ void TestSbmlImportForms::blockedShapes_data()
         << "reversible conversion with two products: Tolvane has no conversion";
     QTest::newRow("conversion")
         << two({"A"}, {"B"}, "kf * A", false) << "r"
-        << "conversion of A into B: Tolvane has no conversion, and no imported transcription "
-           "makes A, which would make it a translation";
+        << "conversion of A into B: Tolvane has no conversion (it would be the translation of "
+           "messenger RNA A if an imported transcription made A)";
+    {
+        Document d = two({}, {"P"}, "kf * A", false);
+        d.reactions[0].modifiers = {"A"};
+        QTest::newRow("production in proportion to a species")
+            << d << "r"
+            << "it makes P in proportion to A: the translation of messenger RNA A, but no "
+               "imported transcription makes A";
+    }
     QTest::newRow("conversion at a rate of no form")
         << two({"A"}, {"B"}, "kf * A * A / (1 + B)", false) << "r"
         << "conversion of its reactants into B: Tolvane has no conversion";
@@ -560,6 +587,46 @@ void TestSbmlImportForms::rulesOnSpecies()
     QCOMPARE(imported.report.species[0].name, QStringLiteral("Set"));
     QCOMPARE(imported.report.species[0].reason,
              QStringLiteral("its value is set at every moment by an assignment rule"));
+}
+
+// A boundary species the document holds, but that a Tolvane binding draws
+// on, comes in with a word on the difference.
+void TestSbmlImportForms::boundarySpeciesAreNoted()
+{
+    Document d;
+    d.species = {{"Lig", 1, true}, {"Rec", 0.5}, {"Cx", 0}};
+    d.parameters = {{"kf", 2}};
+    d.reactions = {{"bind", {"Lig", "Rec"}, {"Cx"}, {}, "kf * Lig * Rec", {}, false}};
+
+    const sbml_import::Import imported = sbml_import::parse(sbml_forms::text(d));
+
+    QVERIFY2(imported.ok(), qPrintable(imported.error));
+    QVERIFY2(imported.report.isEmpty(), qPrintable(imported.report.text()));
+    QCOMPARE(imported.report.derived,
+             QStringList{"Species Lig is a boundary species, which the document holds apart "
+                         "from its reactions; in Tolvane the reactions that make or bind it "
+                         "change it, unless a system drives it."});
+    QCOMPARE(imported.model->reactionStore().size(), std::size_t(1));
+}
+
+// What P loses piles up in a species that nothing reads: the loss comes in
+// as P's, the species is left out, and the report says so.
+void TestSbmlImportForms::sinksAreLeftOut()
+{
+    Document d = gene("V * K^n / (K^n + R^n)", {"R"}, {{"V", 2}, {"K", 0.5}, {"n", 2}});
+    d.species.push_back({"P_degraded", 0});
+    d.reactions[1].products = {"P_degraded"};
+
+    const sbml_import::Import imported = sbml_import::parse(sbml_forms::text(d));
+
+    QVERIFY2(imported.ok(), qPrintable(imported.error));
+    QVERIFY(imported.report.reactions.empty());
+    QCOMPARE(imported.report.notes,
+             QStringList{"Species P_degraded only collects what reactions lose, and nothing "
+                         "reads it: it is left out as a sink, and the reactions into it are "
+                         "losses; its own amount is not kept."});
+    QVERIFY(!imported.model->findSpecies("P_degraded"));
+    QCOMPARE(constantOf(imported.model->reactionStore().front(), "dP"), 0.3);
 }
 
 void TestSbmlImportForms::hierarchicalDocuments_data()
