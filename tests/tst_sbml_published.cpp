@@ -417,8 +417,9 @@ void TestSbmlPublished::published_data()
                        "re14: conversion of its reactants into s45: Tolvane has no conversion",
                        "re3: a first-order loss of s19 alone: Tolvane states a loss only with "
                        "the reaction that makes a species, and no imported reaction makes s19",
-                       "re2: conversion of s2 into s19: Tolvane has no conversion, and no "
-                       "imported transcription makes s2, which would make it a translation",
+                       "re2: conversion of s2 into s19: Tolvane has no conversion (it would "
+                       "be the translation of messenger RNA s2 if an imported transcription "
+                       "made s2)",
                        "re8: a first-order loss of s4 alone: Tolvane states a loss only with "
                        "the reaction that makes a species, and no imported reaction makes s4"}
         << QStringList{} << Starts{} << 200.0 << 0.1 << Messengers{{"s2", "s19"}};
