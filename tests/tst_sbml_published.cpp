@@ -410,7 +410,8 @@ void TestSbmlPublished::published_data()
                        "by a rule that depends on a species."}
         << Starts{} << 20.0 << 0.01 << Messengers{};
     // The promoter is converted into the messenger, translation uses its
-    // messenger up, and GFP's law consumes the promoter's complex.
+    // messenger up, and GFP's law consumes the promoter's complex; the
+    // degraded LasR and AHL (s3, s5) are taken for sinks.
     QTest::newRow("quorum-sensing receiver")
         << "BIOMD0000000438.xml" << 10 << 7
         << QStringList{"re1: reversible conversion: Tolvane has no conversion",
@@ -422,7 +423,13 @@ void TestSbmlPublished::published_data()
                        "made s2)",
                        "re8: a first-order loss of s4 alone: Tolvane states a loss only with "
                        "the reaction that makes a species, and no imported reaction makes s4"}
-        << QStringList{} << Starts{} << 200.0 << 0.1 << Messengers{{"s2", "s19"}};
+        << QStringList{"Species s5 only collects what reactions lose, and nothing reads it: "
+                       "it is left out as a sink, and the reactions into it are losses; its "
+                       "own amount is not kept.",
+                       "Species s3 only collects what reactions lose, and nothing reads it: "
+                       "it is left out as a sink, and the reactions into it are losses; its "
+                       "own amount is not kept."}
+        << Starts{} << 200.0 << 0.1 << Messengers{{"s2", "s19"}};
 }
 
 void TestSbmlPublished::published()
