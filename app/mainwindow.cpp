@@ -40,18 +40,12 @@ namespace {
 const ResultTexts kSpeciesAdding{MW_TEXT("Species added"), MW_TEXT("Species %1 added"),
                                  MW_TEXT("Adding Error"),
                                  MW_TEXT("The species has not been added")};
-const ResultTexts kSpeciesRemoving{MW_TEXT("Species removed"), MW_TEXT("Species %1 removed"),
-                                   MW_TEXT("Removing Error"),
-                                   MW_TEXT("The species has not been removed")};
 const ResultTexts kSpeciesModifiing{MW_TEXT("Species modified"), MW_TEXT("Species %1 modified"),
                                     MW_TEXT("Modifiing Error"),
                                     MW_TEXT("The species has not been modified")};
 const ResultTexts kReactionAdding{MW_TEXT("Reaction added"), MW_TEXT("Reaction %1 added"),
                                   MW_TEXT("Adding Error"),
                                   MW_TEXT("The reaction has not been added")};
-const ResultTexts kReactionRemoving{MW_TEXT("Reaction removed"), MW_TEXT("Reaction %1 removed"),
-                                    MW_TEXT("Removing Error"),
-                                    MW_TEXT("The reaction not has been removed")};
 // %1 is the folder written.
 const ResultTexts kSystemCreation{MW_TEXT("System creation"),
                                   MW_TEXT("System %1 created in %2"),
@@ -196,21 +190,13 @@ QStringList widenAll(const std::vector<string> &texts)
     return wide;
 }
 
-QStringList namesOf(const std::vector<Species> &species)
-{
-    QStringList names;
-    for (const Species &s : species)
-        names << widen(s.getName());
-    return names;
-}
-
 } // namespace
 
 QStringList MainWindow::reactionRowOf(const Reaction &reaction)
 {
     // A complexation has no repressors, so its row ends with the bound species.
-    return reactionRow(widen(reaction.name), reaction.type, namesOf(reaction.inputs),
-                       widen(reaction.product.getName()), namesOf(reaction.repressors));
+    return reactionRow(widen(reaction.name), reaction.type, speciesNames(reaction.inputs),
+                       widen(reaction.product.getName()), speciesNames(reaction.repressors));
 }
 
 namespace {

@@ -40,12 +40,6 @@ const ResultTexts kReplacing{MW_TEXT("Reaction changed"), MW_TEXT("Reaction %1 c
 const ResultTexts kDuplicating{MW_TEXT("Reaction copied"), MW_TEXT("Reaction copied as %1"),
                                MW_TEXT("Duplicating Error"),
                                MW_TEXT("The reaction has not been copied")};
-const ResultTexts kRemovingSpecies{MW_TEXT("Species removed"), MW_TEXT("Species %1 removed"),
-                                   MW_TEXT("Removing Error"),
-                                   MW_TEXT("The species has not been removed")};
-const ResultTexts kRemovingReaction{MW_TEXT("Reaction removed"), MW_TEXT("Reaction %1 removed"),
-                                    MW_TEXT("Removing Error"),
-                                    MW_TEXT("The reaction not has been removed")};
 const ResultTexts kRemovingSystem{MW_TEXT("System removed"), MW_TEXT("System %1 removed"),
                                   MW_TEXT("Removing Error"),
                                   MW_TEXT("The system has not been removed")};
@@ -67,9 +61,9 @@ const ResultTexts &removalTexts(Part part)
 {
     switch (part) {
     case Part::Species:
-        return kRemovingSpecies;
+        return kSpeciesRemoving;
     case Part::Reaction:
-        return kRemovingReaction;
+        return kReactionRemoving;
     case Part::System:
         break;
     }
@@ -81,14 +75,6 @@ void appendNew(QStringList &to, const std::vector<string> &names, const QStringL
     for (const string &name : names)
         if (const QString wide = widen(name); !to.contains(wide) && !besides.contains(wide))
             to << wide;
-}
-
-QStringList speciesNames(const std::vector<Species> &species)
-{
-    QStringList names;
-    for (const Species &s : species)
-        names << widen(s.getName());
-    return names;
 }
 
 } // namespace

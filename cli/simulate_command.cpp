@@ -3,8 +3,6 @@
 #include "plot/plot_window.h"
 #include "cli/diagram_command.h"
 #include "cli/system_choice.h"
-#include "io/model_file.h"
-#include "kinetics/model_network.h"
 #include "simulate/simulation.h"
 #include "simulate/traces.h"
 
@@ -219,30 +217,16 @@ int simulateFromArguments(const QCommandLineParser &parser, QTextStream &out, QT
 
 int simulate(const SimulateOptions &options, QTextStream &out, QTextStream &err)
 {
-    if (!options.png.isEmpty() && !qobject_cast<QApplication *>(QCoreApplication::instance())) {
-        err << tr("A picture needs the application that --png starts.") << Qt::endl;
-        return kUsageError;
-    }
-    model_file::Reading reading = model_file::read(options.model_path);
-    if (!reading.model) {
-        err << reading.error << Qt::endl;
-        return kUsageError;
-    }
-    const Model &model = *reading.model;
-    const QStringList named = options.system.isEmpty() ? QStringList() : QStringList{options.system};
-    const SystemRequest *request = oneSystem(model, named, options.model_path, err);
-    if (!request)
-        return kUsageError;
-    const QString system = widen(request->name);
-    const kinetics::BuildResult built = kinetics::networkOf(model, *request);
-    if (!built.ok()) {
-        err << tr("system %1: %2").arg(system, built.error) << Qt::endl;
-        return kRefused;
-    }
+    const NetworkToRun run = networkToRun(options.model_path, options.system,
+                                          !options.png.isEmpty(), err);
+    if (run.status != kDone)
+        return run.status;
+    const QString &system = run.system;
+    const kinetics::Network &network = run.network;
 
     const InterruptCatcher catcher;
     const auto messengers = simulate::Messengers::Omitted;
-    const simulate::ResultTable header = simulate::emptyTable(built.network, messengers);
+    const simulate::ResultTable header = simulate::emptyTable(network, messengers);
     std::optional<simulate::CsvWriter> csv;
     if (!options.csv.isEmpty()) {
         csv.emplace(options.csv, header, messengers);
@@ -253,8 +237,7 @@ int simulate(const SimulateOptions &options, QTextStream &out, QTextStream &err)
     }
     std::optional<simulate::TraceDecimator> picture;
     if (!options.png.isEmpty())
-        picture.emplace(header, simulate::sampleCount(built.network.step_time,
-                                                      built.network.sim_time));
+        picture.emplace(header, simulate::sampleCount(network.step_time, network.sim_time));
     std::size_t rows = 0;
     simulate::Options run_options;
     run_options.messengers = messengers;
@@ -270,7 +253,7 @@ int simulate(const SimulateOptions &options, QTextStream &out, QTextStream &err)
     {
         TerminalProgress progress(system, err);
         run_options.progress = [&progress](double share) { progress.show(share); };
-        outcome = simulate::run(built.network, run_options);
+        outcome = simulate::run(network, run_options);
     }
     if (outcome.status == simulate::Outcome::Status::Cancelled)
         return interruptedRun(system, err);

@@ -4,12 +4,9 @@
 #include "cli/simulate_command.h"
 #include "cli/system_choice.h"
 #include "generate/spice_netlist.h"
-#include "io/model_file.h"
 #include "io/whole_file.h"
-#include "kinetics/model_network.h"
 #include "spice/ngspice_run.h"
 
-#include <QApplication>
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QDir>
@@ -79,27 +76,12 @@ int spiceFromArguments(const QCommandLineParser &parser, QTextStream &out, QText
 
 int spice(const SpiceOptions &options, QTextStream &out, QTextStream &err)
 {
-    if (!options.png.isEmpty() && !qobject_cast<QApplication *>(QCoreApplication::instance())) {
-        err << tr("A picture needs the application that --png starts.") << Qt::endl;
-        return kUsageError;
-    }
-    model_file::Reading reading = model_file::read(options.model_path);
-    if (!reading.model) {
-        err << reading.error << Qt::endl;
-        return kUsageError;
-    }
-    const Model &model = *reading.model;
-    const QStringList named = options.system.isEmpty() ? QStringList() : QStringList{options.system};
-    const SystemRequest *request = oneSystem(model, named, options.model_path, err);
-    if (!request)
-        return kUsageError;
-    const QString system = widen(request->name);
-    const kinetics::BuildResult built = kinetics::networkOf(model, *request);
-    if (!built.ok()) {
-        err << tr("system %1: %2").arg(system, built.error) << Qt::endl;
-        return kRefused;
-    }
-    const spice_netlist::Netlist netlist = spice_netlist::write(built.network, request->name);
+    const NetworkToRun run = networkToRun(options.model_path, options.system,
+                                          !options.png.isEmpty(), err);
+    if (run.status != kDone)
+        return run.status;
+    const QString &system = run.system;
+    const spice_netlist::Netlist netlist = spice_netlist::write(run.network, run.system_name);
     if (!options.netlist.isEmpty()) {
         const QString error =
             whole_file::write(options.netlist, QByteArray::fromStdString(netlist.text()));
@@ -119,7 +101,7 @@ int spice(const SpiceOptions &options, QTextStream &out, QTextStream &err)
     run_options.messengers = simulate::Messengers::Omitted;
     run_options.cancel = &InterruptCatcher::flag();
     const spice::Outcome outcome =
-        spice::runNetlist(netlist, built.network, request->name, run_options);
+        spice::runNetlist(netlist, run.network, run.system_name, run_options);
     if (outcome.status == spice::Outcome::Status::Cancelled)
         return interruptedRun(system, err);
     if (!outcome.finished()) {

@@ -1,6 +1,11 @@
 #include "cli/system_choice.h"
 
+#include "cli/commands.h"
+#include "io/model_file.h"
+#include "kinetics/model_network.h"
 #include "model/shown_text.h"
+
+#include <QApplication>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -55,6 +60,40 @@ const SystemRequest *oneSystem(const Model &model, const QStringList &named,
         err << tr("; it holds: %1").arg(systemNames(model));
     err << Qt::endl;
     return nullptr;
+}
+
+NetworkToRun networkToRun(const QString &model_path, const QString &system, bool picture,
+                          QTextStream &err)
+{
+    NetworkToRun run;
+    if (picture && !qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        err << tr("A picture needs the application that --png starts.") << Qt::endl;
+        run.status = kUsageError;
+        return run;
+    }
+    const model_file::Reading reading = model_file::read(model_path);
+    if (!reading.model) {
+        err << reading.error << Qt::endl;
+        run.status = kUsageError;
+        return run;
+    }
+    const QStringList named = system.isEmpty() ? QStringList() : QStringList{system};
+    const SystemRequest *request = oneSystem(*reading.model, named, model_path, err);
+    if (!request) {
+        run.status = kUsageError;
+        return run;
+    }
+    run.system = widen(request->name);
+    run.system_name = request->name;
+    kinetics::BuildResult built = kinetics::networkOf(*reading.model, *request);
+    if (!built.ok()) {
+        err << tr("system %1: %2").arg(run.system, built.error) << Qt::endl;
+        run.status = kRefused;
+        return run;
+    }
+    run.network = std::move(built.network);
+    run.status = kDone;
+    return run;
 }
 
 } // namespace cli

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kinetics/network.h"
 #include "model/model.h"
 
 #include <QString>
@@ -14,5 +15,19 @@ namespace cli {
 // system, with the reason and the file's systems on `err`.
 const SystemRequest *oneSystem(const Model &model, const QStringList &named,
                                const QString &model_path, QTextStream &err);
+
+// The network of the one system a command runs, or the exit status that
+// refuses it (the reason on `err`): a picture asked for without the
+// application that draws it, a model file that cannot be read, no single
+// system, or a system the network refuses.
+struct NetworkToRun
+{
+    int status = 0;
+    QString system;
+    std::string system_name;
+    kinetics::Network network;
+};
+NetworkToRun networkToRun(const QString &model_path, const QString &system, bool picture,
+                          QTextStream &err);
 
 } // namespace cli

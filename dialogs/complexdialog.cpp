@@ -39,14 +39,6 @@ void refuse(QWidget *dialog, const QString &text)
     showWarning(dialog, complexDialog::tr(kComplexationError), text);
 }
 
-QStringList namesOf(const std::vector<Species> &species)
-{
-    QStringList names;
-    for (const Species &s : species)
-        names << widen(s.getName());
-    return names;
-}
-
 } // namespace
 
 complexDialog::complexDialog(const QStringList &species, QWidget *parent)
@@ -82,7 +74,7 @@ void complexDialog::fillFrom(const Reaction &reaction)
     setWindowTitle(tr("Edit the complexation %1").arg(widen(reaction.name)));
     ui->button_add_reaction->setText(tr("OK"));
     ui->complex_name->setText(widen(reaction.name));
-    stored_bound = namesOf(reaction.inputs);
+    stored_bound = speciesNames(reaction.inputs);
     tree_lists::moveRowsNamed(ui->species, ui->speciesToComplex, stored_bound);
     ui->comboBox_species->setCurrentText(widen(reaction.product.getName()));
     constant_boxes::show(rate_boxes, reaction.constants);
@@ -124,12 +116,8 @@ void complexDialog::on_button_add_reaction_clicked()
     request.inputs = narrowAll(species_to_complex);
     request.product = narrow(result);
     request.constants = constant_boxes::values(rate_boxes);
-    if (const QString problem = constant_boxes::refusal(rate_boxes, constants::complexation());
-        !problem.isEmpty()) {
-        refuse(this, problem);
-        return;
-    }
-    if (const QString problem = request_check ? request_check(request) : QString();
+    if (const QString problem =
+            reactionProblem(rate_boxes, constants::complexation(), request_check, request);
         !problem.isEmpty()) {
         refuse(this, problem);
         return;

@@ -103,6 +103,9 @@ void substitute(ASTNode *node, const std::string &id, double value)
         substitute(node->getChild(i), id, value);
 }
 
+// The most terms a formula may hold once its function calls are written out.
+const double kMaxExpandedSize = 100000.0;
+
 class Normaliser
 {
 public:
@@ -158,20 +161,74 @@ private:
         return {};
     }
 
+    // An upper bound of the nodes `node` holds once its calls are written
+    // out: a document can nest definitions so that this grows as a power.
+    double expandedSize(const ASTNode *node, std::map<std::string, double> &sizes) const
+    {
+        double args = 0.0;
+        for (unsigned i = 0; i < node->getNumChildren(); ++i)
+            args += expandedSize(node->getChild(i), sizes);
+        if (node->getType() != AST_FUNCTION || !node->getName())
+            return 1.0 + args;
+        const std::string name = node->getName();
+        if (sizes.count(name) == 0) {
+            sizes[name] = kMaxExpandedSize; // a definition that calls itself
+            const FunctionDefinition *f = m->getFunctionDefinition(name);
+            sizes[name] = f && f->getBody() ? expandedSize(f->getBody(), sizes) : 1.0;
+        }
+        return sizes.at(name) * (1.0 + args);
+    }
+
+    // The math that kinetic laws, rules and initial assignments hold.
+    std::vector<const ASTNode *> allMath() const
+    {
+        std::vector<const ASTNode *> math;
+        for (unsigned r = 0; r < m->getNumReactions(); ++r)
+            if (const KineticLaw *law = m->getReaction(r)->getKineticLaw(); law && law->isSetMath())
+                math.push_back(law->getMath());
+        for (unsigned i = 0; i < m->getNumRules(); ++i)
+            if (m->getRule(i)->isSetMath())
+                math.push_back(m->getRule(i)->getMath());
+        for (unsigned i = 0; i < m->getNumInitialAssignments(); ++i)
+            if (m->getInitialAssignment(i)->isSetMath())
+                math.push_back(m->getInitialAssignment(i)->getMath());
+        return math;
+    }
+
+    // libsbml's converter checks the whole document, units too, which is
+    // neither needed nor safe here: the calls are written out one formula at
+    // a time.
     void expandFunctions()
     {
-        if (document->getModel()->getNumFunctionDefinitions() == 0)
+        m = document->getModel();
+        const unsigned count = m->getNumFunctionDefinitions();
+        if (count == 0)
             return;
-        const unsigned count = document->getModel()->getNumFunctionDefinitions();
-        ConversionProperties props;
-        props.addOption("expandFunctionDefinitions", true);
-        if (document->convert(props) == LIBSBML_OPERATION_SUCCESS)
-            derived << counted("%n function definition(s) are written out where they are used.",
-                               count);
-        else
-            notes << tr("The document's function definitions could not be written out where "
-                        "they are used: %1")
-                         .arg(libsbmlErrors(*document));
+        std::map<std::string, double> sizes;
+        for (const ASTNode *math : allMath())
+            if (!(expandedSize(math, sizes) < kMaxExpandedSize)) {
+                notes << tr("The document's function definitions are not written out where they "
+                            "are used: written out, a formula would hold more than %1 terms.")
+                             .arg(numberText(kMaxExpandedSize));
+                return;
+            }
+        const ListOfFunctionDefinitions *definitions = m->getListOfFunctionDefinitions();
+        const auto expand = [&](const ASTNode *math, auto set) {
+            std::unique_ptr<ASTNode> copy(math->deepCopy());
+            SBMLTransforms::replaceFD(copy.get(), definitions);
+            set(copy.get());
+        };
+        for (unsigned r = 0; r < m->getNumReactions(); ++r)
+            if (KineticLaw *law = m->getReaction(r)->getKineticLaw(); law && law->isSetMath())
+                expand(law->getMath(), [&](const ASTNode *e) { law->setMath(e); });
+        for (unsigned i = 0; i < m->getNumRules(); ++i)
+            if (Rule *rule = m->getRule(i); rule->isSetMath())
+                expand(rule->getMath(), [&](const ASTNode *e) { rule->setMath(e); });
+        for (unsigned i = 0; i < m->getNumInitialAssignments(); ++i)
+            if (InitialAssignment *a = m->getInitialAssignment(i); a->isSetMath())
+                expand(a->getMath(), [&](const ASTNode *e) { a->setMath(e); });
+        derived << counted("%n function definition(s) are written out where they are used.",
+                           count);
     }
 
     static QString counted(const char *text, unsigned n) { return sbml_text::counted(text, n); }
@@ -266,9 +323,9 @@ private:
             changed = false;
             if (m->getNumInitialAssignments() != 0) {
                 const unsigned before = m->getNumInitialAssignments();
-                ConversionProperties props;
-                props.addOption("expandInitialAssignments", true);
-                document->convert(props);
+                // libsbml's converter would check the whole document first;
+                // its Level 3 Version 2 variant leaves plain assignments alone
+                SBMLTransforms::expandInitialAssignments(m);
                 if (m->getNumInitialAssignments() < before) {
                     derived << counted("%n initial assignment(s) are replaced by the values "
                                        "they give.",

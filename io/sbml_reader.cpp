@@ -336,7 +336,11 @@ private:
             else if (unusable.count(id))
                 return unusable.at(id);
             else if (const Parameter *p = sbml.getParameter(id)) {
-                if (!p->getConstant() || !p->isSetValue())
+                if (sbml.getInitialAssignment(id))
+                    return tr("constant %1 is set by an initial assignment Tolvane cannot "
+                              "evaluate")
+                        .arg(sbml_text::shown(id));
+                if (!p->getConstant() || !p->isSetValue() || sbml.getRule(id))
                     return tr("constant %1 has no value that stays fixed")
                         .arg(sbml_text::shown(id));
                 value = p->getValue();

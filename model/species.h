@@ -2,6 +2,10 @@
 
 #include "model/narrow_string.h"
 
+#include <QStringList>
+
+#include <vector>
+
 // A species of the network: a name and its initial concentration.
 class Species
 {
@@ -18,3 +22,6 @@ private:
     string name;
     float initial_value = 0.0f;
 };
+
+// The species' names, as the window and the dialogs list them.
+QStringList speciesNames(const std::vector<Species> &species);

@@ -11,8 +11,8 @@
 #include <random>
 
 using sbml_forms::Document;
-using sbml_forms::ReactionSpec;
-using sbml_forms::SpeciesSpec;
+using sbml_forms::StatedLaw;
+using sbml_forms::StatedSpecies;
 
 Q_DECLARE_METATYPE(sbml_forms::Document)
 
@@ -202,6 +202,12 @@ void addForms()
         QTest::newRow("function definition") << d << repressed(2, 0.5, -2);
     }
     {
+        Document d = gene("V * rep(R, K, n)", {"R"}, rep);
+        d.functions = {{"pw", "lambda(x, h, x^h)"},
+                       {"rep", "lambda(x, k, h, pw(k, h) / (pw(k, h) + pw(x, h)))"}};
+        QTest::newRow("nested function definitions") << d << repressed(2, 0.5, -2);
+    }
+    {
         // V by a rule over constants, K by an initial assignment.
         Document d = gene("V * K^n / (K^n + R^n)", {"R"},
                           {{"V0", 1}, {"V", 0}, {"K", 9}, {"n", 2}});
@@ -276,6 +282,7 @@ private slots:
     void rulesOnSpecies();
     void boundarySpeciesAreNoted();
     void sinksAreLeftOut();
+    void hugeFunctionsAreNotWrittenOut();
     void hierarchicalDocuments_data();
     void hierarchicalDocuments();
 };
@@ -388,7 +395,7 @@ void TestSbmlImportForms::sameRightHandSide()
     std::map<std::string, std::string> source;
     for (const Reaction &r : m.reactionStore())
         if (r.type == SynthesisType && !r.one_step)
-            for (const SpeciesSpec &s : document.species)
+            for (const StatedSpecies &s : document.species)
                 if (!m.findSpecies(s.id))
                     source["mRNA_" + r.product.getName()] = s.id;
 
@@ -396,7 +403,7 @@ void TestSbmlImportForms::sameRightHandSide()
     std::uniform_real_distribution<double> level(0.05, 3.0);
     for (int trial = 0; trial < 8; ++trial) {
         std::map<std::string, double> state;
-        for (const SpeciesSpec &s : document.species)
+        for (const StatedSpecies &s : document.species)
             if (!s.boundary)
                 state[s.id] = level(random);
         const std::map<std::string, double> want = sbml_forms::rates(text, state);
@@ -627,6 +634,27 @@ void TestSbmlImportForms::sinksAreLeftOut()
                          "losses; its own amount is not kept."});
     QVERIFY(!imported.model->findSpecies("P_degraded"));
     QCOMPARE(constantOf(imported.model->reactionStore().front(), "dP"), 0.3);
+}
+
+// Definitions that call the one before twice would write out a formula of
+// 2^30 terms: they are left as they are, and the report says why.
+void TestSbmlImportForms::hugeFunctionsAreNotWrittenOut()
+{
+    Document d = gene("V * f30(R)", {"R"}, {{"V", 1}});
+    d.functions.push_back({"f0", "lambda(x, x)"});
+    for (int i = 1; i <= 30; ++i)
+        d.functions.push_back({"f" + std::to_string(i),
+                               "lambda(x, f" + std::to_string(i - 1) + "(x) + f"
+                                   + std::to_string(i - 1) + "(x))"});
+
+    const sbml_import::Import imported = sbml_import::parse(sbml_forms::text(d));
+
+    QVERIFY2(imported.ok(), qPrintable(imported.error));
+    QVERIFY2(imported.report.notes.contains(
+                 "The document's function definitions are not written out where they are "
+                 "used: written out, a formula would hold more than 100000 terms."),
+             qPrintable(imported.report.text()));
+    QCOMPARE(imported.report.reactions.size(), std::size_t(2)); // the law and its orphaned loss
 }
 
 void TestSbmlImportForms::hierarchicalDocuments_data()

@@ -233,9 +233,11 @@ void TestSpiceAgreement::refusedCircuitIsReported()
 void TestSpiceAgreement::cancelledRunHasNoResult()
 {
 #if defined(__SANITIZE_ADDRESS__)
-    // Known fault, not yet fixed: in the sanitizer build the halted run's wait
-    // never ends (seen once, a 300 s timeout); the plain build passes.
-    QSKIP("the cancelled run does not end in the sanitizer build");
+    // Under AddressSanitizer's allocator, whose realloc always copies,
+    // ngspice takes about 95 s to read the 100,001-corner sample clock of
+    // this circuit before the run starts (0.2 s in the plain build), and the
+    // cancel waits for the run to start: the test would only time out.
+    QSKIP("ngspice reads this circuit too slowly in the sanitizer build");
 #endif
     const kinetics::Network network = fixture::System()
                                           .species("X", 1.0).species("Y", 1.0).species("C")

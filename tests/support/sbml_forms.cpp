@@ -65,7 +65,7 @@ std::string text(const Document &d)
         f->setId(id);
         setMath(*f, formula);
     }
-    for (const SpeciesSpec &s : d.species) {
+    for (const StatedSpecies &s : d.species) {
         Species *species = m->createSpecies();
         species->setId(s.id);
         species->setCompartment("cell");
@@ -93,7 +93,7 @@ std::string text(const Document &d)
         a->setSymbol(id);
         setMath(*a, formula);
     }
-    for (const ReactionSpec &r : d.reactions) {
+    for (const StatedLaw &r : d.reactions) {
         Reaction *reaction = m->createReaction();
         reaction->setId(r.id);
         reaction->setReversible(r.reversible);

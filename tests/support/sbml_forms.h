@@ -11,7 +11,7 @@
 // declares Model, Species and Reaction in the global namespace too.
 namespace sbml_forms {
 
-struct SpeciesSpec
+struct StatedSpecies
 {
     std::string id;
     double initial = 0.0;
@@ -19,7 +19,7 @@ struct SpeciesSpec
     bool constant = false;
 };
 
-struct ReactionSpec
+struct StatedLaw
 {
     std::string id;
     std::vector<std::string> reactants, products, modifiers;
@@ -32,9 +32,9 @@ struct Document
 {
     int level = 3, version = 2;
     double volume = 1.0; // of the one compartment, "cell"
-    std::vector<SpeciesSpec> species;
+    std::vector<StatedSpecies> species;
     std::vector<std::pair<std::string, double>> parameters;
-    std::vector<ReactionSpec> reactions;
+    std::vector<StatedLaw> reactions;
     std::vector<std::pair<std::string, std::string>> rules;       // assignment rules
     std::vector<std::pair<std::string, std::string>> assignments; // initial assignments
     std::vector<std::pair<std::string, std::string>> functions;   // id, "lambda(x, ...)"
