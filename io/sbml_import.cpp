@@ -80,8 +80,8 @@ public:
             if (identifier_rules::problem(r.request.name).empty())
                 kept_reactions.insert(identifier_rules::folded(r.request.name));
         for (ReadSpecies &s : reading.species)
-            s.name = legal(s.name, QT_TRANSLATE_NOOP("sbml", "species %1 is named %2: %3"), "_sp", species_names,
-                           species_renamed, kept_species);
+            s.name = legal(s.name, QT_TRANSLATE_NOOP("sbml", "species %1 is named %2: %3"),
+                           "_sp", species_names, species_renamed, kept_species);
         for (ReadSpecies &s : reading.species)
             addSpecies(s);
         for (StatedReaction &r : reading.reactions) {
@@ -161,18 +161,18 @@ private:
                  std::set<string> &taken, std::map<string, string> &renamed,
                  const std::set<string> &kept)
     {
-        string problem = identifier_rules::problem(name);
-        if (problem.empty() && taken.count(identifier_rules::folded(name)) != 0)
-            problem = "the name \"" + shown_text::shown(name)
-                      + "\" differs only in letter case from another one";
+        QString problem = qt(identifier_rules::problem(name));
+        if (problem.isEmpty() && taken.count(identifier_rules::folded(name)) != 0)
+            problem = tr("the name \"%1\" differs only in letter case from another one")
+                          .arg(sbml_text::shown(name));
         std::set<string> avoided = taken;
         avoided.insert(kept.begin(), kept.end());
-        const string chosen = problem.empty() ? name : legalName(name, suffix, avoided);
+        const string chosen = problem.isEmpty() ? name : legalName(name, suffix, avoided);
         taken.insert(identifier_rules::folded(chosen));
         if (chosen != name) {
             renamed[name] = chosen;
             result.report.derived << tr(text).arg(sbml_text::shown(name),
-                                                  sbml_text::shown(chosen), qt(problem));
+                                                  sbml_text::shown(chosen), problem);
         }
         return chosen;
     }

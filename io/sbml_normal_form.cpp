@@ -140,8 +140,17 @@ private:
         const Model *model = document->getModel();
         const auto *plugin = model ? static_cast<const CompModelPlugin *>(model->getPlugin("comp"))
                                    : nullptr;
-        if (!plugin || plugin->getNumSubmodels() == 0)
+        if (!plugin || plugin->getNumSubmodels() == 0) {
+            // Definitions that no submodel uses would leave an empty model.
+            const auto *definitions =
+                static_cast<const CompSBMLDocumentPlugin *>(document->getPlugin("comp"));
+            if (model && model->getNumSpecies() == 0 && model->getNumReactions() == 0
+                && definitions && definitions->getNumModelDefinitions() != 0)
+                return tr("its model holds no species or reactions and uses none of its %1 "
+                          "model definitions as a submodel")
+                    .arg(definitions->getNumModelDefinitions());
             return {};
+        }
         const unsigned submodels = plugin->getNumSubmodels();
         ConversionProperties props;
         props.addOption("flatten comp", true);

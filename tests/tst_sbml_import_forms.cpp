@@ -549,7 +549,7 @@ void TestSbmlImportForms::blockedShapes()
 void TestSbmlImportForms::reservedNamesAreRenamed()
 {
     Document d;
-    d.species = {{"A", 1}, {"a_sp", 2}, {"Rec", 0.5}, {"Cx", 0}};
+    d.species = {{"A", 1}, {"a_sp", 2}, {"Rec", 0.5}, {"Cx", 0}, {"rec", 3}};
     d.parameters = {{"kf", 2}};
     d.reactions = {{"bind", {"A", "Rec"}, {"Cx"}, {}, "kf * A * Rec", {}, false}};
 
@@ -558,13 +558,16 @@ void TestSbmlImportForms::reservedNamesAreRenamed()
     QVERIFY2(imported.ok(), qPrintable(imported.error));
     QVERIFY2(imported.report.isEmpty(), qPrintable(imported.report.text()));
     // A_sp is taken by a_sp, which differs only in case: the first free name is A_1.
-    QVERIFY2(imported.report.derived.size() == 1, qPrintable(imported.report.text()));
+    // rec differs from Rec only in case, which VHDL does not tell apart.
     QCOMPARE(imported.report.derived,
-             QStringList{"species A is named A_1: The name \"A\" is already used by the generated "
-                         "VHDL-AMS code"});
+             (QStringList{"species A is named A_1: The name \"A\" is already used by the "
+                          "generated VHDL-AMS code",
+                          "species rec is named rec_sp: the name \"rec\" differs only in letter "
+                          "case from another one"}));
     const Model &m = *imported.model;
     QCOMPARE(m.findSpecies("A_1")->getInitialValue(), 1.0f);
     QCOMPARE(m.findSpecies("a_sp")->getInitialValue(), 2.0f);
+    QCOMPARE(m.findSpecies("rec_sp")->getInitialValue(), 3.0f);
     QCOMPARE(namesOf(m.reactionStore().front().inputs), (QStringList{"A_1", "Rec"}));
 }
 
@@ -699,6 +702,12 @@ void TestSbmlImportForms::hierarchicalDocuments_data()
                  "<comp:listOfModelDefinitions>\n"
                + unit + "</comp:listOfModelDefinitions>\n</sbml>\n"
         << QStringList{"g1_P", "g2_P"} << QString();
+    QTest::newRow("definitions without submodels")
+        << head + "<model id=\"top\"/>\n<comp:listOfModelDefinitions>\n" + unit
+               + "</comp:listOfModelDefinitions>\n</sbml>\n"
+        << QStringList{}
+        << "line 3: the document is not read: its model holds no species or reactions and uses "
+           "none of its 1 model definitions as a submodel.";
     QTest::newRow("submodel in another file")
         << head
                + "<model id=\"top\"><comp:listOfSubmodels>"
