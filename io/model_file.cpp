@@ -38,6 +38,7 @@ const QString kReactions = QStringLiteral("reactions");
 const QString kSystems = QStringLiteral("systems");
 const QString kName = QStringLiteral("name");
 const QString kInitialValue = QStringLiteral("initial_value");
+const QString kSourceId = QStringLiteral("source_id");
 const QString kKind = QStringLiteral("kind");
 const QString kActivators = QStringLiteral("activators");
 const QString kRepressors = QStringLiteral("repressors");
@@ -93,6 +94,23 @@ const KindFields &fieldsOf(ReactionType type)
 QString quoted(const QString &text)
 {
     return QLatin1Char('"') + shown_text::shown(text) + QLatin1Char('"');
+}
+
+// The longest SBML identifier a species keeps from its document.
+const int kMaxSourceIdLength = 256;
+
+// An SBML SId: a letter or underscore, then letters, digits and underscores.
+bool isSbmlId(const QString &id)
+{
+    if (id.isEmpty() || id.size() > kMaxSourceIdLength)
+        return false;
+    for (qsizetype i = 0; i < id.size(); ++i) {
+        const char16_t c = id.at(i).unicode();
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+        if (!letter && !(i > 0 && c >= '0' && c <= '9'))
+            return false;
+    }
+    return true;
 }
 
 QString numberShown(double value)
@@ -379,11 +397,22 @@ private:
 
     void readSpecies(const QJsonObject &object, const QString &place)
     {
-        onlyFields(object, place, {kName, kInitialValue});
+        onlyFields(object, place, {kName, kInitialValue, kSourceId});
         const string name = newName(object, place, species_names);
         const float value = float_text::fromJsonNumber(
             numberField(object, place, kInitialValue, value_ranges::kInitialValue));
-        const string refusal = model.addSpecies(name, value);
+        string source_id;
+        if (object.contains(kSourceId)) {
+            const QString id = stringField(object, place, kSourceId);
+            if (!isSbmlId(id))
+                refuse(member(place, kSourceId),
+                       tr("%1 is not an SBML identifier: a letter or underscore, then letters, "
+                          "digits and underscores, at most %2 characters")
+                           .arg(quoted(id))
+                           .arg(kMaxSourceIdLength));
+            source_id = narrow(id);
+        }
+        const string refusal = model.addSpecies(name, value, source_id);
         if (!refusal.empty())
             refuse(place, QString::fromStdString(refusal));
     }
@@ -570,10 +599,13 @@ Reading read(const QString &path)
 QByteArray text(const Model &model)
 {
     QJsonArray species;
-    for (const Species &s : model.speciesStore())
-        species.append(QJsonObject{
-            {kName, widen(s.getName())},
-            {kInitialValue, float_text::toJsonNumber(s.getInitialValue())}});
+    for (const Species &s : model.speciesStore()) {
+        QJsonObject object{{kName, widen(s.getName())},
+                           {kInitialValue, float_text::toJsonNumber(s.getInitialValue())}};
+        if (!s.getSourceId().empty())
+            object.insert(kSourceId, widen(s.getSourceId()));
+        species.append(object);
+    }
     QJsonArray reactions;
     for (const auto &reaction : model.reactionStore())
         reactions.append(reactionObject(reaction));

@@ -20,6 +20,9 @@ namespace sbml_export {
 struct ExportInput
 {
     std::vector<std::pair<std::string, double>> model_species; // the store's order
+    // The document identifiers species were imported under, by name: written
+    // back where they are free SBML identifiers.
+    std::map<std::string, std::string> source_ids;
     std::vector<std::string> reaction_order; // the store's order, exported ones only
     std::map<std::string, std::vector<double>> dialog_values; // by reaction name
     std::map<std::string, double> driven_initial; // the driven species' own values

@@ -26,8 +26,11 @@ Export exportSystem(const Model &model, const string &system_name)
         return {{}, built.error};
 
     ExportInput given;
-    for (const Species &s : model.speciesStore())
+    for (const Species &s : model.speciesStore()) {
         given.model_species.emplace_back(s.getName(), double(s.getInitialValue()));
+        if (!s.getSourceId().empty())
+            given.source_ids[s.getName()] = s.getSourceId();
+    }
     const std::unordered_set<std::string> chosen(request->reactions.begin(),
                                                  request->reactions.end());
     for (const Reaction &reaction : model.reactionStore())

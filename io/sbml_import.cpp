@@ -79,9 +79,13 @@ public:
         for (const StatedReaction &r : reading.reactions)
             if (identifier_rules::problem(r.request.name).empty())
                 kept_reactions.insert(identifier_rules::folded(r.request.name));
-        for (ReadSpecies &s : reading.species)
+        for (ReadSpecies &s : reading.species) {
+            const string id = s.name;
             s.name = legal(s.name, QT_TRANSLATE_NOOP("sbml", "species %1 is named %2: %3"),
                            "_sp", species_names, species_renamed, kept_species);
+            if (s.name != id)
+                s.source_id = id;
+        }
         for (ReadSpecies &s : reading.species)
             addSpecies(s);
         for (StatedReaction &r : reading.reactions) {
@@ -125,7 +129,8 @@ private:
             refusal = outside(tr("its initial concentration"), s.initial, range.minimum,
                               range.maximum);
         if (refusal.isEmpty())
-            refusal = qt(model.addSpecies(s.name, float_text::fromJsonNumber(s.initial)));
+            refusal = qt(
+                model.addSpecies(s.name, float_text::fromJsonNumber(s.initial), s.source_id));
         if (!refusal.isEmpty())
             result.report.species.push_back({qt(s.name), refusal});
     }

@@ -10,6 +10,9 @@ constexpr const char *kNamespace = "urn:tolvane:sbml:1";
 constexpr const char *kPrefix = "tolvane";
 constexpr const char *kCompartment = "cell";
 constexpr const char *kSimulationTime = "simulation_time";
+// The annotation that keeps Tolvane's name of a species written under the
+// identifier it was imported with.
+constexpr const char *kNamed = "named";
 
 // Flux kinds as the reactions' annotations name them.
 constexpr const char *kTranscription = "transcription";

@@ -1,5 +1,6 @@
 #include "io/sbml_normal_form.h"
 
+#include "io/sbml_names.h"
 #include "io/sbml_text.h"
 #include "model/number_text.h"
 #include "model/shown_text.h"
@@ -115,8 +116,11 @@ public:
     {
         Normalised result;
         result.refusal = flatten();
-        if (result.refusal.isEmpty())
+        if (result.refusal.isEmpty()) {
+            m = document->getModel();
+            restoreNames();
             expandFunctions();
+        }
         if (result.refusal.isEmpty()) {
             m = document->getModel();
             moveCatalysts();
@@ -125,6 +129,7 @@ public:
             takeOutPlaceholders();
         }
         result.unusable = std::move(unusable);
+        result.source_ids = std::move(source_ids);
         result.derived = std::move(derived);
         result.notes = std::move(notes);
         if (result.refusal.isEmpty())
@@ -168,6 +173,35 @@ private:
                       "elements are named submodel__element.")
                        .arg(submodels);
         return {};
+    }
+
+    // Tolvane's export writes a species imported under an identifier its
+    // name could not be back under that identifier, and keeps the name in
+    // the species' annotation: the copy takes the name again.
+    void restoreNames()
+    {
+        for (unsigned i = 0; i < m->getNumSpecies(); ++i) {
+            Species *s = m->getSpecies(i);
+            const XMLNode *annotation = s->getAnnotation();
+            if (!annotation)
+                continue;
+            std::string name;
+            for (unsigned k = 0; k < annotation->getNumChildren(); ++k) {
+                const XMLNode &child = annotation->getChild(k);
+                if (child.getURI() == sbml_names::kNamespace
+                    && child.getName() == sbml_names::kNamed)
+                    name = child.getAttrValue("name");
+            }
+            const std::string id = s->getId();
+            if (name.empty() || name == id || m->getElementBySId(name)
+                || s->setId(name) != LIBSBML_OPERATION_SUCCESS)
+                continue;
+            List *elements = m->getAllElements();
+            for (unsigned k = 0; k < elements->getSize(); ++k)
+                static_cast<SBase *>(elements->get(k))->renameSIdRefs(id, name);
+            delete elements;
+            source_ids[name] = id;
+        }
     }
 
     // An upper bound of the nodes `node` holds once its calls are written
@@ -539,6 +573,7 @@ private:
     std::unique_ptr<SBMLDocument> document;
     Model *m = nullptr;
     std::map<std::string, QString> unusable;
+    std::map<std::string, std::string> source_ids;
     QStringList derived, notes;
 };
 

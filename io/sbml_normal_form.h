@@ -23,6 +23,9 @@ struct Normalised
     QString refusal;                        // why the whole document cannot be read
     // Parameters the reader must not take as constants, with the reason.
     std::map<std::string, QString> unusable;
+    // Species Tolvane wrote under the identifier they were imported with, by
+    // the name its annotation keeps: that identifier.
+    std::map<std::string, std::string> source_ids;
     QStringList derived; // what the normalisation changed, for the report
     QStringList notes;   // rules it could not turn into values
 };

@@ -176,7 +176,7 @@ class Reader
 {
 public:
     Reader(const ::Model &sbml, sbml_normal_form::Normalised &normal)
-        : sbml(sbml), unusable(normal.unusable)
+        : sbml(sbml), unusable(normal.unusable), source_ids(normal.source_ids)
     {
         out.derived = normal.derived;
         out.notes = normal.notes;
@@ -1278,7 +1278,9 @@ private:
             const ::Species &s = *sbml.getSpecies(i);
             if (own ? isOwnMessenger(s) : messengers.count(s.getId()) != 0)
                 continue;
-            ReadSpecies read{s.getId(), 0.0, {}};
+            ReadSpecies read{s.getId(), 0.0, {}, {}};
+            if (const auto found = source_ids.find(s.getId()); found != source_ids.end())
+                read.source_id = found->second;
             const Compartment *c = sbml.getCompartment(s.getCompartment());
             if (own && own_initial.count(s.getId()) != 0)
                 read.initial = own_initial.at(s.getId());
@@ -1299,6 +1301,7 @@ private:
 
     const ::Model &sbml;
     const std::map<std::string, QString> &unusable;
+    const std::map<std::string, std::string> &source_ids;
     mutable std::vector<std::unique_ptr<ASTNode>> owned; // the laws as read
     Reading out;
     std::vector<Piece> pieces;

@@ -21,6 +21,7 @@ struct ReadSpecies
     std::string name;
     double initial = 0.0;
     QString refusal; // why the document's value cannot be an initial concentration
+    std::string source_id; // the document's identifier, when it is not the name
 };
 
 // A reaction the document states, as a request to the model.

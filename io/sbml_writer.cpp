@@ -181,6 +181,7 @@ public:
             addReaction(flux);
         addDriveEvents();
         sbml->setAnnotation(modelAnnotation());
+        writeBackSourceIds();
         if (!error.isEmpty())
             return {{}, error};
         document->checkConsistency();
@@ -280,6 +281,25 @@ private:
             if (st.messenger)
                 speciesElement(st.name, st.initial, false, false)
                     ->setAnnotation(annotationOpen("messenger") + "/>");
+    }
+
+    // A species imported under another identifier gets it back, where it is
+    // a free SBML identifier; its annotation keeps Tolvane's name.
+    void writeBackSourceIds()
+    {
+        for (const auto &[name, id] : given.source_ids) {
+            Species *species = sbml->getSpecies(name);
+            if (!species || !SyntaxChecker::isValidSBMLSId(id) || ids.count(id) != 0)
+                continue;
+            claim(id);
+            species->setId(id);
+            List *elements = sbml->getAllElements();
+            for (unsigned i = 0; i < elements->getSize(); ++i)
+                static_cast<SBase *>(elements->get(i))->renameSIdRefs(name, id);
+            delete elements;
+            species->appendAnnotation(annotationOpen(sbml_names::kNamed) + " name=\""
+                                      + name + "\"/>");
+        }
     }
 
     void parameter(const std::string &reaction, const std::string &constant, double value,

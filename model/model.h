@@ -72,7 +72,7 @@ public:
     // Names of reactions are reaction names here, not entity names.
     // Removing something others depend on is refused: removeWithDependants
     // removes it and all its dependants at once.
-    string addSpecies(const string &name, float initial_value);
+    string addSpecies(const string &name, float initial_value, const string &source_id = {});
     string removeSpecies(const string &name);
     string modifySpecies(const string &name, float initial_value);
     string addReaction(const ReactionRequest &request);

@@ -17,10 +17,16 @@ public:
     void setName(const string &new_name) { name = new_name; }
     float getInitialValue() const { return initial_value; }
     void setInitialValue(float value) { initial_value = value; }
+    // The SBML identifier of the species in the document it was imported
+    // from, when that identifier could not be its name; an SBML export writes
+    // it back. Empty otherwise; a rename drops it.
+    const string &getSourceId() const { return source_id; }
+    void setSourceId(const string &id) { source_id = id; }
 
 private:
     string name;
     float initial_value = 0.0f;
+    string source_id;
 };
 
 // The species' names, as the window and the dialogs list them.

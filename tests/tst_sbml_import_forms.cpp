@@ -1,3 +1,5 @@
+#include "io/model_file.h"
+#include "io/sbml_export.h"
 #include "io/sbml_import.h"
 #include "kinetics/model_network.h"
 #include "model/constants.h"
@@ -279,6 +281,7 @@ private slots:
     void blockedShapes_data();
     void blockedShapes();
     void reservedNamesAreRenamed();
+    void sourceIdsAreWrittenBack();
     void rulesOnSpecies();
     void boundarySpeciesAreNoted();
     void sinksAreLeftOut();
@@ -569,6 +572,57 @@ void TestSbmlImportForms::reservedNamesAreRenamed()
     QCOMPARE(m.findSpecies("a_sp")->getInitialValue(), 2.0f);
     QCOMPARE(m.findSpecies("rec_sp")->getInitialValue(), 3.0f);
     QCOMPARE(namesOf(m.reactionStore().front().inputs), (QStringList{"A_1", "Rec"}));
+}
+
+// A species renamed on the way in keeps the document's identifier through
+// the model file, and an export writes it back; reading that export gives
+// the same model again. A rename in Tolvane drops it.
+void TestSbmlImportForms::sourceIdsAreWrittenBack()
+{
+    Document d;
+    d.species = {{"A", 1}, {"Rec", 0.5}, {"Cx", 0}};
+    d.parameters = {{"kf", 2}, {"kc", 0.1}};
+    d.reactions = {{"bind", {"A", "Rec"}, {"Cx"}, {}, "kf * A * Rec", {}, false},
+                   {"lose", {"Cx"}, {}, {}, "kc * Cx", {}, false}};
+    sbml_import::Import imported = sbml_import::parse(sbml_forms::text(d));
+    QVERIFY2(imported.ok(), qPrintable(imported.error));
+    Model m = std::move(*imported.model);
+    QCOMPARE(m.findSpecies("A_sp")->getSourceId(), std::string("A"));
+    QCOMPARE(m.findSpecies("Rec")->getSourceId(), std::string());
+
+    const QByteArray file = model_file::text(m);
+    QVERIFY2(file.contains("\"source_id\": \"A\""), file.constData());
+    const model_file::Reading reread = model_file::parse(file, "the model");
+    QVERIFY2(reread.model, qPrintable(reread.error));
+    QVERIFY(*reread.model == m);
+    QByteArray bad = file;
+    bad.replace("\"source_id\": \"A\"", "\"source_id\": \"1A\"");
+    const model_file::Reading refused = model_file::parse(bad, "the model");
+    QVERIFY(!refused.model);
+    QVERIFY2(refused.error.contains("\"1A\" is not an SBML identifier"),
+             qPrintable(refused.error));
+
+    SystemRequest system;
+    system.name = "Both";
+    system.reactions = {"bind"};
+    system.simulation_time = 100;
+    system.step_time = 1;
+    QCOMPARE(m.rememberSystem(system), std::string());
+    const sbml_export::Export exported = sbml_export::exportSystem(m, "Both");
+    QVERIFY2(exported.ok(), qPrintable(exported.error));
+    QVERIFY(exported.document.find("<species id=\"A\"") != std::string::npos);
+    QVERIFY(exported.document.find("id=\"A_sp\"") == std::string::npos);
+
+    const sbml_import::Import back = sbml_import::parse(exported.document);
+    QVERIFY2(back.ok(), qPrintable(back.error));
+    QVERIFY2(back.report.isEmpty() && back.report.derived.isEmpty(),
+             qPrintable(back.report.text()));
+    QCOMPARE(model_file::text(*back.model), model_file::text(m));
+
+    QCOMPARE(m.renameSpecies("A_sp", "Lig"), std::string());
+    QCOMPARE(m.findSpecies("Lig")->getSourceId(), std::string());
+    const sbml_export::Export renamed = sbml_export::exportSystem(m, "Both");
+    QVERIFY(renamed.document.find("<species id=\"Lig\"") != std::string::npos);
 }
 
 // A species a rate rule drives comes in with its initial value, and the
