@@ -9,6 +9,7 @@
 
 #include <sbml/SBMLTypes.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -206,6 +207,17 @@ public:
             noteBoundarySpecies();
         }
         readSpecies(own_found && mismatch.isEmpty());
+        // The report lists what is left out in the document's order.
+        std::map<std::string, unsigned> position;
+        for (unsigned i = 0; i < sbml.getNumReactions(); ++i)
+            position.emplace(sbml.getReaction(i)->getId(), i);
+        std::stable_sort(out.unread.begin(), out.unread.end(),
+                         [&](const Unread &a, const Unread &b) {
+                             const auto pa = position.find(a.sbml_id);
+                             const auto pb = position.find(b.sbml_id);
+                             return (pa == position.end() ? ~0u : pa->second)
+                                    < (pb == position.end() ? ~0u : pb->second);
+                         });
         return std::move(out);
     }
 
