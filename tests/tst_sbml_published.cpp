@@ -414,15 +414,15 @@ void TestSbmlPublished::published_data()
     // degraded LasR and AHL (s3, s5) are taken for sinks.
     QTest::newRow("quorum-sensing receiver")
         << "BIOMD0000000438.xml" << 10 << 7
-        << QStringList{"re1: reversible conversion: Tolvane has no conversion",
-                       "re14: conversion of its reactants into s45: Tolvane has no conversion",
-                       "re3: a first-order loss of s19 alone: Tolvane states a loss only with "
+        << QStringList{"re3: a first-order loss of s19 alone: Tolvane states a loss only with "
                        "the reaction that makes a species, and no imported reaction makes s19",
                        "re2: conversion of s2 into s19: Tolvane has no conversion (it would "
                        "be the translation of messenger RNA s2 if an imported transcription "
                        "made s2)",
                        "re8: a first-order loss of s4 alone: Tolvane states a loss only with "
-                       "the reaction that makes a species, and no imported reaction makes s4"}
+                       "the reaction that makes a species, and no imported reaction makes s4",
+                       "re1: reversible conversion: Tolvane has no conversion",
+                       "re14: conversion of its reactants into s45: Tolvane has no conversion"}
         << QStringList{"Species s5 only collects what reactions lose, and nothing reads it: "
                        "it is left out as a sink, and the reactions into it are losses; its "
                        "own amount is not kept.",
