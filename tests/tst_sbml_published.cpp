@@ -390,13 +390,11 @@ void TestSbmlPublished::published_data()
     // Minutes: over two periods. The preview's synthesis also draws each
     // regulator at 1e-9 per unit of time, which the document does not: that
     // alone moves the samples by about 1e-6 of their value every 500 minutes.
-    // Every reaction comes in, but the messenger Y's start at 20 does not: the
-    // preview is held against the document started at Y = 0.
+    // Every reaction comes in, the messenger Y's start at 20 as its
+    // synthesis's mRNA0.
     QTest::newRow("repressilator")
-        << "BIOMD0000000012.xml" << 6 << 12 << QStringList{}
-        << QStringList{"Species Y is the messenger RNA of an imported synthesis, which makes "
-                       "its own from 0: its initial value 20 is not imported."}
-        << Starts{{"Y", 0.0}} << 300.0 << 0.5
+        << "BIOMD0000000012.xml" << 6 << 12 << QStringList{} << QStringList{} << Starts{}
+        << 300.0 << 0.5
         << Messengers{{"X", "PX"}, {"Y", "PY"}, {"Z", "PZ"}};
     // V's production reads Umodif = U/(1 + IPTG/K)^nu, a rule over two species.
     QTest::newRow("toggle switch")
@@ -547,12 +545,8 @@ void TestSbmlPublished::repressilatorPeriod()
     for (std::size_t i = 0; i < table.rowCount(); ++i)
         shown.push_back(table.at(i, *column));
     const std::vector<double> peaks = peakTimes(table.times, shown, late);
-    QEXPECT_FAIL("",
-                 "the import starts the messenger Y at 0, where the document starts it at 20 "
-                 "(a synthesis's messenger RNA starts at 0): the three genes stay in step and "
-                 "settle instead of oscillating",
-                 Abort);
     QVERIFY(peaks.size() >= 4);
+    qInfo("preview period %.4f min", period(peaks));
     // Still oscillating: the last peak stands as high as the first late one.
     const auto height = [&](double t) { return shown[std::size_t(std::llround(t / step_time))]; };
     QVERIFY(height(peaks.back()) >= 0.99 * height(peaks.front()));
