@@ -15,11 +15,6 @@ namespace {
 
 using sbml_text::tr;
 
-bool near(double a, double b)
-{
-    return std::abs(a - b) <= 1e-12 * std::max(std::abs(a), std::abs(b));
-}
-
 // coef * (Σgroup)^power; a constant has no group.
 struct Monomial
 {
@@ -377,6 +372,11 @@ std::optional<Production> occupancy(const ASTNode *rate, const IsSpecies &isSpec
 }
 
 } // namespace
+
+bool near(double a, double b)
+{
+    return std::abs(a - b) <= 1e-12 * std::max(std::abs(a), std::abs(b));
+}
 
 Recognised production(const ASTNode *rate, const IsSpecies &isSpecies)
 {

@@ -17,6 +17,10 @@ namespace sbml_rate_law {
 
 using IsSpecies = std::function<bool(const std::string &)>;
 
+// Two numbers of a document the same to 1e-12 of the larger: what the import
+// takes as equal when it compares a law's constants.
+bool near(double a, double b);
+
 // 1/(1+(K/ΣA)^n) for an activation, 1/(1+(ΣR/K)^n) for a repression.
 struct Factor
 {

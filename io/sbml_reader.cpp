@@ -45,10 +45,7 @@ double &constantOf(ReactionRequest &request, const char *generic)
     throw std::logic_error(std::string("no constant sets the generic ") + generic);
 }
 
-bool near(double a, double b)
-{
-    return std::abs(a - b) <= 1e-12 * std::max(std::abs(a), std::abs(b));
-}
+using sbml_rate_law::near;
 
 // ---- The shapes of kinetic laws ----
 
