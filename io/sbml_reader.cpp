@@ -1244,18 +1244,22 @@ private:
         }
     }
 
-    // A species' initial concentration, 0 when the document gives none.
-    double initialOf(const ::Species *s) const
+    // A species' initial concentration as the document states it: its own,
+    // or its amount over the size of its compartment.
+    std::optional<double> concentrationOf(const ::Species *s) const
     {
         if (!s)
-            return 0.0;
+            return std::nullopt;
         if (s->isSetInitialConcentration())
             return s->getInitialConcentration();
         const Compartment *c = sbml.getCompartment(s->getCompartment());
         if (s->isSetInitialAmount() && c && c->isSetSize() && c->getSize() > 0.0)
             return s->getInitialAmount() / c->getSize();
-        return 0.0;
+        return std::nullopt;
     }
+
+    // A species' initial concentration, 0 when the document gives none.
+    double initialOf(const ::Species *s) const { return concentrationOf(s).value_or(0.0); }
 
     // A boundary species keeps its value whatever its reactions do; Tolvane
     // moves a species that a reaction makes or binds, unless a system drives it.
@@ -1292,7 +1296,6 @@ private:
             ReadSpecies read{s.getId(), 0.0, {}, {}};
             if (const auto found = source_ids.find(s.getId()); found != source_ids.end())
                 read.source_id = found->second;
-            const Compartment *c = sbml.getCompartment(s.getCompartment());
             if (own && own_initial.count(s.getId()) != 0)
                 read.initial = own_initial.at(s.getId());
             else if (sbml.getInitialAssignment(s.getId()))
@@ -1300,10 +1303,8 @@ private:
                                   "Tolvane cannot evaluate");
             else if (const Rule *rule = sbml.getRule(s.getId()); rule && rule->isAssignment())
                 read.refusal = tr("its value is set at every moment by an assignment rule");
-            else if (s.isSetInitialConcentration())
-                read.initial = s.getInitialConcentration();
-            else if (s.isSetInitialAmount() && c && c->isSetSize() && c->getSize() > 0.0)
-                read.initial = s.getInitialAmount() / c->getSize();
+            else if (const std::optional<double> stated = concentrationOf(&s))
+                read.initial = *stated;
             else
                 read.refusal = tr("it has no initial concentration");
             out.species.push_back(std::move(read));
