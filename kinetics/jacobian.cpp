@@ -52,7 +52,9 @@ SparseJacobian::SparseJacobian(const Network &network) : network(network)
         return std::size_t(std::lower_bound(first, last, column) - columns.begin());
     };
     for (const Flux &flux : network.fluxes) {
-        FluxEntries f{fluxReads(flux), {}};
+        FluxEntries f{fluxReads(flux), {}, {}};
+        for (std::size_t read : f.reads)
+            f.partials.push_back(flux.law.derivative(read));
         for (const auto &[row, sign] : movedRows(network, flux))
             for (std::size_t k = 0; k < f.reads.size(); ++k)
                 f.entries.push_back({slotOf(row, f.reads[k]), k, sign});
@@ -68,7 +70,8 @@ void SparseJacobian::evaluate(const double *y, double *values) const
         const FluxEntries &f = per_flux[i];
         if (f.entries.empty())
             continue;
-        fluxGradient(network.fluxes[i], y, f.reads, partials.data());
+        for (std::size_t k = 0; k < f.partials.size(); ++k)
+            partials[k] = f.partials[k].evaluate(y);
         for (const Entry &e : f.entries)
             values[e.slot] += e.sign * partials[e.read];
     }

@@ -34,6 +34,7 @@ private:
     struct FluxEntries
     {
         std::vector<std::size_t> reads;
+        std::vector<Law> partials; // the law's derivative by each read
         std::vector<Entry> entries;
     };
 

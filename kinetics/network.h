@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kinetics/rate_law.h"
 #include "model/drive_schedule.h"
 
 #include <cstddef>
@@ -28,7 +29,7 @@ struct State
 };
 
 enum class FluxKind {
-    Transcription, // ktr*(a + 1/(activator factor * repressor factor)) into the messenger,
+    Transcription, // ktr*(a + activator share * repressor share) into the messenger,
                    // or straight into the product of a one-step synthesis
     MessengerLoss, // kdm * messenger
     MicroRNADraw,  // rate * messenger * (sum of the microRNAs), from the messenger
@@ -46,13 +47,11 @@ struct Hill
     double Kxa = 0.0;
     double na = 0.0;
     double Kxr = 0.0;
-    double nr = 0.0;    // positive: the repressor factor is 1+(Kxr/R)^(-nr)
+    double nr = 0.0;    // positive: the repressors' share has the exponent -nr
 };
 
-// One flux, written once. All but transcription flow at
-//   rate * (product of `factors`) * (sum of `microRNAs`, when there are any);
-// transcription flows at rate * (a + 1/(Fa*Fr)) where a group without
-// species leaves its factor out.
+// One flux: the states it draws and feeds, and its rate law. The groups
+// say which role each species the law reads plays.
 struct Flux
 {
     FluxKind kind = FluxKind::SpeciesLoss;
@@ -63,8 +62,9 @@ struct Flux
     std::vector<std::size_t> microRNAs;
     std::vector<std::size_t> activators;
     std::vector<std::size_t> repressors;
-    double rate = 0.0;               // ktr for transcription
-    Hill hill;                       // transcription only
+    double rate = 0.0;               // the law's rate constant; ktr for transcription
+    Hill hill;                       // transcription only: the law's other constants
+    Law law;
 };
 
 // The rate of a flux at the concentrations c (indexed by state).

@@ -58,6 +58,32 @@ double evaluate(const ASTNode *node, const Values &values)
             best = std::max(best, child(i));
         return best;
     }
+    case AST_FUNCTION_MIN: {
+        double least = child(0);
+        for (unsigned i = 1; i < node->getNumChildren(); ++i)
+            least = std::min(least, child(i));
+        return least;
+    }
+    case AST_FUNCTION_ABS:
+        return std::abs(child(0));
+    case AST_FUNCTION_EXP:
+        return std::exp(child(0));
+    case AST_FUNCTION_LN:
+        return std::log(child(0));
+    case AST_RELATIONAL_LT:
+        return child(0) < child(1) ? 1.0 : 0.0;
+    case AST_RELATIONAL_GT:
+        return child(0) > child(1) ? 1.0 : 0.0;
+    case AST_FUNCTION_PIECEWISE: {
+        // value, condition, ..., otherwise
+        const unsigned n = node->getNumChildren();
+        for (unsigned i = 0; i + 1 < n; i += 2)
+            if (child(i + 1) != 0.0)
+                return child(i);
+        if (n % 2 == 1)
+            return child(n - 1);
+        throw std::runtime_error("piecewise without a true piece");
+    }
     default:
         throw std::runtime_error("unexpected MathML node "
                                  + std::string(node->getName() ? node->getName() : "?"));
