@@ -45,6 +45,47 @@ void Network::derivatives(const double *y, double *dydt) const
             dydt[i] = 0.0;
 }
 
+namespace {
+
+std::vector<Law> lawsOf(const std::vector<Flux> &fluxes)
+{
+    std::vector<Law> laws;
+    for (const Flux &flux : fluxes)
+        laws.push_back(flux.law);
+    return laws;
+}
+
+} // namespace
+
+CompiledDerivatives::CompiledDerivatives(const Network &network)
+    : state_count(network.states.size()), program(lawsOf(network.fluxes)),
+      rates(network.fluxes.size())
+{
+    // Held and driven states do not move, so no move names them.
+    const auto integrated = [&network](std::size_t s) {
+        return network.states[s].kind == StateKind::Integrated;
+    };
+    for (const Flux &flux : network.fluxes) {
+        move_starts.push_back(moves.size());
+        for (std::size_t s : flux.takes)
+            if (integrated(s))
+                moves.push_back({s, -1.0});
+        for (std::size_t s : flux.gives)
+            if (integrated(s))
+                moves.push_back({s, 1.0});
+    }
+    move_starts.push_back(moves.size());
+}
+
+void CompiledDerivatives::operator()(const double *y, double *dydt) const
+{
+    program.evaluate(y, rates.data());
+    std::fill(dydt, dydt + state_count, 0.0);
+    for (std::size_t i = 0; i + 1 < move_starts.size(); ++i)
+        for (std::size_t k = move_starts[i]; k < move_starts[i + 1]; ++k)
+            dydt[moves[k].state] += moves[k].sign * rates[i];
+}
+
 std::vector<double> Network::initialState() const
 {
     std::vector<double> y(states.size());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kinetics/law_program.h"
 #include "kinetics/rate_law.h"
 #include "model/drive_schedule.h"
 
@@ -96,6 +97,28 @@ struct Network
     void applyDrive(double t, double *y) const;
     // The times in (0, sim_time) at which some driven state switches, in order.
     std::vector<double> switchTimes() const;
+};
+
+// Network::derivatives with the fluxes' laws compiled once, for a solver's
+// many calls; one per run, as it keeps its scratch space.
+class CompiledDerivatives
+{
+public:
+    explicit CompiledDerivatives(const Network &network);
+    void operator()(const double *y, double *dydt) const;
+
+private:
+    struct Move
+    {
+        std::size_t state;
+        double sign; // +1 where the flux gives, -1 where it takes
+    };
+
+    std::size_t state_count;
+    LawProgram program;
+    std::vector<std::size_t> move_starts; // each flux's moves, then the end
+    std::vector<Move> moves;              // of integrated states only
+    mutable std::vector<double> rates;
 };
 
 } // namespace kinetics

@@ -28,27 +28,41 @@ double shareLevel(double level)
 }
 
 // n*(ln S - ln K): finite for every finite S and positive K, 0 when n is.
-double shareArgument(double level, double threshold, double exponent)
+double shareArgument(double level, double log_threshold, double exponent)
 {
-    return exponent * (std::log(shareLevel(level)) - std::log(threshold));
+    return exponent * (std::log(shareLevel(level)) - log_threshold);
 }
 
+} // namespace
+
 // The logistic of u, exp(min(u,0))/(1+exp(-|u|)): never a power, never above 1.
-double shareValue(double level, double threshold, double exponent)
+double shareOfLog(double level, double log_threshold, double exponent)
 {
-    const double u = shareArgument(level, threshold, exponent);
+    const double u = shareArgument(level, log_threshold, exponent);
     const double e = std::exp(-std::abs(u));
     return (u <= 0.0 ? e : 1.0) / (1.0 + e);
 }
 
 // d share / d level: n*w*(1-w)/S, with w*(1-w) as e/(1+e)^2; 0 below the floor.
-double shareSlopeValue(double level, double threshold, double exponent)
+double shareSlopeOfLog(double level, double log_threshold, double exponent)
 {
     if (level < pattern_defaults::kRegulatorFloor)
         return 0.0;
-    const double e = std::exp(-std::abs(shareArgument(level, threshold, exponent)));
+    const double e = std::exp(-std::abs(shareArgument(level, log_threshold, exponent)));
     return exponent * e / ((1.0 + e) * (1.0 + e)) / shareLevel(level);
 }
+
+double shareOf(double level, double threshold, double exponent)
+{
+    return shareOfLog(level, std::log(threshold), exponent);
+}
+
+double shareSlopeOf(double level, double threshold, double exponent)
+{
+    return shareSlopeOfLog(level, std::log(threshold), exponent);
+}
+
+namespace {
 
 bool isNumber(const Law &law, double value)
 {
@@ -220,8 +234,8 @@ double Law::evaluate(const double *c) const
     }
     case LawOp::Exp: return std::exp(at(0));
     case LawOp::Log: return std::log(at(0));
-    case LawOp::Share: return shareValue(at(0), at(1), at(2));
-    case LawOp::ShareSlope: return shareSlopeValue(at(0), at(1), at(2));
+    case LawOp::Share: return shareOf(at(0), at(1), at(2));
+    case LawOp::ShareSlope: return shareSlopeOf(at(0), at(1), at(2));
     }
     return 0.0;
 }

@@ -83,6 +83,14 @@ private:
     std::shared_ptr<const Node> node;
 };
 
+// The share of a regulator level and its derivative by the level, as the
+// Share and ShareSlope operations compute them.
+double shareOf(double level, double threshold, double exponent);
+double shareSlopeOf(double level, double threshold, double exponent);
+// The same from ln K, for a threshold that does not change.
+double shareOfLog(double level, double log_threshold, double exponent);
+double shareSlopeOfLog(double level, double log_threshold, double exponent);
+
 // The law with every share and share slope written out in the plain
 // operations, as a back end states it: the one definition of the share's
 // formula for every language.
