@@ -352,11 +352,14 @@ Law expandedShares(const Law &law)
                              Law::sum({Law::number(1.0), Law::exp(Law::negate(Law::abs(u)))}));
     }
     case LawOp::ShareSlope: {
-        // (1+sign(level))/2 * n*e/(1+e)^2 / S, e = exp(-|u|)
+        // above * n*e/(1+e)^2 / S, e = exp(-|u|); above is 1 from the floor
+        // up, 0 below it: (1+sign(sign(level)+1/2))/2
         const Law u = argumentFormula(operands[0], operands[1], operands[2]);
         const Law e = Law::exp(Law::negate(Law::abs(u)));
-        const Law above = Law::quotient(Law::sum({Law::number(1.0), Law::sign(operands[0])}),
-                                        Law::number(2.0));
+        const Law above = Law::quotient(
+            Law::sum({Law::number(1.0),
+                      Law::sign(Law::sum({Law::sign(operands[0]), Law::number(0.5)}))}),
+            Law::number(2.0));
         const Law spread = Law::sum({Law::number(1.0), e});
         return Law::quotient(Law::product({above, operands[2], e}),
                              Law::product({spread, spread, guardedLevel(operands[0])}));
