@@ -125,10 +125,47 @@ Reading read(const string &output, const string &system)
     return readFile(paths::join(output, source(system)));
 }
 
-std::vector<string> staleFiles(const Model &model, const string &system, const string &output,
-                               const std::vector<string> &written, std::vector<string> &notes)
+FolderLists readLists(const string &output, const string &system)
 {
-    const Reading own = read(output, system);
+    FolderLists lists;
+    lists.own = read(output, system);
+    const QStringList names = QDir(QString::fromStdString(output))
+                                  .entryList({QStringLiteral("*") + kExtension},
+                                             QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : names) {
+        const string other = name.left(name.size() - qsizetype(std::strlen(kExtension)))
+                                 .toStdString();
+        if (other != system)
+            lists.others.emplace_back(other, readFile(paths::join(output, name.toStdString())));
+    }
+    return lists;
+}
+
+bool isSharedFile(const string &relative)
+{
+    const string separator(1, QDir::separator().toLatin1());
+    for (const char *folder : {paths::kReactionsDir, paths::kComponentsDir})
+        if (relative.rfind(folder + separator, 0) == 0)
+            return isCreationFile(relative);
+    return false;
+}
+
+std::vector<string> holders(const FolderLists &lists, const string &relative)
+{
+    std::vector<string> systems;
+    for (const auto &[system, reading] : lists.others)
+        if (reading.usable ? std::find(reading.files.begin(), reading.files.end(), relative)
+                                 != reading.files.end()
+                           : isSharedFile(relative))
+            systems.push_back(system);
+    return systems;
+}
+
+std::vector<string> staleFiles(const Model &model, const string &system,
+                               const FolderLists &lists, const std::vector<string> &written,
+                               std::vector<string> &notes)
+{
+    const Reading &own = lists.own;
     if (!own.usable) {
         if (own.present)
             notes.push_back(own.problem + ": no earlier file of system " + system
@@ -138,16 +175,7 @@ std::vector<string> staleFiles(const Model &model, const string &system, const s
     const string folded_system = identifier_rules::folded(system);
     std::set<string> kept(written.begin(), written.end());
     std::set<string> listed;
-    // Every other list in the folder, a system of another model's included.
-    const QStringList others = QDir(QString::fromStdString(output))
-                                   .entryList({QStringLiteral("*") + kExtension},
-                                              QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString &name : others) {
-        const string other = name.left(name.size() - qsizetype(std::strlen(kExtension)))
-                                 .toStdString();
-        if (other == system)
-            continue;
-        const Reading reading = readFile(paths::join(output, name.toStdString()));
+    for (const auto &[other, reading] : lists.others) {
         if (!reading.usable) {
             notes.push_back(reading.problem + ": no earlier file of system " + system
                             + " is removed");

@@ -2,6 +2,7 @@
 
 #include "model/narrow_string.h"
 
+#include <utility>
 #include <vector>
 
 class Model;
@@ -30,13 +31,32 @@ struct Reading
 // The list of system `system` in `output`.
 Reading read(const string &output, const string &system);
 
-// What creating `system` in `output` must remove, given the files the
-// creation writes: what its last creation wrote and this one does not,
-// except what the last creation of another system also wrote. Nothing when
-// a list cannot be used, or when a system `model` remembers has none in
-// `output` (its files are not known). `notes` receives why a list was
-// passed over.
-std::vector<string> staleFiles(const Model &model, const string &system, const string &output,
-                               const std::vector<string> &written, std::vector<string> &notes);
+// The lists of an output folder, as a creation of `system` finds them: its
+// own and every other system's, a system of another model's included.
+struct FolderLists
+{
+    Reading own;
+    std::vector<std::pair<string, Reading>> others; // each system's name and list
+};
+
+// Reads them; only their reading is trusted from then on, so the folder
+// should stay locked until the creation publishes.
+FolderLists readLists(const string &output, const string &system);
+
+// Whether `relative` is a reaction or component file, which systems share.
+bool isSharedFile(const string &relative);
+
+// The other systems whose lists name `relative`. A list that cannot be used
+// is taken to name every shared file.
+std::vector<string> holders(const FolderLists &lists, const string &relative);
+
+// What creating `system` must remove, given the files the creation writes:
+// what its last creation wrote and this one does not, except what the last
+// creation of another system also wrote. Nothing when a list cannot be
+// used, or when a system `model` remembers has none in the folder (its
+// files are not known). `notes` receives why a list was passed over.
+std::vector<string> staleFiles(const Model &model, const string &system,
+                               const FolderLists &lists, const std::vector<string> &written,
+                               std::vector<string> &notes);
 
 } // namespace creation_manifest

@@ -3,6 +3,7 @@
 #include "generate/folders.h"
 #include "model/narrow_string.h"
 
+#include <functional>
 #include <vector>
 
 class FileTransaction;
@@ -45,3 +46,8 @@ std::vector<string> checkSystem(const Model &model, const SystemRequest &request
 bool writeCommandFile(FileTransaction &files, const string &system,
                       const std::vector<DesignUnit> &units, double step_time,
                       double simulation_time);
+
+// For tests of concurrent creations only: `hook` runs in every later
+// creation of this process once it has worked out what it publishes, with
+// the output folder locked, right before the publish. Empty: none.
+void setBeforePublishHook(std::function<void()> hook);
