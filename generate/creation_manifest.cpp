@@ -125,19 +125,28 @@ Reading read(const string &output, const string &system)
     return readFile(paths::join(output, source(system)));
 }
 
-FolderLists readLists(const string &output, const string &system)
+FolderLists readLists(const Model &model, const string &output, const string &system)
 {
     FolderLists lists;
+    lists.output = output;
     lists.own = read(output, system);
     const QStringList names = QDir(QString::fromStdString(output))
                                   .entryList({QStringLiteral("*") + kExtension},
                                              QDir::Files | QDir::Hidden | QDir::System);
+    std::set<string> listed;
     for (const QString &name : names) {
         const string other = name.left(name.size() - qsizetype(std::strlen(kExtension)))
                                  .toStdString();
-        if (other != system)
-            lists.others.emplace_back(other, readFile(paths::join(output, name.toStdString())));
+        if (other == system)
+            continue;
+        lists.others.emplace_back(other, readFile(paths::join(output, name.toStdString())));
+        listed.insert(other);
     }
+    const string folded_system = identifier_rules::folded(system);
+    for (const SystemRequest &remembered : model.systems())
+        if (identifier_rules::folded(remembered.name) != folded_system
+            && listed.count(remembered.name) == 0)
+            lists.unlisted.push_back(remembered.name);
     return lists;
 }
 
@@ -152,18 +161,21 @@ bool isSharedFile(const string &relative)
 
 std::vector<string> holders(const FolderLists &lists, const string &relative)
 {
+    const QFileInfo file(QString::fromStdString(paths::join(lists.output, relative)));
+    const bool may_be_theirs = isSharedFile(relative) && (file.exists() || file.isSymLink());
     std::vector<string> systems;
     for (const auto &[system, reading] : lists.others)
         if (reading.usable ? std::find(reading.files.begin(), reading.files.end(), relative)
                                  != reading.files.end()
-                           : isSharedFile(relative))
+                           : may_be_theirs)
             systems.push_back(system);
+    if (may_be_theirs)
+        systems.insert(systems.end(), lists.unlisted.begin(), lists.unlisted.end());
     return systems;
 }
 
-std::vector<string> staleFiles(const Model &model, const string &system,
-                               const FolderLists &lists, const std::vector<string> &written,
-                               std::vector<string> &notes)
+std::vector<string> staleFiles(const FolderLists &lists, const string &system,
+                               const std::vector<string> &written, std::vector<string> &notes)
 {
     const Reading &own = lists.own;
     if (!own.usable) {
@@ -172,22 +184,17 @@ std::vector<string> staleFiles(const Model &model, const string &system,
                             + " is removed");
         return {};
     }
-    const string folded_system = identifier_rules::folded(system);
     std::set<string> kept(written.begin(), written.end());
-    std::set<string> listed;
     for (const auto &[other, reading] : lists.others) {
         if (!reading.usable) {
             notes.push_back(reading.problem + ": no earlier file of system " + system
                             + " is removed");
             return {};
         }
-        listed.insert(other);
         kept.insert(reading.files.begin(), reading.files.end());
     }
-    for (const SystemRequest &remembered : model.systems())
-        if (identifier_rules::folded(remembered.name) != folded_system
-            && listed.count(remembered.name) == 0)
-            return {};
+    if (!lists.unlisted.empty())
+        return {};
     std::vector<string> stale;
     for (const string &file : own.files)
         if (kept.count(file) == 0

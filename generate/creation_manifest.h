@@ -35,28 +35,32 @@ Reading read(const string &output, const string &system);
 // own and every other system's, a system of another model's included.
 struct FolderLists
 {
+    string output;
     Reading own;
     std::vector<std::pair<string, Reading>> others; // each system's name and list
+    // The other systems the model remembers that have no list there: their
+    // files are not known.
+    std::vector<string> unlisted;
 };
 
 // Reads them; only their reading is trusted from then on, so the folder
 // should stay locked until the creation publishes.
-FolderLists readLists(const string &output, const string &system);
+FolderLists readLists(const Model &model, const string &output, const string &system);
 
 // Whether `relative` is a reaction or component file, which systems share.
 bool isSharedFile(const string &relative);
 
-// The other systems whose lists name `relative`. A list that cannot be used
-// is taken to name every shared file.
+// The other systems whose lists name `relative`. A system whose files are
+// not known (its list cannot be used, or it has none) is taken to use every
+// shared file of the folder.
 std::vector<string> holders(const FolderLists &lists, const string &relative);
 
-// What creating `system` must remove, given the files the creation writes:
-// what its last creation wrote and this one does not, except what the last
-// creation of another system also wrote. Nothing when a list cannot be
-// used, or when a system `model` remembers has none in the folder (its
-// files are not known). `notes` receives why a list was passed over.
-std::vector<string> staleFiles(const Model &model, const string &system,
-                               const FolderLists &lists, const std::vector<string> &written,
-                               std::vector<string> &notes);
+// What creating the system must remove, given the files the creation
+// writes: what its last creation wrote and this one does not, except what
+// the last creation of another system also wrote. Nothing when a list
+// cannot be used, or when the files of another system the model remembers
+// are not known. `notes` receives why a list was passed over.
+std::vector<string> staleFiles(const FolderLists &lists, const string &system,
+                               const std::vector<string> &written, std::vector<string> &notes);
 
 } // namespace creation_manifest

@@ -131,6 +131,8 @@ private slots:
     void changedSharedReactionLeavesEarlierSystemWhole_data();
     void changedSharedReactionLeavesEarlierSystemWhole();
     void systemsShareAgainOnceTheyAgree();
+    void filesOfAnUnknownListStay_data();
+    void filesOfAnUnknownListStay();
     void fileOfAnotherModelsSystemRefused();
     void randomSequencesKeepEverySystemWhole();
 };
@@ -266,6 +268,53 @@ void TestSharedFiles::systemsShareAgainOnceTheyAgree()
         const QString problem = legalityProblem(system);
         QVERIFY2(problem.isEmpty(), qPrintable(system + ": " + problem));
     }
+}
+
+void TestSharedFiles::filesOfAnUnknownListStay_data()
+{
+    QTest::addColumn<QByteArray>("list"); // what becomes of T's list; empty: it goes
+    QTest::addColumn<bool>("remembered"); // the later model remembers T
+
+    // Created before creations kept lists, or its list lost.
+    QTest::newRow("a remembered system without a list") << QByteArray() << true;
+    QTest::newRow("a list that is no list") << QByteArray("Reactions/MakeLacI.vhd\n") << false;
+    QTest::newRow("a list naming a file outside")
+        << QByteArray("tolvane system files 1\n../MakeLacI.vhd\n") << false;
+}
+
+// T's files are not known: no shared file whose text S2 would change is
+// rewritten, nor is any removed.
+void TestSharedFiles::filesOfAnUnknownListStay()
+{
+    QFETCH(QByteArray, list);
+    QFETCH(bool, remembered);
+    ScratchDir scratch;
+    ScratchDir::copyShippedPatterns();
+    StderrCapture errors;
+    Model first = lacModel(false);
+    QVERIFY(create(first, lacSystem("T")).written);
+    Contents t_files = listedContents("T");
+    t_files.remove("T.files");
+    if (list.isEmpty())
+        QVERIFY(QFile::remove("generated_files/T.files"));
+    else
+        ScratchDir::writeFile("generated_files/T.files", list);
+
+    Model second = lacModel(true);
+    if (remembered)
+        require(second.rememberSystem(lacSystem("T")));
+    QVERIFY(create(second, lacSystem("S2")).written);
+
+    for (auto it = t_files.cbegin(); it != t_files.cend(); ++it)
+        QVERIFY2(ScratchDir::readFile("generated_files/" + it.key()) == it.value(),
+                 qPrintable(it.key()));
+    QVERIFY(compiledSources("S2").contains("Reactions/MakeLacI.S2.vhd"));
+    // The components, of the same text, are shared still.
+    QVERIFY(compiledSources("S2").contains("ResandCap/LacI_capacitor.vhd"));
+    if (!legalityCheckAvailable())
+        QSKIP("the legality check needs ghdl and python3");
+    const QString problem = legalityProblem("S2");
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
 
 // A system of another model file whose test bench is this system's package
