@@ -3,6 +3,7 @@
 #include "generate/creation_manifest.h"
 #include "generate/file_transaction.h"
 #include "generate/paths.h"
+#include "model/shown_text.h"
 #include "model/system_checks.h"
 
 namespace file_placement {
@@ -18,8 +19,11 @@ std::vector<string> changedUnder(const FileTransaction &files, const string &rel
     return systems;
 }
 
-string refusal(const string &system, const string &relative, const std::vector<string> &others)
+// The other systems' names come from file names in the folder: outside text.
+string refusal(const string &system, const string &relative, std::vector<string> others)
 {
+    for (string &other : others)
+        other = shown_text::shown(other);
     return "Files collide with " + string(others.size() == 1 ? "system " : "systems ")
            + system_checks::quotedList(others) + " in this folder: \"" + relative
            + "\" is a file of " + (others.size() == 1 ? "its" : "their")

@@ -29,7 +29,9 @@ struct CreationResult
 // Writes the whole design of one system of `model` as `request` asks, with
 // the patterns of `folders.patterns`, into `folders.output`: checks first,
 // then every file of the system, published all together or not at all.
-// The same publish removes the files that the system's earlier creation
+// Once the files are staged, the output folder stays locked until the
+// publish: the files are placed among those of the other systems there
+// (file_placement.h), and the same publish removes the files that the system's earlier creation
 // wrote and this one does not (creation_manifest.h), and writes the list of
 // this creation's files.
 CreationResult createSystem(const Model &model, const SystemRequest &request,

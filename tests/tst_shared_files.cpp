@@ -134,6 +134,7 @@ private slots:
     void filesOfAnUnknownListStay_data();
     void filesOfAnUnknownListStay();
     void fileOfAnotherModelsSystemRefused();
+    void ownNameTooLongRefused();
     void randomSequencesKeepEverySystemWhole();
 };
 
@@ -338,6 +339,39 @@ void TestSharedFiles::fileOfAnotherModelsSystemRefused()
              std::vector<string>{"Files collide with system \"T\" in this folder: "
                                  "\"T_pkg.vhd\" is a file of its design, which system T_pkg "
                                  "would change"});
+    Contents after;
+    for (const QString &file : ScratchDir::filesUnder(kOut))
+        after.insert(file, ScratchDir::readFile(QString(kOut) + "/" + file));
+    QCOMPARE(after, before);
+}
+
+// The longest names, and a microRNA resistor that S's other patterns change:
+// its own name would pass the 255 bytes a file name takes. Refused, saying
+// so; nothing is written.
+void TestSharedFiles::ownNameTooLongRefused()
+{
+    ScratchDir scratch;
+    ScratchDir::copyShippedPatterns();
+    writeOtherPatterns();
+    StderrCapture errors;
+    const string r(64, 'R'), p(64, 'P'), m(64, 'M'), s(64, 'S');
+    Model model;
+    require(model.addSpecies(p, 1.0f));
+    require(model.addSpecies(m, 1.0f));
+    require(model.addReaction({r, SynthesisType, {}, {}, {m}, p, {}}));
+    const SystemRequest first{"T", {r}, {}, 1000.0, 0.1};
+    QVERIFY(create(model, first).written);
+    Contents before;
+    for (const QString &file : ScratchDir::filesUnder(kOut))
+        before.insert(file, ScratchDir::readFile(QString(kOut) + "/" + file));
+
+    const CreationResult result = create(model, {s, {r}, {}, 1000.0, 0.1}, kOtherPatterns);
+
+    QVERIFY(!result.written);
+    const string own = "resvar_" + r + "_" + p + "_ARNm_" + m + "." + s + ".vhd";
+    QCOMPARE(own.size(), size_t(275));
+    QCOMPARE(result.reasons,
+             std::vector<string>{"File names longer than 255 bytes: \"" + own + "\""});
     Contents after;
     for (const QString &file : ScratchDir::filesUnder(kOut))
         after.insert(file, ScratchDir::readFile(QString(kOut) + "/" + file));
