@@ -141,6 +141,11 @@ FolderLists readLists(const Model &model, const string &output, const string &sy
             continue;
         lists.others.emplace_back(other, readFile(paths::join(output, name.toStdString())));
         listed.insert(other);
+        for (const string &file : lists.others.back().second.files) {
+            std::vector<string> &systems = lists.named_by[file];
+            if (systems.empty() || systems.back() != other)
+                systems.push_back(other);
+        }
     }
     const string folded_system = identifier_rules::folded(system);
     for (const SystemRequest &remembered : model.systems())
@@ -161,13 +166,18 @@ bool isSharedFile(const string &relative)
 
 std::vector<string> holders(const FolderLists &lists, const string &relative)
 {
+    const bool unknown = !lists.unlisted.empty()
+                         || std::any_of(lists.others.begin(), lists.others.end(),
+                                        [](const auto &other) { return !other.second.usable; });
     const QFileInfo file(QString::fromStdString(paths::join(lists.output, relative)));
-    const bool may_be_theirs = isSharedFile(relative) && (file.exists() || file.isSymLink());
+    const bool may_be_theirs =
+        unknown && isSharedFile(relative) && (file.exists() || file.isSymLink());
+    const auto named = lists.named_by.find(relative);
     std::vector<string> systems;
+    if (named != lists.named_by.end())
+        systems = named->second;
     for (const auto &[system, reading] : lists.others)
-        if (reading.usable ? std::find(reading.files.begin(), reading.files.end(), relative)
-                                 != reading.files.end()
-                           : may_be_theirs)
+        if (!reading.usable && may_be_theirs)
             systems.push_back(system);
     if (may_be_theirs)
         systems.insert(systems.end(), lists.unlisted.begin(), lists.unlisted.end());

@@ -2,6 +2,7 @@
 
 #include "model/narrow_string.h"
 
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -41,6 +42,8 @@ struct FolderLists
     // The other systems the model remembers that have no list there: their
     // files are not known.
     std::vector<string> unlisted;
+    // Each file the usable lists of the others name, with those systems.
+    std::unordered_map<string, std::vector<string>> named_by;
 };
 
 // Reads them; only their reading is trusted from then on, so the folder

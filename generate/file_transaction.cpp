@@ -88,14 +88,16 @@ int flushFile(const string &path)
     return error;
 }
 
-// The whole text of the regular file at `path`, when it is one and can be read.
-bool readRegularFile(const string &path, string &text)
+// The whole text of the regular file at `path`, when it is one of `size`
+// bytes and can be read.
+bool readRegularFile(const string &path, std::size_t size, string &text)
 {
     const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return false;
     struct stat status{};
-    bool read_whole = fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+    bool read_whole = fstat(fd, &status) == 0 && S_ISREG(status.st_mode)
+                      && std::size_t(status.st_size) == size;
     text.clear();
     char buffer[65536];
     while (read_whole) {
@@ -109,7 +111,7 @@ bool readRegularFile(const string &path, string &text)
         text.append(buffer, size_t(got));
     }
     close(fd);
-    return read_whole;
+    return read_whole && text.size() == size;
 }
 
 bool isDirectory(const string &path)
@@ -153,8 +155,8 @@ bool FileTransaction::matchesTarget(const string &relative) const
         return false;
     const Staged &entry = staged[known->second];
     string theirs, mine;
-    return readRegularFile(entry.target, theirs) && theirs.size() == entry.size
-           && readRegularFile(entry.temporary, mine) && theirs == mine;
+    return readRegularFile(entry.target, entry.size, theirs)
+           && readRegularFile(entry.temporary, entry.size, mine) && theirs == mine;
 }
 
 bool FileTransaction::lockFolder()
