@@ -77,6 +77,8 @@ void LawProgram::push(Code code, std::uint32_t a, std::uint32_t b, double value,
     case Code::Min:
         pop(1);
         break;
+    case Code::ScaleByMonomial:
+    case Code::AddNumber:
     case Code::Negate:
     case Code::Share:
     case Code::ShareSlope:
@@ -113,13 +115,14 @@ void LawProgram::compile(const Law &law)
         std::vector<std::uint32_t> states;
         std::vector<Law> rest;
         gather(law, coefficient, states, rest);
-        push(Code::Monomial, std::uint32_t(listed_states.size()), std::uint32_t(states.size()),
-             coefficient);
-        listed_states.insert(listed_states.end(), states.begin(), states.end());
+        // The other factors first, then the monomial scales their product.
         for (const Law &f : rest)
             compile(f);
-        if (!rest.empty())
-            push(Code::Product, std::uint32_t(rest.size() + 1));
+        if (rest.size() > 1)
+            push(Code::Product, std::uint32_t(rest.size()));
+        push(rest.empty() ? Code::Monomial : Code::ScaleByMonomial,
+             std::uint32_t(listed_states.size()), std::uint32_t(states.size()), coefficient);
+        listed_states.insert(listed_states.end(), states.begin(), states.end());
         return;
     }
     case LawOp::Sum:
@@ -130,8 +133,30 @@ void LawProgram::compile(const Law &law)
                 listed_states.push_back(std::uint32_t(term.state()));
             return;
         }
-        all();
-        push(Code::Sum, std::uint32_t(o.size()));
+        {
+            // Its numbers and constants added last, as one number.
+            std::vector<const Law *> terms;
+            double constant = 0.0;
+            bool constants = false;
+            for (const Law &term : o) {
+                if (term.op() == LawOp::Number || term.op() == LawOp::Constant) {
+                    constant += term.value();
+                    constants = true;
+                } else {
+                    terms.push_back(&term);
+                }
+            }
+            if (terms.empty() || !constants) {
+                all();
+                push(Code::Sum, std::uint32_t(o.size()));
+                return;
+            }
+            for (const Law *term : terms)
+                compile(*term);
+            if (terms.size() > 1)
+                push(Code::Sum, std::uint32_t(terms.size()));
+            push(Code::AddNumber, 0, 0, constant);
+        }
         return;
     case LawOp::Difference: all(); push(Code::Difference); return;
     case LawOp::Quotient: all(); push(Code::Quotient); return;
@@ -176,6 +201,14 @@ void LawProgram::evaluate(const double *c, double *out) const
             stack[top++] = product;
             break;
         }
+        case Code::ScaleByMonomial: {
+            double product = s.value;
+            for (std::uint32_t i = 0; i < s.b; ++i)
+                product *= c[states[s.a + i]];
+            stack[top - 1] *= product;
+            break;
+        }
+        case Code::AddNumber: stack[top - 1] += s.value; break;
         case Code::Sum: {
             top -= s.a;
             double sum = 0.0;

@@ -24,6 +24,8 @@ private:
     enum class Code : std::uint8_t {
         Number, State, Monomial, Sum, Product, Difference, Quotient, Negate, Power, Max, Min,
         Abs, Sign, Exp, Log, Share, ShareSlope, Store, StateSum,
+        ScaleByMonomial, // the top times a monomial
+        AddNumber,       // the top plus a number
     };
     struct Step
     {
