@@ -1,4 +1,5 @@
 #include "io/sbml_document.h"
+#include "io/sbml_exact_text.h"
 #include "io/sbml_names.h"
 #include "io/sbml_text.h"
 #include "model/constants.h"
@@ -192,7 +193,12 @@ public:
         if (!problems.isEmpty())
             return {{}, tr("libsbml refused the document written for system %1: %2")
                             .arg(qt(request.name), problems.join(QLatin1Char(' ')))};
-        return {writeSBMLToStdString(document.get()), {}};
+        std::string text = exactText(*document);
+        if (text.empty())
+            return {{}, tr("libsbml did not write the numbers of system %1 where they were "
+                           "looked for")
+                            .arg(qt(request.name))};
+        return {std::move(text), {}};
     }
 
 private:

@@ -568,9 +568,9 @@ void TestSbmlImportForms::reservedNamesAreRenamed()
                           "species rec is named rec_sp: the name \"rec\" differs only in letter "
                           "case from another one"}));
     const Model &m = *imported.model;
-    QCOMPARE(m.findSpecies("A_1")->getInitialValue(), 1.0f);
-    QCOMPARE(m.findSpecies("a_sp")->getInitialValue(), 2.0f);
-    QCOMPARE(m.findSpecies("rec_sp")->getInitialValue(), 3.0f);
+    QCOMPARE(m.findSpecies("A_1")->getInitialValue(), 1.0);
+    QCOMPARE(m.findSpecies("a_sp")->getInitialValue(), 2.0);
+    QCOMPARE(m.findSpecies("rec_sp")->getInitialValue(), 3.0);
     QCOMPARE(namesOf(m.reactionStore().front().inputs), (QStringList{"A_1", "Rec"}));
 }
 
@@ -643,7 +643,7 @@ void TestSbmlImportForms::rulesOnSpecies()
     const sbml_import::Import imported = sbml_import::parse(text);
 
     QVERIFY2(imported.ok(), qPrintable(imported.error));
-    QCOMPARE(imported.model->findSpecies("Driven")->getInitialValue(), 0.25f);
+    QCOMPARE(imported.model->findSpecies("Driven")->getInitialValue(), 0.25);
     QVERIFY(imported.report.notes.contains(
         "The rate rule of species Driven is not imported: Tolvane's species change only through "
         "reactions."));

@@ -49,12 +49,12 @@ struct OpenDialog
     QDoubleSpinBox *value = nullptr;
     QPushButton *confirm = nullptr;
     QPushButton *close = nullptr;
-    QList<std::pair<string, float>> requests;
+    QList<std::pair<string, double>> requests;
     string renamed_from;
 
     OpenDialog(Kind kind, const QString &name_text = "LacI", const QString &value_text = "1")
     {
-        const auto record = [this](string n, float v) { requests.append({n, v}); };
+        const auto record = [this](string n, double v) { requests.append({n, v}); };
         if (kind == Kind::Add) {
             auto add = std::make_unique<addSpeciesDialog>();
             QObject::connect(add.get(), &addSpeciesDialog::addSpeciesRequestFromDia, record);
@@ -65,7 +65,7 @@ struct OpenDialog
                              record);
             // A new name typed: the species it was opened for takes it.
             QObject::connect(modify.get(), &modifySpeciesDial::renameSpeciesRequestFromDia,
-                             [this](string old_name, string n, float v) {
+                             [this](string old_name, string n, double v) {
                                  renamed_from = old_name;
                                  requests.append({n, v});
                              });
@@ -147,7 +147,7 @@ void TestSpeciesDialogs::confirmEmitsAndCloses_data()
     QTest::addColumn<QByteArray>("name");
 
     QTest::newRow("add") << Kind::Add << "Gene_2" << 0.5 << QByteArray("Gene_2");
-    // The value travels as the float nearest to the spin box's double.
+    // The value travels as the double nearest to the spin box's double.
     QTest::newRow("add tenth") << Kind::Add << "LacI" << 0.1 << QByteArray("LacI");
     QTest::newRow("add top of range") << Kind::Add << "x" << 1e6 << QByteArray("x");
     QTest::newRow("add, many digits") << Kind::Add << "x" << 0.000123 << QByteArray("x");
@@ -172,7 +172,7 @@ void TestSpeciesDialogs::confirmEmitsAndCloses()
 
     QCOMPARE(open.requests.size(), 1);
     QCOMPARE(open.requests[0].first, name.toStdString());
-    QCOMPARE(open.requests[0].second, float(value));
+    QCOMPARE(open.requests[0].second, double(value));
     QCOMPARE(open.renamed_from, string(kind == Kind::Modify && typed != "LacI" ? "LacI" : ""));
     QVERIFY(!open.dialog->isVisible());
     QVERIFY(driver.takeBoxes().isEmpty());

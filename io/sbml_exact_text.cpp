@@ -1,0 +1,195 @@
+#include "io/sbml_exact_text.h"
+
+#include "model/number_text.h"
+
+#include <sbml/SBMLTypes.h>
+
+#include <charconv>
+#include <cmath>
+#include <functional>
+#include <locale>
+#include <memory>
+#include <sstream>
+#include <vector>
+
+namespace sbml_export {
+
+namespace {
+
+// As libsbml writes a double.
+std::string libsbmlText(double value)
+{
+    std::ostringstream out;
+    out.imbue(std::locale::classic());
+    out.precision(LIBSBML_DOUBLE_PRECISION);
+    out << value;
+    return out.str();
+}
+
+bool keptByLibsbml(double value)
+{
+    if (!std::isfinite(value))
+        return true;
+    const std::string text = libsbmlText(value);
+    double back = 0.0;
+    const auto read = std::from_chars(text.data(), text.data() + text.size(), back);
+    return read.ec == std::errc() && back == value;
+}
+
+// The numbers libsbml would round. While the document is written each holds
+// a stand-in, a value no model holds, which libsbml writes as a text found
+// nowhere else; that text is then replaced by the number's own.
+class Numbers
+{
+public:
+    void add(double value, std::function<void(double)> set)
+    {
+        if (!keptByLibsbml(value))
+            rounded.push_back({value, std::move(set), {}});
+    }
+
+    void standIn()
+    {
+        for (std::size_t i = 0; i < rounded.size(); ++i) {
+            const double stand_in = std::ldexp(double(i + 1), 900);
+            rounded[i].stand_in_text = libsbmlText(stand_in);
+            rounded[i].set(stand_in);
+        }
+    }
+
+    void restore()
+    {
+        for (const Rounded &r : rounded)
+            r.set(r.value);
+    }
+
+    bool replaceIn(std::string &text) const
+    {
+        for (const Rounded &r : rounded) {
+            const std::size_t at = text.find(r.stand_in_text);
+            if (at == std::string::npos
+                || text.find(r.stand_in_text, at + 1) != std::string::npos)
+                return false;
+            text.replace(at, r.stand_in_text.size(), roundTripText(r.value));
+        }
+        return true;
+    }
+
+private:
+    struct Rounded
+    {
+        double value;
+        std::function<void(double)> set;
+        std::string stand_in_text;
+    };
+    std::vector<Rounded> rounded;
+};
+
+void addReals(Numbers &numbers, ASTNode *node)
+{
+    if (node->getType() == AST_REAL)
+        numbers.add(node->getReal(), [node](double value) { node->setValue(value); });
+    for (unsigned i = 0; i < node->getNumChildren(); ++i)
+        addReals(numbers, node->getChild(i));
+}
+
+// An element's math is set by a copy: its numbers are changed in the copy,
+// which the element then takes again.
+struct MathCopy
+{
+    std::unique_ptr<ASTNode> copy;
+    std::function<void(const ASTNode *)> set;
+};
+
+class Maths
+{
+public:
+    template<typename Element>
+    void add(Numbers &numbers, Element *element)
+    {
+        if (!element || !element->isSetMath())
+            return;
+        copies.push_back({std::unique_ptr<ASTNode>(element->getMath()->deepCopy()),
+                          [element](const ASTNode *math) { element->setMath(math); }});
+        addReals(numbers, copies.back().copy.get());
+    }
+
+    void setAll() const
+    {
+        for (const MathCopy &m : copies)
+            m.set(m.copy.get());
+    }
+
+private:
+    std::vector<MathCopy> copies;
+};
+
+void addModel(Numbers &numbers, Maths &maths, Model &model)
+{
+    for (unsigned i = 0; i < model.getNumCompartments(); ++i) {
+        Compartment *c = model.getCompartment(i);
+        if (c->isSetSize())
+            numbers.add(c->getSize(), [c](double v) { c->setSize(v); });
+    }
+    for (unsigned i = 0; i < model.getNumSpecies(); ++i) {
+        Species *s = model.getSpecies(i);
+        if (s->isSetInitialConcentration())
+            numbers.add(s->getInitialConcentration(),
+                        [s](double v) { s->setInitialConcentration(v); });
+        if (s->isSetInitialAmount())
+            numbers.add(s->getInitialAmount(), [s](double v) { s->setInitialAmount(v); });
+    }
+    for (unsigned i = 0; i < model.getNumParameters(); ++i) {
+        Parameter *p = model.getParameter(i);
+        if (p->isSetValue())
+            numbers.add(p->getValue(), [p](double v) { p->setValue(v); });
+    }
+    for (unsigned i = 0; i < model.getNumReactions(); ++i) {
+        Reaction *r = model.getReaction(i);
+        maths.add(numbers, r->getKineticLaw());
+        for (unsigned k = 0; k < r->getNumReactants(); ++k) {
+            SpeciesReference *ref = r->getReactant(k);
+            numbers.add(ref->getStoichiometry(), [ref](double v) { ref->setStoichiometry(v); });
+        }
+        for (unsigned k = 0; k < r->getNumProducts(); ++k) {
+            SpeciesReference *ref = r->getProduct(k);
+            numbers.add(ref->getStoichiometry(), [ref](double v) { ref->setStoichiometry(v); });
+        }
+    }
+    for (unsigned i = 0; i < model.getNumEvents(); ++i) {
+        Event *e = model.getEvent(i);
+        maths.add(numbers, e->getTrigger());
+        maths.add(numbers, e->getDelay());
+        maths.add(numbers, e->getPriority());
+        for (unsigned k = 0; k < e->getNumEventAssignments(); ++k)
+            maths.add(numbers, e->getEventAssignment(k));
+    }
+    for (unsigned i = 0; i < model.getNumRules(); ++i)
+        maths.add(numbers, model.getRule(i));
+    for (unsigned i = 0; i < model.getNumInitialAssignments(); ++i)
+        maths.add(numbers, model.getInitialAssignment(i));
+    for (unsigned i = 0; i < model.getNumFunctionDefinitions(); ++i)
+        maths.add(numbers, model.getFunctionDefinition(i));
+}
+
+} // namespace
+
+std::string exactText(SBMLDocument &document)
+{
+    Model *model = document.getModel();
+    if (!model)
+        return writeSBMLToStdString(&document);
+    Numbers numbers;
+    Maths maths;
+    addModel(numbers, maths, *model);
+    numbers.standIn();
+    maths.setAll();
+    std::string text = writeSBMLToStdString(&document);
+    numbers.restore();
+    maths.setAll();
+    if (!numbers.replaceIn(text))
+        return {};
+    return text;
+}
+
+} // namespace sbml_export
