@@ -242,7 +242,6 @@ void TestMainWindow::speciesValueText_data()
     QTest::addColumn<QString>("text");
 
     QTest::newRow("half") << 0.5 << "0.5";
-    // The double nearest to 0.1 still reads 0.1 with six digits.
     QTest::newRow("tenth") << 0.1 << "0.1";
     QTest::newRow("whole") << 10.0 << "10";
     QTest::newRow("top of range") << 99.99 << "99.99";

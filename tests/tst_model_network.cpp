@@ -420,27 +420,19 @@ std::map<std::string, std::set<std::string>> instanceTerminals(const QString &be
     return connected;
 }
 
-using FloatLevels = std::map<std::string, double>;
-
-FloatLevels asFloats(const Levels &levels)
-{
-    FloatLevels rounded;
-    for (const auto &[name, value] : levels)
-        rounded[name] = double(value);
-    return rounded;
-}
+using GenericValues = std::map<std::string, double>;
 
 // The associations of each reaction instance's generic map, by reaction.
-std::map<std::string, FloatLevels> instanceGenerics(const QString &bench)
+std::map<std::string, GenericValues> instanceGenerics(const QString &bench)
 {
-    std::map<std::string, FloatLevels> generics;
+    std::map<std::string, GenericValues> generics;
     static const QRegularExpression instance(
         R"(\n\t(\w+) : entity E_\w+\(behavior\)\s*generic map \(([^)]*)\))");
     static const QRegularExpression association(R"((\w+) => ([-+\d.e]+))");
     QRegularExpressionMatchIterator it = instance.globalMatch(bench);
     while (it.hasNext()) {
         const QRegularExpressionMatch m = it.next();
-        FloatLevels &mine = generics[m.captured(1).toStdString()];
+        GenericValues &mine = generics[m.captured(1).toStdString()];
         QRegularExpressionMatchIterator a = association.globalMatch(m.captured(2));
         while (a.hasNext()) {
             const QRegularExpressionMatch g = a.next();
@@ -464,7 +456,7 @@ std::optional<double> entityDefault(const QString &entity, const QString &generi
 }
 
 // The value an instance gives a generic: its map's, or the entity's default.
-std::optional<double> instanceValue(const FloatLevels &map, const QString &entity,
+std::optional<double> instanceValue(const GenericValues &map, const QString &entity,
                                    const char *generic)
 {
     const auto mapped = map.find(generic);
@@ -577,10 +569,10 @@ void TestModelNetwork::randomDesignsStateTheKineticsNetwork()
     for (const auto &entry : driven)
         QVERIFY2(lost.count(entry.first) == 0, entry.first.c_str());
 
-    QCOMPARE(asFloats(stored), asFloats(integrated));
-    QCOMPARE(asFloats(held), asFloats(constant));
+    QCOMPARE(stored, integrated);
+    QCOMPARE(held, constant);
     QCOMPARE(driven, following);
-    QCOMPARE(asFloats(lost), asFloats(losses));
+    QCOMPARE(lost, losses);
 
     std::map<std::string, int> instances;
     const auto connected = instanceTerminals(bench, &instances);
@@ -608,12 +600,12 @@ void TestModelNetwork::randomDesignsStateTheKineticsNetwork()
             continue;
         const QString name = QString::fromStdString(flux.reaction);
         const QString entity = fileText(out.filePath(QStringLiteral("Reactions/%1.vhd").arg(name)));
-        const FloatLevels &map = generics.at(flux.reaction);
+        const GenericValues &map = generics.at(flux.reaction);
         const std::string what = flux.reaction + " in " + QTest::currentDataTag();
         if (flux.kind == kinetics::FluxKind::Transcription) {
-            QCOMPARE(instanceValue(map, entity, "ktr"), std::optional<double>(double(flux.rate)));
+            QCOMPARE(instanceValue(map, entity, "ktr"), std::optional<double>(flux.rate));
             QCOMPARE(instanceValue(map, entity, "a"),
-                     std::optional<double>(double(flux.hill.basal)));
+                     std::optional<double>(flux.hill.basal));
             const bool messenger = network.states.at(flux.gives.at(0)).messenger;
             QVERIFY2(entity.contains("ARNm_term") == messenger, what.c_str());
             QVERIFY2(entity.contains(messenger ? "FARNm == ktr*(a + " : "prot_flux == ktr*(a + "),
@@ -624,19 +616,19 @@ void TestModelNetwork::randomDesignsStateTheKineticsNetwork()
                 R"(arnm_storage : entity \w+\(conservative\)\s*generic map \(initial => ([-+\d.e]+)\))");
             const QRegularExpressionMatch started = start.match(entity);
             const double m0 = messenger ? network.states.at(flux.gives.at(0)).initial : 0.0;
-            QCOMPARE(started.hasMatch() ? started.captured(1).toDouble() : 0.0, double(m0));
+            QCOMPARE(started.hasMatch() ? started.captured(1).toDouble() : 0.0, m0);
             const bool constitutive = flux.activators.empty() && flux.repressors.empty();
             QVERIFY2(entity.contains("ktr*(a + 1.0);") == constitutive, what.c_str());
         } else if (flux.kind == kinetics::FluxKind::MicroRNADraw) {
             drawn_by_microRNAs.insert(flux.reaction);
             const QRegularExpressionMatch rate = microRNA_rate.match(entity);
             QVERIFY2(rate.hasMatch(), what.c_str());
-            QCOMPARE(rate.captured(1).toDouble(), double(flux.rate));
+            QCOMPARE(rate.captured(1).toDouble(), flux.rate);
         } else if (flux.kind == kinetics::FluxKind::Binding) {
-            QCOMPARE(map.at("kp1"), double(flux.rate));
+            QCOMPARE(map.at("kp1"), flux.rate);
             unbinding.emplace(flux.reaction, 0.0);
         } else if (flux.kind == kinetics::FluxKind::Unbinding) {
-            unbinding[flux.reaction] = double(flux.rate);
+            unbinding[flux.reaction] = flux.rate;
             // Each bound species gets back km1 times the complex.
             QCOMPARE(int(entity.count(QRegularExpression(R"(\n\s*Funbind_\w+ == km1\*comp_conc;)"))),
                      int(flux.gives.size()));
@@ -660,8 +652,8 @@ void TestModelNetwork::randomDesignsStateTheKineticsNetwork()
             continue;
         const drive_schedule::Waveform &waveform = network.drives.at(std::size_t(state.drive));
         const BenchDrive drive = benchDrive(bench, QString::fromStdString(state.name));
-        QCOMPARE(drive.high, double(waveform.levels.high));
-        QCOMPARE(drive.low, double(waveform.levels.low));
+        QCOMPARE(drive.high, waveform.levels.high);
+        QCOMPARE(drive.low, waveform.levels.low);
         QCOMPARE(drive.switches.size(), waveform.switches.size());
         for (std::size_t k = 0; k < drive.switches.size(); ++k) {
             QCOMPARE(drive.switches[k].first, waveform.switches[k].on);

@@ -182,7 +182,7 @@ void TestReactionCommands::complexationThroughItsDialog()
     expectDone("Reaction Bind added");
     QCOMPARE(reactionRows(), QStringList("Bind|Complexation|LacI TetR|Gfp"));
     QCOMPARE(int(manager->reactionStore().size()), 1);
-    // The record keeps the decimals typed, not the floats' binary rounding.
+    // The record keeps the numbers typed.
     QCOMPARE(manager->reactionStore().front().constants, (std::vector<double>{2.5, 0.01, 0.0}));
 }
 

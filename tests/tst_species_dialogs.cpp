@@ -147,7 +147,7 @@ void TestSpeciesDialogs::confirmEmitsAndCloses_data()
     QTest::addColumn<QByteArray>("name");
 
     QTest::newRow("add") << Kind::Add << "Gene_2" << 0.5 << QByteArray("Gene_2");
-    // The value travels as the double nearest to the spin box's double.
+    // The value travels as the spin box's double.
     QTest::newRow("add tenth") << Kind::Add << "LacI" << 0.1 << QByteArray("LacI");
     QTest::newRow("add top of range") << Kind::Add << "x" << 1e6 << QByteArray("x");
     QTest::newRow("add, many digits") << Kind::Add << "x" << 0.000123 << QByteArray("x");
@@ -172,7 +172,7 @@ void TestSpeciesDialogs::confirmEmitsAndCloses()
 
     QCOMPARE(open.requests.size(), 1);
     QCOMPARE(open.requests[0].first, name.toStdString());
-    QCOMPARE(open.requests[0].second, double(value));
+    QCOMPARE(open.requests[0].second, value);
     QCOMPARE(open.renamed_from, string(kind == Kind::Modify && typed != "LacI" ? "LacI" : ""));
     QVERIFY(!open.dialog->isVisible());
     QVERIFY(driver.takeBoxes().isEmpty());

@@ -11,7 +11,7 @@
 #include <QStringList>
 
 // Requests spelled as the tests write them: lists of names, and rate
-// constants as the dialogs' double boxes hold them.
+// constants as the dialogs' boxes hold them.
 
 inline ReactionRequest reactionRequest(const QString &name, int type, const QStringList &inputs,
                                        const QString &product,
@@ -39,7 +39,7 @@ inline SystemRequest systemRequest(const QString &name, const QStringList &react
             timing.value(0)};
 }
 
-// The fields of a spied request, as lists of names and the double constants
+// The fields of a spied request, as lists of names and the constants
 // the dialogs typed, in the order each signal used to send them one by one.
 namespace request_fields {
 
