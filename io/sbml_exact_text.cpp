@@ -4,9 +4,12 @@
 
 #include <sbml/SBMLTypes.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
+#include <limits>
 #include <locale>
 #include <memory>
 #include <sstream>
@@ -26,32 +29,72 @@ std::string libsbmlText(double value)
     return out.str();
 }
 
-bool keptByLibsbml(double value)
+double parsed(const std::string &text)
+{
+    double value = std::numeric_limits<double>::quiet_NaN();
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
+}
+
+std::size_t digitsOf(const std::string &text)
+{
+    std::string digits;
+    for (const char c : text.substr(0, text.find('e')))
+        if (c >= '0' && c <= '9')
+            digits += c;
+    digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size()));
+    digits.erase(digits.find_last_not_of('0') + 1);
+    return digits.size();
+}
+
+// In math, libsbml writes a number with an exponent as a mantissa and a
+// power of ten, and reads it back as their product, which may miss by one
+// step; an attribute takes the text whole.
+enum class Place { Attribute, Math };
+
+double readBack(const std::string &text, Place place)
+{
+    const std::size_t e = text.find('e');
+    if (place == Place::Attribute || e == std::string::npos)
+        return parsed(text);
+    return parsed(text.substr(0, e)) * std::pow(10.0, std::atoi(text.c_str() + e + 1));
+}
+
+bool keptByLibsbml(double value, Place place)
 {
     if (!std::isfinite(value))
         return true;
     const std::string text = libsbmlText(value);
-    double back = 0.0;
-    const auto read = std::from_chars(text.data(), text.data() + text.size(), back);
-    return read.ec == std::errc() && back == value;
+    return readBack(text, place) == value && digitsOf(text) == digitsOf(roundTripText(value));
+}
+
+// MathML states a real without an exponent.
+std::string exactText(double value, Place place)
+{
+    if (place == Place::Attribute)
+        return roundTripText(value);
+    char buffer[400];
+    char *end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed).ptr;
+    return std::string(buffer, end);
 }
 
 // The numbers libsbml would round. While the document is written each holds
-// a stand-in, a value no model holds, which libsbml writes as a text found
-// nowhere else; that text is then replaced by the number's own.
+// a stand-in, a whole number of 15 digits that no model holds, which libsbml
+// writes as a text found nowhere else; that text is then replaced by the
+// number's own.
 class Numbers
 {
 public:
-    void add(double value, std::function<void(double)> set)
+    void add(double value, Place place, std::function<void(double)> set)
     {
-        if (!keptByLibsbml(value))
-            rounded.push_back({value, std::move(set), {}});
+        if (!keptByLibsbml(value, place))
+            rounded.push_back({value, place, std::move(set), {}});
     }
 
     void standIn()
     {
         for (std::size_t i = 0; i < rounded.size(); ++i) {
-            const double stand_in = std::ldexp(double(i + 1), 900);
+            const double stand_in = 7e14 + double(i + 1);
             rounded[i].stand_in_text = libsbmlText(stand_in);
             rounded[i].set(stand_in);
         }
@@ -63,14 +106,16 @@ public:
             r.set(r.value);
     }
 
+    // An attribute's value in quotes, a math number between spaces.
     bool replaceIn(std::string &text) const
     {
         for (const Rounded &r : rounded) {
-            const std::size_t at = text.find(r.stand_in_text);
-            if (at == std::string::npos
-                || text.find(r.stand_in_text, at + 1) != std::string::npos)
+            const std::string bound = r.place == Place::Attribute ? "\"" : " ";
+            const std::string found = bound + r.stand_in_text + bound;
+            const std::size_t at = text.find(found);
+            if (at == std::string::npos || text.find(found, at + 1) != std::string::npos)
                 return false;
-            text.replace(at, r.stand_in_text.size(), roundTripText(r.value));
+            text.replace(at, found.size(), bound + exactText(r.value, r.place) + bound);
         }
         return true;
     }
@@ -79,6 +124,7 @@ private:
     struct Rounded
     {
         double value;
+        Place place;
         std::function<void(double)> set;
         std::string stand_in_text;
     };
@@ -88,7 +134,8 @@ private:
 void addReals(Numbers &numbers, ASTNode *node)
 {
     if (node->getType() == AST_REAL)
-        numbers.add(node->getReal(), [node](double value) { node->setValue(value); });
+        numbers.add(node->getReal(), Place::Math,
+                    [node](double value) { node->setValue(value); });
     for (unsigned i = 0; i < node->getNumChildren(); ++i)
         addReals(numbers, node->getChild(i));
 }
@@ -129,31 +176,34 @@ void addModel(Numbers &numbers, Maths &maths, Model &model)
     for (unsigned i = 0; i < model.getNumCompartments(); ++i) {
         Compartment *c = model.getCompartment(i);
         if (c->isSetSize())
-            numbers.add(c->getSize(), [c](double v) { c->setSize(v); });
+            numbers.add(c->getSize(), Place::Attribute, [c](double v) { c->setSize(v); });
     }
     for (unsigned i = 0; i < model.getNumSpecies(); ++i) {
         Species *s = model.getSpecies(i);
         if (s->isSetInitialConcentration())
-            numbers.add(s->getInitialConcentration(),
+            numbers.add(s->getInitialConcentration(), Place::Attribute,
                         [s](double v) { s->setInitialConcentration(v); });
         if (s->isSetInitialAmount())
-            numbers.add(s->getInitialAmount(), [s](double v) { s->setInitialAmount(v); });
+            numbers.add(s->getInitialAmount(), Place::Attribute,
+                        [s](double v) { s->setInitialAmount(v); });
     }
     for (unsigned i = 0; i < model.getNumParameters(); ++i) {
         Parameter *p = model.getParameter(i);
         if (p->isSetValue())
-            numbers.add(p->getValue(), [p](double v) { p->setValue(v); });
+            numbers.add(p->getValue(), Place::Attribute, [p](double v) { p->setValue(v); });
     }
     for (unsigned i = 0; i < model.getNumReactions(); ++i) {
         Reaction *r = model.getReaction(i);
         maths.add(numbers, r->getKineticLaw());
         for (unsigned k = 0; k < r->getNumReactants(); ++k) {
             SpeciesReference *ref = r->getReactant(k);
-            numbers.add(ref->getStoichiometry(), [ref](double v) { ref->setStoichiometry(v); });
+            numbers.add(ref->getStoichiometry(), Place::Attribute,
+                        [ref](double v) { ref->setStoichiometry(v); });
         }
         for (unsigned k = 0; k < r->getNumProducts(); ++k) {
             SpeciesReference *ref = r->getProduct(k);
-            numbers.add(ref->getStoichiometry(), [ref](double v) { ref->setStoichiometry(v); });
+            numbers.add(ref->getStoichiometry(), Place::Attribute,
+                        [ref](double v) { ref->setStoichiometry(v); });
         }
     }
     for (unsigned i = 0; i < model.getNumEvents(); ++i) {
