@@ -24,7 +24,6 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QInputDialog>
-#include <QLocale>
 #include <QMenuBar>
 #include <QSettings>
 #include <QStatusBar>
@@ -265,9 +264,7 @@ void MainWindow::on_modify_species_clicked()
     const Species *stored =
         manager ? manager->findSpecies(narrow(row->text(kNameColumn))) : nullptr;
     const QString value =
-        stored ? QString::number(stored->getInitialValue(), 'g',
-                                 QLocale::FloatingPointShortest)
-               : row->text(kValueColumn);
+        stored ? widen(roundTripText(stored->getInitialValue())) : row->text(kValueColumn);
     const auto opened = std::make_unique<modifySpeciesDial>(nullptr, row->text(kNameColumn), value);
     connect(opened.get(), &modifySpeciesDial::modifySpeciesRequestFromDia, channel,
             &WindowContract::modifySpeciesRequestFromUi);

@@ -3,11 +3,11 @@
 #include "io/sbml_names.h"
 #include "io/sbml_text.h"
 #include "model/constants.h"
+#include "model/number_text.h"
 #include "model/pattern_defaults.h"
 
 #include <sbml/SBMLTypes.h>
 
-#include <QLocale>
 
 #include <cmath>
 #include <map>
@@ -27,7 +27,7 @@ using sbml_text::tr;
 // Shortest text that reads back as the same double.
 std::string exact(double value)
 {
-    return QString::number(value, 'g', QLocale::FloatingPointShortest).toStdString();
+    return roundTripText(value);
 }
 
 // ---- MathML trees; each helper hands over a node its caller owns ----
