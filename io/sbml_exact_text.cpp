@@ -13,6 +13,7 @@
 #include <locale>
 #include <memory>
 #include <sstream>
+#include <unordered_map>
 #include <vector>
 
 namespace sbml_export {
@@ -85,6 +86,9 @@ std::string exactText(double value, Place place)
 class Numbers
 {
 public:
+    // All of 15 digits, the first a 7, none a number of a model.
+    static constexpr double kFirstStandIn = 700000000000001.0;
+
     void add(double value, Place place, std::function<void(double)> set)
     {
         if (!keptByLibsbml(value, place))
@@ -94,7 +98,7 @@ public:
     void standIn()
     {
         for (std::size_t i = 0; i < rounded.size(); ++i) {
-            const double stand_in = 7e14 + double(i + 1);
+            const double stand_in = kFirstStandIn + double(i);
             rounded[i].stand_in_text = libsbmlText(stand_in);
             rounded[i].set(stand_in);
         }
@@ -106,17 +110,41 @@ public:
             r.set(r.value);
     }
 
-    // An attribute's value in quotes, a math number between spaces.
+    // One pass over the text: an attribute's value stands in quotes, a math
+    // number between spaces. Each stand-in must be found once.
     bool replaceIn(std::string &text) const
     {
-        for (const Rounded &r : rounded) {
-            const std::string bound = r.place == Place::Attribute ? "\"" : " ";
-            const std::string found = bound + r.stand_in_text + bound;
-            const std::size_t at = text.find(found);
-            if (at == std::string::npos || text.find(found, at + 1) != std::string::npos)
-                return false;
-            text.replace(at, found.size(), bound + exactText(r.value, r.place) + bound);
+        if (rounded.empty())
+            return true;
+        std::unordered_map<std::string, std::size_t> index;
+        for (std::size_t i = 0; i < rounded.size(); ++i)
+            index.emplace(rounded[i].stand_in_text, i);
+        const std::size_t length = rounded.front().stand_in_text.size();
+        std::vector<int> found(rounded.size(), 0);
+        std::string out;
+        out.reserve(text.size());
+        std::size_t copied = 0;
+        for (std::size_t at = text.find('7'); at != std::string::npos;
+             at = text.find('7', at + 1)) {
+            if (at == 0 || at + length >= text.size())
+                continue;
+            const auto entry = index.find(text.substr(at, length));
+            if (entry == index.end())
+                continue;
+            const Rounded &r = rounded[entry->second];
+            const char bound = r.place == Place::Attribute ? '"' : ' ';
+            if (text[at - 1] != bound || text[at + length] != bound)
+                continue;
+            ++found[entry->second];
+            out.append(text, copied, at - copied);
+            out += exactText(r.value, r.place);
+            copied = at + length;
+            at = copied - 1;
         }
+        out.append(text, copied, std::string::npos);
+        if (std::any_of(found.begin(), found.end(), [](int n) { return n != 1; }))
+            return false;
+        text = std::move(out);
         return true;
     }
 

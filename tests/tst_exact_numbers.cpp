@@ -1,6 +1,7 @@
 #include "io/model_file.h"
 #include "model/constants.h"
 #include "model/model.h"
+#include "support/sbml_numbers.h"
 #include "support/scratch_dir.h"
 
 #include <QJsonArray>
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <random>
 
 // Every output of a model shows each of its numbers as the shortest decimal
@@ -83,7 +85,8 @@ void messengerDefaults(std::vector<double> &one_step)
 
 // The legal value farthest from 0 of the range, or the nearest to it; a
 // value the design divides by (or a messenger's loss, which a system needs)
-// cannot be 0 and takes the smallest positive double.
+// cannot be 0 and takes the smallest normal double (libsbml refuses to read
+// a subnormal one).
 double upperEnd(const constants::Constant &c)
 {
     return c.minimum < 0.0 ? c.minimum : c.maximum;
@@ -92,7 +95,7 @@ double upperEnd(const constants::Constant &c)
 double lowerEnd(const constants::Constant &c)
 {
     const bool positive = c.divisor || c.loss == constants::LossOf::Messenger;
-    return positive ? std::numeric_limits<double>::denorm_min() : 0.0;
+    return positive ? std::numeric_limits<double>::min() : 0.0;
 }
 
 Numbers atEnds(bool upper)
@@ -171,8 +174,10 @@ Model modelOf(Numbers n)
         require(model.addSpecies(kHeldOrStored[i], n.initial[i]));
     require(model.addReaction(
         {"MakeGfp", SynthesisType, {"Act"}, {"Rep"}, {"Mir"}, "Gfp", n.gene, false}));
-    require(model.addReaction({"MakeAra", SynthesisType, {"Rep"}, {}, {}, "Ara", n.one_step, true}));
-    require(model.addReaction({"Bind", ComplexationType, {"Gfp", "Cro"}, {}, {}, "GfpCro", n.binding}));
+    require(model.addReaction(
+        {"MakeAra", SynthesisType, {"Rep"}, {}, {}, "Ara", n.one_step, true}));
+    require(model.addReaction(
+        {"Bind", ComplexationType, {"Gfp", "Cro"}, {}, {}, "GfpCro", n.binding}));
     require(model.rememberSystem({"S", {"MakeGfp", "MakeAra", "Bind"}, {"Act"}, n.simulation_time,
                                   n.step_time,
                                   {{n.low, n.high, false}}}));
@@ -261,7 +266,9 @@ void checkShown(const QString &output, const QString &text, const std::vector<do
                                         .arg(fewestDigits(value))));
             } else if (std::fabs(t.value - value) <= 1e-6 * value
                        && significantDigits(t.text) > 6 && !isOneOf(t.value, values)) {
-                QFAIL(qPrintable(QString("%1 writes %2 for %3").arg(output, t.text).arg(value, 0, 'g', 17)));
+                QFAIL(qPrintable(QString("%1 writes %2 for %3")
+                                     .arg(output, t.text)
+                                     .arg(value, 0, 'g', 17)));
             }
         }
         QVERIFY2(shown, qPrintable(QString("%1 does not show %2")
@@ -414,11 +421,17 @@ void TestExactNumbers::everyOutput()
                joined({numbers.initial, gene, one_step_used, binding, drive_and_times}));
 
     QVERIFY2(runCli({"export-sbml", "m.json", "-o", "s.xml"}, &output), qPrintable(output));
+    const std::vector<double> sbml_values =
+        joined({numbers.initial, gene, genericsOf(constants::synthesis(), stored.one_step, false),
+                binding, {numbers.low, numbers.high, numbers.simulation_time}});
     checkShown("the SBML document", QString::fromUtf8(contentOf("s.xml")),
-               joined({numbers.initial, gene,
-                       genericsOf(constants::synthesis(), stored.one_step, false), binding,
-                       drive_and_times}));
+               joined({sbml_values, {numbers.step_time}}));
 
+    // libsbml reads each number of the document back as it was.
+    const std::vector<double> read = sbml_numbers::read(contentOf("s.xml").toStdString());
+    for (double value : sbml_values)
+        QVERIFY2(value == 0.0 || isOneOf(std::fabs(value), read),
+                 qPrintable(QString("libsbml reads no %1").arg(value, 0, 'g', 17)));
     // The samples start where the model does; the driven species at its low
     // level, the messenger RNA at mRNA0.
     QVERIFY2(runCli({"simulate", "m.json", "--csv", "s.csv"}, &output), qPrintable(output));
