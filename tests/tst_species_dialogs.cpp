@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cstring>
+
 #include <memory>
 
 // The two species dialogs, opened on their own the way the window opens them
@@ -151,6 +153,9 @@ void TestSpeciesDialogs::confirmEmitsAndCloses_data()
     QTest::newRow("add tenth") << Kind::Add << "LacI" << 0.1 << QByteArray("LacI");
     QTest::newRow("add top of range") << Kind::Add << "x" << 1e6 << QByteArray("x");
     QTest::newRow("add, many digits") << Kind::Add << "x" << 0.000123 << QByteArray("x");
+    QTest::newRow("add, nine digits") << Kind::Add << "x" << 0.123456789 << QByteArray("x");
+    QTest::newRow("modify, seventeen digits")
+        << Kind::Modify << "LacI" << 0.30000000000000004 << QByteArray("LacI");
     // Another name typed in the modify dialog renames LacI to it.
     QTest::newRow("modify, other name typed") << Kind::Modify << "TetR" << 2.5
                                               << QByteArray("TetR");
@@ -173,6 +178,7 @@ void TestSpeciesDialogs::confirmEmitsAndCloses()
     QCOMPARE(open.requests.size(), 1);
     QCOMPARE(open.requests[0].first, name.toStdString());
     QCOMPARE(open.requests[0].second, value);
+    QCOMPARE(std::memcmp(&open.requests[0].second, &value, sizeof value), 0);
     QCOMPARE(open.renamed_from, string(kind == Kind::Modify && typed != "LacI" ? "LacI" : ""));
     QVERIFY(!open.dialog->isVisible());
     QVERIFY(driver.takeBoxes().isEmpty());
