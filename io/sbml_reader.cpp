@@ -150,6 +150,7 @@ struct Share
     std::vector<std::string> group;
     double K = 0.0;
     double exponent = 0.0; // negative for repressors
+    bool represses = false; // as the law's sign says, also where the exponent is 0
 };
 
 struct Piece
@@ -249,7 +250,8 @@ private:
         return !id.empty() && sbml.getSpecies(id);
     }
 
-    // Species names of a sum, or of one species.
+    // Species names of a sum, or of one species. libsbml reads an n-ary
+    // <plus/> as nested binary sums, so nested sums are opened.
     std::optional<std::vector<std::string>> speciesSum(const ASTNode *node) const
     {
         if (isSpecies(node))
@@ -258,9 +260,10 @@ private:
             return std::nullopt;
         std::vector<std::string> names;
         for (unsigned i = 0; i < node->getNumChildren(); ++i) {
-            if (!isSpecies(node->getChild(i)))
+            const auto part = speciesSum(node->getChild(i));
+            if (!part)
                 return std::nullopt;
-            names.push_back(idOf(node->getChild(i)));
+            names.insert(names.end(), part->begin(), part->end());
         }
         return names;
     }
@@ -455,7 +458,7 @@ private:
         const auto n = valueOf(exponent, reaction);
         if (!n)
             return std::nullopt;
-        return Share{*group, *K, sign * *n};
+        return Share{*group, *K, sign * *n, sign < 0.0};
     }
 
     // ktr * (a + shares): the shares' product, or 1 without regulators.
@@ -483,7 +486,7 @@ private:
             auto found = share(node, reaction);
             if (!found)
                 return false;
-            std::optional<Share> &slot = found->exponent < 0 ? piece.repression : piece.activation;
+            std::optional<Share> &slot = found->represses ? piece.repression : piece.activation;
             if (slot)
                 return false;
             slot = std::move(found);
@@ -674,7 +677,7 @@ private:
             piece.activation = Share{p.activation[0].group, p.activation[0].K, p.activation[0].n};
         if (!p.repression.empty())
             piece.repression = Share{p.repression[0].group, p.repression[0].K,
-                                     -p.repression[0].n};
+                                     -p.repression[0].n, true};
         return {};
     }
 
