@@ -373,6 +373,14 @@ std::optional<Production> occupancy(const ASTNode *rate, const IsSpecies &isSpec
 
 } // namespace
 
+std::optional<double> constantValue(const ASTNode *node)
+{
+    if (readsNames(node))
+        return std::nullopt;
+    const double value = SBMLTransforms::evaluateASTNode(node);
+    return std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
+}
+
 bool near(double a, double b)
 {
     return std::abs(a - b) <= 1e-12 * std::max(std::abs(a), std::abs(b));

@@ -22,6 +22,10 @@ using IsSpecies = std::function<bool(const std::string &)>;
 bool near(double a, double b);
 
 // 1/(1+(K/ΣA)^n) for an activation, 1/(1+(ΣR/K)^n) for a repression.
+// The value of a formula that reads no names, such as (0.1 + 0.2) once a
+// law's constants are numbers; none when it reads one or is not finite.
+std::optional<double> constantValue(const ASTNode *node);
+
 struct Factor
 {
     std::vector<std::string> group; // the species summed

@@ -143,7 +143,15 @@ void removeFactor(ASTNode *node, const std::string &id)
 }
 
 // A piece of a Tolvane reaction as one document reaction states it.
-enum class PieceKind { Binding, Loss, Sensing, Transcription, Translation, MicroRNADraw };
+enum class PieceKind {
+    Binding,
+    Unbinding, // a complex split apart by a reaction of its own
+    Loss,
+    Sensing,
+    Transcription,
+    Translation,
+    MicroRNADraw
+};
 
 struct Share
 {
@@ -230,7 +238,7 @@ private:
             return node->getValue();
         const std::string id = idOf(node);
         if (id.empty())
-            return std::nullopt;
+            return sbml_rate_law::constantValue(node); // (d1 + d2), once constants are numbers
         if (const KineticLaw *law = reaction.getKineticLaw()) {
             if (const LocalParameter *p = law->getLocalParameter(id))
                 return p->isSetValue() ? std::optional<double>(p->getValue()) : std::nullopt;
@@ -419,6 +427,79 @@ private:
         return found;
     }
 
+    // The law as a sum of mass-action terms, each rate with its sign, terms in
+    // the same species added: kf*A*B - kr*C, kf*A*B + (-1)*kr*C, c*(kf*A*B -
+    // kr*C), d1*P + d2*P. None when a term is no mass action.
+    std::optional<std::vector<MassAction>> signedTerms(const ASTNode *node,
+                                                       const ::Reaction &reaction) const
+    {
+        std::vector<MassAction> terms;
+        if (!collectTerms(node, 1.0, reaction, terms))
+            return std::nullopt;
+        std::vector<MassAction> merged;
+        for (MassAction &t : terms) {
+            const auto same = std::find_if(merged.begin(), merged.end(), [&](const MassAction &m) {
+                return m.count == t.count;
+            });
+            if (same == merged.end())
+                merged.push_back(std::move(t));
+            else
+                same->rate += t.rate;
+        }
+        return merged;
+    }
+
+    bool collectTerms(const ASTNode *node, double sign, const ::Reaction &reaction,
+                      std::vector<MassAction> &terms) const
+    {
+        const unsigned n = node->getNumChildren();
+        if (node->getType() == AST_PLUS) {
+            for (unsigned i = 0; i < n; ++i)
+                if (!collectTerms(node->getChild(i), sign, reaction, terms))
+                    return false;
+            return n != 0;
+        }
+        if (node->getType() == AST_MINUS && (n == 1 || n == 2)) {
+            if (n == 2 && !collectTerms(node->getChild(0), sign, reaction, terms))
+                return false;
+            return collectTerms(node->getChild(n - 1), -sign, reaction, terms);
+        }
+        std::vector<const ASTNode *> factors;
+        factorsOf(node, factors);
+        // constants times one sum: each of its terms scaled
+        const ASTNode *sum = nullptr;
+        double scale = sign;
+        for (const ASTNode *f : factors) {
+            const bool summed = f->getType() == AST_PLUS || f->getType() == AST_MINUS;
+            if (summed && !sum && !sbml_rate_law::constantValue(f))
+                sum = f;
+            else if (const auto value = valueOf(f, reaction))
+                scale *= *value;
+            else {
+                sum = nullptr;
+                break;
+            }
+        }
+        if (sum)
+            return collectTerms(sum, scale, reaction, terms);
+        auto term = massAction(factors, reaction);
+        if (!term)
+            return false;
+        term->rate *= sign;
+        terms.push_back(std::move(*term));
+        return true;
+    }
+
+    // The one term of `terms` in exactly the species of `count`.
+    static const MassAction *termIn(const std::vector<MassAction> &terms,
+                                    const std::map<std::string, int> &count)
+    {
+        for (const MassAction &t : terms)
+            if (t.count == count)
+                return &t;
+        return nullptr;
+    }
+
     // 1/(1+(K/(max(sum,0)+tiny))^n), as the writer states a Hill share.
     std::optional<Share> share(const ASTNode *node, const ::Reaction &reaction) const
     {
@@ -576,9 +657,10 @@ private:
                     return {};
                 }
             }
-            if (mass && mass->order.size() == 1 && mass->order.front() == drawn) {
+            if (const auto terms = signedTerms(law.rate, reaction);
+                terms && terms->size() == 1 && terms->front().order == reactants.listed) {
                 piece.kind = PieceKind::Loss;
-                piece.rate = mass->rate;
+                piece.rate = terms->front().rate;
                 return {};
             }
             if (microRNADraw(law, reaction, piece))
@@ -605,19 +687,12 @@ private:
         }
         if (reactants.listed.size() >= 2 && one_product
             && reactants.count.count(products.listed.front()) == 0) {
-            if (reversibleBinding(law, reaction, reactants.count, products.listed.front(),
-                                  piece))
+            if (binding(law, reaction, reactants.count, products.listed.front(), piece))
                 return {};
-            if (!mass || mass->count != reactants.count)
-                return tr("it binds its reactants into %1, but its law is not mass action "
-                          "(a rate constant times each reactant's concentration, less an "
-                          "unbinding rate times %1)")
-                    .arg(sbml_text::shown(products.listed.front()));
-            piece.kind = PieceKind::Binding;
-            piece.bound = mass->order; // the law keeps the bound species' order
-            piece.product = products.listed.front();
-            piece.rate = mass->rate;
-            return {};
+            return tr("it binds its reactants into %1, but its law is not mass action "
+                      "(a rate constant times each reactant's concentration, less an "
+                      "unbinding rate times %1)")
+                .arg(sbml_text::shown(products.listed.front()));
         }
         const bool reversible = law.factors.size() == 1
                                 && law.factors[0]->getType() == AST_MINUS
@@ -626,16 +701,17 @@ private:
             && products.count.count(reactants.listed.front()) == 0) {
             // C <-> A + B is a binding written the other way round
             const std::string &complex = reactants.listed.front();
-            if (reversible && unbindingFirst(law, reaction, products.count, complex, piece))
+            if (unbindingFirst(law, reaction, products.count, complex, piece))
                 return {};
-            return reversible
-                       ? tr("it splits %1 and binds it back, but its law is not mass action "
+            if (reversible || splits(law, reaction, products.listed, complex, piece))
+                return reversible ? tr("it splits %1 and binds it back, but its law is not mass action "
                             "(a rate constant times %1, less a binding rate times each "
                             "product's concentration)")
-                             .arg(sbml_text::shown(complex))
-                       : tr("it splits %1 and never binds it back: Tolvane's complexations "
-                            "bind, and may unbind")
-                             .arg(sbml_text::shown(complex));
+                                        .arg(sbml_text::shown(complex))
+                                  : QString();
+            return tr("it splits %1 and never binds it back: Tolvane's complexations bind, "
+                      "and may unbind")
+                .arg(sbml_text::shown(complex));
         }
         if (!reactants.listed.empty() && !products.listed.empty()) {
             const bool several = products.count.size() >= 2;
@@ -681,28 +757,24 @@ private:
         return {};
     }
 
-    // kp1 * (each reactant) - km1 * complex, as the writer states a
-    // reversible binding.
-    bool reversibleBinding(const Law &law, const ::Reaction &reaction,
-                           const std::map<std::string, int> &bound, const std::string &complex,
-                           Piece &piece) const
+    // kp1 * (each reactant), less km1 * complex when it comes apart: the
+    // writer's form, and the other ways of writing the difference.
+    bool binding(const Law &law, const ::Reaction &reaction,
+                 const std::map<std::string, int> &bound, const std::string &complex,
+                 Piece &piece) const
     {
-        if (law.factors.size() != 1 || law.factors[0]->getType() != AST_MINUS
-            || law.factors[0]->getNumChildren() != 2)
+        const auto terms = signedTerms(law.rate, reaction);
+        if (!terms)
             return false;
-        std::vector<const ASTNode *> forward, backward;
-        factorsOf(law.factors[0]->getChild(0), forward);
-        factorsOf(law.factors[0]->getChild(1), backward);
-        const auto binding = massAction(forward, reaction);
-        const auto unbinding = massAction(backward, reaction);
-        if (!binding || binding->count != bound || !unbinding
-            || unbinding->order != std::vector<std::string>{complex})
+        const MassAction *forward = termIn(*terms, bound);
+        const MassAction *backward = termIn(*terms, {{complex, 1}});
+        if (!forward || terms->size() != (backward ? 2u : 1u) || (backward && backward->rate > 0.0))
             return false;
         piece.kind = PieceKind::Binding;
-        piece.bound = binding->order; // the law keeps the bound species' order
+        piece.bound = forward->order; // the law keeps the bound species' order
         piece.product = complex;
-        piece.rate = binding->rate;
-        piece.reverse = unbinding->rate;
+        piece.rate = forward->rate;
+        piece.reverse = backward ? -backward->rate : 0.0;
         return true;
     }
 
@@ -711,20 +783,34 @@ private:
                         const std::map<std::string, int> &bound, const std::string &complex,
                         Piece &piece) const
     {
-        std::vector<const ASTNode *> forward, backward;
-        factorsOf(law.factors[0]->getChild(0), forward);
-        factorsOf(law.factors[0]->getChild(1), backward);
-        const auto unbinding = massAction(forward, reaction);
-        const auto binding = massAction(backward, reaction);
-        if (!binding || binding->count != bound || !unbinding
-            || unbinding->order != std::vector<std::string>{complex})
+        const auto terms = signedTerms(law.rate, reaction);
+        if (!terms || terms->size() != 2)
+            return false;
+        const MassAction *forward = termIn(*terms, {{complex, 1}});
+        const MassAction *backward = termIn(*terms, bound);
+        if (!forward || !backward || backward->rate > 0.0)
             return false;
         piece.kind = PieceKind::Binding;
-        piece.bound = binding->order;
+        piece.bound = backward->order;
         piece.product = complex;
-        piece.rate = binding->rate;
-        piece.reverse = unbinding->rate;
+        piece.rate = -backward->rate;
+        piece.reverse = forward->rate;
         piece.textbook = true;
+        return true;
+    }
+
+    // km1 * complex alone, C -> A + B: the unbinding half of a binding that
+    // another reaction states.
+    bool splits(const Law &law, const ::Reaction &reaction, const std::vector<std::string> &parts,
+                const std::string &complex, Piece &piece) const
+    {
+        const auto terms = signedTerms(law.rate, reaction);
+        if (!terms || terms->size() != 1 || terms->front().order != std::vector<std::string>{complex})
+            return false;
+        piece.kind = PieceKind::Unbinding;
+        piece.bound = parts;
+        piece.product = complex;
+        piece.reverse = terms->front().rate;
         return true;
     }
 
@@ -1002,9 +1088,36 @@ private:
         }
     }
 
+    // A reaction that splits a complex back into exactly what a binding binds
+    // is that binding's unbinding: the two are one reversible binding.
+    void mergeUnbindings()
+    {
+        const auto sorted = [](std::vector<std::string> v) {
+            std::sort(v.begin(), v.end());
+            return v;
+        };
+        for (Piece &split : pieces) {
+            if (split.kind != PieceKind::Unbinding || split.used)
+                continue;
+            for (Piece &bind : pieces)
+                if (bind.kind == PieceKind::Binding && bind.product == split.product
+                    && sorted(bind.bound) == sorted(split.bound)) {
+                    bind.reverse += split.reverse;
+                    split.used = true;
+                    out.derived << tr("Reactions %1 and %2 bind %3 and split it again: they are "
+                                      "one reversible binding with kp1 = %4 and km1 = %5.")
+                                       .arg(sbml_text::shown(bind.id), sbml_text::shown(split.id),
+                                            sbml_text::shown(bind.product), numberText(bind.rate),
+                                            numberText(bind.reverse));
+                    break;
+                }
+        }
+    }
+
     // The Tolvane reactions in the order the document states them.
     void assemble()
     {
+        mergeUnbindings();
         mergeConstantProductions();
         for (Piece &p : pieces)
             if (p.kind == PieceKind::Transcription && !p.used)
@@ -1073,7 +1186,13 @@ private:
                                 "transcription makes")
                                  .arg(species));
                 break;
-            default:
+            case PieceKind::Unbinding:
+                unread(p.id, tr("it splits %1 and never binds it back: Tolvane's complexations "
+                                "bind, and may unbind")
+                                 .arg(sbml_text::shown(p.product)));
+                break;
+            case PieceKind::Binding:
+            case PieceKind::Transcription:
                 break;
             }
         }

@@ -280,6 +280,7 @@ private slots:
     void sameRightHandSide();
     void blockedShapes_data();
     void blockedShapes();
+    void bindingAndUnbindingAreOne();
     void reservedNamesAreRenamed();
     void sourceIdsAreWrittenBack();
     void rulesOnSpecies();
@@ -377,6 +378,40 @@ void TestSbmlImportForms::sameRightHandSide_data()
                         "cell * kf * Lig * Rec - cell * kr * Cx", {}, true}};
         QTest::newRow("compartment in each term") << d << Expected{};
     }
+    // A reversible law as a sum whose second term is multiplied by -1.
+    for (const char *law : {"cell * (kf * S1 * S2 + (-1) * kr * S3)",
+                            "cell * kf * S1 * S2 + -1 * cell * kr * S3",
+                            "cell * (kf * S1 * S2 + -(kr * S3))"}) {
+        Document d;
+        d.volume = 0.8;
+        d.species = {{"S1", 1.5}, {"S2", 0.5}, {"S3", 0.25}};
+        d.parameters = {{"kf", 0.75}, {"kr", 0.25}};
+        d.reactions = {{"reaction1", {"S1", "S2"}, {"S3"}, {}, law, {}, true}};
+        QTest::newRow(law) << d << Expected{};
+    }
+    // A first-order loss at a sum of constants, written as a sum or as a factor.
+    for (const char *law : {"cell * (d1 + d2) * P", "cell * d1 * P + cell * d2 * P",
+                            "cell * (d1 + 2 * d2) / 2 * P"}) {
+        Document d = gene("cell * V * K^n / (K^n + R^n)", {"R"}, {{"V", 2}, {"K", 0.5}, {"n", 2}});
+        d.parameters.push_back({"d1", 0.125});
+        d.parameters.push_back({"d2", 0.0625});
+        d.reactions[1].law = law;
+        QTest::newRow(law) << d << Expected{};
+    }
+    // A binding and its unbinding as two reactions, of two species and of three.
+    {
+        Document d;
+        d.species = {{"Lig", 1}, {"Rec", 0.5}, {"Cx", 0.1}};
+        d.parameters = {{"kf", 2.5}, {"kr", 0.4}, {"kc", 0.05}};
+        d.reactions = {{"bind", {"Lig", "Rec"}, {"Cx"}, {}, "cell * kf * Lig * Rec", {}, false},
+                       {"split", {"Cx"}, {"Lig", "Rec"}, {}, "cell * kr * Cx", {}, false},
+                       {"lose_c", {"Cx"}, {}, {}, "cell * kc * Cx", {}, false}};
+        QTest::newRow("binding and unbinding apart") << d << Expected{};
+        d.species.push_back({"Co", 2});
+        d.reactions[0] = {"bind", {"Lig", "Rec", "Co"}, {"Cx"}, {}, "kf * Lig * Rec * Co", {}, false};
+        d.reactions[1] = {"split", {"Cx"}, {"Co", "Lig", "Rec"}, {}, "kr * Cx", {}, false};
+        QTest::newRow("binding of three and unbinding apart") << d << Expected{};
+    }
 }
 
 // Where the mapping is exact, the imported model's right-hand side is the
@@ -404,6 +439,7 @@ void TestSbmlImportForms::sameRightHandSide()
 
     std::mt19937 random(5);
     std::uniform_real_distribution<double> level(0.05, 3.0);
+    double worst = 0.0;
     for (int trial = 0; trial < 8; ++trial) {
         std::map<std::string, double> state;
         for (const StatedSpecies &s : document.species)
@@ -435,6 +471,7 @@ void TestSbmlImportForms::sameRightHandSide()
                         expected -= y[i] / pattern_defaults::kRepressorSensing;
             }
             const double scale = std::max(std::abs(expected), std::abs(dy[i]));
+            worst = std::max(worst, std::abs(dy[i] - expected) / std::max(scale, 1e-300));
             QVERIFY2(std::abs(dy[i] - expected) <= 1e-11 * scale + 1e-15,
                      qPrintable(QStringLiteral("%1: Tolvane %2, libsbml %3")
                                     .arg(QString::fromStdString(name))
@@ -442,6 +479,7 @@ void TestSbmlImportForms::sameRightHandSide()
                                     .arg(expected, 0, 'g', 17)));
         }
     }
+    qInfo("largest relative difference from libsbml: %.3g", worst);
 }
 
 void TestSbmlImportForms::blockedShapes_data()
@@ -499,6 +537,19 @@ void TestSbmlImportForms::blockedShapes_data()
     QTest::newRow("dissociation alone")
         << two({"C"}, {"A", "B"}, "kf * C", false) << "r"
         << "it splits C and never binds it back: Tolvane's complexations bind, and may unbind";
+    QTest::newRow("binding plus a term in the complex")
+        << two({"A", "B"}, {"C"}, "kf * A * B + kr * C", false) << "r"
+        << "it binds its reactants into C, but its law is not mass action (a rate constant "
+           "times each reactant's concentration, less an unbinding rate times C)";
+    {
+        // It splits C into other species than the binding binds.
+        Document d = two({"A", "B"}, {"C"}, "kf * A * B", false);
+        d.reactions.push_back({"apart", {"C"}, {"A", "D"}, {}, "kr * C", {}, false});
+        QTest::newRow("dissociation into other species")
+            << d << "apart"
+            << "it splits C and never binds it back: Tolvane's complexations bind, and may "
+               "unbind";
+    }
     QTest::newRow("binding that is not mass action")
         << two({"A", "B"}, {"C"}, "kf * A * B / (Km + A)", false) << "r"
         << "it binds its reactants into C, but its law is not mass action (a rate constant "
@@ -547,6 +598,31 @@ void TestSbmlImportForms::blockedShapes()
         if (r.id == reaction)
             got = r.reason;
     QCOMPARE(got, reason);
+}
+
+// A binding and the reaction that splits its complex back into what it
+// binds are one reversible binding, and the report says which two they were.
+void TestSbmlImportForms::bindingAndUnbindingAreOne()
+{
+    Document d;
+    d.species = {{"Lig", 1}, {"Rec", 0.5}, {"Cx", 0}};
+    d.parameters = {{"kf", 2.5}, {"kr", 0.4}, {"kc", 0.05}};
+    d.reactions = {{"bind", {"Lig", "Rec"}, {"Cx"}, {}, "cell * kf * Lig * Rec", {}, false},
+                   {"lose_c", {"Cx"}, {}, {}, "cell * kc * Cx", {}, false},
+                   {"split", {"Cx"}, {"Rec", "Lig"}, {}, "cell * kr * Cx", {}, false}};
+
+    const sbml_import::Import imported = sbml_import::parse(sbml_forms::text(d));
+
+    QVERIFY2(imported.ok(), qPrintable(imported.error));
+    QVERIFY2(imported.report.isEmpty(), qPrintable(imported.report.text()));
+    QCOMPARE(imported.report.derived,
+             QStringList{"Reactions bind and split bind Cx and split it again: they are one "
+                         "reversible binding with kp1 = 2.5 and km1 = 0.4."});
+    const auto &reactions = imported.model->reactionStore();
+    QCOMPARE(reactions.size(), std::size_t(1));
+    QCOMPARE(reactions.front().type, ComplexationType);
+    QCOMPARE(namesOf(reactions.front().inputs), (QStringList{"Lig", "Rec"}));
+    QCOMPARE(reactions.front().constants, (std::vector<double>{2.5, 0.05, 0.4}));
 }
 
 void TestSbmlImportForms::reservedNamesAreRenamed()
