@@ -3,6 +3,7 @@
 #include "io/sbml_rate_law.h"
 #include "io/sbml_reading.h"
 #include "io/sbml_text.h"
+#include "io/sbml_units.h"
 #include "model/constants.h"
 #include "model/number_text.h"
 #include "model/pattern_defaults.h"
@@ -182,8 +183,9 @@ struct Piece
 class Reader
 {
 public:
-    Reader(const ::Model &sbml, sbml_normal_form::Normalised &normal)
-        : sbml(sbml), unusable(normal.unusable), source_ids(normal.source_ids)
+    Reader(const ::Model &sbml, sbml_normal_form::Normalised &normal,
+           const sbml_units::Scale &time)
+        : sbml(sbml), unusable(normal.unusable), source_ids(normal.source_ids), time(time)
     {
         out.derived = normal.derived;
         out.notes = normal.notes;
@@ -191,6 +193,7 @@ public:
 
     Reading read()
     {
+        noteUnits();
         for (unsigned i = 0; i < sbml.getNumReactions(); ++i)
             classify(*sbml.getReaction(i));
         assemble();
@@ -845,12 +848,138 @@ private:
         Piece piece;
         piece.id = reaction.getId();
         piece.owner = ownerOf(reaction);
-        const QString problem = shapeOf(reaction, piece);
+        QString problem = shapeOf(reaction, piece);
+        if (problem.isEmpty())
+            problem = inTolvaneUnits(piece);
         if (!problem.isEmpty()) {
             unread(piece.id, problem);
             return;
         }
         pieces.push_back(std::move(piece));
+    }
+
+    // ---- units ----
+
+    const sbml_units::Scale &scaleOf(const std::string &species) const
+    {
+        auto found = concentration_scales.find(species);
+        if (found == concentration_scales.end()) {
+            const ::Species *s = sbml.getSpecies(species);
+            found = concentration_scales
+                        .emplace(species, s ? sbml_units::concentrationScale(sbml, *s)
+                                            : sbml_units::Scale{})
+                        .first;
+        }
+        return found->second;
+    }
+
+    // The piece's values in seconds and moles per litre. Its species must
+    // share one unit of concentration: a constant between two would need both.
+    QString inTolvaneUnits(Piece &p) const
+    {
+        std::vector<std::string> species = {p.species, p.product};
+        for (const auto *group : {&p.bound, &p.microRNAs})
+            species.insert(species.end(), group->begin(), group->end());
+        for (const auto &share : {p.activation, p.repression})
+            if (share)
+                species.insert(species.end(), share->group.begin(), share->group.end());
+        const sbml_units::Scale *common = nullptr;
+        std::string first;
+        for (const std::string &id : species) {
+            if (id.empty())
+                continue;
+            const sbml_units::Scale &scale = scaleOf(id);
+            if (!scale.refusal.isEmpty())
+                return tr("species %1 cannot be read: %2").arg(sbml_text::shown(id), scale.refusal);
+            if (!common) {
+                common = &scale;
+                first = id;
+            } else if (!near(common->factor, scale.factor)) {
+                return tr("its species are counted in different units (%1 in %2, %3 in %4), "
+                          "which one constant cannot relate")
+                    .arg(sbml_text::shown(first), common->text, sbml_text::shown(id), scale.text);
+            }
+        }
+        const double c = common ? common->factor : 1.0, seconds = time.factor;
+        switch (p.kind) {
+        case PieceKind::Binding: // kp1 in concentration^(1-n) per second
+            p.rate *= std::pow(c, 1.0 - double(p.bound.size())) / seconds;
+            p.reverse /= seconds;
+            break;
+        case PieceKind::Unbinding:
+            p.reverse /= seconds;
+            break;
+        case PieceKind::Loss:
+        case PieceKind::Translation:
+            p.rate /= seconds;
+            break;
+        case PieceKind::Sensing: // a resistance: seconds
+            p.rate *= seconds;
+            break;
+        case PieceKind::Transcription: // ktr in concentration per second; basal a share
+            p.rate *= c / seconds;
+            for (auto *share : {&p.activation, &p.repression})
+                if (*share)
+                    (*share)->K *= c;
+            break;
+        case PieceKind::MicroRNADraw: // per concentration per second
+            p.rate /= c * seconds;
+            break;
+        }
+        return {};
+    }
+
+    // What the report says of the document's units: each conversion, and
+    // the units it leaves undeclared, which are read as Tolvane's.
+    void noteUnits()
+    {
+        if (!time.declared)
+            out.derived << tr("The document declares no unit of time: its times are read in "
+                              "seconds.");
+        else if (time.factor != 1.0)
+            out.derived << tr("The document's unit of time (%1) is %2 s: its rates are read "
+                              "per second and its times in seconds.")
+                               .arg(time.text, numberText(time.factor));
+        // species of one unit of concentration, in document order
+        std::vector<std::pair<const sbml_units::Scale *, QStringList>> groups;
+        QStringList undeclared;
+        for (unsigned i = 0; i < sbml.getNumSpecies(); ++i) {
+            const std::string &id = sbml.getSpecies(i)->getId();
+            const sbml_units::Scale &scale = scaleOf(id);
+            if (!scale.declared) {
+                undeclared << sbml_text::shown(id);
+                continue;
+            }
+            if (!scale.refusal.isEmpty() || scale.factor == 1.0)
+                continue;
+            auto group = std::find_if(groups.begin(), groups.end(), [&](const auto &g) {
+                return g.first->factor == scale.factor && g.first->text == scale.text;
+            });
+            if (group == groups.end())
+                group = groups.insert(groups.end(), {&scale, {}});
+            group->second << sbml_text::shown(id);
+        }
+        for (const auto &[scale, names] : groups)
+            out.derived << tr("Species %1 are counted in %2, the document's units, which is "
+                              "%3 mol/L: their concentrations and the constants of their "
+                              "reactions are read in moles per litre.")
+                               .arg(names.join(QLatin1String(", ")), scale->text,
+                                    numberText(scale->factor));
+        if (!undeclared.isEmpty())
+            out.derived << tr("The document declares no units of substance or volume for "
+                              "species %1: their concentrations are read in moles per litre.")
+                               .arg(undeclared.join(QLatin1String(", ")));
+    }
+
+    // Whether every unit is Tolvane's, as in the documents it writes.
+    bool inTolvaneUnitsAlready() const
+    {
+        if (time.factor != 1.0)
+            return false;
+        for (unsigned i = 0; i < sbml.getNumSpecies(); ++i)
+            if (scaleOf(sbml.getSpecies(i)->getId()).factor != 1.0)
+                return false;
+        return true;
     }
 
     void unread(const std::string &id, const QString &reason)
@@ -1308,6 +1437,8 @@ private:
     // when it agrees, so that the note's order and exact values can be kept.
     QString ownMismatch(const std::vector<StatedReaction> &structural) const
     {
+        if (!inTolvaneUnitsAlready())
+            return tr("its units are not Tolvane's seconds and moles per litre");
         if (!out.unread.empty())
             return tr("reaction %1 fits none of its reactions")
                 .arg(sbml_text::shown(out.unread.front().sbml_id));
@@ -1366,17 +1497,18 @@ private:
         }
     }
 
-    // A species' initial concentration as the document states it: its own,
-    // or its amount over the size of its compartment.
+    // A species' initial concentration as the document states it, in moles
+    // per litre: its own, or its amount over the size of its compartment.
     std::optional<double> concentrationOf(const ::Species *s) const
     {
         if (!s)
             return std::nullopt;
+        const double molar = scaleOf(s->getId()).factor;
         if (s->isSetInitialConcentration())
-            return s->getInitialConcentration();
+            return s->getInitialConcentration() * molar;
         const Compartment *c = sbml.getCompartment(s->getCompartment());
         if (s->isSetInitialAmount() && c && c->isSetSize() && c->getSize() > 0.0)
-            return s->getInitialAmount() / c->getSize();
+            return s->getInitialAmount() / c->getSize() * molar;
         return std::nullopt;
     }
 
@@ -1420,6 +1552,8 @@ private:
                 read.source_id = found->second;
             if (own && own_initial.count(s.getId()) != 0)
                 read.initial = own_initial.at(s.getId());
+            else if (const QString units = scaleOf(s.getId()).refusal; !units.isEmpty())
+                read.refusal = units;
             else if (sbml.getInitialAssignment(s.getId()))
                 read.refusal = tr("its initial value is computed by an initial assignment that "
                                   "Tolvane cannot evaluate");
@@ -1436,6 +1570,8 @@ private:
     const ::Model &sbml;
     const std::map<std::string, QString> &unusable;
     const std::map<std::string, std::string> &source_ids;
+    const sbml_units::Scale time; // seconds in the document's unit of time
+    mutable std::map<std::string, sbml_units::Scale> concentration_scales; // by species
     mutable std::vector<std::unique_ptr<ASTNode>> owned; // the laws as read
     Reading out;
     std::vector<Piece> pieces;
@@ -1506,7 +1642,15 @@ Reading readDocument(const std::string &text)
                             .arg(normal.refusal);
         return refused;
     }
-    return Reader(*normal.document->getModel(), normal).read();
+    const ::Model &model = *normal.document->getModel();
+    const sbml_units::Scale time = sbml_units::timeScale(model);
+    if (!time.refusal.isEmpty()) {
+        refused.error = tr("line %1: the document is not read: %2.")
+                            .arg(document->getModel()->getLine())
+                            .arg(time.refusal);
+        return refused;
+    }
+    return Reader(model, normal, time).read();
 }
 
 } // namespace sbml_import
