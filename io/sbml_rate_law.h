@@ -33,6 +33,19 @@ struct Factor
     double n = 0.0; // positive
 };
 
+// A product of factors that reads only the species of `group` and is, to
+// 1e-9, a Hill share of their sum x, whatever its form: 1/(1+(K/x)^n) rising
+// (an activation) or 1/(1+(x/K)^n) falling (a repression), K from 1e-12 to
+// 1e12. It is found where it passes 1/2, at x = K, and by its slope there;
+// none for anything else, a share of n = 0 (1/2 at every x) too.
+struct Share
+{
+    Factor factor;
+    bool rising = false;
+};
+std::optional<Share> hillShare(const std::vector<const ASTNode *> &product,
+                               const std::vector<std::string> &group);
+
 struct Production
 {
     double V = 0.0;     // the rate with every factor at 1

@@ -8,6 +8,7 @@
 #include "model/number_text.h"
 #include "model/pattern_defaults.h"
 
+#include <sbml/SBMLTransforms.h>
 #include <sbml/SBMLTypes.h>
 
 #include <algorithm>
@@ -564,17 +565,112 @@ private:
         const ASTNode *regulated = sum->getChild(1);
         if (isNumber(regulated, 1.0))
             return true;
-        std::vector<const ASTNode *> shares;
-        factorsOf(regulated, shares);
-        for (const ASTNode *node : shares) {
-            auto found = share(node, reaction);
-            if (!found)
+        std::vector<const ASTNode *> factors;
+        factorsOf(regulated, factors);
+        std::vector<Share> shares;
+        // The factors of another form of a share, by the species they read.
+        std::vector<std::pair<std::vector<std::string>, std::vector<const ASTNode *>>> others;
+        for (const ASTNode *node : factors) {
+            if (auto found = share(node, reaction)) {
+                shares.push_back(std::move(*found));
+                continue;
+            }
+            std::vector<std::string> read;
+            if (!speciesRead(node, read))
                 return false;
-            std::optional<Share> &slot = found->represses ? piece.repression : piece.activation;
+            if (read.empty()) {
+                if (const auto value = valueOf(node, reaction); value && near(*value, 1.0))
+                    continue;
+                return false;
+            }
+            const auto group = std::find_if(others.begin(), others.end(), [&](const auto &o) {
+                return sorted(o.first) == sorted(read);
+            });
+            if (group == others.end())
+                others.push_back({read, {node}});
+            else
+                group->second.push_back(node);
+        }
+        for (const auto &[group, product] : others) {
+            if (const auto found = sbml_rate_law::hillShare(product, group)) {
+                const double n = found->factor.n;
+                shares.push_back(
+                    Share{group, found->factor.K, found->rising ? n : -n, !found->rising});
+            } else if (const auto flat = halfShare(product, group, reaction)) {
+                shares.push_back(*flat);
+            } else {
+                return false;
+            }
+        }
+        for (Share &found : shares) {
+            std::optional<Share> &slot = found.represses ? piece.repression : piece.activation;
             if (slot)
                 return false;
             slot = std::move(found);
         }
+        return true;
+    }
+
+    // A share of Hill coefficient 0 is 1/2 whatever its regulators do: its
+    // threshold changes nothing, so it keeps its default, and the modifiers'
+    // terms (stimulator, inhibitor) say whether it activates or represses.
+    std::optional<Share> halfShare(const std::vector<const ASTNode *> &product,
+                                   const std::vector<std::string> &group,
+                                   const ::Reaction &reaction) const
+    {
+        for (const double x : {0.0, 1e-6, 1.0, 1e6}) {
+            std::map<std::string, double> values;
+            for (const std::string &id : group)
+                values[id] = x;
+            double value = 1.0;
+            for (const ASTNode *node : product)
+                value *= SBMLTransforms::evaluateASTNode(node, values);
+            if (value != 0.5)
+                return std::nullopt;
+        }
+        // a regulator the reaction also makes is no modifier of it
+        std::set<int> terms;
+        for (const std::string &id : group)
+            if (const ModifierSpeciesReference *m = reaction.getModifier(id))
+                terms.insert(m->isSetSBOTerm() ? m->getSBOTerm() : -1);
+        if (terms.size() != 1
+            || (*terms.begin() != sbml_names::kStimulatorTerm
+                && *terms.begin() != sbml_names::kInhibitorTerm))
+            return std::nullopt;
+        const bool represses = *terms.begin() == sbml_names::kInhibitorTerm;
+        namespace generic = constants::generic;
+        const char *threshold = represses ? generic::kRepressionThreshold
+                                          : generic::kActivationThreshold;
+        for (const constants::Constant &c : constants::synthesis())
+            if (std::strcmp(c.generic, threshold) == 0)
+                return Share{group, c.default_value, represses ? -0.0 : 0.0, represses};
+        return std::nullopt;
+    }
+
+    static std::vector<std::string> sorted(std::vector<std::string> names)
+    {
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    // The species a formula reads, each once in the order it first does;
+    // false when it reads any other name.
+    bool speciesRead(const ASTNode *node, std::vector<std::string> &read) const
+    {
+        if (node->getType() == AST_NAME) {
+            if (!isSpecies(node))
+                return false;
+            if (std::find(read.begin(), read.end(), idOf(node)) == read.end())
+                read.push_back(idOf(node));
+            return true;
+        }
+        if (node->getType() == AST_NAME_TIME || node->getType() == AST_NAME_AVOGADRO
+            || node->getType() == AST_FUNCTION_DELAY || node->getType() == AST_FUNCTION_RATE_OF
+            || node->getType() == AST_FUNCTION || node->getType() == AST_UNKNOWN)
+            return false;
+        for (unsigned i = 0; i < node->getNumChildren(); ++i)
+            if (!speciesRead(node->getChild(i), read))
+                return false;
         return true;
     }
 
@@ -1020,6 +1116,17 @@ private:
         return {};
     }
 
+    // Whether any reaction draws one of the regulators as a synthesis senses it.
+    bool sensesAny(const std::vector<std::string> &activators,
+                   const std::vector<std::string> &repressors)
+    {
+        for (const auto *group : {&activators, &repressors})
+            for (const std::string &x : *group)
+                if (!piecesOf(PieceKind::Sensing, x).empty())
+                    return true;
+        return false;
+    }
+
     QString synthesisProblem(Piece &t, std::vector<Piece *> &claimed, StatedReaction &made)
     {
         const std::string &m = t.species;
@@ -1040,13 +1147,23 @@ private:
         const std::vector<std::string> none;
         const auto &activators = t.activation ? t.activation->group : none;
         const auto &repressors = t.repression ? t.repression->group : none;
-        // Tolvane's own documents state the sensing draws; other tools' do not.
+        // Tolvane's own documents state the sensing draws; other tools' do
+        // not, though their law may have the form Tolvane writes.
         QString problem;
         if (!t.textbook) {
-            problem = claimSensing(activators, pattern_defaults::kActivatorSensing, claimed);
+            std::vector<Piece *> sensing;
+            problem = claimSensing(activators, pattern_defaults::kActivatorSensing, sensing);
             if (problem.isEmpty())
-                problem = claimSensing(repressors, pattern_defaults::kRepressorSensing, claimed);
-        } else if (t.basal > 1.0) {
+                problem = claimSensing(repressors, pattern_defaults::kRepressorSensing, sensing);
+            if (problem.isEmpty())
+                claimed.insert(claimed.end(), sensing.begin(), sensing.end());
+            else if (!sensesAny(activators, repressors))
+                t.textbook = true;
+        }
+        if (!problem.isEmpty() && !t.textbook)
+            return problem;
+        problem.clear();
+        if (t.textbook && t.basal > 1.0) {
             problem = tr("its basal term is %1 times its regulated rate: Tolvane's basal share "
                          "is at most 1")
                           .arg(numberText(t.basal));

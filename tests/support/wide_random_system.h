@@ -40,16 +40,16 @@ public:
     }
 
     // A value of [minimum, maximum]: one in eight at each end (the lower end
-    // only when it is allowed), else log-uniform from 1e-6 of the maximum, or
-    // from the minimum when that is larger.
-    double inRange(double minimum, double maximum, bool zero_allowed = true)
+    // only when it is allowed), else log-uniform from the smallest step the
+    // dialog types (`decimals`), or from the minimum when that is larger.
+    double inRange(double minimum, double maximum, int decimals, bool zero_allowed = true)
     {
         const int end = count(0, 7);
         if (end == 0 && (minimum > 0.0 || zero_allowed))
             return minimum;
         if (end == 1)
             return maximum;
-        const double low = std::max(minimum, 1e-6 * maximum);
+        const double low = std::max(minimum, std::pow(10.0, -decimals));
         const double exponent =
             std::uniform_real_distribution<double>(std::log(low), std::log(maximum))(random);
         return std::min(maximum, std::exp(exponent));
@@ -59,9 +59,9 @@ public:
     double constant(const constants::Constant &c, bool has_messenger)
     {
         if (c.negated) // nr: the negative of a coefficient up to 20
-            return -inRange(-c.maximum, -c.minimum);
+            return -inRange(-c.maximum, -c.minimum, c.decimals);
         const bool never_lost = c.loss == constants::LossOf::Messenger && has_messenger;
-        return inRange(c.minimum, c.maximum, !c.divisor && !never_lost);
+        return inRange(c.minimum, c.maximum, c.decimals, !c.divisor && !never_lost);
     }
 
     std::mt19937 random;
@@ -75,8 +75,8 @@ inline WideSystem make(unsigned seed)
     std::vector<std::string> species;
     for (int i = 0; i < species_count; ++i) {
         species.push_back("W" + std::to_string(i));
-        const double initial =
-            draw.inRange(value_ranges::kInitialValue.minimum, value_ranges::kInitialValue.maximum);
+        const value_ranges::Range range = value_ranges::kInitialValue;
+        const double initial = draw.inRange(range.minimum, range.maximum, range.decimals);
         if (!made.model.addSpecies(species.back(), float(initial)).empty())
             qFatal("species refused");
     }
@@ -135,13 +135,15 @@ inline WideSystem make(unsigned seed)
     const value_ranges::Range level = value_ranges::kInitialValue;
     for (std::size_t i = 0; i < made.request.driven.size(); ++i)
         made.request.levels.push_back(
-            {draw.inRange(level.minimum, level.maximum), draw.inRange(level.minimum, level.maximum),
+            {draw.inRange(level.minimum, level.maximum, level.decimals),
+             draw.inRange(level.minimum, level.maximum, level.decimals),
              draw.count(0, 1) == 1});
+    const value_ranges::Range simulation = value_ranges::kSimulationTime, step =
+                                                                    value_ranges::kStepTime;
     made.request.simulation_time =
-        draw.inRange(value_ranges::kSimulationTime.minimum, value_ranges::kSimulationTime.maximum);
-    made.request.step_time = draw.inRange(value_ranges::kStepTime.minimum,
-                                          std::min(value_ranges::kStepTime.maximum,
-                                                   made.request.simulation_time / 2));
+        draw.inRange(simulation.minimum, simulation.maximum, simulation.decimals);
+    made.request.step_time = draw.inRange(
+        step.minimum, std::min(step.maximum, made.request.simulation_time / 2), step.decimals);
     return made;
 }
 
