@@ -162,6 +162,19 @@ Scale concentrationScale(const ::Model &model, const ::Species &species)
                             .arg(dimensions);
         return scale;
     }
+    // Level 3 may scale what the laws move of a species by a parameter.
+    const std::string factor = species.isSetConversionFactor() ? species.getConversionFactor()
+                                                               : model.getConversionFactor();
+    if (model.getLevel() == 3 && !factor.empty()) {
+        const Parameter *p = model.getParameter(factor);
+        if (!p || !p->isSetValue() || p->getValue() != 1.0) {
+            scale.declared = true;
+            scale.refusal = tr("what its reactions move of it is scaled by conversion factor "
+                               "%1, which Tolvane's reactions do not apply")
+                                .arg(sbml_text::shown(factor));
+            return scale;
+        }
+    }
     const auto substance = species.isSetSubstanceUnits()
                                ? std::optional<std::string>(species.getSubstanceUnits())
                                : modelUnit(model, model.getSubstanceUnits(), "substance");

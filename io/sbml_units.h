@@ -26,6 +26,7 @@ Scale timeScale(const ::Model &model);
 
 // Moles per litre in the document's unit of concentration for species
 // `species`: its unit of substance over its compartment's unit of volume.
+// A Level 3 conversion factor other than 1 refuses it.
 Scale concentrationScale(const ::Model &model, const ::Species &species);
 
 } // namespace sbml_units

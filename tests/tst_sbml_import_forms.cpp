@@ -653,6 +653,16 @@ void TestSbmlImportForms::unitsRefused_data()
                "the document gives no molar mass to turn it into moles";
     }
     {
+        // The species' changes count double: a unit conversion of its own.
+        Document d = base;
+        d.parameters.push_back({"twice", 2});
+        d.species[0].conversion_factor = "twice";
+        QTest::newRow("conversion factor")
+            << d << "" << "P"
+            << "what its reactions move of it is scaled by conversion factor twice, which "
+               "Tolvane's reactions do not apply";
+    }
+    {
         Document d = base;
         d.units = {Unit{"area", {{"metre", 2, 0, 1}}}};
         d.volume_units = "area";

@@ -96,6 +96,8 @@ std::string text(const Document &d)
         species->setConstant(s.constant);
         if (!s.substance_units.empty())
             species->setSubstanceUnits(s.substance_units);
+        if (!s.conversion_factor.empty())
+            species->setConversionFactor(s.conversion_factor);
     }
     for (const auto &[id, value] : d.parameters) {
         Parameter *p = m->createParameter();

@@ -18,6 +18,7 @@ struct StatedSpecies
     bool boundary = false;
     bool constant = false;
     std::string substance_units = {}; // its own; empty: the model's
+    std::string conversion_factor = {}; // Level 3: a parameter scaling what laws move of it
 };
 
 struct StatedLaw
