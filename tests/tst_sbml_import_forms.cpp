@@ -6,6 +6,7 @@
 #include "model/pattern_defaults.h"
 #include "support/sbml_forms.h"
 
+#include <QFile>
 #include <QtTest>
 
 #include <cmath>
@@ -272,9 +273,9 @@ SystemRequest everything(const Model &model)
 // at which each synthesis senses each of its regulators: in Tolvane's units,
 // concentrations `molar` times the document's and time `seconds` times, so
 // that d(molar x)/d(seconds t) is molar/seconds times the document's dx/dt.
-void checkRightHandSide(const Document &document, double seconds = 1.0, double molar = 1.0)
+void checkRightHandSide(const std::string &text, const std::vector<StatedSpecies> &species,
+                        double seconds = 1.0, double molar = 1.0)
 {
-    const std::string text = sbml_forms::text(document);
     const sbml_import::Import imported = sbml_import::parse(text);
     QVERIFY2(imported.ok(), qPrintable(imported.error));
     QVERIFY2(imported.report.isEmpty(), qPrintable(imported.report.text()));
@@ -287,7 +288,7 @@ void checkRightHandSide(const Document &document, double seconds = 1.0, double m
     std::map<std::string, std::string> source;
     for (const Reaction &r : m.reactionStore())
         if (r.type == SynthesisType && !r.one_step)
-            for (const StatedSpecies &s : document.species)
+            for (const StatedSpecies &s : species)
                 if (!m.findSpecies(s.id))
                     source["mRNA_" + r.product.getName()] = s.id;
 
@@ -300,7 +301,7 @@ void checkRightHandSide(const Document &document, double seconds = 1.0, double m
     double worst = 0.0;
     for (int trial = 0; trial < 8; ++trial) {
         std::map<std::string, double> state;
-        for (const StatedSpecies &s : document.species)
+        for (const StatedSpecies &s : species)
             if (!s.boundary)
                 state[s.id] = level(random);
         const std::map<std::string, double> want = sbml_forms::rates(text, state);
@@ -341,6 +342,21 @@ void checkRightHandSide(const Document &document, double seconds = 1.0, double m
     qInfo("largest relative difference from libsbml: %.3g", worst);
 }
 
+void checkRightHandSide(const Document &document, double seconds = 1.0, double molar = 1.0)
+{
+    checkRightHandSide(sbml_forms::text(document), document.species, seconds, molar);
+}
+
+// A reversible binding as the SBML Test Suite writes one, typed out by hand:
+// kf*S1*S2 + (-1)*kr*S3 with -1 an integer of MathML.
+std::string sumWithMinusOneText()
+{
+    QFile file(QStringLiteral(TOLVANE_TEST_DATA_DIR "/sbml/sum_with_minus_one.xml"));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(file.fileName()));
+    return file.readAll().toStdString();
+}
+
 } // namespace
 
 class TestSbmlImportForms : public QObject
@@ -352,6 +368,7 @@ private slots:
     void textbookForms();
     void sameRightHandSide_data();
     void sameRightHandSide();
+    void sumWithMinusOne();
     void unitsAreConverted_data();
     void unitsAreConverted();
     void unitsRefused_data();
@@ -497,6 +514,21 @@ void TestSbmlImportForms::sameRightHandSide()
 {
     QFETCH(Document, document);
     checkRightHandSide(document);
+}
+
+// The typed-out document comes in as one reversible binding, kp1 = kf and
+// km1 = kr, at libsbml's right-hand side.
+void TestSbmlImportForms::sumWithMinusOne()
+{
+    const std::string text = sumWithMinusOneText();
+    checkRightHandSide(text, {{"S1", 1}, {"S2", 1.5}, {"S3", 0}});
+    if (QTest::currentTestFailed())
+        return;
+    const sbml_import::Import imported = sbml_import::parse(text);
+    const auto &reactions = imported.model->reactionStore();
+    QCOMPARE(reactions.size(), std::size_t(1));
+    QCOMPARE(reactions.front().type, ComplexationType);
+    QCOMPARE(reactions.front().constants, (std::vector<double>{0.9, 0.0, 0.075}));
 }
 
 void TestSbmlImportForms::unitsAreConverted_data()
