@@ -1,5 +1,7 @@
 #include "support/sbml_rates.h"
 
+#include "io/sbml_exact_text.h"
+
 #include <sbml/SBMLTypes.h>
 
 #include <algorithm>
@@ -187,7 +189,8 @@ std::string withSharesRewritten(const std::string &text)
         rewriteShares(math.get());
         law->setMath(math.get());
     }
-    return writeSBMLToStdString(document.get());
+    // Every number as the export wrote it, where libsbml would round it.
+    return sbml_export::exactText(*document);
 }
 
 } // namespace sbml_rates

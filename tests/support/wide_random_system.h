@@ -77,7 +77,7 @@ inline WideSystem make(unsigned seed)
         species.push_back("W" + std::to_string(i));
         const value_ranges::Range range = value_ranges::kInitialValue;
         const double initial = draw.inRange(range.minimum, range.maximum, range.decimals);
-        if (!made.model.addSpecies(species.back(), float(initial)).empty())
+        if (!made.model.addSpecies(species.back(), initial).empty())
             qFatal("species refused");
     }
     const auto distinct = [&](int n, std::set<std::string> &used) {
