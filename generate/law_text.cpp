@@ -9,7 +9,7 @@ string vhdl(const kinetics::Law &law, const std::function<string(std::size_t)> &
     kinetics::Spelling spelling;
     spelling.species = species;
     spelling.constant = [](const kinetics::Law &constant) { return constant.key(); };
-    spelling.number = [](double value) { return realLiteral(float(value)); };
+    spelling.number = [](double value) { return realLiteral(value); };
     spelling.max = "realmax";
     spelling.min = "realmin";
     spelling.abs = "abs";

@@ -1,9 +1,9 @@
 #include "generate/spice_netlist.h"
 
 #include "kinetics/sampling.h"
+#include "model/number_text.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -165,9 +165,7 @@ std::string instance(const std::string &reaction) { return "x_" + escaped(reacti
 
 std::string number(double value)
 {
-    char buffer[32];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
-    return std::string(buffer, end);
+    return roundTripText(value);
 }
 
 std::string Netlist::text() const

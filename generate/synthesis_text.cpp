@@ -95,7 +95,7 @@ string resistorsSpeciesIn(const Reaction &synthesis)
     const double rate =
         kinetics::SynthesisConstants::fromDialog(synthesis.constants).microRNA_rate;
     text += entity_text::instanceOpening(naming::resvarLabel(p), resvarName(synthesis),
-                                         realLiteral(float(rate)), naming::kArnmTerminal,
+                                         realLiteral(rate), naming::kArnmTerminal,
                                          naming::resvarArnmCellAlias(p));
     for (const Species &m : synthesis.microRNA)
         text += ", " + naming::terminal(m.getName()) + " => " + naming::terminal(m.getName());
@@ -110,7 +110,7 @@ string arnmStart(const Reaction &synthesis)
         kinetics::SynthesisConstants::fromDialog(synthesis.constants).messenger_start;
     if (start == 0.0)
         return {};
-    return "\n      generic map (initial => " + realLiteral(float(start)) + ")";
+    return "\n      generic map (initial => " + realLiteral(start) + ")";
 }
 
 string equation(const Reaction &synthesis)
