@@ -26,15 +26,15 @@ struct Piece
     bool written = false;
 };
 
-// The line's pieces as they are once `substitution` has replaced its key in
-// the pattern's pieces. `values` keeps each value computed, reserved ahead
-// so the views into it stay valid.
-std::vector<Piece> replaced(const std::vector<Piece> &pieces, const Substitution &substitution,
-                            std::vector<string> &values)
+// Puts into `out` the line's pieces as they are once `substitution` has
+// replaced its key in the pattern's pieces; answers whether it found the key.
+// `values` keeps each value computed, reserved ahead so the views into it
+// stay valid.
+bool replaceInto(const std::vector<Piece> &pieces, const Substitution &substitution,
+                 std::vector<string> &values, std::vector<Piece> &out)
 {
     const string &key = substitution.key;
-    std::vector<Piece> out;
-    out.reserve(pieces.size() + 2);
+    out.clear();
     std::optional<std::string_view> value;
     bool done = false;
     for (const Piece &piece : pieces) {
@@ -60,7 +60,7 @@ std::vector<Piece> replaced(const std::vector<Piece> &pieces, const Substitution
         if (!rest.empty())
             out.push_back({rest, false});
     }
-    return out;
+    return value.has_value();
 }
 
 } // namespace
@@ -70,9 +70,10 @@ string fillText(string text, const Substitutions &substitutions)
     refuseEmptyKeys(substitutions);
     std::vector<string> values;
     values.reserve(substitutions.size());
-    std::vector<Piece> pieces{{text, false}};
+    std::vector<Piece> pieces{{text, false}}, next;
     for (const Substitution &substitution : substitutions)
-        pieces = replaced(pieces, substitution, values);
+        if (replaceInto(pieces, substitution, values, next))
+            pieces.swap(next);
     if (values.empty())
         return text;
     size_t length = 0;
