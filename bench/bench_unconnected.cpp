@@ -1,13 +1,14 @@
 // Lays out the diagram of models with many species that no reaction names, as
 // the window does on a change of the model (the graph, the node sizes, the
 // layout), then draws it once into the panel, for each size given. "lone"
-// models hold only such species; "mix" models add them to a connected
-// network of 100 reactions over 100 species, which is laid out alone first as
-// the baseline of the same run. Each line: medians of REPEATS runs, and the
+// models hold SIZE such species; "mix" models add them to a connected network
+// of 100 reactions over 100 species, which is laid out alone first as the
+// baseline of the same run; "pairs" models hold SIZE species each made by a
+// gene of its own, SIZE small parts that each take Graphviz. Each line: medians of REPEATS runs, and the
 // layout's time ratio per doubling of the size against the size before (2.0
 // for time growing as the size, 4.0 as its square). The peak memory is the
 // process's so far; the sizes come in ascending order.
-// Usage: bench_unconnected lone|mix REPEATS SIZE...
+// Usage: bench_unconnected lone|mix|pairs REPEATS SIZE...
 
 #include "bench/bench_support.h"
 #include "diagram/diagram_graph.h"
@@ -41,11 +42,24 @@ const QSize kPanel(520, 300);
 // The connected network a "mix" model starts from.
 constexpr int kMixReactions = 100;
 
-Model modelOf(bool mix, int lone)
+enum class Shape { Lone, Mix, Pairs };
+
+Model modelOf(Shape shape, int size)
 {
-    Model model = mix ? std::move(syntheticNetwork(kMixReactions, kMixReactions).model) : Model();
-    for (int i = 0; i < lone; ++i)
-        model.addSpecies("Lone" + std::to_string(i), 0.0f);
+    Model model = shape == Shape::Mix
+                      ? std::move(syntheticNetwork(kMixReactions, kMixReactions).model)
+                      : Model();
+    for (int i = 0; i < size; ++i) {
+        const std::string species = "Lone" + std::to_string(i);
+        model.addSpecies(species, 0.0f);
+        if (shape == Shape::Pairs) {
+            ReactionRequest gene;
+            gene.name = "Make" + species;
+            gene.type = SynthesisType;
+            gene.product = species;
+            model.addReaction(gene);
+        }
+    }
     return model;
 }
 
@@ -83,10 +97,10 @@ bool timeDiagram(const Model &model, int repeats, Timing &timing)
     return true;
 }
 
-void printLine(const char *shape, int lone, size_t nodes, const Timing &timing,
+void printLine(const char *shape, int size, size_t nodes, const Timing &timing,
                const char *per_doubling)
 {
-    std::printf("%5s %7d %7zu %10.1f %8.1f %12s %8ld  %.0fx%.0f\n", shape, lone, nodes,
+    std::printf("%5s %7d %7zu %10.1f %8.1f %12s %8ld  %.0fx%.0f\n", shape, size, nodes,
                 timing.layout_ms, timing.draw_ms, per_doubling, peakKiB() / 1024,
                 timing.drawing.width(), timing.drawing.height());
 }
@@ -97,23 +111,28 @@ int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    if (argc < 4 || (std::strcmp(argv[1], "lone") != 0 && std::strcmp(argv[1], "mix") != 0)) {
-        std::fprintf(stderr, "Usage: bench_unconnected lone|mix REPEATS SIZE...\n");
+    const char *const shapes[] = {"lone", "mix", "pairs"};
+    const auto named = std::find_if(std::begin(shapes), std::end(shapes), [&](const char *name) {
+        return argc > 1 && std::strcmp(argv[1], name) == 0;
+    });
+    if (argc < 4 || named == std::end(shapes)) {
+        std::fprintf(stderr, "Usage: bench_unconnected lone|mix|pairs REPEATS SIZE...\n");
         return 2;
     }
-    const bool mix = std::strcmp(argv[1], "mix") == 0;
+    const Shape shape = Shape(named - std::begin(shapes));
+    const bool mix = shape == Shape::Mix;
     const int repeats = std::max(1, std::atoi(argv[2]));
     Timing previous;
     int previous_size = 0;
     if (mix) {
-        const Model network = modelOf(true, 0);
+        const Model network = modelOf(Shape::Mix, 0);
         if (!timeDiagram(network, repeats, previous))
             return 1;
         printLine("mix", 0, diagram::graphOf(network).nodes.size(), previous, "baseline");
     }
     for (int i = 3; i < argc; ++i) {
         const int size = std::atoi(argv[i]);
-        const Model model = modelOf(mix, size);
+        const Model model = modelOf(shape, size);
         Timing timing;
         if (!timeDiagram(model, repeats, timing))
             return 1;
