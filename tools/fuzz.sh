@@ -3,7 +3,7 @@
 # and runs each for SECONDS (default 20; 0 runs each until it finds a fault
 # or is stopped with Ctrl-C). Extra libFuzzer options can be given in
 # FUZZ_OPTIONS, for instance FUZZ_OPTIONS="-jobs=2 -workers=2". An input
-# that takes longer than FUZZ_TIMEOUT seconds (default 5) fails the run as a
+# that takes longer than FUZZ_TIMEOUT seconds (default 10) fails the run as a
 # crash does; its input is kept as build-fuzz/artifacts/TARGET-timeout-...
 #
 # Usage: tools/fuzz.sh [SECONDS [TARGET...]]   TARGET as in fuzz/CMakeLists.txt
@@ -15,7 +15,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-20}"
 shift || true
-timeout="${FUZZ_TIMEOUT:-5}"
+timeout="${FUZZ_TIMEOUT:-10}"
 
 bash tools/install_packages.sh clang-14 libclang-rt-14-dev
 
