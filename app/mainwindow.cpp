@@ -1,4 +1,5 @@
 #include "app/mainwindow.h"
+#include "app/shown_paths.h"
 
 #include "dialogs/addspeciesdialog.h"
 #include "dialogs/complexdialog.h"
@@ -372,7 +373,7 @@ void MainWindow::modelReasons(const QStringList &given)
 
 void MainWindow::systemCreationResult(bool res, const string &name)
 {
-    const QString folder = QDir::toNativeSeparators(std::exchange(created_folder, {}));
+    const QString folder = shownPath(std::exchange(created_folder, {}));
     const QStringList given = std::exchange(reasons, {});
     if (res)
         statusBar()->showMessage(tr(kSystemCreation.success_text).arg(widen(name), folder));

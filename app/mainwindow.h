@@ -139,7 +139,10 @@ private:
     // Whether the current model may go: saved, discarded, or kept when the
     // user cancels.
     bool maybeSave();
-    void setCurrentFile(const QString &path);
+    // The model file of the model shown, empty while it has none.
+    QString modelFile() const;
+    // The title names the model's file and marks unsaved changes.
+    void showFileState();
     void rememberRecentFile(const QString &path);
     void updateRecentFileActions();
 
@@ -176,7 +179,6 @@ private:
 
     QPointer<Manager> manager;
     diagram::Panel *diagram_panel = nullptr; // a child of the window
-    QString current_file; // empty until the model is opened or saved
     QMenu *recent_menu = nullptr;
     QList<QAction *> recent_file_actions;
     // The reasons given for the answer being reported.

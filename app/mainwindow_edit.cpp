@@ -23,6 +23,7 @@
 #include <QMenuBar>
 #include <QSettings>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QTreeWidget>
 #include <QUndoStack>
 
@@ -129,8 +130,14 @@ void MainWindow::followUndoStack(QUndoStack &stack)
     menu->insertAction(first, undo);
     menu->insertAction(first, redo);
     menu->insertSeparator(first);
-    connect(&stack, &QUndoStack::cleanChanged, this,
-            [this](bool clean) { setWindowModified(!clean); });
+    // The stack's own connections run first: by then the step is undone or
+    // redone, and the index says which it was.
+    connect(undo, &QAction::triggered, this, [this, &stack] {
+        statusBar()->showMessage(tr("Undone: %1").arg(stack.text(stack.index())));
+    });
+    connect(redo, &QAction::triggered, this, [this, &stack] {
+        statusBar()->showMessage(tr("Redone: %1").arg(stack.text(stack.index() - 1)));
+    });
 }
 
 QTreeWidget *MainWindow::activeList() const

@@ -49,6 +49,7 @@ Manager::Manager(WindowContract &contract) : window(&contract)
 {
     // Every change, undo and redo included, reaches the window.
     connect(&editor, &ModelEditor::modelChanged, window, &WindowContract::modelChanged);
+    connect(&editor, &ModelEditor::fileStateChanged, window, &WindowContract::fileStateChanged);
     connect(window, &WindowContract::addSpeciesRequestFromUi, this, &Manager::speciesAddRequest);
     connect(window, &WindowContract::removeSpeciesRequestFromUi, this,
             &Manager::speciesRemoveRequest);

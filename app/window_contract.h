@@ -49,4 +49,7 @@ signals:
     void systemFolder(QString folder);
     // After every accepted request: the model differs from its saved file.
     void modelChanged();
+    // After the model's file or whether it is saved may have changed:
+    // undo, redo, open, save.
+    void fileStateChanged();
 };
