@@ -133,6 +133,7 @@ MainWindow::MainWindow(QWidget *parent)
 void MainWindow::report(bool res, const ResultTexts &texts, const QString &name)
 {
     const QStringList given = std::exchange(reasons, {});
+    last_done = res;
     if (res)
         statusBar()->showMessage(tr(texts.success_text).arg(name));
     else
@@ -180,18 +181,6 @@ void MainWindow::runOnce(QDialog &opened)
     opened.exec();
     QSettings().setValue(key, opened.saveGeometry());
 }
-
-namespace {
-
-QStringList widenAll(const std::vector<string> &texts)
-{
-    QStringList wide;
-    for (const string &text : texts)
-        wide << widen(text);
-    return wide;
-}
-
-} // namespace
 
 QStringList MainWindow::reactionRowOf(const Reaction &reaction)
 {
@@ -375,6 +364,7 @@ void MainWindow::systemCreationResult(bool res, const string &name)
 {
     const QString folder = shownPath(std::exchange(created_folder, {}));
     const QStringList given = std::exchange(reasons, {});
+    last_done = res;
     if (res)
         statusBar()->showMessage(tr(kSystemCreation.success_text).arg(widen(name), folder));
     else
@@ -384,6 +374,7 @@ void MainWindow::systemCreationResult(bool res, const string &name)
 
 void MainWindow::editResult(bool res, const string &name)
 {
+    last_done = res;
     if (const ResultTexts *texts = std::exchange(pending_edit, nullptr))
         report(res, *texts, widen(name));
 }

@@ -111,6 +111,10 @@ private:
     // Removes the species, reactions or systems named, with what depends on
     // them once the user agrees to the list.
     void removeWithDependants(Part part, const QStringList &names);
+    // "reaction A" or "systems S, T", as the status bar names what went.
+    static QString namedList(Part part, const QStringList &names);
+    // What taking `reactions` out of each of `systems` leaves, a line each.
+    QString takingOutText(const QStringList &reactions, const QStringList &systems) const;
     // The modify dialog's new name and value, as one edit.
     void renameSpecies(const string &old_name, const string &new_name, float initial_value);
     // The system dialog, filled from `stored` when it is given.
@@ -185,6 +189,8 @@ private:
     QStringList reasons;
     // What the next editResult answers: its texts.
     const ResultTexts *pending_edit = nullptr;
+    // Whether the request answered last was done.
+    bool last_done = false;
     // The list the Edit menu acts on.
     QTreeWidget *last_list = nullptr;
     // The folder the system being answered was written to.

@@ -82,6 +82,8 @@ public slots:
     void removeWithDependantsRequest(Part part, string name);
     void replaceReactionRequest(string name, ReactionRequest request);
     void duplicateReactionRequest(string name);
+    void removeTakenOutRequest(string reaction);
+    void keepSystemRequest(SystemRequest request);
 
 private:
     CreationResult createInWorkingFolders(const SystemRequest &request) const;

@@ -1,5 +1,7 @@
 #include "edit/model_editor.h"
 
+#include "edit/system_trim.h"
+
 #include <QFileInfo>
 #include <QUndoCommand>
 #include <QUndoStack>
@@ -165,6 +167,25 @@ string ModelEditor::removeWithDependants(Part part, const string &name)
                                    .arg(what, widen(name))
                                    .arg(count);
     return edit(text, [&](Model &m) { return m.removeWithDependants(part, name); });
+}
+
+string ModelEditor::removeTakenOut(const string &reaction)
+{
+    return edit(tr("Remove reaction %1, taken out of its systems").arg(widen(reaction)),
+                [&](Model &m) {
+                    const std::vector<SystemRequest> systems = m.systems();
+                    for (const SystemRequest &system : systems) {
+                        const TrimmedSystem trimmed = withoutReactions(m, system, {reaction});
+                        if (trimmed.system.reactions == system.reactions)
+                            continue;
+                        const string refusal = trimmed.emptied()
+                                                   ? m.removeSystem(system.name)
+                                                   : m.replaceSystem(system.name, trimmed.system);
+                        if (!refusal.empty())
+                            return refusal;
+                    }
+                    return m.removeReaction(reaction);
+                });
 }
 
 void ModelEditor::replaceModel(const Model &model, const QString &text, const QString &file)

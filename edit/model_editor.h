@@ -43,6 +43,9 @@ public:
     // Refused while something depends on it.
     string remove(Part part, const string &name);
     string removeWithDependants(Part part, const string &name);
+    // Takes the reaction out of every system that uses it (a system left
+    // with no reaction goes), then removes it: one step.
+    string removeTakenOut(const string &reaction);
 
     // A whole new model (New, Open, an SBML import), one step named `text`;
     // `file` is the model file it was read from, empty when none.

@@ -360,10 +360,18 @@ void TestEditingWindow::cascadeDialog_data()
         << "Removing Complex, LuxR also removes everything that uses it:"
         << "Reactions: Sense, Express\nSystems: Receiver" << true
         << modelText("AHL=0 LacI=0 Gfp=0", "", "");
+    // Without Sense, Express names Complex, LacI and Gfp, but not AHL.
     QTest::newRow("reaction, remove all")
         << "Reactions_list" << QStringList{"Sense"}
-        << "Removing Sense also removes everything that uses it:" << "Systems: Receiver" << true
-        << modelText(kSpecies, "Express:Complex-LacI>Gfp", "");
+        << "Removing Sense also removes the systems that use it, unless it is taken out of them:"
+        << "Systems: Receiver\nTaken out, Receiver keeps Express and no longer drives AHL."
+        << true << modelText(kSpecies, "Express:Complex-LacI>Gfp", "");
+    QTest::newRow("reaction, cancel")
+        << "Reactions_list" << QStringList{"Express"}
+        << "Removing Express also removes the systems that use it, unless it is taken out of "
+           "them:"
+        << "Systems: Receiver\nTaken out, Receiver keeps Sense and no longer drives LacI." << false
+        << "";
 }
 
 // One box lists everything that goes with what was chosen; "Remove all"
@@ -391,7 +399,10 @@ void TestEditingWindow::cascadeDialog()
     QCOMPARE(boxes[0].title, QString("Remove with dependants"));
     QCOMPARE(boxes[0].text, text);
     QCOMPARE(boxes[0].informative, dependants);
-    QCOMPARE(boxes[0].buttons, QMessageBox::YesToAll | QMessageBox::Cancel);
+    // A reaction can also be taken out of the systems that use it.
+    QCOMPARE(boxes[0].buttons, list == "Reactions_list"
+                                   ? QMessageBox::Apply | QMessageBox::YesToAll | QMessageBox::Cancel
+                                   : QMessageBox::YesToAll | QMessageBox::Cancel);
     QCOMPARE(summary(), removeAll ? after : before);
 
     const QString saved = working_dir.filePath("saved.json");
@@ -564,6 +575,8 @@ void TestEditingWindow::systemDialogKeepsInputAfterSimulate()
         QVERIFY(plot && !plot->isHidden());
         dialog.close();
     });
+    // Closed, the changed system is offered to keep; the user lets it go.
+    driver->answerNextBoxWith(QMessageBox::Discard);
     QTest::mouseClick(window->findChild<QPushButton *>("open_system"), Qt::LeftButton);
 
     QVERIFY(open_after);
@@ -573,7 +586,14 @@ void TestEditingWindow::systemDialogKeepsInputAfterSimulate()
     QCOMPARE(plot->parentWidget(), window.get());
     QVERIFY(plot->isVisible());
     plot->close();
-    QVERIFY(driver->takeBoxes().isEmpty());
+    const QList<ModalDriver::Box> boxes = driver->takeBoxes();
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].title, QString("Keep the system"));
+    QCOMPARE(boxes[0].text, QString("System Receiver was changed and is neither created nor "
+                                    "kept. Keep it in the model, as typed, without writing its "
+                                    "files?"));
+    // Let go, the model keeps the system as it was.
+    QCOMPARE(summary(), modelText(kSpecies, kReactions, kSystems));
 }
 
 // A done request shows in the status bar, without a box to close.

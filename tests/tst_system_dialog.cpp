@@ -388,6 +388,8 @@ void TestSystemDialog::cancelSendsNothing()
 {
     addReaction("MakeGfp");
     dialog->findChild<QLineEdit *>("system_name")->setText("Sys");
+    // Asked whether to keep what was typed, the user lets it go.
+    driver->answerNextBoxWith(QMessageBox::Discard);
     press("button_cancel");
     QCOMPARE(requests->size(), 0);
     QVERIFY(!dialog->isVisible());
