@@ -64,6 +64,9 @@ private slots:
     void successGoesToTheStatusBar();
     void enterInAConstantMovesNoSpecies();
     void layoutIsRemembered();
+    void removalSaysWhatWent_data();
+    void removalSaysWhatWent();
+    void keptSystemIsRemembered();
 
 private:
     QTreeWidget *list(const char *name) const { return window->findChild<QTreeWidget *>(name); }
@@ -646,6 +649,75 @@ void TestEditingWindow::layoutIsRemembered()
     openSession();
     QCOMPARE(window->size(), QSize(1234, 567));
     QVERIFY(window->openModelFile(model_path));
+}
+
+void TestEditingWindow::removalSaysWhatWent_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QString>("status");
+
+    QTest::newRow("reaction taken out")
+        << "Reactions_list" << "Sense" << int(QMessageBox::Apply)
+        << modelText(kSpecies, "Express:Complex-LacI>Gfp", "Receiver:Express/LacI")
+        << "Reaction Sense removed, taken out of system Receiver";
+    QTest::newRow("reaction with its system")
+        << "Reactions_list" << "Express" << int(QMessageBox::YesToAll)
+        << modelText(kSpecies, "Sense:LuxR+AHL>Complex@1,0.01", "")
+        << "Reaction Express removed, with system Receiver";
+    QTest::newRow("species with a reaction and a system")
+        << "Species_list" << "LacI" << int(QMessageBox::YesToAll)
+        << modelText("LuxR=1 AHL=0 Complex=0 Gfp=0", "Sense:LuxR+AHL>Complex@1,0.01", "")
+        << "Species LacI removed, with reaction Express and system Receiver";
+}
+
+// The status bar names what a removal took with it, or what the reaction
+// was taken out of; undo gives the whole model back.
+void TestEditingWindow::removalSaysWhatWent()
+{
+    QFETCH(QString, list);
+    QFETCH(QString, chosen);
+    QFETCH(int, answer);
+    QFETCH(QString, after);
+    QFETCH(QString, status);
+    const QString before = summary();
+
+    select(qPrintable(list), chosen);
+    driver->answerNextBoxWith(QMessageBox::StandardButton(answer));
+    press(Qt::Key_Delete, qPrintable(list));
+
+    QCOMPARE(driver->takeBoxes().size(), 1);
+    QCOMPARE(summary(), after);
+    QCOMPARE(window->statusBar()->currentMessage(), status);
+    action("undoAction")->trigger();
+    QCOMPARE(summary(), before);
+    QVERIFY(window->statusBar()->currentMessage().startsWith("Undone: Remove "));
+}
+
+// Kept on Close, a system the user changed is remembered as typed, and no
+// file is written.
+void TestEditingWindow::keptSystemIsRemembered()
+{
+    select("Systems_list", "Receiver");
+    driver->then<systemDialog>([](systemDialog &dialog) {
+        auto *end = dialog.findChild<QDoubleSpinBox *>("endSimBox");
+        end->selectAll();
+        QTest::keyClicks(end, "20");
+        dialog.findChild<QLineEdit *>("system_name")->setText("Shorter");
+        dialog.close();
+    });
+    driver->answerNextBoxWith(QMessageBox::Save);
+    QTest::mouseClick(window->findChild<QPushButton *>("open_system"), Qt::LeftButton);
+
+    QCOMPARE(driver->takeBoxes().size(), 1);
+    QCOMPARE(summary(), modelText(kSpecies, kReactions,
+                                  kSystems + " Shorter:Express,Sense/AHL,LacI"));
+    QCOMPARE(manager->model().findSystem("Shorter")->simulation_time, 20.0);
+    QCOMPARE(window->statusBar()->currentMessage(),
+             QString("System Shorter kept, without writing its files"));
+    QVERIFY(!QDir(working_dir.filePath("generated_files")).exists());
 }
 
 QTEST_MAIN(TestEditingWindow)
