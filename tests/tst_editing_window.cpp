@@ -67,6 +67,8 @@ private slots:
     void removalSaysWhatWent_data();
     void removalSaysWhatWent();
     void keptSystemIsRemembered();
+    void enterConfirmsTheTypedNumber_data();
+    void enterConfirmsTheTypedNumber();
 
 private:
     QTreeWidget *list(const char *name) const { return window->findChild<QTreeWidget *>(name); }
@@ -611,8 +613,8 @@ void TestEditingWindow::successGoesToTheStatusBar()
     QVERIFY(driver->takeBoxes().isEmpty());
 }
 
-// Enter in a constant box of the synthesis dialog takes the value: no species
-// moves, and the dialog's default button is its OK.
+// Enter in a constant box of the synthesis dialog moves no species: the
+// dialog's default button, which Enter presses, is its OK.
 void TestEditingWindow::enterInAConstantMovesNoSpecies()
 {
     QString activators;
@@ -718,6 +720,38 @@ void TestEditingWindow::keptSystemIsRemembered()
     QCOMPARE(window->statusBar()->currentMessage(),
              QString("System Shorter kept, without writing its files"));
     QVERIFY(!QDir(working_dir.filePath("generated_files")).exists());
+}
+
+void TestEditingWindow::enterConfirmsTheTypedNumber_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<double>("kdc");
+    QTest::newRow("exponent") << "7.5E-4" << 0.00075;
+    QTest::newRow("plain") << "0.25" << 0.25;
+}
+
+// Enter in a number box takes the number typed and accepts the dialog, as
+// its OK does.
+void TestEditingWindow::enterConfirmsTheTypedNumber()
+{
+    QFETCH(QString, typed);
+    QFETCH(double, kdc);
+    bool closed = false;
+    select("Reactions_list", "Sense");
+    driver->then<complexDialog>([typed, &closed](complexDialog &dialog) {
+        auto *box = dialog.findChild<QDoubleSpinBox *>("doubleSpinBox_kdc");
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, typed);
+        QTest::keyClick(box, Qt::Key_Return);
+        closed = !dialog.isVisible();
+    });
+    action("editAction")->trigger();
+
+    QVERIFY(closed);
+    QCOMPARE(manager->findReaction(entityNameOf("Sense"))->constants.at(1), kdc);
+    QCOMPARE(window->statusBar()->currentMessage(), QString("Reaction Sense changed"));
+    QVERIFY(driver->takeBoxes().isEmpty());
 }
 
 QTEST_MAIN(TestEditingWindow)
