@@ -5,6 +5,9 @@
 #include "support/window_session.h"
 
 #include <QGraphicsItem>
+#include <QImage>
+#include <QPainter>
+#include <QStyleOptionGraphicsItem>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -27,6 +30,7 @@ private slots:
     void doubleClickingASpeciesOpensItsDialog();
     void aChangeOfTheModelIsDrawn();
     void aSystemIsMarked();
+    void driveMarkStaysInItsNode();
 
 private:
     void openExample();
@@ -170,6 +174,49 @@ void TestDiagramPanel::aSystemIsMarked()
         QVERIFY(opacity(name) < 1.0);
     panel().markSystem(QString());
     QCOMPARE(opacity("Gfp"), 1.0);
+}
+
+// The mark of a driven species is drawn inside its own node: each node paints
+// within the same box whatever system is marked, so switching systems
+// leaves no fragment, and no node's box reaches into another's.
+void TestDiagramPanel::driveMarkStaysInItsNode()
+{
+    openExample();
+    const diagram::Graph &graph = panel().scene().graph();
+    const auto boxes = [&] {
+        QList<QRectF> all;
+        for (size_t i = 0; i < graph.nodes.size(); ++i)
+            all << panel().scene().nodeItem(int(i))->sceneBoundingRect();
+        return all;
+    };
+    const QList<QRectF> unmarked = boxes();
+    for (const QString &system : {QString("Receiver"), QString(), QString("Receiver")}) {
+        panel().markSystem(system);
+        QCOMPARE(boxes(), unmarked);
+        for (size_t i = 0; i < graph.nodes.size(); ++i) {
+            QGraphicsItem *item = panel().scene().nodeItem(int(i));
+            const QRectF bounds = item->boundingRect();
+            // Painted alone, with room all round, nothing falls outside its box.
+            QImage picture((bounds.size() + QSizeF(80, 80)).toSize(), QImage::Format_ARGB32);
+            picture.fill(Qt::transparent);
+            QPainter painter(&picture);
+            painter.translate(QPointF(40, 40) - bounds.topLeft());
+            QStyleOptionGraphicsItem option;
+            item->paint(&painter, &option, nullptr);
+            painter.end();
+            const QRect inside = bounds.translated(QPointF(40, 40) - bounds.topLeft())
+                                     .toAlignedRect()
+                                     .adjusted(-1, -1, 1, 1);
+            for (int y = 0; y < picture.height(); ++y)
+                for (int x = 0; x < picture.width(); ++x)
+                    if (qAlpha(picture.pixel(x, y)) != 0)
+                        QVERIFY2(inside.contains(x, y), qPrintable(graph.nodes[i].name));
+        }
+    }
+    for (qsizetype i = 0; i < unmarked.size(); ++i)
+        for (qsizetype j = i + 1; j < unmarked.size(); ++j)
+            QVERIFY2(!unmarked[i].intersects(unmarked[j]),
+                     qPrintable(graph.nodes[size_t(i)].name + " " + graph.nodes[size_t(j)].name));
 }
 
 QTEST_MAIN(TestDiagramPanel)
