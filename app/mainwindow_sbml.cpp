@@ -112,10 +112,16 @@ bool MainWindow::importSbmlFile(const QString &path)
         return false;
     }
     if (!imported.left_out.isEmpty()) {
+        const size_t reactions = reading.model->reactionStore().size();
+        const size_t species = reading.model->speciesStore().size();
+        const QString coming =
+            (reactions == 1 ? tr("1 reaction") : tr("%1 reactions").arg(reactions))
+            + tr(" and ")
+            + (species == 1 ? tr("1 species") : tr("%1 species").arg(species));
         QMessageBox box(QMessageBox::Question, tr("Import SBML"),
-                        tr("Parts of %1 cannot be imported; the details list them. Import the "
-                           "rest?")
-                            .arg(shownFileName(path)),
+                        tr("Parts of %1 cannot be imported; the details list them. %2 come in. "
+                           "Import the rest?")
+                            .arg(shownFileName(path), coming),
                         QMessageBox::Ok | QMessageBox::Cancel, this);
         box.button(QMessageBox::Ok)->setText(tr("Import"));
         box.setDefaultButton(QMessageBox::Cancel);

@@ -4,6 +4,8 @@
 #include "io/model_file.h"
 #include "support/window_session.h"
 
+#include <QAction>
+#include <QFileDialog>
 #include <QGraphicsItem>
 #include <QImage>
 #include <QPainter>
@@ -31,6 +33,8 @@ private slots:
     void aChangeOfTheModelIsDrawn();
     void aSystemIsMarked();
     void driveMarkStaysInItsNode();
+    void exportTakesTheChosenFiltersExtension_data();
+    void exportTakesTheChosenFiltersExtension();
 
 private:
     void openExample();
@@ -217,6 +221,53 @@ void TestDiagramPanel::driveMarkStaysInItsNode()
         for (qsizetype j = i + 1; j < unmarked.size(); ++j)
             QVERIFY2(!unmarked[i].intersects(unmarked[j]),
                      qPrintable(graph.nodes[size_t(i)].name + " " + graph.nodes[size_t(j)].name));
+}
+
+void TestDiagramPanel::exportTakesTheChosenFiltersExtension_data()
+{
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QByteArray>("start"); // the first bytes of the picture
+
+    const QString svg = "SVG pictures (*.svg)";
+    const QString png = "PNG pictures (*.png)";
+    const QByteArray xml = "<?xml";
+    const QByteArray png_magic = "\x89PNG";
+    QTest::newRow("SVG, no extension") << svg << "picture" << "picture.svg" << xml;
+    QTest::newRow("PNG, no extension") << png << "picture" << "picture.png" << png_magic;
+    QTest::newRow("PNG, typed .svg") << png << "picture.svg" << "picture.svg" << xml;
+    QTest::newRow("SVG, another extension") << svg << "picture.v2" << "picture.v2.svg" << xml;
+    QTest::newRow("PNG, typed .PNG") << png << "picture.PNG" << "picture.PNG" << png_magic;
+}
+
+// Export Diagram writes the picture of the filter chosen when the name has
+// no picture's extension, and the one typed when it has.
+void TestDiagramPanel::exportTakesTheChosenFiltersExtension()
+{
+    QFETCH(QString, filter);
+    QFETCH(QString, typed);
+    QFETCH(QString, written);
+    QFETCH(QByteArray, start);
+    openExample();
+    QTemporaryDir folder;
+    driver->then<QFileDialog>([&](QFileDialog &dialog) {
+        dialog.selectNameFilter(filter);
+        auto *name = dialog.findChild<QLineEdit *>("fileNameEdit");
+        QVERIFY(name);
+        name->setText(folder.filePath(typed));
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+
+    window->findChild<QAction *>("exportDiagramAction")->trigger();
+
+    QVERIFY(driver->takeBoxes().isEmpty());
+    QFile picture(folder.filePath(written));
+    QVERIFY2(picture.open(QIODevice::ReadOnly), qPrintable(written));
+    QVERIFY(picture.read(start.size()) == start);
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{written});
+    QCOMPARE(window->statusBar()->currentMessage(),
+             "Diagram written to " + folder.filePath(written));
 }
 
 QTEST_MAIN(TestDiagramPanel)

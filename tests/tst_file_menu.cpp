@@ -273,6 +273,9 @@ void TestFileMenu::sbmlImportAsksFirst()
     const QList<ModalDriver::Box> boxes = driver->takeBoxes();
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes[0].icon, QMessageBox::Question);
+    // The document's one binding comes in, with its five species.
+    QCOMPARE(boxes[0].text, QString("Parts of foreign.xml cannot be imported; the details list "
+                                    "them. 1 reaction and 5 species come in. Import the rest?"));
     QCOMPARE(imported, answer == QMessageBox::Ok);
     if (!imported) {
         QCOMPARE(model_file::text(manager->model()), model_before);

@@ -79,6 +79,7 @@ private slots:
     void closeOffersToKeep_data();
     void closeOffersToKeep();
     void drivenSpeciesComeBackWithTheirLevels();
+    void speciesListsSayWhatTheyHold();
 
 private:
     NumberBox *levelBox(const char *which, const QString &species) const
@@ -712,6 +713,17 @@ void TestSystemDialog::drivenSpeciesComeBackWithTheirLevels()
     QVERIFY(sent().levels.at(1) == (Levels{0.5, 4.5, true}));
 }
 
+
+// The left list holds the species the test bench does not drive; a bound
+// one runs down from its initial value, so it is not called constant.
+void TestSystemDialog::speciesListsSayWhatTheyHold()
+{
+    QStringList labels;
+    for (const QLabel *label : dialog->findChildren<QLabel *>())
+        labels << label->text();
+    QVERIFY(labels.contains("Species not driven"));
+    QVERIFY(!labels.join('|').contains("Constant", Qt::CaseInsensitive));
+}
 
 QTEST_MAIN(TestSystemDialog)
 #include "tst_system_dialog.moc"
