@@ -76,6 +76,7 @@ private slots:
     void undoOfAnOpenSavesTheModelShown();
     void saveFollowsTheModelThroughUndo_data();
     void saveFollowsTheModelThroughUndo();
+    void fileNamesAreShownEscaped();
 
 private:
     QTreeWidget *list(const char *name) const { return window->findChild<QTreeWidget *>(name); }
@@ -506,6 +507,21 @@ void TestFileMenu::saveFollowsTheModelThroughUndo()
         QCOMPARE(window->isWindowModified(),
                  named.isEmpty() ? history[at].text != empty : fileText(named) != shownText());
     }
+}
+
+// A file named with control characters and escape sequences is named in the
+// title, the status bar and the Edit menu with visible escapes.
+void TestFileMenu::fileNamesAreShownEscaped()
+{
+    const QString name = QStringLiteral("m\x1b[2J\x07\r.json");
+    const QString shown = QStringLiteral("m\\e[2J\\x07\\r.json");
+    QVERIFY(QFile::copy(path("m.json"), path(name)));
+    QVERIFY(window->openModelFile(path(name)));
+    QCOMPARE(window->windowTitle(), shown + "[*] - Tolvane");
+    QCOMPARE(window->findChild<QAction *>("undoAction")->text(), "&Undo Open " + shown);
+    QVERIFY(window->saveModelFile(path(name)));
+    QCOMPARE(window->statusBar()->currentMessage(), "Saved to " + path(shown));
+    QCOMPARE(driver->takeBoxes().size(), 0);
 }
 
 QTEST_MAIN(TestFileMenu)
