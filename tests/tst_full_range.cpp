@@ -4,9 +4,10 @@
 #include "io/sbml_import.h"
 #include "kinetics/model_network.h"
 #include "kinetics/sampling.h"
+#include "model/species_use.h"
 #include "simulate/simulation.h"
 #include "spice/ngspice_run.h"
-#include "support/full_range_system.h"
+#include "support/wide_random_system.h"
 #include "support/sbml_rates.h"
 
 #include <QtTest>
@@ -46,9 +47,28 @@ struct Made
     kinetics::Network network;
 };
 
+// At most this many samples a run: ngspice's time grows with them.
+constexpr double kMostSamples = 200.0;
+
 Made madeOf(unsigned seed)
 {
-    full_range::RandomSystem random = full_range::make(seed);
+    wide_random_system::WideSystem random = wide_random_system::make(seed);
+    random.request.step_time =
+        std::max(random.request.step_time, random.request.simulation_time / kMostSamples);
+    // A species no reaction names has no place in the system's SBML.
+    std::vector<const Reaction *> reactions;
+    for (const Reaction &reaction : random.model.reactionStore())
+        reactions.push_back(&reaction);
+    std::set<string> named;
+    for (const Species &species : speciesMet(reactions))
+        named.insert(species.getName());
+    std::vector<string> unnamed;
+    for (const Species &species : random.model.speciesStore())
+        if (!named.count(species.getName()))
+            unnamed.push_back(species.getName());
+    for (const string &name : unnamed)
+        if (!random.model.removeSpecies(name).empty())
+            qFatal("model %u: species %s not removed", seed, name.c_str());
     const std::vector<string> problems = checkSystem(random.model, random.request);
     if (!problems.empty())
         qFatal("model %u: %s", seed, problems.front().c_str());
@@ -179,13 +199,14 @@ void TestFullRange::sbmlLawsGiveTheRightHandSide()
     const sbml_rates::Check check = sbml_rates::consistency(exported.document);
     QVERIFY2(check.errors.empty(), check.errors.empty() ? "" : check.errors.front().c_str());
 
-    full_range::Draw draw(seed);
+    wide_random_system::Draw draw(seed);
+    const value_ranges::Range range = value_ranges::kInitialValue;
     const kinetics::Network &network = made.network;
     for (int trial = 0; trial < 5; ++trial) {
         std::vector<double> y(network.states.size());
         std::map<std::string, double> state;
         for (std::size_t i = 0; i < y.size(); ++i) {
-            y[i] = trial == 0 ? 0.0 : draw.initialValue();
+            y[i] = trial == 0 ? 0.0 : draw.inRange(range.minimum, range.maximum, range.decimals);
             state[network.states[i].name] = y[i];
         }
         std::vector<double> expected(y.size());
