@@ -11,18 +11,22 @@
 
 namespace spice_netlist {
 
-const char *const kClockNode = "t_clock";
-const char *const kClockSource = "vclock";
+const char *const kStartNode = "t_start";
+const char *const kStartSource = "vstart";
+
+double switchEdge(const kinetics::Network &network)
+{
+    return kEdgeShare * network.step_time;
+}
 
 namespace {
 
 // Corners of a piecewise-linear source per continuation line.
 constexpr std::size_t kCornersPerLine = 8;
-// ngspice does not check the error of its first step, which it makes a tenth
-// of the way to the first corner of a source: the sample clock's first
-// corner comes this share of a step after the start, so that first step is
-// too small to matter, however fast the system moves at the start.
-constexpr double kFirstCornerShare = 1.0e-9;
+// The start source's first corner, as a share of a step: small enough that
+// the unchecked first step does not show in any sample, large enough that
+// ngspice's shortest step (1e-11 of its longest) can follow what comes after.
+constexpr double kFirstCornerShare = 1.0e-4;
 
 std::string voltage(const kinetics::Network &network, std::size_t state)
 {
@@ -104,23 +108,31 @@ void addPwl(std::vector<std::string> &lines, const std::string &head,
     lines.push_back(line + ")");
 }
 
-// A switch is two corners: the old level at its time, the new one at the
-// next double after it (ngspice wants increasing times). ngspice stores the
-// point at the switch with the old level, then moves on with the new one.
+// A switch is a ramp from the old level at its time to the new one a short
+// edge later: ngspice stops at both corners and follows the ramp, where a
+// jump within one double's step is a step no simulator can take (and its
+// number parser may not even keep the two times apart).
 std::vector<std::pair<double, double>> driveCorners(const drive_schedule::Waveform &waveform,
-                                                    double sim_time)
+                                                    double sim_time, double edge)
 {
     std::vector<std::pair<double, double>> corners;
     double level = waveform.levelAt(0.0);
     corners.emplace_back(0.0, level);
-    for (const drive_schedule::Switch &s : waveform.switches) {
+    const std::vector<drive_schedule::Switch> &switches = waveform.switches;
+    for (std::size_t i = 0; i < switches.size(); ++i) {
+        const drive_schedule::Switch &s = switches[i];
         if (!(s.time > 0.0) || s.time >= sim_time)
             continue;
+        // The ramp ends before the next switch starts, and by the end.
+        double end = std::min(s.time + edge, sim_time);
+        if (i + 1 < switches.size() && switches[i + 1].time > s.time)
+            end = std::min(end, s.time + (switches[i + 1].time - s.time) / 2);
         corners.emplace_back(s.time, level);
         level = waveform.level(s.on);
-        corners.emplace_back(std::nextafter(s.time, sim_time), level);
+        corners.emplace_back(end, level);
     }
-    corners.emplace_back(sim_time, level);
+    if (corners.back().first < sim_time)
+        corners.emplace_back(sim_time, level);
     return corners;
 }
 
@@ -227,7 +239,8 @@ Netlist write(const kinetics::Network &network, const std::string &system,
             break;
         case StateKind::Driven:
             addPwl(lines, source(s.name) + " " + node(s.name) + " 0",
-                   driveCorners(network.drives.at(std::size_t(s.drive)), network.sim_time));
+                   driveCorners(network.drives.at(std::size_t(s.drive)), network.sim_time,
+                                switchEdge(network)));
             break;
         }
     }
@@ -235,17 +248,14 @@ Netlist write(const kinetics::Network &network, const std::string &system,
         if (flux.reaction.empty())
             addSources(lines, loss(network.states[flux.takes.front()].name), network, flux);
 
-    // A source with a corner on every sample: ngspice stops on each corner,
-    // so every sample is a computed point rather than an interpolation.
-    std::vector<std::pair<double, double>> ticks;
-    const std::vector<double> times = kinetics::sampleTimes(network.step_time, network.sim_time);
-    for (std::size_t i = 0; i < times.size(); ++i) {
-        ticks.emplace_back(times[i], double(i % 2));
-        if (i == 0)
-            ticks.emplace_back(kFirstCornerShare * network.step_time, 0.0);
-    }
-    addPwl(lines, std::string(kClockSource) + " " + kClockNode + " 0", ticks);
-
+    // ngspice does not check the error of its first step, which it makes a
+    // tenth of the way to the first corner of a source: a corner this close
+    // to the start keeps that step small. Samples come from ngspice's own
+    // steps; no corner on each, where ngspice would cut its step and start
+    // again at first order.
+    const double first = kFirstCornerShare * network.step_time;
+    addPwl(lines, std::string(kStartSource) + " " + kStartNode + " 0",
+           {{0.0, 0.0}, {first, 0.0}, {network.sim_time, 0.0}});
     if (!ic.empty())
         lines.push_back(".ic" + ic);
     const std::string node_tolerance =

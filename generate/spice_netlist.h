@@ -8,7 +8,8 @@
 // The network as a SPICE circuit that ngspice runs: every state a node (its
 // concentration the node's voltage), a stored state a 1 F capacitor to
 // ground, each flux a behavioural current source, a driven state a
-// piecewise-linear source, a held state a DC source. One subcircuit per
+// piecewise-linear source whose switches ramp over a short edge, a held state
+// a DC source. One subcircuit per
 // reaction holds that reaction's fluxes; the top level holds the storage,
 // the sources and the species' losses, as the test bench does.
 namespace spice_netlist {
@@ -25,9 +26,15 @@ std::string source(const std::string &state);        // v_<state>
 std::string loss(const std::string &state);          // bloss_<state>
 std::string subcircuit(const std::string &reaction); // r_<reaction>
 std::string instance(const std::string &reaction);   // x_<reaction>
-// The node of the source whose corners make ngspice stop on every sample.
-extern const char *const kClockNode;
-extern const char *const kClockSource;
+// The node of the source whose corner just after the start keeps ngspice's
+// first step short.
+extern const char *const kStartNode;
+extern const char *const kStartSource;
+
+// A drive's switch is a ramp this long (a share of the step time) from its
+// time on: short enough that no sample tells it from the preview's jump.
+constexpr double kEdgeShare = 1.0e-6;
+double switchEdge(const kinetics::Network &network);
 
 // The transient run's tolerances; the README says why these.
 struct Tolerances
@@ -50,7 +57,8 @@ struct Netlist
 
 // The circuit of `network`, titled with the system's name. The run starts
 // from the operating point with every stored state fixed by .ic (so the
-// sources' nodes take their own values) and samples every step time.
+// sources' nodes take their own values); ngspice chooses its own steps, and
+// the samples are read between them.
 Netlist write(const kinetics::Network &network, const std::string &system,
               const Tolerances &tolerances = {});
 

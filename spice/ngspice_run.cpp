@@ -10,6 +10,8 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cctype>
+#include <limits>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -35,6 +37,152 @@ constexpr std::chrono::milliseconds kCancelPoll{20};
 constexpr double kSampleMatch = 1.0e-12;
 
 
+// Turns ngspice's computed points, as they come, into the samples: each
+// sample on the straight line between the points around its time. Only the
+// last point is kept, so memory grows with the samples, not with ngspice's
+// steps.
+class Sampler
+{
+public:
+    Sampler(const kinetics::Network &network, const spice_netlist::Netlist &netlist,
+            simulate::ResultTable *table)
+        : table(table)
+    {
+        const std::vector<double> samples =
+            kinetics::sampleTimes(network.step_time, network.sim_time);
+        table->times = samples;
+        const double match = kSampleMatch * network.sim_time;
+        const double edge = spice_netlist::switchEdge(network);
+        const std::vector<double> switches = network.switchTimes();
+        for (const double t : samples) {
+            // A switch takes effect at its own time, as the preview has it; in
+            // the circuit it ramps over its edge, so a driven species reads
+            // its new level at the edge's end.
+            const auto at = std::lower_bound(switches.begin(), switches.end(), t - match);
+            const bool switching = at != switches.end() && *at <= t + match;
+            plain.times.push_back(t);
+            driven.times.push_back(switching ? t + edge : t);
+        }
+        for (std::size_t c = 0; c < table->columns.size(); ++c) {
+            const std::size_t state = *network.stateIndex(table->columns[c]);
+            names.push_back(netlist.nodes[state]);
+            const bool is_driven = network.states[state].kind == kinetics::StateKind::Driven;
+            (is_driven ? driven : plain).columns.push_back(c);
+        }
+        table->values.assign(samples.size() * table->columns.size(), 0.0);
+        index.assign(names.size(), -1);
+    }
+
+    // The places of the time and of each column among ngspice's vectors.
+    void find(const vecinfoall &info)
+    {
+        for (int i = 0; i < info.veccount; ++i) {
+            std::string name = info.vecs[i]->vecname;
+            std::transform(name.begin(), name.end(), name.begin(),
+                           [](unsigned char c) { return char(std::tolower(c)); });
+            if (name.size() > 3 && name.compare(0, 2, "v(") == 0 && name.back() == ')')
+                name = name.substr(2, name.size() - 3);
+            if (name == "time")
+                time_index = i;
+            for (std::size_t c = 0; c < names.size(); ++c)
+                if (names[c] == name)
+                    index[c] = i;
+        }
+    }
+
+    void take(const vecvaluesall &point)
+    {
+        if (time_index < 0 || time_index >= point.veccount)
+            return;
+        const double t = point.vecsa[time_index]->creal;
+        current.resize(index.size());
+        for (std::size_t c = 0; c < index.size(); ++c)
+            current[c] = index[c] >= 0 && index[c] < point.veccount
+                             ? point.vecsa[index[c]]->creal
+                             : std::nan("");
+        if (!has_previous || t <= previous_time) {
+            previous = current;
+            previous_time = t;
+            has_previous = true;
+            if (points == 0)
+                fill(plain, t, t), fill(driven, t, t);
+            ++points;
+            return;
+        }
+        fill(plain, previous_time, t);
+        fill(driven, previous_time, t);
+        previous.swap(current);
+        previous_time = t;
+        ++points;
+    }
+
+    // After the run: the samples past the last point, when that point is
+    // the end within rounding; false, with why, otherwise.
+    bool finish(double end, QString *problem)
+    {
+        if (!has_previous || previous_time < end * (1.0 - 1.0e-9)) {
+            *problem = tr("it stopped at time %1 of %2.")
+                           .arg(has_previous ? previous_time : 0.0)
+                           .arg(end);
+            return false;
+        }
+        for (std::size_t c = 0; c < index.size(); ++c)
+            if (index[c] < 0) {
+                *problem = tr("it gave no values of species %1.")
+                               .arg(QString::fromStdString(table->columns[c]));
+                return false;
+            }
+        fill(plain, previous_time, std::numeric_limits<double>::infinity());
+        fill(driven, previous_time, std::numeric_limits<double>::infinity());
+        if (!std::isnan(bad_time)) {
+            *problem = tr("it gave a value that is not a number at time %1.").arg(bad_time);
+            return false;
+        }
+        return true;
+    }
+
+private:
+    // Samples of some columns, and the times they are read at.
+    struct Group
+    {
+        std::vector<double> times;
+        std::vector<std::size_t> columns;
+        std::size_t next = 0;
+    };
+
+    // The samples of `group` up to `t`, on the line from the previous point to
+    // the current one (the previous alone past the last point).
+    void fill(Group &group, double from, double t)
+    {
+        const std::size_t width = table->columns.size();
+        while (group.next < group.times.size() && group.times[group.next] <= t) {
+            const double q = group.times[group.next];
+            const bool line = std::isfinite(t) && t > from && q > from;
+            const double share = line ? (q - from) / (t - from) : 0.0;
+            for (const std::size_t c : group.columns) {
+                const double v = line ? previous[c] + share * (current[c] - previous[c])
+                                      : previous.empty() ? current[c] : previous[c];
+                if (!std::isfinite(v) && std::isnan(bad_time))
+                    bad_time = table->times[group.next];
+                table->values[group.next * width + c] = v;
+            }
+            ++group.next;
+        }
+    }
+
+    simulate::ResultTable *table;
+    std::vector<std::string> names; // per column: its node
+    std::vector<int> index;         // per column: its place among ngspice's vectors
+    int time_index = -1;
+    Group plain;
+    Group driven;
+    std::vector<double> previous, current;
+    double previous_time = 0.0;
+    bool has_previous = false;
+    std::size_t points = 0;
+    double bad_time = std::nan("");
+};
+
 // What ngspice's callbacks report, for the run in progress.
 struct Engine
 {
@@ -52,6 +200,7 @@ struct Engine
     QStringList log;
     QStringList errors;
     std::function<void(double)> progress;
+    Sampler *sampler = nullptr; // the run's, while it runs
 };
 
 Engine &engine()
@@ -124,20 +273,30 @@ int onThread(NG_BOOL not_running, int, void *)
     return 0;
 }
 
+// The vectors of the run about to start.
+int onInit(pvecinfoall info, int, void *)
+{
+    Engine &e = engine();
+    std::lock_guard<std::mutex> hold(e.reported);
+    if (e.sampler && info)
+        e.sampler->find(*info);
+    return 0;
+}
+
+// Each point ngspice accepts, with every vector's value there.
+int onData(pvecvaluesall point, int, int, void *)
+{
+    Engine &e = engine();
+    std::lock_guard<std::mutex> hold(e.reported);
+    if (e.sampler && point)
+        e.sampler->take(*point);
+    return 0;
+}
+
 int command(const char *text)
 {
     std::string copy(text);
     return ngSpice_Command(&copy[0]);
-}
-
-// The vector's values, or nothing when ngspice has no such vector.
-std::vector<double> vectorOf(const std::string &name)
-{
-    std::string copy(name);
-    const pvector_info info = ngGet_Vec_Info(&copy[0]);
-    if (!info || !info->v_realdata || info->v_length <= 0)
-        return {};
-    return std::vector<double>(info->v_realdata, info->v_realdata + info->v_length);
 }
 
 QString errorLines(const QStringList &errors)
@@ -171,7 +330,7 @@ public:
                         .arg(system, QDir::currentPath(), QLatin1String(kFolderStartupFile));
                 return refused;
             }
-            ngSpice_Init(onText, onStatus, onExit, nullptr, nullptr, onThread, nullptr);
+            ngSpice_Init(onText, onStatus, onExit, onData, onInit, onThread, nullptr);
             e.started = true;
         }
         {
@@ -222,6 +381,14 @@ private:
             return outcome;
         }
         Engine &e = engine();
+        outcome.table = simulate::emptyTable(network, options.messengers);
+        Sampler sampler(network, netlist, &outcome.table);
+        {
+            std::lock_guard<std::mutex> hold(e.reported);
+            e.sampler = &sampler;
+        }
+        // The samples come from the data callback: ngspice keeps no vectors.
+        command("save none");
         command("bg_run");
         bool cancelled = false;
         {
@@ -244,89 +411,26 @@ private:
                 }
             }
         }
-        if (cancelled) {
-            outcome.status = Outcome::Status::Cancelled;
-            return outcome;
-        }
         QStringList errors;
         {
             std::lock_guard<std::mutex> hold(e.reported);
+            e.sampler = nullptr;
             errors = e.errors;
         }
+        if (cancelled) {
+            outcome.table = {};
+            outcome.status = Outcome::Status::Cancelled;
+            return outcome;
+        }
         QString problem;
-        if (!collect(&outcome.table, &problem)) {
+        if (!sampler.finish(network.sim_time, &problem)) {
+            outcome.table = {};
             outcome.message = tr("ngspice could not simulate system %1: %2\n%3")
                                   .arg(system, problem, errorLines(errors));
             return outcome;
         }
         outcome.status = Outcome::Status::Finished;
         return outcome;
-    }
-
-    // The node voltages at the sample times; false, with why, when ngspice
-    // stopped short or gave values that are not numbers.
-    bool collect(simulate::ResultTable *table, QString *problem)
-    {
-        const std::vector<double> time = vectorOf("time");
-        const double end = network.sim_time;
-        if (time.empty() || time.back() < end * (1.0 - 1.0e-9)) {
-            *problem = tr("it stopped at time %1 of %2.")
-                           .arg(time.empty() ? 0.0 : time.back())
-                           .arg(end);
-            return false;
-        }
-        *table = simulate::emptyTable(network, options.messengers);
-        std::vector<std::vector<double>> columns;
-        std::vector<bool> driven;
-        for (const std::string &name : table->columns) {
-            const std::size_t state = *network.stateIndex(name);
-            driven.push_back(network.states[state].kind == kinetics::StateKind::Driven);
-            columns.push_back(vectorOf(netlist.nodes[state]));
-            if (columns.back().size() != time.size()) {
-                *problem = tr("it gave no values of species %1.").arg(QString::fromStdString(name));
-                return false;
-            }
-        }
-        const std::vector<double> samples =
-            kinetics::sampleTimes(network.step_time, network.sim_time);
-        const double match = kSampleMatch * end;
-        const std::vector<double> switches = network.switchTimes();
-        const auto switchesAt = [&](double t) {
-            const auto at = std::lower_bound(switches.begin(), switches.end(), t - match);
-            return at != switches.end() && *at <= t + match;
-        };
-        std::size_t j = 0;
-        table->times = samples;
-        table->values.reserve(samples.size() * columns.size());
-        for (const double t : samples) {
-            while (j + 1 < time.size() && time[j + 1] <= t + match)
-                ++j;
-            // ngspice's first steps after a corner can be shorter than `match`:
-            // of the points within it, the sample is the one nearest t.
-            while (j > 0 && time[j - 1] >= t - match
-                   && std::abs(time[j - 1] - t) <= std::abs(time[j] - t))
-                --j;
-            // time[j] is the point nearest t within `match`, or the last before t.
-            const bool exact = std::abs(time[j] - t) <= match || j + 1 == time.size();
-            const double share = exact ? 0.0 : (t - time[j]) / (time[j + 1] - time[j]);
-            // A switch takes effect at its own time, as the preview has it. ngspice
-            // keeps the point at the switch with the old level and moves on with
-            // the new one: a driven species, the only thing that jumps there,
-            // reads its level from the next point.
-            const bool switching = exact && switchesAt(t) && j + 1 < time.size();
-            for (std::size_t c = 0; c < columns.size(); ++c) {
-                const std::vector<double> &column = columns[c];
-                const double v = switching && driven[c] ? column[j + 1]
-                                 : exact ? column[j]
-                                         : column[j] + share * (column[j + 1] - column[j]);
-                if (!std::isfinite(v)) {
-                    *problem = tr("it gave a value that is not a number at time %1.").arg(t);
-                    return false;
-                }
-                table->values.push_back(v);
-            }
-        }
-        return true;
     }
 
     const spice_netlist::Netlist &netlist;

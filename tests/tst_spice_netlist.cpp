@@ -71,6 +71,7 @@ private slots:
     void handWrittenBinding();
     void transcriptionCurrent_data();
     void transcriptionCurrent();
+    void switchesRampOverTheirEdge();
 };
 
 void TestSpiceNetlist::escapedNames_data()
@@ -106,7 +107,7 @@ void TestSpiceNetlist::noTwoNamesClash()
     const Form forms[] = {spice_netlist::node,     spice_netlist::capacitor,
                           spice_netlist::source,   spice_netlist::loss,
                           spice_netlist::subcircuit, spice_netlist::instance};
-    std::set<std::string> seen = {spice_netlist::kClockNode, spice_netlist::kClockSource};
+    std::set<std::string> seen = {spice_netlist::kStartNode, spice_netlist::kStartSource};
     for (Form form : forms)
         for (const std::string &n : names) {
             std::string made = form(n);
@@ -150,7 +151,7 @@ c__lux_r s__lux_r 0 1
 c__a_h_l s__a_h_l 0 1
 c__lux_r___a_h_l s__lux_r___a_h_l 0 1
 bloss__lux_r___a_h_l_1 s__lux_r___a_h_l 0 i=0.5*v(s__lux_r___a_h_l)
-vclock t_clock 0 pwl(0 0 1e-09 0 1 1 2 0 3 1 4 0)
+vstart t_start 0 pwl(0 0 1e-04 0 4 0)
 .ic v(s__lux_r)=1.5 v(s__a_h_l)=3 v(s__lux_r___a_h_l)=0
 .options method=gear reltol=1e-08 vntol=3e-12 chgtol=3e-12 abstol=1e-15 trtol=1
 .tran 1 4
@@ -229,6 +230,25 @@ void TestSpiceNetlist::transcriptionCurrent()
     QVERIFY2(text.find(line) != std::string::npos, text.c_str());
     // No messenger, so nothing translates: the protein's own node is fed.
     QCOMPARE(text.find("translation") == std::string::npos, one_step);
+}
+
+// Two driven species over 4 s in 1 s samples: the first switches at 2 s, the
+// second at 1, 2 and 3 s (by hand from the test bench's binary count). Each
+// switch ramps from its time to a microsecond (1e-6 of a step) later, so
+// every corner is a distinct, increasing time that ngspice's parser keeps.
+void TestSpiceNetlist::switchesRampOverTheirEdge()
+{
+    fixture::System system;
+    system.species("a", 1.0).species("b", 1.0).species("p");
+    system.gene("g", {"a"}, {"b"}, "p");
+    system.drive({"a", "b"}, {{0.25, 4.0, true}, {0.5, 3.0, false}});
+    system.times(1.0, 4.0);
+    const std::string text = spice_netlist::write(system.network(), "S").text();
+    const std::string a = "v_a s_a 0 pwl(0 4 2 4 2.000001 0.25 4 0.25)\n";
+    const std::string b =
+        "v_b s_b 0 pwl(0 0.5 1 0.5 1.000001 3 2 3 2.000001 0.5 3 0.5 3.000001 3 4 3)\n";
+    QVERIFY2(text.find(a) != std::string::npos, text.c_str());
+    QVERIFY2(text.find(b) != std::string::npos, text.c_str());
 }
 
 QTEST_GUILESS_MAIN(TestSpiceNetlist)
