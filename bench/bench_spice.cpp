@@ -103,15 +103,28 @@ int main(int argc, char *argv[])
     });
     if (!preview.ok || !spiced.ok)
         return 1;
+    // The agreement at every sample, from both engines run once more here.
+    const simulate::Outcome a = simulate::run(network);
+    const spice::Outcome b = spice::run(network, "Bench");
+    const std::optional<spice::Difference> difference =
+        a.finished() && b.finished()
+            ? spice::largestDifference(a.table, b.table, spice::differenceFloor(network))
+            : std::nullopt;
+    const double worst = difference ? difference->relative : -1.0;
     std::printf("reactions %d, %zu states, %ld samples over %g s:\n"
                 "  preview  %8.3f s (%.3f s processor), peak %7.1f MiB (%.1f before the run)\n"
                 "  ngspice  %8.3f s (%.3f s processor), peak %7.1f MiB (%.1f before the run)\n"
-                "  ngspice / preview: time %.1fx, peak memory %.2fx, memory the run added %.1fx\n",
+                "  ngspice / preview: time %.1fx, peak memory %.2fx, memory the run added %.1fx\n"
+                "  largest difference at any sample: %.3g%s\n",
                 reaction_count, network.states.size(), preview.rows, sim_time, preview.seconds,
                 preview.cpu_seconds, preview.peak_mib, preview.before_mib, spiced.seconds,
                 spiced.cpu_seconds, spiced.peak_mib, spiced.before_mib,
                 spiced.seconds / preview.seconds, spiced.peak_mib / preview.peak_mib,
                 (spiced.peak_mib - spiced.before_mib)
-                    / std::max(preview.peak_mib - preview.before_mib, 0.1));
+                    / std::max(preview.peak_mib - preview.before_mib, 0.1),
+                worst, difference ? (" (" + difference->column + ")").c_str() : "");
+    // One line for bench/spice.sh's table.
+    std::printf("row %d %.6f %.6f %.3f %.3f %.3g\n", reaction_count, preview.seconds,
+                spiced.seconds, preview.peak_mib, spiced.peak_mib, worst);
     return 0;
 }

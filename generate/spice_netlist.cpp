@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <set>
 
 namespace spice_netlist {
@@ -69,19 +70,79 @@ const char *tag(kinetics::FluxKind kind)
     return "flux";
 }
 
-// One current source per state a flux takes from or gives to: `name` from
-// the state to ground, or from ground into it.
-void addSources(std::vector<std::string> &lines, const std::string &name,
-                const kinetics::Network &network, const kinetics::Flux &flux)
+// The number a law scales or divides a single concentration by, when that is
+// all it is.
+struct Linear
 {
-    const std::string i = current(network, flux);
-    int k = 0;
+    std::size_t state;
+    double value;
+    bool divides; // the concentration over the value: a resistance
+};
+
+std::optional<Linear> linear(const kinetics::Law &law)
+{
+    using kinetics::LawOp;
+    const auto fixed = [](const kinetics::Law &x) {
+        return x.op() == LawOp::Number || x.op() == LawOp::Constant;
+    };
+    if (law.operands().size() != 2)
+        return std::nullopt;
+    // A product of one factor is that factor.
+    std::vector<kinetics::Law> in = law.operands();
+    for (kinetics::Law &x : in)
+        while (x.op() == LawOp::Product && x.operands().size() == 1)
+            x = kinetics::Law(x.operands().front());
+    if (law.op() == LawOp::Quotient && in[0].op() == LawOp::Species && fixed(in[1]))
+        return Linear{in[0].state(), in[1].value(), true};
+    if (law.op() != LawOp::Product)
+        return std::nullopt;
+    if (fixed(in[0]) && in[1].op() == LawOp::Species)
+        return Linear{in[1].state(), in[0].value(), false};
+    if (in[0].op() == LawOp::Species && fixed(in[1]))
+        return Linear{in[0].state(), in[1].value(), false};
+    return std::nullopt;
+}
+
+// The elements of one flux, named from `name`. The cheapest that carry its
+// current: a resistance drawing a concentration through itself is a
+// resistor; a flux a constant times one concentration is a linear
+// controlled source (a 'g') per state it takes from or gives to; any other
+// law is evaluated once, by a behavioural source ('b'), straight into the
+// one state it feeds or draws, or into a node of its own through 1 ohm, whose
+// voltage is then the flux that the g sources carry to each state.
+void addFlux(std::vector<std::string> &lines, const std::string &name,
+             const kinetics::Network &network, const kinetics::Flux &flux)
+{
+    std::vector<std::pair<std::string, std::string>> ends; // n+ n- of each current
     for (std::size_t s : flux.takes)
-        lines.push_back(name + "_" + std::to_string(++k) + " "
-                        + node(network.states[s].name) + " 0 i=" + i);
+        ends.emplace_back(node(network.states[s].name), "0");
     for (std::size_t s : flux.gives)
-        lines.push_back(name + "_" + std::to_string(++k) + " 0 "
-                        + node(network.states[s].name) + " i=" + i);
+        ends.emplace_back("0", node(network.states[s].name));
+    const std::optional<Linear> simple = linear(flux.law);
+    if (simple && simple->divides && flux.gives.empty() && flux.takes.size() == 1
+        && flux.takes.front() == simple->state) {
+        lines.push_back("r" + name + " " + ends.front().first + " 0 " + number(simple->value));
+        return;
+    }
+    std::string control;
+    std::string gain;
+    if (simple && !simple->divides) {
+        control = node(network.states[simple->state].name);
+        gain = number(simple->value);
+    } else if (ends.size() == 1) {
+        lines.push_back("b" + name + "_1 " + ends.front().first + " " + ends.front().second
+                        + " i=" + current(network, flux));
+        return;
+    } else {
+        control = "f" + name;
+        gain = "1";
+        lines.push_back("b" + name + " 0 " + control + " i=" + current(network, flux));
+        lines.push_back("r" + name + " " + control + " 0 1");
+    }
+    int k = 0;
+    for (const auto &[plus, minus] : ends)
+        lines.push_back("g" + name + "_" + std::to_string(++k) + " " + plus + " " + minus + " "
+                        + control + " 0 " + gain);
 }
 
 std::vector<std::size_t> touched(const kinetics::Flux &flux)
@@ -171,7 +232,7 @@ std::string escaped(const std::string &name)
 std::string node(const std::string &state) { return "s_" + escaped(state); }
 std::string capacitor(const std::string &state) { return "c_" + escaped(state); }
 std::string source(const std::string &state) { return "v_" + escaped(state); }
-std::string loss(const std::string &state) { return "bloss_" + escaped(state); }
+std::string loss(const std::string &state) { return "loss_" + escaped(state); }
 std::string subcircuit(const std::string &reaction) { return "r_" + escaped(reaction); }
 std::string instance(const std::string &reaction) { return "x_" + escaped(reaction); }
 
@@ -221,8 +282,7 @@ Netlist write(const kinetics::Network &network, const std::string &system,
         int k = 0;
         for (const kinetics::Flux &flux : network.fluxes)
             if (flux.reaction == reaction)
-                addSources(lines, "b" + std::to_string(++k) + "_" + tag(flux.kind), network,
-                           flux);
+                addFlux(lines, std::to_string(++k) + "_" + tag(flux.kind), network, flux);
         lines.push_back(".ends " + subcircuit(reaction));
         lines.push_back(use + " " + subcircuit(reaction));
     }
@@ -246,7 +306,7 @@ Netlist write(const kinetics::Network &network, const std::string &system,
     }
     for (const kinetics::Flux &flux : network.fluxes)
         if (flux.reaction.empty())
-            addSources(lines, loss(network.states[flux.takes.front()].name), network, flux);
+            addFlux(lines, loss(network.states[flux.takes.front()].name), network, flux);
 
     // ngspice does not check the error of its first step, which it makes a
     // tenth of the way to the first corner of a source: a corner this close

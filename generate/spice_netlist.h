@@ -7,7 +7,9 @@
 
 // The network as a SPICE circuit that ngspice runs: every state a node (its
 // concentration the node's voltage), a stored state a 1 F capacitor to
-// ground, each flux a behavioural current source, a driven state a
+// ground, each flux the cheapest element that carries its current (a
+// resistor, a linear controlled source, or a behavioural source evaluated
+// once per flux), a driven state a
 // piecewise-linear source whose switches ramp over a short edge, a held state
 // a DC source. One subcircuit per
 // reaction holds that reaction's fluxes; the top level holds the storage,
@@ -23,7 +25,7 @@ std::string escaped(const std::string &name);
 std::string node(const std::string &state);          // s_<state>
 std::string capacitor(const std::string &state);     // c_<state>
 std::string source(const std::string &state);        // v_<state>
-std::string loss(const std::string &state);          // bloss_<state>
+std::string loss(const std::string &state);          // loss_<state>, after the element's letter
 std::string subcircuit(const std::string &reaction); // r_<reaction>
 std::string instance(const std::string &reaction);   // x_<reaction>
 // The node of the source whose corner just after the start keeps ngspice's
@@ -39,7 +41,7 @@ double switchEdge(const kinetics::Network &network);
 // The transient run's tolerances; the README says why these.
 struct Tolerances
 {
-    double reltol = 1.0e-8;
+    double reltol = 1e-7;
     // Of the node voltages (vntol) and the capacitor charges (chgtol), as a
     // share of the network's concentration scale.
     double voltage_share = 1.0e-12;

@@ -128,32 +128,37 @@ void TestSpiceNetlist::handWrittenBinding_data()
     // The complex comes apart at 0.25*[complex], back into both partners.
     QTest::newRow("reversible")
         << 0.25
-        << "b2_unbinding_1 s__lux_r___a_h_l 0 i=0.25*v(s__lux_r___a_h_l)\n"
-           "b2_unbinding_2 0 s__lux_r i=0.25*v(s__lux_r___a_h_l)\n"
-           "b2_unbinding_3 0 s__a_h_l i=0.25*v(s__lux_r___a_h_l)\n";
+        << "g2_unbinding_1 s__lux_r___a_h_l 0 s__lux_r___a_h_l 0 0.25\n"
+           "g2_unbinding_2 0 s__lux_r s__lux_r___a_h_l 0 0.25\n"
+           "g2_unbinding_3 0 s__a_h_l s__lux_r___a_h_l 0 0.25\n";
 }
 
 // Written by hand from the electrical analogy: LuxR + AHL -> LuxR_AHL at
 // kp1 = 2, the complex lost at 0.5, both partners stored (a bound species
-// is), starting at 1.5 and 3; 1 s samples over 4 s.
+// is), starting at 1.5 and 3; 1 s samples over 4 s. The binding's law is
+// evaluated once, as the voltage of a node of its own across 1 ohm, and
+// carried to each partner by a unit-gain controlled source; a constant
+// times one concentration is a controlled source of that gain.
 void TestSpiceNetlist::handWrittenBinding()
 {
     QFETCH(double, km1);
     QFETCH(QString, unbinding);
     const std::string oracle = R"(* hand-written
 .subckt r_bind s__lux_r s__a_h_l s__lux_r___a_h_l
-b1_binding_1 s__lux_r 0 i=2*v(s__lux_r)*v(s__a_h_l)
-b1_binding_2 s__a_h_l 0 i=2*v(s__lux_r)*v(s__a_h_l)
-b1_binding_3 0 s__lux_r___a_h_l i=2*v(s__lux_r)*v(s__a_h_l)
+b1_binding 0 f1_binding i=2*v(s__lux_r)*v(s__a_h_l)
+r1_binding f1_binding 0 1
+g1_binding_1 s__lux_r 0 f1_binding 0 1
+g1_binding_2 s__a_h_l 0 f1_binding 0 1
+g1_binding_3 0 s__lux_r___a_h_l f1_binding 0 1
 )" + unbinding.toStdString() + R"(.ends r_bind
 x_bind s__lux_r s__a_h_l s__lux_r___a_h_l r_bind
 c__lux_r s__lux_r 0 1
 c__a_h_l s__a_h_l 0 1
 c__lux_r___a_h_l s__lux_r___a_h_l 0 1
-bloss__lux_r___a_h_l_1 s__lux_r___a_h_l 0 i=0.5*v(s__lux_r___a_h_l)
+gloss__lux_r___a_h_l_1 s__lux_r___a_h_l 0 s__lux_r___a_h_l 0 0.5
 vstart t_start 0 pwl(0 0 1e-04 0 4 0)
 .ic v(s__lux_r)=1.5 v(s__a_h_l)=3 v(s__lux_r___a_h_l)=0
-.options method=gear reltol=1e-08 vntol=3e-12 chgtol=3e-12 abstol=1e-15 trtol=1
+.options method=gear reltol=1e-07 vntol=3e-12 chgtol=3e-12 abstol=1e-15 trtol=1
 .tran 1 4
 .end
 )";
