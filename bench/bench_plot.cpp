@@ -1,10 +1,12 @@
 // The plot of a long run: a repressilator simulated for SIM_TIME seconds at
 // STEP-second samples, shown in the plot window as the window shows it. A
-// 2 ms timer on the main thread gives the longest freeze from the end of the
-// run to the first paint of the plot; the process's resident memory is read
-// before the window opens, with the plot shown, and after it closed. In the
-// same run the baseline: the same samples decimated and drawn into a picture
-// of the same size with QPainter alone.
+// 2 ms timer on the main thread gives the longest freeze from the start of
+// the run to the first paint of the plot; the process's resident memory is
+// read before the window opens (after a small plot was shown and closed),
+// with the plot shown, and after it closed. In the same run the baseline:
+// the same samples decimated and drawn into a picture of the same size with
+// QPainter alone. The plot runs its own simulation, as
+// the window's does, so the time shown includes the run's.
 // Usage: bench_plot [SIM_TIME [STEP]]
 
 #include "bench/bench_support.h"
@@ -97,7 +99,25 @@ int main(int argc, char *argv[])
         return 1;
     }
     const double alone_ms = paintAloneMs(outcome.table);
-    application.processEvents();
+    const auto settle = [&application] {
+        // The deferred deletes and whatever the chart's items posted.
+        for (int i = 0; i < 5; ++i) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            application.processEvents();
+        }
+    };
+    // What Qt Charts keeps once it has drawn a first plot (fonts, caches) is
+    // not the plot's: a small plot is shown and closed first.
+    {
+        auto *first = new PlotWindow(QStringLiteral("Warm-up"));
+        first->setAttribute(Qt::WA_DeleteOnClose);
+        first->resize(kPlotSize);
+        first->show();
+        first->showTable(simulate::run(repressilator(10, 1)).table);
+        first->grab();
+        first->close();
+        settle();
+    }
     const long before_kib = residentKiB();
 
     auto *window = new PlotWindow(QStringLiteral("Repressilator"));
@@ -124,23 +144,22 @@ int main(int argc, char *argv[])
                 loop.quit();
             }
         });
-        QTimer::singleShot(0, &loop, [&] {
-            clock.start();
-            ticker.start();
-            window->showTable(outcome.table);
+        // As the window does: the plot simulates in the background, then draws.
+        QObject::connect(window, &PlotWindow::simulationFinished, &loop, [&] {
             window->repaint();
             window->grab();
             painted = true;
+        });
+        QTimer::singleShot(0, &loop, [&] {
+            clock.start();
+            ticker.start();
+            window->simulate(network);
         });
         loop.exec();
     }
     const long shown_kib = residentKiB();
     window->close();
-    // The deferred delete and whatever the chart's items posted.
-    for (int i = 0; i < 5; ++i) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        application.processEvents();
-    }
+    settle();
     const long after_kib = residentKiB();
 
     std::printf("%9.0f %6.2f %7zu %10.0f %10.0f %9.1f %9.0f %8.1f %9.1f %9.1f %6.3f\n", sim_time,

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The plot window on long runs of a repressilator: the longest freeze of its
-# main thread (the longest gap of a 2 ms timer) from the samples handed over
-# to the plot painted, against the same samples decimated and painted with
+# main thread (the longest gap of a 2 ms timer) from the run started
+# to the plot painted (the run itself off the main thread), against the same samples decimated and painted with
 # QPainter alone in the same run (ratio = freeze / alone), and the resident
 # memory before the plot, with it and after it closed (after / before). Each
 # run in a process of its own, offscreen unless DISPLAY is set.
