@@ -3,6 +3,7 @@
 #include <QUndoCommand>
 #include <QUndoStack>
 
+#include <optional>
 #include <utility>
 
 namespace {
@@ -22,32 +23,43 @@ const char *partName(Part part)
 
 } // namespace
 
-// One accepted edit: the models before and after it.
+// One accepted edit: what it changed in the model, both ways. The model
+// after it is moved in for the first redo, then the step keeps only the
+// difference.
 class ModelEditor::Step : public QUndoCommand
 {
 public:
-    Step(ModelEditor *editor, Model before, Model after, const QString &text)
-        : QUndoCommand(text), editor(editor), before(std::move(before)), after(std::move(after))
+    Step(ModelEditor *editor, const Model &before, Model after, const QString &text)
+        : QUndoCommand(text), editor(editor), change(ModelDelta::between(before, after)),
+          first(std::move(after))
     {
     }
-    void undo() override { editor->show(before); }
-    void redo() override { editor->show(after); }
+    void undo() override
+    {
+        change.revert(editor->current);
+        emit editor->modelChanged();
+    }
+    void redo() override
+    {
+        if (first) {
+            editor->current = std::move(*first);
+            first.reset();
+        } else {
+            change.apply(editor->current);
+        }
+        emit editor->modelChanged();
+    }
+    std::size_t heldElements() const { return change.heldElements(); }
 
 private:
     ModelEditor *editor;
-    const Model before;
-    const Model after;
+    const ModelDelta change;
+    std::optional<Model> first;
 };
 
 ModelEditor::ModelEditor(QObject *parent) : QObject(parent), stack(new QUndoStack(this)) {}
 
 ModelEditor::~ModelEditor() = default;
-
-void ModelEditor::show(const Model &model)
-{
-    current = model;
-    emit modelChanged();
-}
 
 template<typename Change>
 string ModelEditor::edit(const QString &text, Change change)
@@ -154,4 +166,12 @@ void ModelEditor::replaceModel(const Model &model, const QString &text)
 {
     if (model != current)
         stack->push(new Step(this, current, model, text));
+}
+
+std::size_t ModelEditor::heldElements() const
+{
+    std::size_t count = 0;
+    for (int i = 0; i < stack->count(); ++i)
+        count += static_cast<const Step *>(stack->command(i))->heldElements();
+    return count;
 }

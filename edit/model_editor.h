@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/model.h"
+#include "model/model_delta.h"
 
 #include <QObject>
 #include <QString>
@@ -8,9 +9,10 @@
 class QUndoStack;
 
 // The model and its undo history. Each edit asks the model; only an accepted
-// edit that changes something becomes one step of the stack, holding the
-// model before and after it. Undo and redo swap whole models and never touch
-// a file: what was written stays written.
+// edit that changes something becomes one step of the stack, holding what it
+// changed both ways (a ModelDelta), so the history grows with the changes and
+// not with the model. Undo and redo give back exactly the models before and
+// after, and never touch a file: what was written stays written.
 class ModelEditor : public QObject
 {
     Q_OBJECT
@@ -42,6 +44,9 @@ public:
     // A whole new model (New, Open, an SBML import), one step named `text`.
     void replaceModel(const Model &model, const QString &text);
 
+    // How many species, reactions and systems the undo history keeps copies of.
+    std::size_t heldElements() const;
+
 signals:
     // After every change of the model, undo and redo included.
     void modelChanged();
@@ -51,7 +56,6 @@ private:
     // Runs `change` on a copy of the model; pushes the step when accepted.
     template<typename Change>
     string edit(const QString &text, Change change);
-    void show(const Model &model);
 
     Model current;
     QUndoStack *stack;
