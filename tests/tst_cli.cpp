@@ -465,14 +465,16 @@ void TestCli::failedWriteKeepsTheOldFile()
 // A device that takes no byte: its own reason, and no success told.
 void TestCli::fullDeviceIsTold()
 {
-    if (!QFileInfo::exists("/dev/full"))
-        QSKIP("no /dev/full here");
+    struct stat device{};
+    if (stat("/dev/full", &device) != 0 || !S_ISCHR(device.st_mode))
+        QSKIP("no /dev/full device here");
     const Run result = run({"simulate", "held.json", "-s", "Held", "--csv", "/dev/full"});
     QCOMPARE(result.status, 1);
     QCOMPARE(result.out, QString());
     QCOMPARE(result.err, "Cannot write /dev/full: " + QString::fromLocal8Bit(std::strerror(ENOSPC))
                              + "\n");
-    QVERIFY(QFileInfo("/dev/full").isFile() == false);
+    // Written into, never replaced by a file of its name.
+    QVERIFY(stat("/dev/full", &device) == 0 && S_ISCHR(device.st_mode));
 }
 
 // Ctrl+C while the samples stream: a message, status 130, and neither the
