@@ -166,6 +166,7 @@ private slots:
     void failedWriteKeepsTheOldFile_data();
     void failedWriteKeepsTheOldFile();
     void fullDeviceIsTold();
+    void failedModelWriteKeepsTheOldFile();
     void interruptLeavesNothing();
     void interruptAfterTheRunLeavesNothing_data();
     void interruptAfterTheRunLeavesNothing();
@@ -459,6 +460,29 @@ void TestCli::failedWriteKeepsTheOldFile()
                                                + "\n");
     QVERIFY2(!result.out.contains(" written"), qPrintable(result.out));
     QCOMPARE(contentOf(work->filePath(file)), old);
+    QCOMPARE(QDir(work->path()).entryList(QDir::Files | QDir::Hidden), before);
+}
+
+// The model an import writes, under a limit smaller than it.
+void TestCli::failedModelWriteKeepsTheOldFile()
+{
+    QCOMPARE(run({"export-sbml", "held.json", "-s", "Held", "-o", "in.xml"}).status, 0);
+    const QByteArray old = "the old model";
+    writeFile(work->filePath("out.json"), old);
+    const QStringList before = QDir(work->path()).entryList(QDir::Files | QDir::Hidden);
+
+    const Run result = run({"import-sbml", "in.xml", "-o", "out.json"}, [] {
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{64, 64};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    });
+
+    QCOMPARE(result.status, 1);
+    QVERIFY2(result.err.endsWith(QString::fromLocal8Bit(std::strerror(EFBIG)) + "\n"),
+             qPrintable(result.err));
+    QVERIFY2(result.err.contains("out.json"), qPrintable(result.err));
+    QCOMPARE(result.out, QString());
+    QCOMPARE(contentOf(work->filePath("out.json")), old);
     QCOMPARE(QDir(work->path()).entryList(QDir::Files | QDir::Hidden), before);
 }
 
