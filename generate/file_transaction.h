@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <map>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -14,8 +15,9 @@ enum class FailureLine { WithPath, WithoutPath };
 // The files of one system creation, published all together or not at all.
 // Each file is staged as a temporary beside its target, under a hidden name
 // that no "*.vhd" or "*.pat" glob matches, and its write-back to disk starts
-// at once. publish() takes the output folder's lock (FolderLock), repairs
-// what an interrupted publish left there, waits for the transaction's own
+// at once. publish() takes the output folder's lock (FolderLock) unless
+// lockFolder() took it already, repairs what an interrupted publish left
+// there, waits for the transaction's own
 // files to reach the disk, records them in a journal (publish_journal.h),
 // renames them into place and flushes the folders. A failure is reported on
 // the standard error stream when it happens (a full disk once, with a count
@@ -27,6 +29,9 @@ enum class FailureLine { WithPath, WithoutPath };
 // folder, never through a symbolic link: a file whose path crosses one
 // fails, and temporaries are made afresh, so that nothing outside the tree
 // is written, renamed over or removed whatever links the tree holds.
+class FolderLock;
+
+
 class FileTransaction
 {
 public:
@@ -55,6 +60,23 @@ public:
 
     // The files staged for writing, relative to the output folder, in order.
     std::vector<string> stagedFiles() const;
+
+    // Gives the staged file `relative` the name `new_relative` in the same
+    // folder instead; its text stays staged. Answers whether it was staged
+    // under `relative` and `new_relative` names no other staged file.
+    bool renameStaged(const string &relative, const string &new_relative);
+
+    // Whether the file now at `relative` is a regular file that holds
+    // exactly the text staged for it.
+    bool matchesTarget(const string &relative) const;
+
+    // Takes the output folder's lock, waiting for another holder, and
+    // repairs what an interrupted publish left there: from now until the
+    // transaction publishes or is dropped, no other creation changes the
+    // folder, so what the caller reads of it stays true. When the lock stays
+    // busy or the folder cannot be repaired, the transaction is refused
+    // (reasons() says why) and answers false.
+    bool lockFolder();
 
     // Records that `relative` cannot be made, `why` being a short clause.
     void fail(const string &relative, const string &why,
@@ -114,6 +136,7 @@ private:
     int root_error = 0;
     // Each folder of the tree a file is staged in, by its path from the root.
     std::map<string, tree_folder::Descriptor> folders;
+    std::unique_ptr<FolderLock> lock;
     std::vector<Staged> staged;
     std::unordered_map<string, std::size_t> by_target;
     bool published = false;

@@ -1,8 +1,7 @@
 #include "simulate/result_table.h"
 
 #include "io/whole_file.h"
-
-#include <QLocale>
+#include "model/number_text.h"
 
 namespace simulate {
 
@@ -29,7 +28,7 @@ QByteArray csvField(const std::string &text)
 
 QByteArray number(double value)
 {
-    return QByteArray::number(value, 'g', QLocale::FloatingPointShortest);
+    return QByteArray::fromStdString(roundTripText(value));
 }
 
 } // namespace

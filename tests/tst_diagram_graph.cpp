@@ -40,8 +40,8 @@ ReactionRequest synthesis(const string &name, std::vector<string> activators,
 Model toggleSwitch()
 {
     Model model;
-    model.addSpecies("LacI", 1.0f);
-    model.addSpecies("TetR", 0.0f);
+    model.addSpecies("LacI", 1.0);
+    model.addSpecies("TetR", 0.0);
     model.addReaction(synthesis("MakeLacI", {}, {"TetR"}, "LacI"));
     model.addReaction(synthesis("MakeTetR", {}, {"LacI"}, "TetR"));
     return model;
@@ -50,9 +50,9 @@ Model toggleSwitch()
 Model repressilator()
 {
     Model model;
-    model.addSpecies("LacI", 0.5f);
-    model.addSpecies("TetR", 0.0f);
-    model.addSpecies("CI", 0.0f);
+    model.addSpecies("LacI", 0.5);
+    model.addSpecies("TetR", 0.0);
+    model.addSpecies("CI", 0.0);
     model.addReaction(synthesis("MakeLacI", {}, {"CI"}, "LacI"));
     model.addReaction(synthesis("MakeTetR", {}, {"LacI"}, "TetR"));
     model.addReaction(synthesis("MakeCI", {}, {"TetR"}, "CI"));
