@@ -264,16 +264,16 @@ int FileTransaction::folderOf(const string &relative, string &name, int &error)
     return known->second.get();
 }
 
-// A number whose temporary (when one is needed) and backup names are free
-// in the entry's folder: a name planted in advance is passed over.
+// A number whose backup name is free in the entry's folder: a name planted
+// in advance is passed over. The temporary's name is made sure of by its
+// exclusive creation.
 bool FileTransaction::chooseNames(Staged &entry, bool with_temporary)
 {
     for (unsigned attempt = 0; attempt < kNameAttempts; ++attempt) {
         entry.number = next_number++;
         entry.temporary = with_temporary ? publish_journal::temporaryName(entry.number) : string();
         entry.backup = publish_journal::backupName(entry.number);
-        if ((!with_temporary || !tree_folder::exists(entry.folder, entry.temporary))
-            && !tree_folder::exists(entry.folder, entry.backup))
+        if (!tree_folder::exists(entry.folder, entry.backup))
             return true;
     }
     return false;

@@ -383,7 +383,7 @@ string write(const string &folder, const std::vector<Entry> &entries)
 
 bool turnBack(const string &folder)
 {
-    const int fd = open(under(folder, kFileName).c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = open(under(folder, kFileName).c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return false;
     const off_t where = off_t(std::strlen(kHeader) + 1);
