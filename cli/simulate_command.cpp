@@ -7,6 +7,8 @@
 #include "simulate/traces.h"
 #include "io/whole_file.h"
 
+#include "model/shown_text.h"
+
 #include <QApplication>
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -174,8 +176,8 @@ QString pendPicture(const QString &system, const QByteArray &bytes, const QStrin
     if (const QString problem = picture->open(); !problem.isEmpty())
         return problem;
     picture->write(bytes);
-    files.push_back({path,
-                     tr("system %1: plot written to %2").arg(system, QDir::toNativeSeparators(path)),
+    const QString shown = shown_text::shown(QDir::toNativeSeparators(path));
+    files.push_back({path, tr("system %1: plot written to %2").arg(system, shown),
                      [picture] { return picture->commit(); }});
     return {};
 }
@@ -198,7 +200,7 @@ int commitFiles(const QString &system, const std::vector<PendingFile> &files, QT
             return interruptedRun(system, err);
         QStringList left;
         for (std::size_t j = first_left; j < files.size(); ++j)
-            left << QDir::toNativeSeparators(files[j].path);
+            left << shown_text::shown(QDir::toNativeSeparators(files[j].path));
         err << tr("system %1: interrupted; %2 written, %3 not")
                    .arg(system, written.join(QStringLiteral(", ")), left.join(QStringLiteral(", ")))
             << Qt::endl;
@@ -214,7 +216,7 @@ int commitFiles(const QString &system, const std::vector<PendingFile> &files, QT
             return kRefused;
         }
         out << files[i].done << Qt::endl;
-        written << QDir::toNativeSeparators(files[i].path);
+        written << shown_text::shown(QDir::toNativeSeparators(files[i].path));
     }
     return kDone;
 }
@@ -321,7 +323,7 @@ int simulate(const SimulateOptions &options, QTextStream &out, QTextStream &err)
                          tr("system %1: %2 samples written to %3")
                              .arg(system)
                              .arg(rows)
-                             .arg(QDir::toNativeSeparators(options.csv)),
+                             .arg(shown_text::shown(QDir::toNativeSeparators(options.csv))),
                          [&csv] {
                              QString error;
                              csv->commit(&error);

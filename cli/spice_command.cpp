@@ -7,6 +7,8 @@
 #include "io/whole_file.h"
 #include "spice/ngspice_run.h"
 
+#include "model/shown_text.h"
+
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QDir>
@@ -99,7 +101,8 @@ int spice(const SpiceOptions &options, QTextStream &out, QTextStream &err)
         file->write(QByteArray::fromStdString(netlist.text()));
         files.push_back({options.netlist,
                          tr("system %1: netlist written to %2")
-                             .arg(system, QDir::toNativeSeparators(options.netlist)),
+                             .arg(system,
+                                  shown_text::shown(QDir::toNativeSeparators(options.netlist))),
                          [file] { return file->commit(); }});
     }
     if (!options.run && options.csv.isEmpty() && options.png.isEmpty())
@@ -134,7 +137,7 @@ int spice(const SpiceOptions &options, QTextStream &out, QTextStream &err)
                          tr("system %1: %2 samples written to %3")
                              .arg(system)
                              .arg(table.rowCount())
-                             .arg(QDir::toNativeSeparators(options.csv)),
+                             .arg(shown_text::shown(QDir::toNativeSeparators(options.csv))),
                          [&csv] {
                              QString error;
                              csv->commit(&error);

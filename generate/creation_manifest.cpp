@@ -160,9 +160,9 @@ std::vector<string> systemsIn(const string &output, const string &own)
 {
     const string ending = paths::commandSource(string());
     std::vector<string> systems;
-    const QStringList commands = QDir(QString::fromStdString(output))
-                                     .entryList({QStringLiteral("*") + QString::fromStdString(ending)},
-                                                QDir::Files | QDir::System);
+    const QString pattern = QStringLiteral("*") + QString::fromStdString(ending);
+    const QStringList commands =
+        QDir(QString::fromStdString(output)).entryList({pattern}, QDir::Files | QDir::System);
     for (const QString &name : commands) {
         const string file = name.toStdString();
         const string system = file.substr(0, file.size() - ending.size());

@@ -67,7 +67,8 @@ std::vector<string> holders(const FolderLists &lists, const string &relative);
 // writes: what its last creation wrote and this one does not, except what
 // the last creation of another system also wrote. Nothing when a list
 // cannot be used, or when the files of another system the model remembers,
-// or whose command file is in the folder, are not known. `notes` receives why a list was passed over.
+// or whose command file is in the folder, are not known. `notes` receives
+// why a list was passed over.
 std::vector<string> staleFiles(const FolderLists &lists, const string &system,
                                const std::vector<string> &written, std::vector<string> &notes);
 

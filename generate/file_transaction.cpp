@@ -563,7 +563,8 @@ bool FileTransaction::publish()
             }
             continue;
         }
-        if (renameat(entry.folder, entry.temporary.c_str(), entry.folder, entry.name.c_str()) != 0) {
+        if (renameat(entry.folder, entry.temporary.c_str(), entry.folder, entry.name.c_str())
+            != 0) {
             recordError(entry.target, Stage::Write, errno, entry.failure_line);
             undoPublish(i);
             return abandon();

@@ -343,7 +343,8 @@ string write(const string &folder, const std::vector<Entry> &entries)
 {
     string text = string(kHeader) + "\n" + kForward + "\n";
     for (const Entry &entry : entries) {
-        if (!tree_folder::isInside(entry.target) || entry.target.find_first_of("\t\n") != string::npos)
+        if (!tree_folder::isInside(entry.target)
+            || entry.target.find_first_of("\t\n") != string::npos)
             return "the file name " + entry.target + " cannot be recorded";
         text += (entry.temporary.empty() ? kNewFile : entry.temporary) + "\t"
                 + (entry.backup.empty() ? kNewFile : entry.backup) + "\t" + entry.target + "\n";
@@ -383,7 +384,8 @@ string write(const string &folder, const std::vector<Entry> &entries)
 
 bool turnBack(const string &folder)
 {
-    const int fd = open(under(folder, kFileName).c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int fd =
+        open(under(folder, kFileName).c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return false;
     const off_t where = off_t(std::strlen(kHeader) + 1);

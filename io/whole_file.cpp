@@ -145,7 +145,8 @@ QString Writer::commit()
     if (close(fd) != 0 && error == 0)
         error = errno;
     fd = -1;
-    if (error == 0 && !temporary.isEmpty() && rename(temporary.constData(), target.constData()) != 0)
+    if (error == 0 && !temporary.isEmpty()
+        && rename(temporary.constData(), target.constData()) != 0)
         error = errno;
     if (error != 0) {
         drop();
