@@ -1,5 +1,6 @@
 #include "io/sbml_normal_form.h"
 
+#include "io/sbml_dependencies.h"
 #include "io/sbml_names.h"
 #include "io/sbml_text.h"
 #include "model/number_text.h"
@@ -12,6 +13,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace sbml_normal_form {
 
@@ -104,13 +108,100 @@ void substitute(ASTNode *node, const std::string &id, double value)
         substitute(node->getChild(i), id, value);
 }
 
+// The most elements a hierarchical document may flatten into: as many as the
+// largest plain document holds.
+const double kMaxFlatElements = 300000.0;
+// The deepest submodels may instance each other.
+const int kMaxInstancingDepth = 16;
+
+// What flattening a hierarchical document would make, worked out over the
+// graph of its model definitions before anything is copied: a definition
+// that instances another twice, twenty levels down, makes a million copies.
+class Instancing
+{
+public:
+    explicit Instancing(const SBMLDocument &document)
+    {
+        const auto *plugin = static_cast<const CompSBMLDocumentPlugin *>(document.getPlugin("comp"));
+        for (unsigned i = 0; plugin && i < plugin->getNumModelDefinitions(); ++i)
+            models.emplace(plugin->getModelDefinition(i)->getId(), plugin->getModelDefinition(i));
+        top = document.getModel();
+    }
+
+    // Why the document is not flattened; empty when it may be.
+    QString problem()
+    {
+        const Made made = of(*top, 0);
+        if (!cycle.empty()) {
+            QStringList names;
+            for (const std::string &id : cycle)
+                names << shown(id);
+            return tr("its model definitions instance each other in a cycle: %1")
+                .arg(names.join(QLatin1String(" → ")));
+        }
+        if (made.depth > kMaxInstancingDepth)
+            return tr("its submodels instance each other more than %1 levels deep")
+                .arg(kMaxInstancingDepth);
+        if (!(made.elements <= kMaxFlatElements))
+            return tr("its submodels would flatten into %1 elements, more than the %2 Tolvane "
+                      "reads")
+                .arg(numberText(made.elements), numberText(kMaxFlatElements));
+        return {};
+    }
+
+private:
+    struct Made
+    {
+        double elements = 0.0;
+        int depth = 0; // levels of instancing below the model
+    };
+
+    // What `model` makes once flattened; stops below the deepest level read.
+    Made of(const Model &model, int depth)
+    {
+        const std::string &id = model.getId();
+        if (const auto known = made.find(id); known != made.end() && &model != top)
+            return known->second;
+        Made result;
+        std::unique_ptr<List> elements(const_cast<Model &>(model).getAllElements());
+        result.elements = 1.0 + (elements ? elements->getSize() : 0);
+        const auto *plugin = static_cast<const CompModelPlugin *>(model.getPlugin("comp"));
+        if (!plugin || depth > kMaxInstancingDepth || !cycle.empty())
+            return result;
+        path.push_back(id);
+        for (unsigned i = 0; i < plugin->getNumSubmodels() && cycle.empty(); ++i) {
+            const std::string &ref = plugin->getSubmodel(i)->getModelRef();
+            if (const auto on = std::find(path.begin(), path.end(), ref); on != path.end()) {
+                cycle.assign(on, path.end());
+                cycle.push_back(ref);
+                break;
+            }
+            const auto definition = models.find(ref);
+            if (definition == models.end())
+                continue; // libsbml's flattening names what is missing
+            const Made below = of(*definition->second, depth + 1);
+            result.elements += below.elements;
+            result.depth = std::max(result.depth, below.depth + 1);
+        }
+        path.pop_back();
+        if (&model != top)
+            made[id] = result;
+        return result;
+    }
+
+    const Model *top = nullptr;
+    std::map<std::string, const Model *> models;
+    std::map<std::string, Made> made;
+    std::vector<std::string> path, cycle;
+};
+
 // The most terms a formula may hold once its function calls are written out.
 const double kMaxExpandedSize = 100000.0;
 
 class Normaliser
 {
 public:
-    explicit Normaliser(const SBMLDocument &original) : document(original.clone()) {}
+    explicit Normaliser(std::unique_ptr<SBMLDocument> taken) : document(std::move(taken)) {}
 
     Normalised run()
     {
@@ -318,86 +409,215 @@ private:
         return false;
     }
 
-    // A parameter whose value nothing changes once the model starts.
-    bool fixedParameter(const std::string &id) const
+    // The symbols events assign.
+    std::unordered_set<std::string> eventVariables() const
     {
-        const Parameter *p = m->getParameter(id);
-        return p && p->isSetValue() && std::isfinite(p->getValue()) && !m->getRule(id)
-               && !m->getInitialAssignment(id) && !changedByEvent(id);
+        std::unordered_set<std::string> assigned;
+        for (unsigned e = 0; e < m->getNumEvents(); ++e)
+            for (unsigned k = 0; k < m->getEvent(e)->getNumEventAssignments(); ++k)
+                assigned.insert(m->getEvent(e)->getEventAssignment(k)->getVariable());
+        return assigned;
     }
 
-    bool fixedCompartment(const std::string &id) const
+    // What the model's symbols hold when it starts, as far as nothing but
+    // their own values sets them; `steady` holds those that keep it.
+    struct Values
     {
-        const Compartment *c = m->getCompartment(id);
-        return c && c->isSetSize() && !m->getRule(id) && !m->getInitialAssignment(id)
-               && !changedByEvent(id);
+        std::map<std::string, double> start;
+        std::unordered_set<std::string> steady;
+    };
+
+    Values statedValues(const std::unordered_set<std::string> &defined,
+                        const std::unordered_set<std::string> &by_event) const
+    {
+        Values values;
+        const auto stated = [&](const std::string &id, double value, bool keeps) {
+            if (defined.count(id) != 0 || !std::isfinite(value))
+                return;
+            values.start[id] = value;
+            if (keeps && by_event.count(id) == 0)
+                values.steady.insert(id);
+        };
+        for (unsigned i = 0; i < m->getNumParameters(); ++i)
+            if (const Parameter *p = m->getParameter(i); p->isSetValue())
+                stated(p->getId(), p->getValue(), true);
+        for (unsigned i = 0; i < m->getNumCompartments(); ++i)
+            if (const Compartment *c = m->getCompartment(i); c->isSetSize())
+                stated(c->getId(), c->getSize(), true);
+        for (unsigned i = 0; i < m->getNumSpecies(); ++i)
+            if (const auto start = startOf(*m->getSpecies(i), values.start))
+                stated(m->getSpecies(i)->getId(), *start, false);
+        return values;
     }
 
-    bool onlyConstants(const ASTNode *math) const
+    // A species' value at the start as formulas read it: an amount when it
+    // is counted in amounts, else a concentration.
+    static std::optional<double> startOf(const Species &s, const std::map<std::string, double> &sizes)
     {
-        const Uses uses = usesOf(math);
-        if (uses.time)
-            return false;
-        for (const std::string &name : uses.names)
-            if (!fixedParameter(name) && !fixedCompartment(name))
-                return false;
-        return true;
-    }
-
-    // The value of math over fixed constants. libsbml's evaluation against
-    // the model keeps the values it saw first, so the constants are handed over.
-    double valueOf(const ASTNode *math) const
-    {
-        std::map<std::string, double> values;
-        for (const std::string &name : usesOf(math).names) {
-            if (const Parameter *p = m->getParameter(name))
-                values[name] = p->getValue();
-            else if (const Compartment *c = m->getCompartment(name))
-                values[name] = c->getSize();
+        const auto size = sizes.find(s.getCompartment());
+        const bool sized = size != sizes.end() && size->second > 0.0;
+        if (s.getHasOnlySubstanceUnits()) {
+            if (s.isSetInitialAmount())
+                return s.getInitialAmount();
+            if (s.isSetInitialConcentration() && sized)
+                return s.getInitialConcentration() * size->second;
+        } else {
+            if (s.isSetInitialConcentration())
+                return s.getInitialConcentration();
+            if (s.isSetInitialAmount() && sized)
+                return s.getInitialAmount() / size->second;
         }
-        return SBMLTransforms::evaluateASTNode(math, values, nullptr);
+        return std::nullopt;
     }
 
-    // Parameters fixed by initial assignments and by assignment rules over
-    // constants become plain values, until no more can be.
+    // The value of `math` when every symbol it reads is one of `known`.
+    static std::optional<double> valueOver(const ASTNode &math,
+                                           const std::map<std::string, double> &known,
+                                           const std::unordered_set<std::string> *steady)
+    {
+        const Uses uses = usesOf(&math);
+        if (uses.time)
+            return std::nullopt;
+        std::map<std::string, double> values;
+        for (const std::string &name : uses.names) {
+            const auto found = known.find(name);
+            if (found == known.end() || (steady && steady->count(name) == 0))
+                return std::nullopt;
+            values.insert(*found);
+        }
+        const double value = SBMLTransforms::evaluateASTNode(&math, values, nullptr);
+        return std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
+    }
+
+    // The model's parameters, compartments and species by identifier:
+    // libsbml finds each by a search through its list.
+    struct Index
+    {
+        explicit Index(Model &m)
+        {
+            for (unsigned i = 0; i < m.getNumParameters(); ++i)
+                parameters.emplace(m.getParameter(i)->getId(), m.getParameter(i));
+            for (unsigned i = 0; i < m.getNumCompartments(); ++i)
+                compartments.emplace(m.getCompartment(i)->getId(), m.getCompartment(i));
+            for (unsigned i = 0; i < m.getNumSpecies(); ++i)
+                species.emplace(m.getSpecies(i)->getId(), m.getSpecies(i));
+        }
+        template<typename Element>
+        static Element *find(const std::unordered_map<std::string, Element *> &in,
+                             const std::string &id)
+        {
+            const auto found = in.find(id);
+            return found == in.end() ? nullptr : found->second;
+        }
+        std::unordered_map<std::string, Parameter *> parameters;
+        std::unordered_map<std::string, Compartment *> compartments;
+        std::unordered_map<std::string, Species *> species;
+    };
+
+    // Sets the start of the symbol an initial assignment fixes; false when
+    // it is no parameter, compartment or species.
+    static bool setStart(const Index &index, const std::string &id, double value)
+    {
+        if (Parameter *p = Index::find(index.parameters, id))
+            return p->setValue(value) == LIBSBML_OPERATION_SUCCESS;
+        if (Compartment *c = Index::find(index.compartments, id))
+            return c->setSize(value) == LIBSBML_OPERATION_SUCCESS;
+        if (Species *s = Index::find(index.species, id)) {
+            if (s->getHasOnlySubstanceUnits()) {
+                s->unsetInitialConcentration();
+                return s->setInitialAmount(value) == LIBSBML_OPERATION_SUCCESS;
+            }
+            s->unsetInitialAmount();
+            return s->setInitialConcentration(value) == LIBSBML_OPERATION_SUCCESS;
+        }
+        return false;
+    }
+
+    // Removes the elements of `list` that `gone` names, keeping the order of
+    // the others; taken from the end, none of them is moved more than twice.
+    template<typename Gone>
+    static void removeFrom(ListOf *list, Gone gone)
+    {
+        std::vector<SBase *> kept;
+        for (unsigned i = list->size(); i-- > 0;) {
+            SBase *element = list->remove(i);
+            if (gone(element))
+                delete element;
+            else
+                kept.push_back(element);
+        }
+        for (auto k = kept.rbegin(); k != kept.rend(); ++k)
+            list->appendAndOwn(*k);
+    }
+
+    // Initial assignments and assignment rules of parameters over constants
+    // become plain values: each resolved once, after what it reads.
     void fixConstants()
     {
-        for (bool changed = true; changed;) {
-            changed = false;
-            if (m->getNumInitialAssignments() != 0) {
-                const unsigned before = m->getNumInitialAssignments();
-                // libsbml's converter would check the whole document first;
-                // its Level 3 Version 2 variant leaves plain assignments alone
-                SBMLTransforms::expandInitialAssignments(m);
-                if (m->getNumInitialAssignments() < before) {
-                    derived << counted("%n initial assignment(s) are replaced by the values "
-                                       "they give.",
-                                       before - m->getNumInitialAssignments());
-                    changed = true;
+        const Index index(*m);
+        std::unordered_map<std::string, InitialAssignment *> assignments;
+        std::unordered_map<std::string, Rule *> rules;
+        std::unordered_set<std::string> defined;
+        for (unsigned i = 0; i < m->getNumInitialAssignments(); ++i) {
+            InitialAssignment *a = m->getInitialAssignment(i);
+            assignments.emplace(a->getSymbol(), a);
+            defined.insert(a->getSymbol());
+        }
+        for (unsigned i = 0; i < m->getNumRules(); ++i) {
+            Rule *r = m->getRule(i);
+            defined.insert(r->getVariable());
+            if (r->isAssignment() && r->isSetMath()
+                && Index::find(index.parameters, r->getVariable()))
+                rules.emplace(r->getVariable(), r);
+        }
+        const std::unordered_set<std::string> by_event = eventVariables();
+        Values values = statedValues(defined, by_event);
+        std::unordered_set<const SBase *> resolved;
+        QStringList from_rules;
+        for (const std::string &id : sbml_dependencies::of(*m).order) {
+            if (const auto a = assignments.find(id); a != assignments.end()) {
+                const InitialAssignment *assignment = a->second;
+                const auto value = assignment->isSetMath()
+                                       ? valueOver(*assignment->getMath(), values.start, nullptr)
+                                       : std::nullopt;
+                if (value && rules.count(id) == 0 && setStart(index, id, *value)) {
+                    resolved.insert(assignment);
+                    values.start[id] = *value;
+                    if (by_event.count(id) == 0 && !Index::find(index.species, id))
+                        values.steady.insert(id);
+                }
+            } else if (const auto r = rules.find(id); r != rules.end()) {
+                const auto value = valueOver(*r->second->getMath(), values.start, &values.steady);
+                if (value
+                    && index.parameters.at(id)->setValue(*value) == LIBSBML_OPERATION_SUCCESS) {
+                    resolved.insert(r->second);
+                    values.start[id] = *value;
+                    values.steady.insert(id);
+                    from_rules << tr("Constant %1 is %2, the value its assignment rule gives.")
+                                      .arg(shown(id), numberText(*value));
                 }
             }
-            for (unsigned i = m->getNumRules(); i-- > 0;) {
-                const Rule *rule = m->getRule(i);
-                if (!rule->isAssignment() || !rule->isSetMath())
-                    continue;
-                const std::string id = rule->getVariable();
-                Parameter *p = m->getParameter(id);
-                if (!p || !onlyConstants(rule->getMath()))
-                    continue;
-                const double value = valueOf(rule->getMath());
-                if (!std::isfinite(value))
-                    continue;
-                p->setValue(value);
-                delete m->removeRule(i);
-                derived << tr("Constant %1 is %2, the value its assignment rule gives.")
-                               .arg(shown(id), numberText(value));
-                changed = true;
-            }
         }
+        const unsigned before = m->getNumInitialAssignments();
+        const auto gone = [&](const SBase *element) { return resolved.count(element) != 0; };
+        removeFrom(m->getListOfInitialAssignments(), gone);
+        removeFrom(m->getListOfRules(), gone);
+        if (m->getNumInitialAssignments() < before)
+            derived << counted("%n initial assignment(s) are replaced by the values they give.",
+                               before - m->getNumInitialAssignments());
+        derived << from_rules;
         // What nothing changes is a constant, whatever the document declares.
-        for (unsigned i = 0; i < m->getNumParameters(); ++i)
-            if (fixedParameter(m->getParameter(i)->getId()))
-                m->getParameter(i)->setConstant(true);
+        std::unordered_set<std::string> still_defined = by_event;
+        for (unsigned i = 0; i < m->getNumInitialAssignments(); ++i)
+            still_defined.insert(m->getInitialAssignment(i)->getSymbol());
+        for (unsigned i = 0; i < m->getNumRules(); ++i)
+            still_defined.insert(m->getRule(i)->getVariable());
+        for (unsigned i = 0; i < m->getNumParameters(); ++i) {
+            Parameter *p = m->getParameter(i);
+            if (p->isSetValue() && std::isfinite(p->getValue())
+                && still_defined.count(p->getId()) == 0)
+                p->setConstant(true);
+        }
     }
 
     // Whether `id`'s rule reads a species, through other rules too.
@@ -588,12 +808,13 @@ QString unsafe(const SBMLDocument &document)
         return tr("its submodels refer to %1 model(s) in other files, which Tolvane does not "
                   "open")
             .arg(plugin->getNumExternalModelDefinitions());
-    return {};
+    // libsbml's checks of submodels make their copies too
+    return document.getModel() ? Instancing(document).problem() : QString();
 }
 
-Normalised normalised(const SBMLDocument &document)
+Normalised normalised(std::unique_ptr<SBMLDocument> document)
 {
-    return Normaliser(document).run();
+    return Normaliser(std::move(document)).run();
 }
 
 } // namespace sbml_normal_form

@@ -1,3 +1,4 @@
+#include "io/sbml_checks.h"
 #include "io/sbml_names.h"
 #include "io/sbml_normal_form.h"
 #include "io/sbml_rate_law.h"
@@ -1325,22 +1326,6 @@ private:
     std::map<std::string, double> own_initial;
 };
 
-// One line per problem of at least error severity, with its line number.
-QStringList problemsOf(const SBMLDocument &document)
-{
-    QStringList problems;
-    for (unsigned i = 0; i < document.getNumErrors(); ++i) {
-        const SBMLError *e = document.getError(i);
-        if (e->getSeverity() < LIBSBML_SEV_ERROR)
-            continue;
-        problems << tr("line %1: %2")
-                        .arg(e->getLine())
-                        .arg(shown_text::escaped(
-                            QString::fromStdString(e->getMessage()).simplified()));
-    }
-    return problems;
-}
-
 } // namespace
 
 Reading readDocument(const std::string &text)
@@ -1351,7 +1336,7 @@ Reading readDocument(const std::string &text)
         refused.error = tr("libsbml could not read the document.");
         return refused;
     }
-    QStringList problems = problemsOf(*document);
+    QStringList problems = sbml_checks::logged(*document);
     if (problems.isEmpty() && document->getLevel() != 2 && document->getLevel() != 3)
         problems << tr("line %1: SBML Level %2 Version %3 is not read; Tolvane reads Levels 2 "
                        "and 3.")
@@ -1367,20 +1352,17 @@ Reading readDocument(const std::string &text)
                             .arg(document->getLine())
                             .arg(unsafe);
     }
-    if (problems.isEmpty()) {
-        document->setConsistencyChecks(LIBSBML_CAT_UNITS_CONSISTENCY, false);
-        document->setConsistencyChecks(LIBSBML_CAT_MODELING_PRACTICE, false);
-        document->checkConsistency();
-        problems = problemsOf(*document);
-    }
+    if (problems.isEmpty())
+        problems = sbml_checks::problems(*document);
     if (!problems.isEmpty()) {
         refused.error = problems.join(QLatin1Char('\n'));
         return refused;
     }
-    sbml_normal_form::Normalised normal = sbml_normal_form::normalised(*document);
+    const int model_line = int(document->getModel()->getLine());
+    sbml_normal_form::Normalised normal = sbml_normal_form::normalised(std::move(document));
     if (!normal.refusal.isEmpty()) {
         refused.error = tr("line %1: the document is not read: %2.")
-                            .arg(document->getModel()->getLine())
+                            .arg(model_line)
                             .arg(normal.refusal);
         return refused;
     }
