@@ -108,9 +108,9 @@ void substitute(ASTNode *node, const std::string &id, double value)
         substitute(node->getChild(i), id, value);
 }
 
-// The most elements a hierarchical document may flatten into: as many as the
-// largest plain document holds.
-const double kMaxFlatElements = 300000.0;
+// The most elements a hierarchical document may flatten into: libsbml's
+// flattening takes about 50 µs and 15 KiB for each element it makes.
+const double kMaxFlatElements = 25000.0;
 // The deepest submodels may instance each other.
 const int kMaxInstancingDepth = 16;
 
