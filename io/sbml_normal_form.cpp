@@ -401,14 +401,6 @@ private:
         return n;
     }
 
-    bool changedByEvent(const std::string &id) const
-    {
-        for (unsigned e = 0; e < m->getNumEvents(); ++e)
-            if (m->getEvent(e)->getEventAssignment(id))
-                return true;
-        return false;
-    }
-
     // The symbols events assign.
     std::unordered_set<std::string> eventVariables() const
     {
@@ -620,22 +612,36 @@ private:
         }
     }
 
-    // Whether `id`'s rule reads a species, through other rules too.
-    bool dependsOnSpecies(const std::string &id, std::set<std::string> &seen) const
+    // The variables of rules that read a species, through other rules too:
+    // found from the species out, so that each rule is read once.
+    std::unordered_set<std::string> readingSpecies(const std::unordered_set<std::string> &species) const
     {
-        if (!seen.insert(id).second)
-            return false;
-        const Rule *rule = m->getRule(id);
-        if (!rule || !rule->isSetMath())
-            return false;
-        for (const std::string &name : usesOf(rule->getMath()).names)
-            if (m->getSpecies(name) || dependsOnSpecies(name, seen))
-                return true;
-        return false;
+        std::unordered_map<std::string, std::vector<std::string>> readers;
+        for (unsigned i = 0; i < m->getNumRules(); ++i)
+            if (const Rule *rule = m->getRule(i); rule->isSetMath())
+                for (const std::string &name : usesOf(rule->getMath()).names)
+                    readers[name].push_back(rule->getVariable());
+        std::unordered_set<std::string> reading;
+        std::vector<std::string> next(species.begin(), species.end());
+        while (!next.empty()) {
+            const std::string name = std::move(next.back());
+            next.pop_back();
+            const auto found = readers.find(name);
+            if (found == readers.end())
+                continue;
+            for (const std::string &variable : found->second)
+                if (reading.insert(variable).second)
+                    next.push_back(variable);
+        }
+        return reading;
     }
 
     void explainRules()
     {
+        std::unordered_set<std::string> species;
+        for (unsigned i = 0; i < m->getNumSpecies(); ++i)
+            species.insert(m->getSpecies(i)->getId());
+        const std::unordered_set<std::string> reading = readingSpecies(species);
         for (unsigned i = 0; i < m->getNumRules(); ++i) {
             const Rule *rule = m->getRule(i);
             const std::string id = rule->getVariable();
@@ -645,7 +651,7 @@ private:
                             "through reactions.");
                 continue;
             }
-            if (m->getSpecies(id)) {
+            if (species.count(id) != 0) {
                 notes << (rule->isRate()
                               ? tr("The rate rule of species %1 is not imported: Tolvane's "
                                    "species change only through reactions.")
@@ -655,10 +661,9 @@ private:
                 continue;
             }
             QString reason;
-            std::set<std::string> seen;
             if (rule->isRate())
                 reason = tr("constant %1 changes by a rate rule").arg(name);
-            else if (dependsOnSpecies(id, seen))
+            else if (reading.count(id) != 0)
                 reason = tr("constant %1 is set by a rule that depends on a species").arg(name);
             else if (rule->isSetMath() && usesOf(rule->getMath()).time)
                 reason = tr("constant %1 is set by a rule that depends on time").arg(name);
@@ -667,40 +672,71 @@ private:
             unusable[id] = reason;
             notes << tr("The rule for %1 is not imported: %2.").arg(name, reason);
         }
+        const std::unordered_set<std::string> by_event = eventVariables();
         for (unsigned i = 0; i < m->getNumParameters(); ++i) {
             const std::string id = m->getParameter(i)->getId();
-            if (unusable.count(id) == 0 && changedByEvent(id))
+            if (unusable.count(id) == 0 && by_event.count(id) != 0)
                 unusable[id] = tr("constant %1 is changed by an event").arg(shown(id));
         }
     }
 
-    bool readByAnyMath(const std::string &id) const
+    // Who reads and sets the model's symbols, and where each species takes
+    // part: found once, for every species the placeholders' test asks about.
+    struct Readers
     {
-        for (unsigned i = 0; i < m->getNumRules(); ++i)
-            if (usesOf(m->getRule(i)->getMath()).names.count(id))
-                return true;
-        for (unsigned i = 0; i < m->getNumInitialAssignments(); ++i)
-            if (usesOf(m->getInitialAssignment(i)->getMath()).names.count(id))
-                return true;
+        std::unordered_set<std::string> set;     // by rules, initial assignments and events
+        std::unordered_set<std::string> by_math; // rules, initial assignments, events
+        std::unordered_map<std::string, std::vector<unsigned>> by_law, takes_part;
+    };
+
+    Readers readers() const
+    {
+        Readers found;
+        const auto read = [&](const ASTNode *math) {
+            for (const std::string &name : usesOf(math).names)
+                found.by_math.insert(name);
+        };
+        found.set = eventVariables();
+        for (unsigned i = 0; i < m->getNumRules(); ++i) {
+            found.set.insert(m->getRule(i)->getVariable());
+            read(m->getRule(i)->getMath());
+        }
+        for (unsigned i = 0; i < m->getNumInitialAssignments(); ++i) {
+            found.set.insert(m->getInitialAssignment(i)->getSymbol());
+            read(m->getInitialAssignment(i)->getMath());
+        }
         for (unsigned i = 0; i < m->getNumEvents(); ++i) {
             const Event *e = m->getEvent(i);
-            if (e->isSetTrigger() && usesOf(e->getTrigger()->getMath()).names.count(id))
-                return true;
+            if (e->isSetTrigger())
+                read(e->getTrigger()->getMath());
             for (unsigned k = 0; k < e->getNumEventAssignments(); ++k)
-                if (usesOf(e->getEventAssignment(k)->getMath()).names.count(id))
-                    return true;
+                read(e->getEventAssignment(k)->getMath());
         }
-        return false;
+        for (unsigned r = 0; r < m->getNumReactions(); ++r) {
+            const Reaction *reaction = m->getReaction(r);
+            if (const KineticLaw *law = reaction->getKineticLaw(); law && law->isSetMath())
+                for (const std::string &name : usesOf(law->getMath()).names)
+                    found.by_law[name].push_back(r);
+            for (const ListOf *list : {reaction->getListOfReactants(),
+                                       reaction->getListOfProducts(),
+                                       reaction->getListOfModifiers()})
+                for (unsigned k = 0; k < list->size(); ++k) {
+                    auto &in = found.takes_part[static_cast<const SimpleSpeciesReference *>(
+                                                    list->get(k))
+                                                    ->getSpecies()];
+                    if (in.empty() || in.back() != r)
+                        in.push_back(r);
+                }
+        }
+        return found;
     }
 
-    bool readByALaw(const std::string &id) const
+    static const std::vector<unsigned> &reactionsOf(
+        const std::unordered_map<std::string, std::vector<unsigned>> &in, const std::string &id)
     {
-        for (unsigned r = 0; r < m->getNumReactions(); ++r) {
-            const KineticLaw *law = m->getReaction(r)->getKineticLaw();
-            if (law && law->isSetMath() && usesOf(law->getMath()).names.count(id))
-                return true;
-        }
-        return false;
+        static const std::vector<unsigned> none;
+        const auto found = in.find(id);
+        return found == in.end() ? none : found->second;
     }
 
     enum class Nothing { No, Fixed, Sink };
@@ -709,22 +745,21 @@ private:
     // it takes part in, whose other side holds a species: ∅ → X and X → ∅.
     // A species named as a sink that only ever receives what reactions lose,
     // and that nothing reads, is a sink as well (Sink: its amount is lost).
-    Nothing placeholder(const Species &s) const
+    Nothing placeholder(const Species &s, const Readers &readers) const
     {
         const std::string &id = s.getId();
         const bool fixed = s.getBoundaryCondition() || s.getConstant();
         const bool named = namedAsNothing(id) || namedAsNothing(s.getName());
-        if (m->getRule(id) || m->getInitialAssignment(id) || changedByEvent(id)
-            || readByAnyMath(id))
+        if (readers.set.count(id) != 0 || readers.by_math.count(id) != 0)
             return Nothing::No;
         if (fixed ? !(s.getBoundaryCondition() || named) : !named)
             return Nothing::No;
         if (fixed && !s.isSetInitialConcentration() && !s.isSetInitialAmount())
             return Nothing::No;
-        if (!fixed && readByALaw(id))
+        if (!fixed && !reactionsOf(readers.by_law, id).empty())
             return Nothing::No;
         bool used = false;
-        for (unsigned r = 0; r < m->getNumReactions(); ++r) {
+        for (const unsigned r : reactionsOf(readers.takes_part, id)) {
             const Reaction *reaction = m->getReaction(r);
             if (reaction->getModifier(id))
                 return Nothing::No;
@@ -758,17 +793,22 @@ private:
 
     void takeOutPlaceholders()
     {
+        const Readers found = readers();
+        std::unordered_set<const SBase *> left_out;
         for (unsigned i = m->getNumSpecies(); i-- > 0;) {
             const Species &s = *m->getSpecies(i);
-            const Nothing nothing = placeholder(s);
+            const Nothing nothing = placeholder(s, found);
             if (nothing == Nothing::No)
                 continue;
             const std::string id = s.getId();
             const double level = levelOf(s);
-            for (unsigned r = 0; r < m->getNumReactions(); ++r) {
+            for (const unsigned r : reactionsOf(found.takes_part, id)) {
                 Reaction *reaction = m->getReaction(r);
                 delete reaction->removeReactant(id);
                 delete reaction->removeProduct(id);
+            }
+            for (const unsigned r : reactionsOf(found.by_law, id)) {
+                Reaction *reaction = m->getReaction(r);
                 if (KineticLaw *law = reaction->getKineticLaw(); law && law->isSetMath()) {
                     ASTNode *math = law->getMath()->deepCopy();
                     substitute(math, id, level);
@@ -786,8 +826,10 @@ private:
                               "it: it is left out as a sink, and the reactions into it are "
                               "losses; its own amount is not kept.")
                                .arg(shown(id));
-            delete m->removeSpecies(i);
+            left_out.insert(&s);
         }
+        removeFrom(m->getListOfSpecies(),
+                   [&](const SBase *species) { return left_out.count(species) != 0; });
     }
 
     std::unique_ptr<SBMLDocument> document;
