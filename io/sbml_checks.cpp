@@ -33,10 +33,11 @@ QStringList checked(SBMLDocument &document, std::initializer_list<SBMLErrorCateg
     return logged(document);
 }
 
-// libsbml's check that assignments and laws do not read each other in a
-// cycle follows every chain to its end, once per step of it: a chain of 160
-// costs a minute. Its formulas stand aside, each a bare number, while the
-// rest of the general checks run; the cycle is Tolvane's own check.
+// libsbml's checks that assignments, laws and function definitions do not
+// read each other in a cycle follow every chain to its end, once per step of
+// it: a chain of 160 costs a minute. Their formulas stand aside, each a bare
+// number, while the rest of the general checks run; the cycle is Tolvane's
+// own check.
 class FormulasAside
 {
 public:
@@ -48,12 +49,26 @@ public:
             setAside(m.getInitialAssignment(i), one, assignments);
         for (unsigned i = 0; i < m.getNumRules(); ++i)
             setAside(m.getRule(i), one, rules);
+        for (unsigned i = 0; i < m.getNumFunctionDefinitions(); ++i) {
+            // a definition keeps its arguments, for the checks of its calls
+            FunctionDefinition *f = m.getFunctionDefinition(i);
+            if (!f->isSetMath() || !f->getBody())
+                continue;
+            ASTNode lambda(*f->getMath());
+            const unsigned body = lambda.getNumChildren() - 1;
+            const std::unique_ptr<ASTNode> old_body(lambda.getChild(body));
+            lambda.removeChild(body);
+            lambda.addChild(one.deepCopy());
+            setAside(f, lambda, functions);
+        }
     }
     ~FormulasAside()
     {
         for (auto &[element, math] : assignments)
             element->setMath(math.get());
         for (auto &[element, math] : rules)
+            element->setMath(math.get());
+        for (auto &[element, math] : functions)
             element->setMath(math.get());
     }
     FormulasAside(const FormulasAside &) = delete;
@@ -74,6 +89,7 @@ private:
 
     Held<InitialAssignment> assignments;
     Held<Rule> rules;
+    Held<FunctionDefinition> functions;
 };
 
 // libsbml finds each element a document names by a walk through its list:

@@ -19,7 +19,8 @@ void namesIn(const ASTNode *node, const std::unordered_set<std::string> &hidden,
 {
     if (!node)
         return;
-    if (node->getType() == AST_NAME && node->getName() && hidden.count(node->getName()) == 0)
+    const bool named = node->getType() == AST_NAME || node->getType() == AST_FUNCTION;
+    if (named && node->getName() && hidden.count(node->getName()) == 0)
         names.emplace_back(node->getName());
     for (unsigned i = 0; i < node->getNumChildren(); ++i)
         namesIn(node->getChild(i), hidden, names);
@@ -38,6 +39,15 @@ public:
     explicit Graph(const Model &m)
     {
         const std::unordered_set<std::string> none;
+        for (unsigned i = 0; i < m.getNumFunctionDefinitions(); ++i) {
+            // a definition's arguments are its own
+            const FunctionDefinition *f = m.getFunctionDefinition(i);
+            std::unordered_set<std::string> arguments;
+            for (unsigned k = 0; k < f->getNumArguments(); ++k)
+                if (f->getArgument(k) && f->getArgument(k)->getName())
+                    arguments.insert(f->getArgument(k)->getName());
+            define(f->getId(), f->getBody(), arguments);
+        }
         for (unsigned i = 0; i < m.getNumInitialAssignments(); ++i) {
             const InitialAssignment *a = m.getInitialAssignment(i);
             define(a->getSymbol(), a->isSetMath() ? a->getMath() : nullptr, none);
@@ -140,8 +150,8 @@ QString cycleProblem(const std::vector<std::string> &cycle)
     QStringList members;
     for (std::size_t i = 0; i < cycle.size() && i < kShownMembers; ++i)
         members << sbml_text::shown(cycle[i]);
-    QString text = sbml_text::tr("its initial assignments, assignment rules and kinetic laws "
-                                 "read each other in a cycle: %1")
+    QString text = sbml_text::tr("its function definitions, initial assignments, assignment "
+                                 "rules and kinetic laws read each other in a cycle: %1")
                        .arg(members.join(QLatin1String(" → ")));
     if (cycle.size() > kShownMembers)
         text += sbml_text::tr(" → … (%1 more)").arg(cycle.size() - kShownMembers);

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-// How a model's initial assignments, assignment rules and kinetic laws read
-// each other: each defines its symbol (a law, its reaction) by a formula over
-// others. Found in one pass over the document, so that a long chain costs no
+// How a model's function definitions, initial assignments, assignment rules
+// and kinetic laws read each other: each defines its symbol (a law, its
+// reaction) by a formula over others. Found in one pass over the document, so that a long chain costs no
 // more than its length.
 namespace sbml_dependencies {
 

@@ -197,6 +197,8 @@ private:
 
 // The most terms a formula may hold once its function calls are written out.
 const double kMaxExpandedSize = 100000.0;
+// The most terms all formulas together may hold once written out.
+const double kMaxExpandedTotal = 2000000.0;
 
 class Normaliser
 {
@@ -295,22 +297,63 @@ private:
         }
     }
 
-    // An upper bound of the nodes `node` holds once its calls are written
-    // out: a document can nest definitions so that this grows as a power.
-    double expandedSize(const ASTNode *node, std::map<std::string, double> &sizes) const
+    // The nodes a formula holds once its calls are written out: `own` of its
+    // own, and `per_argument[j]` copies of the j-th argument of the
+    // definition it is the body of.
+    struct Written
     {
-        double args = 0.0;
-        for (unsigned i = 0; i < node->getNumChildren(); ++i)
-            args += expandedSize(node->getChild(i), sizes);
-        if (node->getType() != AST_FUNCTION || !node->getName())
-            return 1.0 + args;
-        const std::string name = node->getName();
-        if (sizes.count(name) == 0) {
-            sizes[name] = kMaxExpandedSize; // a definition that calls itself
-            const FunctionDefinition *f = m->getFunctionDefinition(name);
-            sizes[name] = f && f->getBody() ? expandedSize(f->getBody(), sizes) : 1.0;
+        double own = 0.0;
+        std::vector<double> per_argument;
+    };
+
+    // `node` written out, each definition it calls already in `written`.
+    static Written writtenOut(const ASTNode *node, const std::map<std::string, std::size_t> &arguments,
+                              const std::map<std::string, Written> &written)
+    {
+        Written w;
+        w.per_argument.assign(arguments.size(), 0.0);
+        const char *name = node->getName();
+        if (node->getType() == AST_NAME && name && arguments.count(name)) {
+            w.per_argument[arguments.at(name)] = 1.0;
+            return w;
         }
-        return sizes.at(name) * (1.0 + args);
+        const auto called = node->getType() == AST_FUNCTION && name ? written.find(name)
+                                                                     : written.end();
+        if (called != written.end())
+            w.own = called->second.own; // the call gives way to the definition's body
+        else
+            w.own = 1.0;
+        for (unsigned i = 0; i < node->getNumChildren(); ++i) {
+            const Written child = writtenOut(node->getChild(i), arguments, written);
+            double copies = 1.0;
+            if (called != written.end())
+                copies = i < called->second.per_argument.size() ? called->second.per_argument[i]
+                                                                : 0.0;
+            w.own += copies * child.own;
+            for (std::size_t j = 0; j < w.per_argument.size(); ++j)
+                w.per_argument[j] += copies * child.per_argument[j];
+        }
+        return w;
+    }
+
+    // Every definition written out, each after those it calls.
+    std::map<std::string, Written> writtenDefinitions() const
+    {
+        std::map<std::string, Written> written;
+        for (const std::string &id : sbml_dependencies::of(*m).order) {
+            const FunctionDefinition *f = m->getFunctionDefinition(id);
+            if (!f || !f->getBody())
+                continue;
+            std::map<std::string, std::size_t> arguments;
+            for (unsigned k = 0; k < f->getNumArguments(); ++k)
+                if (f->getArgument(k) && f->getArgument(k)->getName())
+                    arguments.emplace(f->getArgument(k)->getName(), k);
+            Written w = writtenOut(f->getBody(), arguments, written);
+            // arguments the body never names stay out of it
+            w.per_argument.resize(f->getNumArguments(), 0.0);
+            written.emplace(id, std::move(w));
+        }
+        return written;
     }
 
     // The math that kinetic laws, rules and initial assignments hold.
@@ -338,14 +381,24 @@ private:
         const unsigned count = m->getNumFunctionDefinitions();
         if (count == 0)
             return;
-        std::map<std::string, double> sizes;
-        for (const ASTNode *math : allMath())
-            if (!(expandedSize(math, sizes) < kMaxExpandedSize)) {
+        const std::map<std::string, Written> written = writtenDefinitions();
+        double total = 0.0;
+        for (const ASTNode *math : allMath()) {
+            const double size = writtenOut(math, {}, written).own;
+            total += size;
+            if (!(size < kMaxExpandedSize)) {
                 notes << tr("The document's function definitions are not written out where they "
                             "are used: written out, a formula would hold more than %1 terms.")
                              .arg(numberText(kMaxExpandedSize));
                 return;
             }
+            if (!(total < kMaxExpandedTotal)) {
+                notes << tr("The document's function definitions are not written out where they "
+                            "are used: written out, its formulas would hold more than %1 terms.")
+                             .arg(numberText(kMaxExpandedTotal));
+                return;
+            }
+        }
         const ListOfFunctionDefinitions *definitions = m->getListOfFunctionDefinitions();
         const auto expand = [&](const ASTNode *math, auto set) {
             std::unique_ptr<ASTNode> copy(math->deepCopy());
