@@ -152,7 +152,7 @@ QString cycleProblem(const std::vector<std::string> &cycle)
         members << sbml_text::shown(cycle[i]);
     QString text = sbml_text::tr("its function definitions, initial assignments, assignment "
                                  "rules and kinetic laws read each other in a cycle: %1")
-                       .arg(members.join(QLatin1String(" → ")));
+                       .arg(members.join(QStringLiteral(" → ")));
     if (cycle.size() > kShownMembers)
         text += sbml_text::tr(" → … (%1 more)").arg(cycle.size() - kShownMembers);
     return text;

@@ -137,7 +137,7 @@ public:
             for (const std::string &id : cycle)
                 names << shown(id);
             return tr("its model definitions instance each other in a cycle: %1")
-                .arg(names.join(QLatin1String(" → ")));
+                .arg(names.join(QStringLiteral(" → ")));
         }
         if (made.depth > kMaxInstancingDepth)
             return tr("its submodels instance each other more than %1 levels deep")
