@@ -180,7 +180,10 @@ QString HelpMenu::modelQuantitiesPage()
     page += tr("<p>Creating a system writes under <b>%1</b> in the working directory: the "
                "reaction entities in <b>%2</b>, the resistors and capacitors in <b>%3</b>, the "
                "package of natures, the test bench <i>system</i>.vhd and the simulator command "
-               "file <i>system</i>.pat.</p>")
+               "file <i>system</i>.pat. Systems share a reaction's or a component's file "
+               "while they write the same text into it; a system whose text differs from "
+               "another system's writes and compiles a file of its own, "
+               "<i>name</i>.<i>system</i>.vhd, so that the other design stays as it was.</p>")
                 .arg(generated.toHtmlEscaped(),
                      QString::fromLatin1(paths::kReactionsDir).toHtmlEscaped(),
                      QString::fromLatin1(paths::kComponentsDir).toHtmlEscaped());

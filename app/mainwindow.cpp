@@ -24,7 +24,6 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QInputDialog>
-#include <QLocale>
 #include <QMenuBar>
 #include <QSettings>
 #include <QStatusBar>
@@ -87,9 +86,9 @@ void setUpList(QTreeWidget *list)
     tree_lists::searchByName(list);
 }
 
-QString valueText(float value)
+QString valueText(double value)
 {
-    return numberText(double(value));
+    return numberText(value);
 }
 
 QStringList reactionRow(const QString &name, int type, const QStringList &speciesin,
@@ -265,14 +264,12 @@ void MainWindow::on_modify_species_clicked()
     const Species *stored =
         manager ? manager->findSpecies(narrow(row->text(kNameColumn))) : nullptr;
     const QString value =
-        stored ? QString::number(constants::dialogValue(stored->getInitialValue()), 'g',
-                                 QLocale::FloatingPointShortest)
-               : row->text(kValueColumn);
+        stored ? widen(roundTripText(stored->getInitialValue())) : row->text(kValueColumn);
     const auto opened = std::make_unique<modifySpeciesDial>(nullptr, row->text(kNameColumn), value);
     connect(opened.get(), &modifySpeciesDial::modifySpeciesRequestFromDia, channel,
             &WindowContract::modifySpeciesRequestFromUi);
     connect(opened.get(), &modifySpeciesDial::renameSpeciesRequestFromDia, this,
-            [this](const string &old_name, const string &new_name, float initial_value) {
+            [this](const string &old_name, const string &new_name, double initial_value) {
                 renameSpecies(old_name, new_name, initial_value);
             });
     runOnce(*opened);
@@ -340,7 +337,7 @@ void MainWindow::on_commandLinkButton_clicked()
 }
 
 // The lists follow the model on its change; the answers only report.
-void MainWindow::speciesAddingResult(bool res, const string &name, float)
+void MainWindow::speciesAddingResult(bool res, const string &name, double)
 {
     report(res, kSpeciesAdding, widen(name));
 }
@@ -350,7 +347,7 @@ void MainWindow::speciesRemovingResult(bool res, const string &name)
     report(res, kSpeciesRemoving, widen(name));
 }
 
-void MainWindow::speciesModifiingResult(bool res, const string &name, float)
+void MainWindow::speciesModifiingResult(bool res, const string &name, double)
 {
     report(res, kSpeciesModifiing, widen(name));
 }

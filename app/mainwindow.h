@@ -78,9 +78,9 @@ protected:
 private:
     // The answers of the contract.
     void connectAnswers();
-    void speciesAddingResult(bool res, const string &name, float ini_val);
+    void speciesAddingResult(bool res, const string &name, double ini_val);
     void speciesRemovingResult(bool res, const string &name);
-    void speciesModifiingResult(bool res, const string &name, float initial_value);
+    void speciesModifiingResult(bool res, const string &name, double initial_value);
     void reactionAddingResult(bool res, const ReactionRequest &request);
     void reactionRemovingResult(bool res, const string &name);
     void systemCreationResult(bool res, const string &name);
@@ -112,7 +112,7 @@ private:
     // them once the user agrees to the list.
     void removeWithDependants(Part part, const QStringList &names);
     // The modify dialog's new name and value, as one edit.
-    void renameSpecies(const string &old_name, const string &new_name, float initial_value);
+    void renameSpecies(const string &old_name, const string &new_name, double initial_value);
     // The system dialog, filled from `stored` when it is given.
     void openSystemDialog(const SystemRequest *stored);
     void exportSystem(const SystemRequest &request);

@@ -179,7 +179,7 @@ void MainWindow::renameChosen()
     emit channel->renameRequestFromUi(part, narrow(name), narrow(new_name));
 }
 
-void MainWindow::renameSpecies(const string &old_name, const string &new_name, float initial_value)
+void MainWindow::renameSpecies(const string &old_name, const string &new_name, double initial_value)
 {
     QUndoStack *stack = manager ? manager->undoStack() : nullptr;
     if (stack)

@@ -78,7 +78,7 @@ bool Manager::accepted(const string &refusal)
     return refusal.empty();
 }
 
-void Manager::speciesAddRequest(string name, float initial_value)
+void Manager::speciesAddRequest(string name, double initial_value)
 {
     const bool result = orExit([&] { return accepted(editor.addSpecies(name, initial_value)); });
     emit window->speciesAddingResult(result, name, initial_value);
@@ -90,7 +90,7 @@ void Manager::speciesRemoveRequest(string name)
     emit window->speciesRemovingResult(result, name);
 }
 
-void Manager::speciesModifyRequest(string name, float initial_value)
+void Manager::speciesModifyRequest(string name, double initial_value)
 {
     const bool result = accepted(editor.modifySpecies(name, initial_value));
     emit window->speciesModifiingResult(result, name, initial_value);

@@ -64,9 +64,9 @@ public:
                           const QList<double> &timing) const;
 
 public slots:
-    void speciesAddRequest(string name, float initial_value);
+    void speciesAddRequest(string name, double initial_value);
     void speciesRemoveRequest(string name);
-    void speciesModifyRequest(string name, float initial_value);
+    void speciesModifyRequest(string name, double initial_value);
     void reactionAddRequest(ReactionRequest request);
     void reactionRemoveRequest(string name);
     void systemCreationRequest(SystemRequest request);

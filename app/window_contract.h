@@ -21,9 +21,9 @@ public:
 
 signals:
     // Requests, from the window to the Manager.
-    void addSpeciesRequestFromUi(string name, float initial_value);
+    void addSpeciesRequestFromUi(string name, double initial_value);
     void removeSpeciesRequestFromUi(string name);
-    void modifySpeciesRequestFromUi(string name, float initial_value);
+    void modifySpeciesRequestFromUi(string name, double initial_value);
     void addReactionRequestFromUi(ReactionRequest request);
     void removeReactionRequestFromUi(string name);
     void createSystemRequestFromUi(SystemRequest request);
@@ -36,9 +36,9 @@ signals:
     // Answers, from the Manager to the window. The model's reasons for
     // refusing come first (empty when the request was done).
     void modelReasons(QStringList reasons);
-    void speciesAddingResult(bool res, string name, float initial_value);
+    void speciesAddingResult(bool res, string name, double initial_value);
     void speciesRemovingResult(bool res, string name);
-    void speciesModifiingResult(bool res, string name, float initial_value);
+    void speciesModifiingResult(bool res, string name, double initial_value);
     void reactionAddingResult(bool res, ReactionRequest request);
     void reactionRemovingResult(bool res, string name);
     void systemCreationResult(bool res, string name);

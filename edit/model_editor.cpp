@@ -62,13 +62,13 @@ string ModelEditor::edit(const QString &text, Change change)
     return {};
 }
 
-string ModelEditor::addSpecies(const string &name, float initial_value)
+string ModelEditor::addSpecies(const string &name, double initial_value)
 {
     return edit(tr("Add species %1").arg(widen(name)),
                 [&](Model &m) { return m.addSpecies(name, initial_value); });
 }
 
-string ModelEditor::modifySpecies(const string &name, float initial_value)
+string ModelEditor::modifySpecies(const string &name, double initial_value)
 {
     return edit(tr("Change species %1").arg(widen(name)),
                 [&](Model &m) { return m.modifySpecies(name, initial_value); });

@@ -125,41 +125,86 @@ Reading read(const string &output, const string &system)
     return readFile(paths::join(output, source(system)));
 }
 
-std::vector<string> staleFiles(const Model &model, const string &system, const string &output,
+FolderLists readLists(const Model &model, const string &output, const string &system)
+{
+    FolderLists lists;
+    lists.output = output;
+    lists.own = read(output, system);
+    const QStringList names = QDir(QString::fromStdString(output))
+                                  .entryList({QStringLiteral("*") + kExtension},
+                                             QDir::Files | QDir::Hidden | QDir::System);
+    std::set<string> listed;
+    for (const QString &name : names) {
+        const string other = name.left(name.size() - qsizetype(std::strlen(kExtension)))
+                                 .toStdString();
+        if (other == system)
+            continue;
+        lists.others.emplace_back(other, readFile(paths::join(output, name.toStdString())));
+        listed.insert(other);
+        for (const string &file : lists.others.back().second.files) {
+            std::vector<string> &systems = lists.named_by[file];
+            if (systems.empty() || systems.back() != other)
+                systems.push_back(other);
+        }
+    }
+    const string folded_system = identifier_rules::folded(system);
+    for (const SystemRequest &remembered : model.systems())
+        if (identifier_rules::folded(remembered.name) != folded_system
+            && listed.count(remembered.name) == 0)
+            lists.unlisted.push_back(remembered.name);
+    return lists;
+}
+
+bool isSharedFile(const string &relative)
+{
+    const string separator(1, QDir::separator().toLatin1());
+    for (const char *folder : {paths::kReactionsDir, paths::kComponentsDir})
+        if (relative.rfind(folder + separator, 0) == 0)
+            return isCreationFile(relative);
+    return false;
+}
+
+std::vector<string> holders(const FolderLists &lists, const string &relative)
+{
+    const bool unknown = !lists.unlisted.empty()
+                         || std::any_of(lists.others.begin(), lists.others.end(),
+                                        [](const auto &other) { return !other.second.usable; });
+    const QFileInfo file(QString::fromStdString(paths::join(lists.output, relative)));
+    const bool may_be_theirs =
+        unknown && isSharedFile(relative) && (file.exists() || file.isSymLink());
+    const auto named = lists.named_by.find(relative);
+    std::vector<string> systems;
+    if (named != lists.named_by.end())
+        systems = named->second;
+    for (const auto &[system, reading] : lists.others)
+        if (!reading.usable && may_be_theirs)
+            systems.push_back(system);
+    if (may_be_theirs)
+        systems.insert(systems.end(), lists.unlisted.begin(), lists.unlisted.end());
+    return systems;
+}
+
+std::vector<string> staleFiles(const FolderLists &lists, const string &system,
                                const std::vector<string> &written, std::vector<string> &notes)
 {
-    const Reading own = read(output, system);
+    const Reading &own = lists.own;
     if (!own.usable) {
         if (own.present)
             notes.push_back(own.problem + ": no earlier file of system " + system
                             + " is removed");
         return {};
     }
-    const string folded_system = identifier_rules::folded(system);
     std::set<string> kept(written.begin(), written.end());
-    std::set<string> listed;
-    // Every other list in the folder, a system of another model's included.
-    const QStringList others = QDir(QString::fromStdString(output))
-                                   .entryList({QStringLiteral("*") + kExtension},
-                                              QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString &name : others) {
-        const string other = name.left(name.size() - qsizetype(std::strlen(kExtension)))
-                                 .toStdString();
-        if (other == system)
-            continue;
-        const Reading reading = readFile(paths::join(output, name.toStdString()));
+    for (const auto &[other, reading] : lists.others) {
         if (!reading.usable) {
             notes.push_back(reading.problem + ": no earlier file of system " + system
                             + " is removed");
             return {};
         }
-        listed.insert(other);
         kept.insert(reading.files.begin(), reading.files.end());
     }
-    for (const SystemRequest &remembered : model.systems())
-        if (identifier_rules::folded(remembered.name) != folded_system
-            && listed.count(remembered.name) == 0)
-            return {};
+    if (!lists.unlisted.empty())
+        return {};
     std::vector<string> stale;
     for (const string &file : own.files)
         if (kept.count(file) == 0

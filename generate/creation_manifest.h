@@ -2,6 +2,8 @@
 
 #include "model/narrow_string.h"
 
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 class Model;
@@ -30,13 +32,38 @@ struct Reading
 // The list of system `system` in `output`.
 Reading read(const string &output, const string &system);
 
-// What creating `system` in `output` must remove, given the files the
-// creation writes: what its last creation wrote and this one does not,
-// except what the last creation of another system also wrote. Nothing when
-// a list cannot be used, or when a system `model` remembers has none in
-// `output` (its files are not known). `notes` receives why a list was
-// passed over.
-std::vector<string> staleFiles(const Model &model, const string &system, const string &output,
+// The lists of an output folder, as a creation of `system` finds them: its
+// own and every other system's, a system of another model's included.
+struct FolderLists
+{
+    string output;
+    Reading own;
+    std::vector<std::pair<string, Reading>> others; // each system's name and list
+    // The other systems the model remembers that have no list there: their
+    // files are not known.
+    std::vector<string> unlisted;
+    // Each file the usable lists of the others name, with those systems.
+    std::unordered_map<string, std::vector<string>> named_by;
+};
+
+// Reads them; only their reading is trusted from then on, so the folder
+// should stay locked until the creation publishes.
+FolderLists readLists(const Model &model, const string &output, const string &system);
+
+// Whether `relative` is a reaction or component file, which systems share.
+bool isSharedFile(const string &relative);
+
+// The other systems whose lists name `relative`. A system whose files are
+// not known (its list cannot be used, or it has none) is taken to use every
+// shared file of the folder.
+std::vector<string> holders(const FolderLists &lists, const string &relative);
+
+// What creating the system must remove, given the files the creation
+// writes: what its last creation wrote and this one does not, except what
+// the last creation of another system also wrote. Nothing when a list
+// cannot be used, or when the files of another system the model remembers
+// are not known. `notes` receives why a list was passed over.
+std::vector<string> staleFiles(const FolderLists &lists, const string &system,
                                const std::vector<string> &written, std::vector<string> &notes);
 
 } // namespace creation_manifest

@@ -88,6 +88,32 @@ int flushFile(const string &path)
     return error;
 }
 
+// The whole text of the regular file at `path`, when it is one of `size`
+// bytes and can be read.
+bool readRegularFile(const string &path, std::size_t size, string &text)
+{
+    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat status{};
+    bool read_whole = fstat(fd, &status) == 0 && S_ISREG(status.st_mode)
+                      && std::size_t(status.st_size) == size;
+    text.clear();
+    char buffer[65536];
+    while (read_whole) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            read_whole = got == 0;
+            break;
+        }
+        text.append(buffer, size_t(got));
+    }
+    close(fd);
+    return read_whole && text.size() == size;
+}
+
 bool isDirectory(const string &path)
 {
     struct stat status{};
@@ -104,6 +130,54 @@ FileTransaction::~FileTransaction()
 {
     if (!published)
         abandon();
+}
+
+bool FileTransaction::renameStaged(const string &relative, const string &new_relative)
+{
+    const string target = pathOf(relative);
+    const string new_target = pathOf(new_relative);
+    const auto known = by_target.find(target);
+    if (published || known == by_target.end() || staged[known->second].removal
+        || by_target.count(new_target) != 0 || directoryOf(target) != directoryOf(new_target))
+        return false;
+    const std::size_t index = known->second;
+    by_target.erase(known);
+    by_target.emplace(new_target, index);
+    staged[index].relative = new_relative;
+    staged[index].target = new_target;
+    return true;
+}
+
+bool FileTransaction::matchesTarget(const string &relative) const
+{
+    const auto known = by_target.find(pathOf(relative));
+    if (known == by_target.end() || staged[known->second].removal)
+        return false;
+    const Staged &entry = staged[known->second];
+    string theirs, mine;
+    return readRegularFile(entry.target, entry.size, theirs)
+           && readRegularFile(entry.temporary, entry.size, mine) && theirs == mine;
+}
+
+bool FileTransaction::lockFolder()
+{
+    if (lock)
+        return !refused;
+    lock = std::make_unique<FolderLock>(output_folder, kFolderLockWait);
+    if (lock->state() == FolderLock::State::Busy) {
+        refuse(FolderLock::busyReason(output_folder));
+        return false;
+    }
+    if (lock->state() == FolderLock::State::Held) {
+        const publish_journal::Repair repair = publish_journal::repairLocked(output_folder);
+        if (repair.outcome == publish_journal::Repair::Outcome::Refused) {
+            refuse(repair.message);
+            return false;
+        }
+        if (!repair.message.empty())
+            std::cerr << repair.message << std::endl;
+    }
+    return true;
 }
 
 string FileTransaction::pathOf(const string &relative) const
@@ -408,6 +482,7 @@ bool FileTransaction::abandon()
 {
     summariseDiskFull();
     removeLeftovers();
+    lock.reset();
     return false;
 }
 
@@ -417,20 +492,8 @@ bool FileTransaction::publish()
         return true;
     if (failed())
         return abandon();
-    const FolderLock lock(output_folder, kFolderLockWait);
-    if (lock.state() == FolderLock::State::Busy) {
-        refuse(FolderLock::busyReason(output_folder));
+    if (!lockFolder())
         return abandon();
-    }
-    if (lock.state() == FolderLock::State::Held) {
-        const publish_journal::Repair repair = publish_journal::repairLocked(output_folder);
-        if (repair.outcome == publish_journal::Repair::Outcome::Refused) {
-            refuse(repair.message);
-            return abandon();
-        }
-        if (!repair.message.empty())
-            std::cerr << repair.message << std::endl;
-    }
     if (!flushFiles() || !keepEarlierFiles() || !journal())
         return abandon();
     for (std::size_t i = 0; i < staged.size(); ++i) {
@@ -461,5 +524,6 @@ bool FileTransaction::publish()
     for (Staged &entry : staged)
         if (entry.has_backup)
             unlink(entry.backup.c_str());
+    lock.reset();
     return true;
 }

@@ -3,6 +3,7 @@
 #include "model/narrow_string.h"
 
 #include <cstddef>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -12,14 +13,17 @@ enum class FailureLine { WithPath, WithoutPath };
 // The files of one system creation, published all together or not at all.
 // Each file is staged as a temporary beside its target, under a hidden name
 // that no "*.vhd" or "*.pat" glob matches, and its write-back to disk starts
-// at once. publish() takes the output folder's lock (FolderLock), repairs
-// what an interrupted publish left there, waits for the transaction's own
+// at once. publish() takes the output folder's lock (FolderLock) unless
+// lockFolder() took it already, repairs what an interrupted publish left
+// there, waits for the transaction's own
 // files to reach the disk, records them in a journal (publish_journal.h),
 // renames them into place and flushes the folders. A failure is reported on
 // the standard error stream when it happens (a full disk once, with a count
 // at the end), and the writing goes on so that one attempt shows every
 // failure; but then nothing is published and every earlier file stays as it
 // was.
+class FolderLock;
+
 class FileTransaction
 {
 public:
@@ -47,6 +51,23 @@ public:
 
     // The files staged for writing, relative to the output folder, in order.
     std::vector<string> stagedFiles() const;
+
+    // Gives the staged file `relative` the name `new_relative` in the same
+    // folder instead; its text stays staged. Answers whether it was staged
+    // under `relative` and `new_relative` names no other staged file.
+    bool renameStaged(const string &relative, const string &new_relative);
+
+    // Whether the file now at `relative` is a regular file that holds
+    // exactly the text staged for it.
+    bool matchesTarget(const string &relative) const;
+
+    // Takes the output folder's lock, waiting for another holder, and
+    // repairs what an interrupted publish left there: from now until the
+    // transaction publishes or is dropped, no other creation changes the
+    // folder, so what the caller reads of it stays true. When the lock stays
+    // busy or the folder cannot be repaired, the transaction is refused
+    // (reasons() says why) and answers false.
+    bool lockFolder();
 
     // Records that `relative` cannot be made, `why` being a short clause.
     void fail(const string &relative, const string &why,
@@ -99,6 +120,7 @@ private:
     bool abandon();
 
     string output_folder;
+    std::unique_ptr<FolderLock> lock;
     std::vector<Staged> staged;
     std::unordered_map<string, std::size_t> by_target;
     std::vector<string> directories;

@@ -52,4 +52,10 @@ string spiceNetlist(const string &system_name)
     return join(kSpiceDir, system_name + kSpiceExtension);
 }
 
+string systemOwnSource(const string &source, const string &system_name)
+{
+    const size_t extension = source.rfind('.');
+    return source.substr(0, extension) + "." + system_name + source.substr(extension);
+}
+
 } // namespace paths

@@ -29,4 +29,10 @@ string commandSource(const string &system_name);
 // The SPICE netlist of the system: "Spice/S.cir".
 string spiceNetlist(const string &system_name);
 
+// The file that holds system `system_name`'s own text of a reaction or
+// component file `source`, where another system's design uses another text
+// under that name: "Reactions/R.S.vhd" for "Reactions/R.vhd". No name of
+// the naming scheme holds a dot, so only that system writes such a file.
+string systemOwnSource(const string &source, const string &system_name);
+
 } // namespace paths

@@ -1,10 +1,10 @@
 #include "generate/spice_netlist.h"
 
 #include "kinetics/sampling.h"
+#include "model/number_text.h"
 #include "model/pattern_defaults.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -184,9 +184,7 @@ std::string instance(const std::string &reaction) { return "x_" + escaped(reacti
 
 std::string number(double value)
 {
-    char buffer[32];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
-    return std::string(buffer, end);
+    return roundTripText(value);
 }
 
 std::string Netlist::text() const

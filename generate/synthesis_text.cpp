@@ -32,8 +32,8 @@ string hillFactor(const string &threshold, const std::vector<Species> &group,
                   const string &exponent)
 {
     return "(1.0+(" + threshold + "/(realmax(" + concentrationSum(group) + ", "
-           + realLiteral(float(pattern_defaults::kRegulatorFloor)) + ")+"
-           + realLiteral(float(pattern_defaults::kNoDivisionByZero)) + "))**" + exponent + ")";
+           + realLiteral(pattern_defaults::kRegulatorFloor) + ")+"
+           + realLiteral(pattern_defaults::kNoDivisionByZero) + "))**" + exponent + ")";
 }
 
 string sensingInstances(const std::vector<Species> &group, const string &resistance)
@@ -114,7 +114,7 @@ string resistorsSpeciesIn(const Reaction &synthesis)
     const double rate =
         kinetics::SynthesisConstants::fromDialog(synthesis.constants).microRNA_rate;
     text += entity_text::instanceOpening(naming::resvarLabel(p), resvarName(synthesis),
-                                         realLiteral(float(rate)), naming::kArnmTerminal,
+                                         realLiteral(rate), naming::kArnmTerminal,
                                          naming::resvarArnmCellAlias(p));
     for (const Species &m : synthesis.microRNA)
         text += ", " + naming::terminal(m.getName()) + " => " + naming::terminal(m.getName());
@@ -129,7 +129,7 @@ string arnmStart(const Reaction &synthesis)
         kinetics::SynthesisConstants::fromDialog(synthesis.constants).messenger_start;
     if (start == 0.0)
         return {};
-    return "\n      generic map (initial => " + realLiteral(float(start)) + ")";
+    return "\n      generic map (initial => " + realLiteral(start) + ")";
 }
 
 string equation(const Reaction &synthesis)

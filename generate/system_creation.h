@@ -3,6 +3,7 @@
 #include "generate/folders.h"
 #include "model/narrow_string.h"
 
+#include <functional>
 #include <vector>
 
 class FileTransaction;
@@ -28,7 +29,9 @@ struct CreationResult
 // Writes the whole design of one system of `model` as `request` asks, with
 // the patterns of `folders.patterns`, into `folders.output`: checks first,
 // then every file of the system, published all together or not at all.
-// The same publish removes the files that the system's earlier creation
+// Once the files are staged, the output folder stays locked until the
+// publish: the files are placed among those of the other systems there
+// (file_placement.h), and the same publish removes the files that the system's earlier creation
 // wrote and this one does not (creation_manifest.h), and writes the list of
 // this creation's files.
 CreationResult createSystem(const Model &model, const SystemRequest &request,
@@ -45,3 +48,8 @@ std::vector<string> checkSystem(const Model &model, const SystemRequest &request
 bool writeCommandFile(FileTransaction &files, const string &system,
                       const std::vector<DesignUnit> &units, double step_time,
                       double simulation_time);
+
+// For tests of concurrent creations only: `hook` runs in every later
+// creation of this process once it has worked out what it publishes, with
+// the output folder locked, right before the publish. Empty: none.
+void setBeforePublishHook(std::function<void()> hook);

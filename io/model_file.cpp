@@ -1,6 +1,5 @@
 #include "io/model_file.h"
 
-#include "io/float_text.h"
 #include "io/input_file.h"
 #include "model/constants.h"
 #include "model/identifier_rules.h"
@@ -399,8 +398,8 @@ private:
     {
         onlyFields(object, place, {kName, kInitialValue, kSourceId});
         const string name = newName(object, place, species_names);
-        const float value = float_text::fromJsonNumber(
-            numberField(object, place, kInitialValue, value_ranges::kInitialValue));
+        const double value =
+            numberField(object, place, kInitialValue, value_ranges::kInitialValue);
         string source_id;
         if (object.contains(kSourceId)) {
             const QString id = stringField(object, place, kSourceId);
@@ -457,10 +456,15 @@ private:
                                  .arg(form)
                                  .arg(file_version)
                                  .arg(keys.join(QLatin1String(", "))));
+        // A file written before a constant was added leaves it out.
+        const auto read = [&](const constants::Constant &constant) {
+            return kept(constant)
+                   && (!constant.added_later || given.contains(QLatin1String(constant.key)));
+        };
         std::vector<double> values;
         for (const constants::Constant &constant : table) {
             const QString key = QLatin1String(constant.key);
-            values.push_back(kept(constant)
+            values.push_back(read(constant)
                                  ? numberIn(field(given, constants_place, key),
                                             member(constants_place, key), constant.minimum,
                                             constant.maximum)
@@ -601,7 +605,7 @@ QByteArray text(const Model &model)
     QJsonArray species;
     for (const Species &s : model.speciesStore()) {
         QJsonObject object{{kName, widen(s.getName())},
-                           {kInitialValue, float_text::toJsonNumber(s.getInitialValue())}};
+                           {kInitialValue, s.getInitialValue()}};
         if (!s.getSourceId().empty())
             object.insert(kSourceId, widen(s.getSourceId()));
         species.append(object);

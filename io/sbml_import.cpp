@@ -1,6 +1,5 @@
 #include "io/sbml_import.h"
 
-#include "io/float_text.h"
 #include "io/input_file.h"
 #include "io/model_file.h"
 #include "io/sbml_reading.h"
@@ -136,7 +135,7 @@ private:
                               range.maximum);
         if (refusal.isEmpty())
             refusal = qt(
-                model.addSpecies(s.name, float_text::fromJsonNumber(s.initial), s.source_id));
+                model.addSpecies(s.name, s.initial, s.source_id));
         if (!refusal.isEmpty())
             result.report.species.push_back({qt(s.name), refusal});
     }

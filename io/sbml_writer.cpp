@@ -1,12 +1,13 @@
 #include "io/sbml_document.h"
+#include "io/sbml_exact_text.h"
 #include "io/sbml_names.h"
 #include "io/sbml_text.h"
 #include "model/constants.h"
+#include "model/number_text.h"
 #include "model/pattern_defaults.h"
 
 #include <sbml/SBMLTypes.h>
 
-#include <QLocale>
 
 #include <cmath>
 #include <map>
@@ -26,7 +27,7 @@ using sbml_text::tr;
 // Shortest text that reads back as the same double.
 std::string exact(double value)
 {
-    return QString::number(value, 'g', QLocale::FloatingPointShortest).toStdString();
+    return roundTripText(value);
 }
 
 // ---- MathML trees; each helper hands over a node its caller owns ----
@@ -192,7 +193,12 @@ public:
         if (!problems.isEmpty())
             return {{}, tr("libsbml refused the document written for system %1: %2")
                             .arg(qt(request.name), problems.join(QLatin1Char(' ')))};
-        return {writeSBMLToStdString(document.get()), {}};
+        std::string text = exactText(*document);
+        if (text.empty())
+            return {{}, tr("libsbml did not write the numbers of system %1 where they were "
+                           "looked for")
+                            .arg(qt(request.name))};
+        return {std::move(text), {}};
     }
 
 private:

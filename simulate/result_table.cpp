@@ -1,8 +1,8 @@
 #include "simulate/result_table.h"
 
 #include "io/whole_file.h"
+#include "model/number_text.h"
 
-#include <QLocale>
 #include <QSaveFile>
 
 namespace simulate {
@@ -30,7 +30,7 @@ QByteArray csvField(const std::string &text)
 
 QByteArray number(double value)
 {
-    return QByteArray::number(value, 'g', QLocale::FloatingPointShortest);
+    return QByteArray::fromStdString(roundTripText(value));
 }
 
 } // namespace

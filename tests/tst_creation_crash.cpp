@@ -5,7 +5,9 @@
 // at random moments, then at random moments inside the renames that publish
 // it; two children create into one folder at once. The two versions come
 // from two pattern folders and two simulation times, so that they differ in
-// every file.
+// every file. Two more versions, of two sizes of the network, differ in the
+// files they write: creations of those into one folder, one of them slowed
+// down before its publish, leave the tree wholly one of them.
 
 #include "generate/publish_journal.h"
 
@@ -31,6 +33,15 @@ const int kKills = 20;
 // tries are far more than 20 landings take.
 const int kPublishKillTries = 100;
 const int kConcurrentRounds = 3;
+// The two networks whose designs are different sets of files.
+const int kSmallCount = 150;
+const int kLargeCount = 300;
+const int kOtherFilesRounds = 6;
+// The slowed publish waits this many times a whole creation of the larger
+// network, long enough for another creation to run whole meanwhile, and
+// well within the time a creation waits for the folder.
+const int kPauseRuns = 3;
+const qint64 kLongestPauseMs = 8000;
 const int kChildTimeoutMs = 120000;
 constexpr std::chrono::microseconds kPollInterval{100};
 
@@ -117,6 +128,8 @@ private slots:
     void killInsidePublishIsRepaired();
     void concurrentCreationsNeverMix_data();
     void concurrentCreationsNeverMix();
+    void creationsOfOtherFilesNeverMix_data();
+    void creationsOfOtherFilesNeverMix();
 
 private:
     enum class Version { First, Second, Mixed };
@@ -132,6 +145,12 @@ private:
     // Which version the whole tree is, leftovers counting against it.
     Version versionOf(const Tree &tree) const;
     void repair(const QString &folder);
+    // Starts the child creating the network of `reaction_count` reactions
+    // into `output`, slowed down before its publish by `pause_ms` when that
+    // is not 0.
+    void startSized(QProcess &child, const QString &output, int reaction_count,
+                    qint64 pause_ms);
+    bool createSizedFully(const QString &output, int reaction_count);
 
     QTemporaryDir scratch{scratchTemplate()};
     QString first_patterns;
@@ -141,6 +160,9 @@ private:
     QString design;
     qint64 full_run_ms = 0;
     qint64 publish_ms = 0;
+    Tree small_tree;
+    Tree large_tree;
+    qint64 large_run_ms = 0;
 };
 
 void TestCreationCrash::start(QProcess &child, const QString &output, bool second_version)
@@ -150,6 +172,24 @@ void TestCreationCrash::start(QProcess &child, const QString &output, bool secon
                 {output, second_version ? second_patterns : first_patterns,
                  QString::number(kReactionCount), second_version ? "2000" : "1000"});
     QVERIFY(child.waitForStarted());
+}
+
+void TestCreationCrash::startSized(QProcess &child, const QString &output, int reaction_count,
+                                   qint64 pause_ms)
+{
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QStringList arguments{output, first_patterns, QString::number(reaction_count), "1000"};
+    if (pause_ms > 0)
+        arguments << QString::number(pause_ms);
+    child.start(TOLVANE_CREATION_CHILD, arguments);
+    QVERIFY(child.waitForStarted());
+}
+
+bool TestCreationCrash::createSizedFully(const QString &output, int reaction_count)
+{
+    QProcess child;
+    startSized(child, output, reaction_count, 0);
+    return finishedWell(child);
 }
 
 bool TestCreationCrash::finishedWell(QProcess &child)
@@ -237,6 +277,22 @@ void TestCreationCrash::initTestCase()
     QVERIFY(finishedWell(child));
     full_run_ms = timer.elapsed();
     QVERIFY(readTree(design) == second);
+
+    // The two sizes, each whole in a folder of its own.
+    QProcess sized;
+    startSized(sized, scratch.filePath("small"), kSmallCount, 0);
+    QVERIFY(finishedWell(sized));
+    small_tree = readTree(scratch.filePath("small"));
+    timer.restart();
+    startSized(sized, scratch.filePath("large"), kLargeCount, 0);
+    QVERIFY(finishedWell(sized));
+    large_run_ms = timer.elapsed();
+    large_tree = readTree(scratch.filePath("large"));
+    int only_small = 0;
+    for (auto it = small_tree.cbegin(); it != small_tree.cend(); ++it)
+        only_small += large_tree.contains(it.key()) ? 0 : 1;
+    QVERIFY(only_small > 0);
+    QVERIFY(large_tree.size() > small_tree.size());
     qInfo("a creation takes %lld ms, its publish %lld ms", static_cast<long long>(full_run_ms),
           static_cast<long long>(publish_ms));
 }
@@ -359,6 +415,57 @@ void TestCreationCrash::concurrentCreationsNeverMix()
         QVERIFY2(now != Version::Mixed, qPrintable(QString("round %1: mixed").arg(round)));
         if (second_waits_for_publish)
             QCOMPARE(now, a_writes_second ? Version::First : Version::Second);
+    }
+}
+
+void TestCreationCrash::creationsOfOtherFilesNeverMix_data()
+{
+    QTest::addColumn<bool>("slowed");
+    // The reproducer: the first creation has worked out what it publishes,
+    // then waits while the second runs whole.
+    QTest::newRow("the first one's publish slowed down") << true;
+    QTest::newRow("started together") << false;
+}
+
+// The folder holds one size; a creation of that size and one of the other
+// run at once. The tree left is wholly one of them, no file beside it; when
+// the first is slowed down, the second publishes last.
+void TestCreationCrash::creationsOfOtherFilesNeverMix()
+{
+    QFETCH(bool, slowed);
+    const QString folder = scratch.filePath(slowed ? "sizes_slowed" : "sizes_together");
+    QVERIFY(createSizedFully(folder, kSmallCount));
+    const qint64 pause_ms =
+        std::min(kLongestPauseMs, std::max<qint64>(500, kPauseRuns * large_run_ms));
+    for (int round = 0; round < kOtherFilesRounds; ++round) {
+        const bool holds_small = readTree(folder) == small_tree;
+        QVERIFY(holds_small || readTree(folder) == large_tree);
+        const int same = holds_small ? kSmallCount : kLargeCount;
+        const int other = holds_small ? kLargeCount : kSmallCount;
+        QProcess a, b;
+        startSized(a, folder, same, slowed ? pause_ms : 0);
+        if (slowed)
+            QVERIFY(a.waitForReadyRead(kChildTimeoutMs));
+        startSized(b, folder, other, 0);
+        QVERIFY(finishedWell(a));
+        QVERIFY(finishedWell(b));
+        const Tree now = readTree(folder);
+        const QString context = QString("round %1").arg(round);
+        const bool whole = now == small_tree || now == large_tree;
+        if (!whole) {
+            int beside_small = 0, beside_large = 0;
+            for (auto it = now.cbegin(); it != now.cend(); ++it) {
+                beside_small += small_tree.contains(it.key()) ? 0 : 1;
+                beside_large += large_tree.contains(it.key()) ? 0 : 1;
+            }
+            QFAIL(qPrintable(context + QString(": not wholly one size (%1 files beside the "
+                                               "smaller tree, %2 beside the larger)")
+                                           .arg(beside_small)
+                                           .arg(beside_large)));
+        }
+        if (slowed)
+            QVERIFY2(now == (holds_small ? large_tree : small_tree),
+                     qPrintable(context + ": the second creation did not publish last"));
     }
 }
 

@@ -126,8 +126,8 @@ QStringList sorted(QStringList texts)
 QString longNameModel(const QString &folder)
 {
     Model model;
-    model.addSpecies("AVeryLongSpeciesNameIndeed", 1.5f);
-    model.addSpecies("Product", 0.0f);
+    model.addSpecies("AVeryLongSpeciesNameIndeed", 1.5);
+    model.addSpecies("Product", 0.0);
     ReactionRequest request;
     request.name = "Make";
     request.inputs = {"AVeryLongSpeciesNameIndeed"};

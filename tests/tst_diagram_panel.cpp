@@ -121,7 +121,7 @@ void TestDiagramPanel::aChangeOfTheModelIsDrawn()
 {
     openExample();
     QTest::mouseClick(panel().view().viewport(), Qt::LeftButton, {}, onScreen("AHL"));
-    emit window->contract().addSpeciesRequestFromUi("TetR", 2.0f);
+    emit window->contract().addSpeciesRequestFromUi("TetR", 2.0);
     driver->takeBoxes();
     const diagram::Graph &graph = panel().scene().graph();
     QCOMPARE(graph.nodes.size(), size_t(8));

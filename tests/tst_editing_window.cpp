@@ -422,12 +422,12 @@ void TestEditingWindow::typedNumbersReachTheModel_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<double>("kdc");
-    QTest::addColumn<float>("species");
+    QTest::addColumn<double>("species");
 
-    QTest::newRow("exponent, capital E") << "7.5E-4" << 0.00075 << 0.00075f;
-    QTest::newRow("exponent, small e") << "5e-3" << 0.005 << 0.005f;
-    QTest::newRow("ten to the minus four") << "1e-4" << 0.0001 << 0.0001f;
-    QTest::newRow("many digits") << "0.000123456789" << 0.000123456789 << 0.000123456789f;
+    QTest::newRow("exponent, capital E") << "7.5E-4" << 0.00075 << 0.00075;
+    QTest::newRow("exponent, small e") << "5e-3" << 0.005 << 0.005;
+    QTest::newRow("ten to the minus four") << "1e-4" << 0.0001 << 0.0001;
+    QTest::newRow("many digits") << "0.000123456789" << 0.000123456789 << 0.000123456789;
 }
 
 // What is typed in a constant and in an initial value reaches the model as
@@ -436,7 +436,7 @@ void TestEditingWindow::typedNumbersReachTheModel()
 {
     QFETCH(QString, typed);
     QFETCH(double, kdc);
-    QFETCH(float, species);
+    QFETCH(double, species);
 
     select("Reactions_list", "Sense");
     driver->then<complexDialog>([typed](complexDialog &dialog) {

@@ -105,7 +105,7 @@ void TestFileMenu::cleanup()
 
 void TestFileMenu::addSpecies(const string &name)
 {
-    emit window->contract().addSpeciesRequestFromUi(name, 1.0f);
+    emit window->contract().addSpeciesRequestFromUi(name, 1.0);
     expectDone("Species " + QString::fromStdString(name) + " added");
 }
 

@@ -112,6 +112,11 @@ private slots:
     void removalsPublishWithTheFiles();
     void publishWaitsForTheLock();
     void lockHeldTooLongIsBusy();
+    void lockedFolderStaysLockedUntilPublished();
+    void stagedFileTakesAnotherName_data();
+    void stagedFileTakesAnotherName();
+    void stagedTextComparedWithTarget_data();
+    void stagedTextComparedWithTarget();
     void fullDiskIsSummarisedOnce();
 };
 
@@ -349,6 +354,90 @@ void TestFileTransaction::lockHeldTooLongIsBusy()
     QCOMPARE(after.state(), FolderLock::State::Held);
     const FolderLock missing("no_such_folder", std::chrono::milliseconds(0));
     QCOMPARE(missing.state(), FolderLock::State::Unavailable);
+}
+
+// What the transaction reads between locking the folder and publishing
+// stays true: another holder cannot take the lock in between.
+void TestFileTransaction::lockedFolderStaysLockedUntilPublished()
+{
+    ScratchDir scratch;
+    FileTransaction files("generated_files");
+    QVERIFY(files.stage("A.vhd", "A"));
+    QVERIFY(files.lockFolder());
+    QVERIFY(!OtherHolder("generated_files").held);
+    QVERIFY(files.publish());
+    QVERIFY(OtherHolder("generated_files").held);
+    QCOMPARE(treeOf("generated_files"), (Files{{"A.vhd", "A"}}));
+}
+
+void TestFileTransaction::stagedFileTakesAnotherName_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<bool>("renamed");
+    QTest::addColumn<Files>("after");
+
+    QTest::newRow("in the same folder") << "Reactions/R.vhd" << "Reactions/R.S.vhd" << true
+        << Files{{"Reactions/R.S.vhd", "new R"}, {"Reactions/R.vhd", "earlier R"},
+                 {"B.vhd", "B"}};
+    QTest::newRow("into another folder") << "Reactions/R.vhd" << "R.vhd" << false
+        << Files{{"Reactions/R.vhd", "new R"}, {"B.vhd", "B"}};
+    QTest::newRow("onto another staged file") << "Reactions/R.vhd" << "B.vhd" << false
+        << Files{{"Reactions/R.vhd", "new R"}, {"B.vhd", "B"}};
+    QTest::newRow("a file not staged") << "Reactions/Q.vhd" << "Reactions/Q.S.vhd" << false
+        << Files{{"Reactions/R.vhd", "new R"}, {"B.vhd", "B"}};
+}
+
+// The text staged under one name is published under the other, and the
+// file of the first name keeps its earlier text.
+void TestFileTransaction::stagedFileTakesAnotherName()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(bool, renamed);
+    QFETCH(Files, after);
+    ScratchDir scratch;
+    lay("out", {{"Reactions/R.vhd", "earlier R"}});
+    FileTransaction files("out");
+    QVERIFY(files.stage("Reactions/R.vhd", "new R"));
+    QVERIFY(files.stage("B.vhd", "B"));
+    QCOMPARE(files.renameStaged(from.toStdString(), to.toStdString()), renamed);
+    QVERIFY(files.publish());
+    QCOMPARE(treeOf("out"), after);
+}
+
+void TestFileTransaction::stagedTextComparedWithTarget_data()
+{
+    QTest::addColumn<QString>("target"); // laid out as "R.vhd"; "" for none
+    QTest::addColumn<bool>("as_link");   // R.vhd a symbolic link to a file of that text
+    QTest::addColumn<bool>("matches");
+
+    QTest::newRow("the same text") << "the text\n" << false << true;
+    QTest::newRow("another text of the same size") << "the tex!\n" << false << false;
+    QTest::newRow("the text and more") << "the text\nmore" << false << false;
+    QTest::newRow("a prefix of the text") << "the text" << false << false;
+    QTest::newRow("no file") << "" << false << false;
+    QTest::newRow("a link to the same text") << "the text\n" << true << false;
+}
+
+void TestFileTransaction::stagedTextComparedWithTarget()
+{
+    QFETCH(QString, target);
+    QFETCH(bool, as_link);
+    QFETCH(bool, matches);
+    ScratchDir scratch;
+    QDir().mkpath("out");
+    const QByteArray text = target.toUtf8();
+    if (as_link) {
+        ScratchDir::writeFile("elsewhere.vhd", text);
+        QVERIFY(QFile::link(scratch.path() + "/elsewhere.vhd", "out/R.vhd"));
+    } else if (!target.isEmpty()) {
+        ScratchDir::writeFile("out/R.vhd", text);
+    }
+    FileTransaction files("out");
+    QVERIFY(files.stage("R.vhd", "the text\n"));
+    QCOMPARE(files.matchesTarget("R.vhd"), matches);
+    QVERIFY(!files.matchesTarget("Other.vhd"));
 }
 
 // 200 files of 5 KiB each on a disk of 64 KiB: the first few fit, every

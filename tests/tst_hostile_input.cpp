@@ -254,7 +254,7 @@ void TestHostileInput::windowRefuses()
     const QString path = madeInput(input, reader, dir);
     QVERIFY(!path.isEmpty());
     openSession();
-    emit window->contract().addSpeciesRequestFromUi("AraC", 1.0f);
+    emit window->contract().addSpeciesRequestFromUi("AraC", 1.0);
     // A change made is told in the status bar, not in a box.
     QVERIFY(driver->takeBoxes().isEmpty());
     const QByteArray model_before = model_file::text(manager->model());

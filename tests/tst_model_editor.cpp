@@ -50,13 +50,13 @@ void TestModelEditor::eachEditUndoesAndRedoes_data()
     const ReactionRequest changed_gfp{"MakeGfp", SynthesisType, {"TetR"}, {"LacI"}, {}, "Gfp",
                                       {0.5, 0.05, 1, -1, 0.3, 0.3, 0.2, 0.2}};
 
-    QTest::newRow("add species") << Edit([](ModelEditor &e) { return e.addSpecies("Cro", 2.5f); })
+    QTest::newRow("add species") << Edit([](ModelEditor &e) { return e.addSpecies("Cro", 2.5); })
                                  << "Add species Cro"
-                                 << Change([](Model &m) { require(m.addSpecies("Cro", 2.5f)); });
+                                 << Change([](Model &m) { require(m.addSpecies("Cro", 2.5)); });
     QTest::newRow("modify species")
-        << Edit([](ModelEditor &e) { return e.modifySpecies("Gfp", 7.5e-4f); })
+        << Edit([](ModelEditor &e) { return e.modifySpecies("Gfp", 7.5e-4); })
         << "Change species Gfp"
-        << Change([](Model &m) { require(m.modifySpecies("Gfp", 7.5e-4f)); });
+        << Change([](Model &m) { require(m.modifySpecies("Gfp", 7.5e-4)); });
     QTest::newRow("rename species")
         << Edit([](ModelEditor &e) { return e.renameSpecies("LacI", "Lac"); })
         << "Rename species LacI to Lac" << Change([](Model &m) {
@@ -116,7 +116,7 @@ void TestModelEditor::eachEditUndoesAndRedoes_data()
         << Edit([](ModelEditor &e) { return e.remove(Part::System, "Toggle"); })
         << "Remove system Toggle" << Change([](Model &m) { require(m.removeSystem("Toggle")); });
     QTest::newRow("remove unused species") << Edit([](ModelEditor &e) {
-        require(e.addSpecies("Cro", 1.0f));
+        require(e.addSpecies("Cro", 1.0));
         return e.remove(Part::Species, "Cro");
     }) << "Remove species Cro"
                                            << Change([](Model &) {});
@@ -221,15 +221,15 @@ void TestModelEditor::refusedOrEmptyEditsLeaveNoStep()
 void TestModelEditor::undoingEverythingGivesTheStart()
 {
     ModelEditor editor;
-    require(editor.addSpecies("LacI", 1.0f));
-    require(editor.addSpecies("Gfp", 0.0f));
+    require(editor.addSpecies("LacI", 1.0));
+    require(editor.addSpecies("Gfp", 0.0));
     require(editor.addReaction({"MakeGfp", SynthesisType, {"LacI"}, {}, {}, "Gfp", {}}));
     require(editor.rememberSystem({"S", {"MakeGfp"}, {"LacI"}, 1000.0, 0.1}));
     require(editor.renameSpecies("Gfp", "Yfp"));
     require(editor.removeWithDependants(Part::Species, "LacI"));
     QCOMPARE(editor.undoStack()->count(), 6);
     Model left;
-    require(left.addSpecies("Yfp", 0.0f));
+    require(left.addSpecies("Yfp", 0.0));
     QVERIFY(editor.model() == left);
     while (editor.undoStack()->canUndo())
         editor.undoStack()->undo();

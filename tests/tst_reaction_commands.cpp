@@ -176,13 +176,13 @@ void TestReactionCommands::complexationThroughItsDialog()
     QCOMPARE(request.at(2).toStringList(), QStringList({"LacI", "TetR"}));
     QCOMPARE(request.at(3).toString(), QString("Gfp"));
     QVERIFY(request.at(4).toStringList().isEmpty());
-    QCOMPARE(request.at(5).value<QList<float>>(), QList<float>({2.5f, 0.01f, 0.0f}));
+    QCOMPARE(request.at(5).value<QList<double>>(), QList<double>({2.5, 0.01, 0.0}));
     QVERIFY(request.at(6).toStringList().isEmpty());
 
     expectDone("Reaction Bind added");
     QCOMPARE(reactionRows(), QStringList("Bind|Complexation|LacI TetR|Gfp"));
     QCOMPARE(int(manager->reactionStore().size()), 1);
-    // The record keeps the decimals typed, not the floats' binary rounding.
+    // The record keeps the numbers typed.
     QCOMPARE(manager->reactionStore().front().constants, (std::vector<double>{2.5, 0.01, 0.0}));
 }
 
@@ -213,8 +213,8 @@ void TestReactionCommands::synthesisThroughItsDialog()
     QCOMPARE(request.at(2).toStringList(), QStringList({"Cro", "LacI"}));
     QCOMPARE(request.at(3).toString(), QString("Gfp"));
     QCOMPARE(request.at(4).toStringList(), QStringList({"TetR"}));
-    QCOMPARE(request.at(5).value<QList<float>>(),
-             QList<float>({0.2f, 0.02f, 3.0f, -2.0f, 0.1f, 0.1f, 0.1f, 0.1f, 0.01f, 1.0f, 0.0f}));
+    QCOMPARE(request.at(5).value<QList<double>>(),
+             QList<double>({0.2, 0.02, 3.0, -2.0, 0.1, 0.1, 0.1, 0.1, 0.01, 1.0, 0.0}));
     QCOMPARE(request.at(6).toStringList(), QStringList({"Mir1"}));
 
     expectDone("Reaction MakeGfp added");
@@ -232,7 +232,7 @@ void TestReactionCommands::systemDialogGetsEveryReactionRow()
         addSpecies(species);
     emit window->contract().addReactionRequestFromUi(reactionRequest(
         "MakeGfp", SynthesisType, {"LacI"}, "Gfp", {"TetR"},
-        {0.1f, 0.1f, 0.1f, -0.1f, 0.1f, 0.1f, 0.1f, 0.1f}, {}));
+        {0.1, 0.1, 0.1, -0.1, 0.1, 0.1, 0.1, 0.1}, {}));
     emit window->contract().addReactionRequestFromUi(
         reactionRequest("Bind", ComplexationType, {"Gfp", "Cro"}, "GfpCro", {}, {}, {}));
     driver->takeBoxes();
@@ -291,7 +291,7 @@ void TestReactionCommands::systemRequestThroughItsDialog()
         addSpecies(species);
     emit window->contract().addReactionRequestFromUi(reactionRequest(
         "MakeGfp", SynthesisType, {"LacI"}, "Gfp", {"TetR"},
-        {0.1f, 0.1f, 0.1f, -0.1f, 0.1f, 0.1f, 0.1f, 0.1f}, {}));
+        {0.1, 0.1, 0.1, -0.1, 0.1, 0.1, 0.1, 0.1}, {}));
     driver->takeBoxes();
     QSignalSpy requests(&window->contract(), &WindowContract::createSystemRequestFromUi);
 

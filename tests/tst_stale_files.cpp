@@ -20,9 +20,9 @@ void require(const string &refusal)
 Model network()
 {
     Model model;
-    require(model.addSpecies("LacI", 1.0f));
-    require(model.addSpecies("TetR", 0.5f));
-    require(model.addSpecies("Gfp", 0.0f));
+    require(model.addSpecies("LacI", 1.0));
+    require(model.addSpecies("TetR", 0.5));
+    require(model.addSpecies("Gfp", 0.0));
     require(model.addReaction({"MakeLacI", SynthesisType, {}, {"TetR"}, {}, "LacI", {}}));
     require(model.addReaction({"MakeTetR", SynthesisType, {}, {"LacI"}, {}, "TetR", {}}));
     require(model.addReaction({"MakeGfp", SynthesisType, {}, {"LacI"}, {}, "Gfp", {}}));

@@ -1,5 +1,7 @@
 #include "support/sbml_rates.h"
 
+#include "io/sbml_exact_text.h"
+
 #include <sbml/SBMLTypes.h>
 
 #include <algorithm>
@@ -114,6 +116,81 @@ Rates rates(const std::string &text, const std::map<std::string, double> &state)
         if (model->getSpecies(i)->getBoundaryCondition())
             result.of[model->getSpecies(i)->getId()] = 0.0;
     return result;
+}
+
+namespace {
+
+bool isOne(const ASTNode *node)
+{
+    return node->isNumber() && node->getValue() == 1.0;
+}
+
+// 1/(1+(K/L)^e): the power's base, else nullptr.
+const ASTNode *shareRatio(const ASTNode *node)
+{
+    if (node->getType() != AST_DIVIDE || node->getNumChildren() != 2 || !isOne(node->getChild(0)))
+        return nullptr;
+    const ASTNode *sum = node->getChild(1);
+    if (sum->getType() != AST_PLUS || sum->getNumChildren() != 2 || !isOne(sum->getChild(0)))
+        return nullptr;
+    const ASTNode *power = sum->getChild(1);
+    if ((power->getType() != AST_POWER && power->getType() != AST_FUNCTION_POWER)
+        || power->getNumChildren() != 2)
+        return nullptr;
+    const ASTNode *ratio = power->getChild(0);
+    return ratio->getType() == AST_DIVIDE && ratio->getNumChildren() == 2 ? ratio : nullptr;
+}
+
+ASTNode *node(ASTNodeType_t type, std::initializer_list<ASTNode *> children)
+{
+    auto *made = new ASTNode(type);
+    for (ASTNode *child : children)
+        made->addChild(child);
+    return made;
+}
+
+void rewriteShares(ASTNode *parent)
+{
+    for (unsigned i = 0; i < parent->getNumChildren(); ++i) {
+        ASTNode *child = parent->getChild(i);
+        const ASTNode *ratio = shareRatio(child);
+        if (!ratio) {
+            rewriteShares(child);
+            continue;
+        }
+        const ASTNode *K = ratio->getChild(0), *L = ratio->getChild(1);
+        const ASTNode *e = child->getChild(1)->getChild(1)->getChild(1);
+        const auto inverse = [&] {
+            return node(AST_POWER, {node(AST_DIVIDE, {L->deepCopy(), K->deepCopy()}), e->deepCopy()});
+        };
+        auto *one = new ASTNode(AST_REAL);
+        one->setValue(1.0);
+        ASTNode *stable = node(AST_DIVIDE, {inverse(), node(AST_PLUS, {one, inverse()})});
+        // (K/L)^e above 1 (infinite included): its inverse is the one below 1
+        auto *also_one = new ASTNode(AST_REAL);
+        also_one->setValue(1.0);
+        ASTNode *when = node(AST_RELATIONAL_GT, {child->getChild(1)->getChild(1)->deepCopy(), also_one});
+        parent->replaceChild(i, node(AST_FUNCTION_PIECEWISE, {stable, when, child->deepCopy()}),
+                             true);
+    }
+}
+
+} // namespace
+
+std::string withSharesRewritten(const std::string &text)
+{
+    std::unique_ptr<SBMLDocument> document(readSBMLFromString(text.c_str()));
+    Model *model = document->getModel();
+    for (unsigned r = 0; model && r < model->getNumReactions(); ++r) {
+        KineticLaw *law = model->getReaction(r)->getKineticLaw();
+        if (!law || !law->isSetMath())
+            continue;
+        std::unique_ptr<ASTNode> math(law->getMath()->deepCopy());
+        rewriteShares(math.get());
+        law->setMath(math.get());
+    }
+    // Every number as the export wrote it, where libsbml would round it.
+    return sbml_export::exactText(*document);
 }
 
 } // namespace sbml_rates
