@@ -961,7 +961,12 @@ private:
     {
         auto found = concentration_scales.find(species);
         if (found == concentration_scales.end()) {
-            const ::Species *s = sbml.getSpecies(species);
+            // libsbml finds a species by a walk through all of them
+            if (species_by_id.empty())
+                for (unsigned i = 0; i < sbml.getNumSpecies(); ++i)
+                    species_by_id.emplace(sbml.getSpecies(i)->getId(), sbml.getSpecies(i));
+            const auto named = species_by_id.find(species);
+            const ::Species *s = named == species_by_id.end() ? nullptr : named->second;
             found = concentration_scales
                         .emplace(species, s ? sbml_units::concentrationScale(sbml, *s)
                                             : sbml_units::Scale{})
@@ -1690,6 +1695,7 @@ private:
     const std::map<std::string, std::string> &source_ids;
     const sbml_units::Scale time; // seconds in the document's unit of time
     mutable std::map<std::string, sbml_units::Scale> concentration_scales; // by species
+    mutable std::unordered_map<std::string, const ::Species *> species_by_id;
     mutable std::vector<std::unique_ptr<ASTNode>> owned; // the laws as read
     Reading out;
     std::vector<Piece> pieces;
