@@ -313,9 +313,10 @@ QStringList problems(SBMLDocument &document)
     if (affordable) {
         const FormulasAside aside(m);
         found = checked(document, {LIBSBML_CAT_GENERAL_CONSISTENCY});
-    } else {
-        found = References(m).problems;
     }
+    // also what the set-aside definitions name
+    if (found.isEmpty())
+        found = References(m).problems;
     if (!found.isEmpty())
         return found;
     const sbml_dependencies::Dependencies dependencies = sbml_dependencies::of(m);

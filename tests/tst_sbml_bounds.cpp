@@ -256,7 +256,7 @@ void TestSbmlBounds::undeclaredNamesAreRefused_data()
     QTest::addColumn<QString>("shape");
 
     for (const int species : {2, 8000})
-        for (const char *shape : {"reactant", "law", "assignment", "rule"})
+        for (const char *shape : {"reactant", "law", "assignment", "rule", "definition"})
             QTest::addRow("%s, %d species", shape, species) << species << shape;
 }
 
@@ -277,8 +277,12 @@ void TestSbmlBounds::undeclaredNamesAreRefused()
         d.reactions[1].law = "cell * kd * P * ghost";
     else if (shape == "assignment")
         d.assignments = {{"q0", "ghost + 1"}};
-    else
+    else if (shape == "rule")
         d.rules = {{"q0", "ghost * 2"}};
+    else {
+        d.functions = {{"f", "lambda(x, x * ghost(x))"}};
+        d.assignments = {{"q0", "f(2)"}};
+    }
     const std::string text = sbml_forms::text(d);
 
     const sbml_import::Import imported = sbml_import::parse(text);
