@@ -1,4 +1,5 @@
 #include "app/mainwindow.h"
+#include "app/shown_paths.h"
 
 #include "dialogs/addspeciesdialog.h"
 #include "dialogs/complexdialog.h"
@@ -131,6 +132,7 @@ MainWindow::MainWindow(QWidget *parent)
 void MainWindow::report(bool res, const ResultTexts &texts, const QString &name)
 {
     const QStringList given = std::exchange(reasons, {});
+    last_done = res;
     if (res)
         statusBar()->showMessage(tr(texts.success_text).arg(name));
     else
@@ -178,18 +180,6 @@ void MainWindow::runOnce(QDialog &opened)
     opened.exec();
     QSettings().setValue(key, opened.saveGeometry());
 }
-
-namespace {
-
-QStringList widenAll(const std::vector<string> &texts)
-{
-    QStringList wide;
-    for (const string &text : texts)
-        wide << widen(text);
-    return wide;
-}
-
-} // namespace
 
 QStringList MainWindow::reactionRowOf(const Reaction &reaction)
 {
@@ -369,8 +359,9 @@ void MainWindow::modelReasons(const QStringList &given)
 
 void MainWindow::systemCreationResult(bool res, const string &name)
 {
-    const QString folder = QDir::toNativeSeparators(std::exchange(created_folder, {}));
+    const QString folder = shownPath(std::exchange(created_folder, {}));
     const QStringList given = std::exchange(reasons, {});
+    last_done = res;
     if (res)
         statusBar()->showMessage(tr(kSystemCreation.success_text).arg(widen(name), folder));
     else
@@ -380,6 +371,7 @@ void MainWindow::systemCreationResult(bool res, const string &name)
 
 void MainWindow::editResult(bool res, const string &name)
 {
+    last_done = res;
     if (const ResultTexts *texts = std::exchange(pending_edit, nullptr))
         report(res, *texts, widen(name));
 }

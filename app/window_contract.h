@@ -32,6 +32,10 @@ signals:
     void removeWithDependantsRequestFromUi(Part part, string name);
     void replaceReactionRequestFromUi(string name, ReactionRequest request);
     void duplicateReactionRequestFromUi(string name);
+    // The reaction taken out of its systems, then removed.
+    void removeTakenOutRequestFromUi(string reaction);
+    // The system remembered as typed, without writing its files.
+    void keepSystemRequestFromUi(SystemRequest request);
 
     // Answers, from the Manager to the window. The model's reasons for
     // refusing come first (empty when the request was done).
@@ -49,4 +53,7 @@ signals:
     void systemFolder(QString folder);
     // After every accepted request: the model differs from its saved file.
     void modelChanged();
+    // After the model's file or whether it is saved may have changed:
+    // undo, redo, open, save.
+    void fileStateChanged();
 };

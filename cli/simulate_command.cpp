@@ -6,6 +6,8 @@
 #include "simulate/simulation.h"
 #include "simulate/traces.h"
 
+#include "model/shown_text.h"
+
 #include <QApplication>
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -272,7 +274,7 @@ int simulate(const SimulateOptions &options, QTextStream &out, QTextStream &err)
         out << tr("system %1: %2 samples written to %3")
                    .arg(system)
                    .arg(rows)
-                   .arg(QDir::toNativeSeparators(options.csv))
+                   .arg(shown_text::shown(QDir::toNativeSeparators(options.csv)))
             << Qt::endl;
     }
     if (picture) {
@@ -284,7 +286,7 @@ int simulate(const SimulateOptions &options, QTextStream &out, QTextStream &err)
             return kRefused;
         }
         out << tr("system %1: plot written to %2")
-                   .arg(system, QDir::toNativeSeparators(options.png))
+                   .arg(system, shown_text::shown(QDir::toNativeSeparators(options.png)))
             << Qt::endl;
     }
     return kDone;

@@ -7,6 +7,8 @@
 #include "io/whole_file.h"
 #include "spice/ngspice_run.h"
 
+#include "model/shown_text.h"
+
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QDir>
@@ -90,7 +92,7 @@ int spice(const SpiceOptions &options, QTextStream &out, QTextStream &err)
             return kRefused;
         }
         out << tr("system %1: netlist written to %2")
-                   .arg(system, QDir::toNativeSeparators(options.netlist))
+                   .arg(system, shown_text::shown(QDir::toNativeSeparators(options.netlist)))
             << Qt::endl;
     }
     if (!options.run && options.csv.isEmpty() && options.png.isEmpty())
@@ -121,7 +123,7 @@ int spice(const SpiceOptions &options, QTextStream &out, QTextStream &err)
         out << tr("system %1: %2 samples written to %3")
                    .arg(system)
                    .arg(outcome.table.rowCount())
-                   .arg(QDir::toNativeSeparators(options.csv))
+                   .arg(shown_text::shown(QDir::toNativeSeparators(options.csv)))
             << Qt::endl;
     }
     if (!options.png.isEmpty()) {
@@ -132,7 +134,7 @@ int spice(const SpiceOptions &options, QTextStream &out, QTextStream &err)
             return kRefused;
         }
         out << tr("system %1: plot written to %2")
-                   .arg(system, QDir::toNativeSeparators(options.png))
+                   .arg(system, shown_text::shown(QDir::toNativeSeparators(options.png)))
             << Qt::endl;
     }
     return kDone;

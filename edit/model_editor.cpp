@@ -1,5 +1,8 @@
 #include "edit/model_editor.h"
 
+#include "edit/system_trim.h"
+
+#include <QFileInfo>
 #include <QUndoCommand>
 #include <QUndoStack>
 
@@ -22,31 +25,47 @@ const char *partName(Part part)
 
 } // namespace
 
-// One accepted edit: the models before and after it.
+// One accepted edit: the models before and after it, and the files they
+// belong to.
 class ModelEditor::Step : public QUndoCommand
 {
 public:
-    Step(ModelEditor *editor, Model before, Model after, const QString &text)
-        : QUndoCommand(text), editor(editor), before(std::move(before)), after(std::move(after))
+    Step(ModelEditor *editor, Model before, Model after, size_t document_before,
+         size_t document_after, const QString &text)
+        : QUndoCommand(text), editor(editor), before(std::move(before)), after(std::move(after)),
+          document_before(document_before), document_after(document_after)
     {
     }
-    void undo() override { editor->show(before); }
-    void redo() override { editor->show(after); }
+    void undo() override { editor->show(before, document_before); }
+    void redo() override { editor->show(after, document_after); }
 
 private:
     ModelEditor *editor;
     const Model before;
     const Model after;
+    const size_t document_before;
+    const size_t document_after;
 };
+
+namespace {
+
+QString absolutePath(const QString &path)
+{
+    return QFileInfo(path).absoluteFilePath();
+}
+
+} // namespace
 
 ModelEditor::ModelEditor(QObject *parent) : QObject(parent), stack(new QUndoStack(this)) {}
 
 ModelEditor::~ModelEditor() = default;
 
-void ModelEditor::show(const Model &model)
+void ModelEditor::show(const Model &model, size_t shown_document)
 {
     current = model;
+    document = shown_document;
     emit modelChanged();
+    emit fileStateChanged();
 }
 
 template<typename Change>
@@ -58,7 +77,7 @@ string ModelEditor::edit(const QString &text, Change change)
         return refusal;
     // An edit that changes nothing leaves nothing to undo, and the file clean.
     if (next != current)
-        stack->push(new Step(this, current, std::move(next), text));
+        stack->push(new Step(this, current, std::move(next), document, document, text));
     return {};
 }
 
@@ -150,8 +169,49 @@ string ModelEditor::removeWithDependants(Part part, const string &name)
     return edit(text, [&](Model &m) { return m.removeWithDependants(part, name); });
 }
 
-void ModelEditor::replaceModel(const Model &model, const QString &text)
+string ModelEditor::removeTakenOut(const string &reaction)
 {
-    if (model != current)
-        stack->push(new Step(this, current, model, text));
+    return edit(tr("Remove reaction %1, taken out of its systems").arg(widen(reaction)),
+                [&](Model &m) {
+                    const std::vector<SystemRequest> systems = m.systems();
+                    for (const SystemRequest &system : systems) {
+                        const TrimmedSystem trimmed = withoutReactions(m, system, {reaction});
+                        if (trimmed.system.reactions == system.reactions)
+                            continue;
+                        const string refusal = trimmed.emptied()
+                                                   ? m.removeSystem(system.name)
+                                                   : m.replaceSystem(system.name, trimmed.system);
+                        if (!refusal.empty())
+                            return refusal;
+                    }
+                    return m.removeReaction(reaction);
+                });
+}
+
+void ModelEditor::replaceModel(const Model &model, const QString &text, const QString &file)
+{
+    if (!file.isEmpty())
+        on_disk.insert(absolutePath(file), model);
+    if (model == current && file == files[document]) {
+        emit fileStateChanged();
+        return;
+    }
+    files.push_back(file);
+    stack->push(new Step(this, current, model, document, files.size() - 1, text));
+}
+
+bool ModelEditor::unsaved() const
+{
+    const QString &path = files[document];
+    if (path.isEmpty())
+        return current != Model();
+    const auto held = on_disk.constFind(absolutePath(path));
+    return held == on_disk.constEnd() || *held != current;
+}
+
+void ModelEditor::markSaved(const QString &path)
+{
+    on_disk.insert(absolutePath(path), current);
+    files[document] = path;
+    emit fileStateChanged();
 }

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -432,6 +433,58 @@ private:
         return found;
     }
 
+    // exp(min(u,0))/(1+exp(-abs(u))), u = n*(ln(max(sum,0)+tiny) - ln(K)): the
+    // Hill share as the writer states it.
+    std::optional<Share> logisticShare(const ASTNode *node, const ::Reaction &reaction) const
+    {
+        const auto is = [](const ASTNode *n, ASTNodeType_t type, unsigned children) {
+            return n && n->getType() == type && n->getNumChildren() == children;
+        };
+        if (!is(node, AST_DIVIDE, 2) || !is(node->getChild(0), AST_FUNCTION_EXP, 1))
+            return std::nullopt;
+        const ASTNode *low = node->getChild(0)->getChild(0);
+        const ASTNode *spread = node->getChild(1);
+        if (!is(low, AST_FUNCTION_MIN, 2) || !isNumber(low->getChild(1), 0.0)
+            || !is(spread, AST_PLUS, 2) || !isNumber(spread->getChild(0), 1.0)
+            || !is(spread->getChild(1), AST_FUNCTION_EXP, 1))
+            return std::nullopt;
+        const ASTNode *negated = spread->getChild(1)->getChild(0);
+        if (!is(negated, AST_MINUS, 1) || !is(negated->getChild(0), AST_FUNCTION_ABS, 1))
+            return std::nullopt;
+        const ASTNode *u = low->getChild(0);
+        const std::unique_ptr<char, decltype(&std::free)> first(SBML_formulaToL3String(u),
+                                                                &std::free);
+        const std::unique_ptr<char, decltype(&std::free)> second(
+            SBML_formulaToL3String(negated->getChild(0)->getChild(0)), &std::free);
+        if (!first || !second || std::string(first.get()) != second.get())
+            return std::nullopt;
+        if (!is(u, AST_TIMES, 2) || !is(u->getChild(1), AST_MINUS, 2))
+            return std::nullopt;
+        const ASTNode *logs = u->getChild(1);
+        if (!is(logs->getChild(0), AST_FUNCTION_LN, 1) || !is(logs->getChild(1), AST_FUNCTION_LN, 1))
+            return std::nullopt;
+        const ASTNode *level = logs->getChild(0)->getChild(0);
+        if (!is(level, AST_PLUS, 2) || !isNumber(level->getChild(1), pattern_defaults::kNoDivisionByZero))
+            return std::nullopt;
+        const ASTNode *guarded = level->getChild(0);
+        if (!is(guarded, AST_FUNCTION_MAX, 2) || !isNumber(guarded->getChild(1), 0.0))
+            return std::nullopt;
+        const auto group = speciesSum(guarded->getChild(0));
+        const auto K = valueOf(logs->getChild(1)->getChild(0), reaction);
+        if (!group || !K)
+            return std::nullopt;
+        const ASTNode *exponent = u->getChild(0);
+        double sign = 1.0;
+        if (is(exponent, AST_MINUS, 1)) {
+            sign = -1.0;
+            exponent = exponent->getChild(0);
+        }
+        const auto n = valueOf(exponent, reaction);
+        if (!n)
+            return std::nullopt;
+        return Share{*group, *K, sign * *n, sign < 0.0};
+    }
+
     // The law as a sum of mass-action terms, each rate with its sign, terms in
     // the same species added: kf*A*B - kr*C, kf*A*B + (-1)*kr*C, c*(kf*A*B -
     // kr*C), d1*P + d2*P. None when a term is no mass action.
@@ -505,9 +558,11 @@ private:
         return nullptr;
     }
 
-    // 1/(1+(K/(max(sum,0)+tiny))^n), as the writer states a Hill share.
+    // 1/(1+(K/(max(sum,0)+tiny))^n), as earlier writers stated a Hill share.
     std::optional<Share> share(const ASTNode *node, const ::Reaction &reaction) const
     {
+        if (auto logistic = logisticShare(node, reaction))
+            return logistic;
         if (node->getType() != AST_DIVIDE || node->getNumChildren() != 2
             || !isNumber(node->getChild(0), 1.0))
             return std::nullopt;

@@ -162,6 +162,7 @@ void PlotWindow::runFinished()
         ui->statusLabel->setText(tr("Simulating with ngspice..."));
         ui->progressBar->setValue(0);
         setRunning(true);
+        spice_floor = spice::differenceFloor(*spice_pending);
         spice_runner.start(std::move(*spice_pending), system.toStdString());
         spice_pending.reset();
     }
@@ -218,7 +219,7 @@ void PlotWindow::showNgspice(const simulate::ResultTable &table)
             marker->setVisible(false);
         spice_lines.push_back(line);
     }
-    spice_difference = spice::largestDifference(samples, table);
+    spice_difference = spice::largestDifference(samples, table, spice_floor);
     spice_box->setVisible(true);
     applyNgspiceVisibility();
     if (spice_difference)

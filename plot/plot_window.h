@@ -98,4 +98,5 @@ private:
     std::vector<QLineSeries *> spice_lines;
     QCheckBox *spice_box = nullptr;
     std::optional<spice::Difference> spice_difference;
+    double spice_floor = spice::kDifferenceShare; // of the system ngspice runs
 };

@@ -32,6 +32,7 @@ QString tr(const char *text)
 struct Problem
 {
     const kinetics::Network &network;
+    const kinetics::CompiledDerivatives &derivatives;
     const kinetics::SparseJacobian &jacobian;
     const std::atomic<bool> *cancel;
     QString last_error;
@@ -46,7 +47,7 @@ int rightHandSide(realtype, N_Vector y, N_Vector ydot, void *data)
         return -1;
     const double *in = N_VGetArrayPointer(y);
     double *out = N_VGetArrayPointer(ydot);
-    problem->network.derivatives(in, out);
+    problem->derivatives(in, out);
     const std::size_t n = problem->network.states.size();
     // A step that overshoots into numbers the equations cannot take is
     // retried smaller.
@@ -133,8 +134,8 @@ class Run
 {
 public:
     Run(const kinetics::Network &network, const Options &options)
-        : network(network), options(options), jacobian(network),
-          problem{network, jacobian, options.cancel, {}}
+        : network(network), options(options), derivatives(network), jacobian(network),
+          problem{network, derivatives, jacobian, options.cancel, {}}
     {
     }
 
@@ -388,6 +389,7 @@ private:
 
     const kinetics::Network &network;
     const Options &options;
+    const kinetics::CompiledDerivatives derivatives;
     const kinetics::SparseJacobian jacobian;
     Problem problem;
     Solver solver;

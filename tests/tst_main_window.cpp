@@ -595,6 +595,7 @@ void TestMainWindow::helpPageLeadsToEachSection()
 
     const QStringList titles{"Units",
                              "Synthesis constants",
+                             "The transcription term",
                              "Constitutive and one-step genes",
                              "Complexation constants",
                              "The test bench",

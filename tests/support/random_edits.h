@@ -265,6 +265,11 @@ inline std::string editOnce(Chooser &choose, ModelEditor &editor)
         const std::string name = p == Part::Species    ? speciesName(choose, m)
                                  : p == Part::Reaction ? reactionName(choose, m)
                                                        : systemName(choose, m);
+        // A reaction may instead be taken out of the systems that use it.
+        if (p == Part::Reaction && choose.below(2) == 0) {
+            editor.removeTakenOut(name);
+            return "remove, taken out of its systems, " + name;
+        }
         editor.removeWithDependants(p, name);
         return "remove with dependants " + name;
     }

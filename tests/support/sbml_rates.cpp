@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 namespace sbml_rates {
@@ -59,6 +60,32 @@ double evaluate(const ASTNode *node, const Values &values)
         for (unsigned i = 1; i < node->getNumChildren(); ++i)
             best = std::max(best, child(i));
         return best;
+    }
+    case AST_FUNCTION_MIN: {
+        double least = child(0);
+        for (unsigned i = 1; i < node->getNumChildren(); ++i)
+            least = std::min(least, child(i));
+        return least;
+    }
+    case AST_FUNCTION_ABS:
+        return std::abs(child(0));
+    case AST_FUNCTION_EXP:
+        return std::exp(child(0));
+    case AST_FUNCTION_LN:
+        return std::log(child(0));
+    case AST_RELATIONAL_LT:
+        return child(0) < child(1) ? 1.0 : 0.0;
+    case AST_RELATIONAL_GT:
+        return child(0) > child(1) ? 1.0 : 0.0;
+    case AST_FUNCTION_PIECEWISE: {
+        // value, condition, ..., otherwise
+        const unsigned n = node->getNumChildren();
+        for (unsigned i = 0; i + 1 < n; i += 2)
+            if (child(i + 1) != 0.0)
+                return child(i);
+        if (n % 2 == 1)
+            return child(n - 1);
+        throw std::runtime_error("piecewise without a true piece");
     }
     default:
         throw std::runtime_error("unexpected MathML node "
@@ -120,25 +147,32 @@ Rates rates(const std::string &text, const std::map<std::string, double> &state)
 
 namespace {
 
-bool isOne(const ASTNode *node)
+struct ShareParts
 {
-    return node->isNumber() && node->getValue() == 1.0;
+    const ASTNode *K, *L, *e;
+};
+
+bool is(const ASTNode *n, ASTNodeType_t type, unsigned children)
+{
+    return n->getType() == type && n->getNumChildren() == children;
 }
 
-// 1/(1+(K/L)^e): the power's base, else nullptr.
-const ASTNode *shareRatio(const ASTNode *node)
+// exp(min(u,0))/(1+exp(-abs(u))), u = e*(ln(L) - ln(K)): the share as the
+// export writes it; else nothing.
+std::optional<ShareParts> shareParts(const ASTNode *node)
 {
-    if (node->getType() != AST_DIVIDE || node->getNumChildren() != 2 || !isOne(node->getChild(0)))
-        return nullptr;
-    const ASTNode *sum = node->getChild(1);
-    if (sum->getType() != AST_PLUS || sum->getNumChildren() != 2 || !isOne(sum->getChild(0)))
-        return nullptr;
-    const ASTNode *power = sum->getChild(1);
-    if ((power->getType() != AST_POWER && power->getType() != AST_FUNCTION_POWER)
-        || power->getNumChildren() != 2)
-        return nullptr;
-    const ASTNode *ratio = power->getChild(0);
-    return ratio->getType() == AST_DIVIDE && ratio->getNumChildren() == 2 ? ratio : nullptr;
+    if (!is(node, AST_DIVIDE, 2) || !is(node->getChild(0), AST_FUNCTION_EXP, 1))
+        return std::nullopt;
+    const ASTNode *low = node->getChild(0)->getChild(0);
+    if (!is(low, AST_FUNCTION_MIN, 2) || !is(low->getChild(0), AST_TIMES, 2))
+        return std::nullopt;
+    const ASTNode *u = low->getChild(0);
+    const ASTNode *logs = u->getChild(1);
+    if (!is(logs, AST_MINUS, 2) || !is(logs->getChild(0), AST_FUNCTION_LN, 1)
+        || !is(logs->getChild(1), AST_FUNCTION_LN, 1))
+        return std::nullopt;
+    return ShareParts{logs->getChild(1)->getChild(0), logs->getChild(0)->getChild(0),
+                      u->getChild(0)};
 }
 
 ASTNode *node(ASTNodeType_t type, std::initializer_list<ASTNode *> children)
@@ -153,25 +187,26 @@ void rewriteShares(ASTNode *parent)
 {
     for (unsigned i = 0; i < parent->getNumChildren(); ++i) {
         ASTNode *child = parent->getChild(i);
-        const ASTNode *ratio = shareRatio(child);
-        if (!ratio) {
+        const auto parts = shareParts(child);
+        if (!parts) {
             rewriteShares(child);
             continue;
         }
-        const ASTNode *K = ratio->getChild(0), *L = ratio->getChild(1);
-        const ASTNode *e = child->getChild(1)->getChild(1)->getChild(1);
-        const auto inverse = [&] {
-            return node(AST_POWER, {node(AST_DIVIDE, {L->deepCopy(), K->deepCopy()}), e->deepCopy()});
+        const auto power = [&](const ASTNode *a, const ASTNode *b) {
+            return node(AST_POWER, {node(AST_DIVIDE, {a->deepCopy(), b->deepCopy()}),
+                                    parts->e->deepCopy()});
         };
-        auto *one = new ASTNode(AST_REAL);
-        one->setValue(1.0);
-        ASTNode *stable = node(AST_DIVIDE, {inverse(), node(AST_PLUS, {one, inverse()})});
+        const auto one = [] {
+            auto *made = new ASTNode(AST_REAL);
+            made->setValue(1.0);
+            return made;
+        };
+        const ASTNode *K = parts->K, *L = parts->L;
+        ASTNode *rising = node(AST_DIVIDE, {power(L, K), node(AST_PLUS, {one(), power(L, K)})});
+        ASTNode *falling = node(AST_DIVIDE, {one(), node(AST_PLUS, {one(), power(K, L)})});
         // (K/L)^e above 1 (infinite included): its inverse is the one below 1
-        auto *also_one = new ASTNode(AST_REAL);
-        also_one->setValue(1.0);
-        ASTNode *when = node(AST_RELATIONAL_GT, {child->getChild(1)->getChild(1)->deepCopy(), also_one});
-        parent->replaceChild(i, node(AST_FUNCTION_PIECEWISE, {stable, when, child->deepCopy()}),
-                             true);
+        ASTNode *when = node(AST_RELATIONAL_GT, {power(K, L), one()});
+        parent->replaceChild(i, node(AST_FUNCTION_PIECEWISE, {rising, when, falling}), true);
     }
 }
 
