@@ -3,6 +3,7 @@
 #include "dialogs/message_boxes.h"
 #include "generate/paths.h"
 #include "model/constants.h"
+#include "model/pattern_defaults.h"
 #include "model/value_ranges.h"
 
 #include <QCoreApplication>
@@ -47,14 +48,17 @@ struct Section
 const Section kUnits{"units", QT_TRANSLATE_NOOP("HelpMenu", "Units")};
 const Section kSynthesisConstants{"synthesis",
                                   QT_TRANSLATE_NOOP("HelpMenu", "Synthesis constants")};
+const Section kTranscription{"transcription",
+                             QT_TRANSLATE_NOOP("HelpMenu", "The transcription term")};
 const Section kSynthesisForms{"synthesis-forms",
                               QT_TRANSLATE_NOOP("HelpMenu", "Constitutive and one-step genes")};
 const Section kComplexationConstants{"complexation",
                                      QT_TRANSLATE_NOOP("HelpMenu", "Complexation constants")};
 const Section kTestBench{"test-bench", QT_TRANSLATE_NOOP("HelpMenu", "The test bench")};
 const Section kFiles{"files", QT_TRANSLATE_NOOP("HelpMenu", "Where the files go")};
-const Section kSections[] = {kUnits,     kSynthesisConstants, kSynthesisForms,
-                             kComplexationConstants, kTestBench, kFiles};
+const Section kSections[] = {kUnits,          kSynthesisConstants,    kTranscription,
+                             kSynthesisForms, kComplexationConstants, kTestBench,
+                             kFiles};
 
 // The keys of the rows of `table` that `pick` chooses, as the page shows them.
 QString keysWhere(const std::vector<constants::Constant> &table,
@@ -134,6 +138,27 @@ QString HelpMenu::modelQuantitiesPage()
     const std::vector<constants::Constant> &synthesis = constants::synthesis();
     const QString transcription = keyOf(synthesis, constants::generic::kTranscriptionRate);
     const QString basal = keyOf(synthesis, constants::generic::kBasalLevel);
+    page += heading(kTranscription);
+    page += tr("<p>A gene is transcribed at %1 × (%2 + <i>w</i><sub>a</sub> × "
+               "<i>w</i><sub>r</sub>), a group without species leaving its share out. "
+               "Each share is the Hill share <i>w</i> = 1 / (1 + (<i>K</i>/<i>S</i>)"
+               "<sup><i>n</i></sup>): for the activators <i>K</i> = %3 and <i>n</i> = %4, "
+               "for the repressors <i>K</i> = %5 and <i>n</i> = %6 (negative).</p>"
+               "<p><i>S</i> is the group's summed concentration floored at %7 and raised by "
+               "%8: <i>S</i> = max(sum, %7) + %8. The floor keeps a solver's undershoot below "
+               "zero from reading as a negative concentration; the addition keeps the share "
+               "defined when every regulator of the group is at zero.</p>"
+               "<p>Every output computes <i>w</i> the same way, as exp(min(<i>u</i>, 0)) / "
+               "(1 + exp(−|<i>u</i>|)) with <i>u</i> = <i>n</i> × (ln <i>S</i> − ln "
+               "<i>K</i>): the preview, the VHDL-AMS design, the SPICE netlist and SBML. "
+               "No power of <i>K</i>/<i>S</i> is ever formed, so no legal value overflows, "
+               "divides by zero or gives a value that is not a number.</p>")
+                .arg(transcription, basal, keyOf(synthesis, constants::generic::kActivationThreshold),
+                     keyOf(synthesis, constants::generic::kActivationHill),
+                     keyOf(synthesis, constants::generic::kRepressionThreshold),
+                     keyOf(synthesis, constants::generic::kRepressionHill),
+                     QString::number(pattern_defaults::kRegulatorFloor),
+                     QString::number(pattern_defaults::kNoDivisionByZero));
     page += heading(kSynthesisForms);
     page += tr("<p><b>Constitutive genes.</b> A synthesis without activators and without "
                "repressors is constitutive: nothing regulates it, and it is transcribed at "

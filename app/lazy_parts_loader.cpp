@@ -3,6 +3,7 @@
 // code that runs.
 
 #include "app/lazy_parts_loader.h"
+#include "app/shown_paths.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -16,7 +17,7 @@ LazyParts *loadLazyParts(const QStringList &module_files, QString *error, QStrin
         // Qt's reason for a missing file leaves the file out.
         if (!QFileInfo::exists(file)) {
             reasons << QCoreApplication::translate("LazyParts", "%1: no such file")
-                           .arg(QDir::toNativeSeparators(file));
+                           .arg(shownPath(file));
             continue;
         }
         QPluginLoader loader(file);
@@ -28,7 +29,7 @@ LazyParts *loadLazyParts(const QStringList &module_files, QString *error, QStrin
         }
         reasons << (instance ? QCoreApplication::translate(
                                    "LazyParts", "%1: not Tolvane's SBML and plot module")
-                                   .arg(QDir::toNativeSeparators(file))
+                                   .arg(shownPath(file))
                              : loader.errorString());
         loader.unload();
     }

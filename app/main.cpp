@@ -1,4 +1,5 @@
 #include "app/lazy_parts_loader.h"
+#include "app/shown_paths.h"
 #include "app/mainwindow.h"
 #include "generate/paths.h"
 #include "generate/pattern_location.h"
@@ -37,7 +38,7 @@ void printVersion()
         << '\n';
     if (patterns.found())
         out << QCoreApplication::translate("main", "Pattern files: %1")
-                   .arg(QDir::toNativeSeparators(patterns.folder))
+                   .arg(shownPath(patterns.folder))
             << '\n';
     else
         out << patterns.missingText() << '\n';
@@ -45,7 +46,7 @@ void printVersion()
     QString module;
     if (loadLazyParts(programModuleFiles(), &error, &module))
         out << QCoreApplication::translate("main", "SBML and plot module: %1")
-                   .arg(QDir::toNativeSeparators(module))
+                   .arg(shownPath(module))
             << '\n';
     else
         out << error << '\n';

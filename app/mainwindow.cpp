@@ -1,4 +1,5 @@
 #include "app/mainwindow.h"
+#include "app/shown_paths.h"
 
 #include "dialogs/addspeciesdialog.h"
 #include "dialogs/complexdialog.h"
@@ -24,7 +25,6 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QInputDialog>
-#include <QLocale>
 #include <QMenuBar>
 #include <QSettings>
 #include <QStatusBar>
@@ -87,9 +87,9 @@ void setUpList(QTreeWidget *list)
     tree_lists::searchByName(list);
 }
 
-QString valueText(float value)
+QString valueText(double value)
 {
-    return numberText(double(value));
+    return numberText(value);
 }
 
 QStringList reactionRow(const QString &name, int type, const QStringList &speciesin,
@@ -132,6 +132,7 @@ MainWindow::MainWindow(QWidget *parent)
 void MainWindow::report(bool res, const ResultTexts &texts, const QString &name)
 {
     const QStringList given = std::exchange(reasons, {});
+    last_done = res;
     if (res)
         statusBar()->showMessage(tr(texts.success_text).arg(name));
     else
@@ -179,18 +180,6 @@ void MainWindow::runOnce(QDialog &opened)
     opened.exec();
     QSettings().setValue(key, opened.saveGeometry());
 }
-
-namespace {
-
-QStringList widenAll(const std::vector<string> &texts)
-{
-    QStringList wide;
-    for (const string &text : texts)
-        wide << widen(text);
-    return wide;
-}
-
-} // namespace
 
 QStringList MainWindow::reactionRowOf(const Reaction &reaction)
 {
@@ -265,14 +254,12 @@ void MainWindow::on_modify_species_clicked()
     const Species *stored =
         manager ? manager->findSpecies(narrow(row->text(kNameColumn))) : nullptr;
     const QString value =
-        stored ? QString::number(constants::dialogValue(stored->getInitialValue()), 'g',
-                                 QLocale::FloatingPointShortest)
-               : row->text(kValueColumn);
+        stored ? widen(roundTripText(stored->getInitialValue())) : row->text(kValueColumn);
     const auto opened = std::make_unique<modifySpeciesDial>(nullptr, row->text(kNameColumn), value);
     connect(opened.get(), &modifySpeciesDial::modifySpeciesRequestFromDia, channel,
             &WindowContract::modifySpeciesRequestFromUi);
     connect(opened.get(), &modifySpeciesDial::renameSpeciesRequestFromDia, this,
-            [this](const string &old_name, const string &new_name, float initial_value) {
+            [this](const string &old_name, const string &new_name, double initial_value) {
                 renameSpecies(old_name, new_name, initial_value);
             });
     runOnce(*opened);
@@ -340,7 +327,7 @@ void MainWindow::on_commandLinkButton_clicked()
 }
 
 // The lists follow the model on its change; the answers only report.
-void MainWindow::speciesAddingResult(bool res, const string &name, float)
+void MainWindow::speciesAddingResult(bool res, const string &name, double)
 {
     report(res, kSpeciesAdding, widen(name));
 }
@@ -350,7 +337,7 @@ void MainWindow::speciesRemovingResult(bool res, const string &name)
     report(res, kSpeciesRemoving, widen(name));
 }
 
-void MainWindow::speciesModifiingResult(bool res, const string &name, float)
+void MainWindow::speciesModifiingResult(bool res, const string &name, double)
 {
     report(res, kSpeciesModifiing, widen(name));
 }
@@ -372,8 +359,9 @@ void MainWindow::modelReasons(const QStringList &given)
 
 void MainWindow::systemCreationResult(bool res, const string &name)
 {
-    const QString folder = QDir::toNativeSeparators(std::exchange(created_folder, {}));
+    const QString folder = shownPath(std::exchange(created_folder, {}));
     const QStringList given = std::exchange(reasons, {});
+    last_done = res;
     if (res)
         statusBar()->showMessage(tr(kSystemCreation.success_text).arg(widen(name), folder));
     else
@@ -383,6 +371,7 @@ void MainWindow::systemCreationResult(bool res, const string &name)
 
 void MainWindow::editResult(bool res, const string &name)
 {
+    last_done = res;
     if (const ResultTexts *texts = std::exchange(pending_edit, nullptr))
         report(res, *texts, widen(name));
 }

@@ -78,9 +78,9 @@ protected:
 private:
     // The answers of the contract.
     void connectAnswers();
-    void speciesAddingResult(bool res, const string &name, float ini_val);
+    void speciesAddingResult(bool res, const string &name, double ini_val);
     void speciesRemovingResult(bool res, const string &name);
-    void speciesModifiingResult(bool res, const string &name, float initial_value);
+    void speciesModifiingResult(bool res, const string &name, double initial_value);
     void reactionAddingResult(bool res, const ReactionRequest &request);
     void reactionRemovingResult(bool res, const string &name);
     void systemCreationResult(bool res, const string &name);
@@ -111,8 +111,12 @@ private:
     // Removes the species, reactions or systems named, with what depends on
     // them once the user agrees to the list.
     void removeWithDependants(Part part, const QStringList &names);
+    // "reaction A" or "systems S, T", as the status bar names what went.
+    static QString namedList(Part part, const QStringList &names);
+    // What taking `reactions` out of each of `systems` leaves, a line each.
+    QString takingOutText(const QStringList &reactions, const QStringList &systems) const;
     // The modify dialog's new name and value, as one edit.
-    void renameSpecies(const string &old_name, const string &new_name, float initial_value);
+    void renameSpecies(const string &old_name, const string &new_name, double initial_value);
     // The system dialog, filled from `stored` when it is given.
     void openSystemDialog(const SystemRequest *stored);
     void exportSystem(const SystemRequest &request);
@@ -139,7 +143,10 @@ private:
     // Whether the current model may go: saved, discarded, or kept when the
     // user cancels.
     bool maybeSave();
-    void setCurrentFile(const QString &path);
+    // The model file of the model shown, empty while it has none.
+    QString modelFile() const;
+    // The title names the model's file and marks unsaved changes.
+    void showFileState();
     void rememberRecentFile(const QString &path);
     void updateRecentFileActions();
 
@@ -176,13 +183,14 @@ private:
 
     QPointer<Manager> manager;
     diagram::Panel *diagram_panel = nullptr; // a child of the window
-    QString current_file; // empty until the model is opened or saved
     QMenu *recent_menu = nullptr;
     QList<QAction *> recent_file_actions;
     // The reasons given for the answer being reported.
     QStringList reasons;
     // What the next editResult answers: its texts.
     const ResultTexts *pending_edit = nullptr;
+    // Whether the request answered last was done.
+    bool last_done = false;
     // The list the Edit menu acts on.
     QTreeWidget *last_list = nullptr;
     // The folder the system being answered was written to.

@@ -6,6 +6,7 @@
 
 #include "app/lazy_parts.h"
 #include "app/manager.h"
+#include "app/shown_paths.h"
 #include "app/window_size.h"
 #include "diagram/diagram_panel.h"
 #include "diagram/diagram_scene.h"
@@ -15,6 +16,7 @@
 
 #include <QDockWidget>
 #include <QFileDialog>
+#include <QStatusBar>
 #include <QTreeWidget>
 
 void MainWindow::placeDiagram()
@@ -89,11 +91,19 @@ void MainWindow::openRow(QTreeWidget *list, const QString &name)
 
 void MainWindow::exportDiagram()
 {
-    const QString path = QFileDialog::getSaveFileName(
-        this, tr("Export Diagram"), QString(), tr("SVG pictures (*.svg);;PNG pictures (*.png)"));
+    const QString svg = tr("SVG pictures (*.svg)");
+    const QString png = tr("PNG pictures (*.png)");
+    QString chosen;
+    QString path = QFileDialog::getSaveFileName(this, tr("Export Diagram"), QString(),
+                                                svg + QStringLiteral(";;") + png, &chosen);
     if (path.isEmpty() || !diagram_panel)
         return;
+    // A name without a picture's extension takes the chosen filter's.
+    if (!diagram::isPicturePath(path))
+        path += chosen == png ? QStringLiteral(".png") : QStringLiteral(".svg");
     const QString error = diagram::exportScene(diagram_panel->scene(), path);
     if (!error.isEmpty())
         showWarning(this, tr("Export Error"), error);
+    else
+        statusBar()->showMessage(tr("Diagram written to %1").arg(shownPath(path)));
 }

@@ -11,6 +11,7 @@
 #include "dialogs/synthdialog.h"
 #include "dialogs/systemdialog.h"
 #include "dialogs/tree_lists.h"
+#include "edit/system_trim.h"
 #include "model/model.h"
 #include "model/reaction.h"
 
@@ -23,6 +24,7 @@
 #include <QMenuBar>
 #include <QSettings>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QTreeWidget>
 #include <QUndoStack>
 
@@ -44,9 +46,15 @@ const ResultTexts kRemovingSystem{MW_TEXT("System removed"), MW_TEXT("System %1 
                                   MW_TEXT("Removing Error"),
                                   MW_TEXT("The system has not been removed")};
 
+const ResultTexts kKeepingSystem{MW_TEXT("System kept"),
+                                 MW_TEXT("System %1 kept, without writing its files"),
+                                 MW_TEXT("Keeping Error"), MW_TEXT("The system has not been kept")};
+
 const char *const kRemoveAllTitle = MW_TEXT("Remove with dependants");
 const char *const kRemoveAllText =
     MW_TEXT("Removing %1 also removes everything that uses it:");
+const char *const kTakeOutText =
+    MW_TEXT("Removing %1 also removes the systems that use it, unless it is taken out of them:");
 const char *const kDependantReactions = MW_TEXT("Reactions: %1");
 const char *const kDependantSystems = MW_TEXT("Systems: %1");
 const char *const kRenameTitle = MW_TEXT("Rename");
@@ -129,8 +137,14 @@ void MainWindow::followUndoStack(QUndoStack &stack)
     menu->insertAction(first, undo);
     menu->insertAction(first, redo);
     menu->insertSeparator(first);
-    connect(&stack, &QUndoStack::cleanChanged, this,
-            [this](bool clean) { setWindowModified(!clean); });
+    // The stack's own connections run first: by then the step is undone or
+    // redone, and the index says which it was.
+    connect(undo, &QAction::triggered, this, [this, &stack] {
+        statusBar()->showMessage(tr("Undone: %1").arg(stack.text(stack.index())));
+    });
+    connect(redo, &QAction::triggered, this, [this, &stack] {
+        statusBar()->showMessage(tr("Redone: %1").arg(stack.text(stack.index() - 1)));
+    });
 }
 
 QTreeWidget *MainWindow::activeList() const
@@ -179,7 +193,7 @@ void MainWindow::renameChosen()
     emit channel->renameRequestFromUi(part, narrow(name), narrow(new_name));
 }
 
-void MainWindow::renameSpecies(const string &old_name, const string &new_name, float initial_value)
+void MainWindow::renameSpecies(const string &old_name, const string &new_name, double initial_value)
 {
     QUndoStack *stack = manager ? manager->undoStack() : nullptr;
     if (stack)
@@ -227,26 +241,108 @@ void MainWindow::removeWithDependants(Part part, const QStringList &names)
         appendNew(reactions, dependants.reactions, part == Part::Reaction ? names : QStringList());
         appendNew(systems, dependants.systems, part == Part::System ? names : QStringList());
     }
+    bool taken_out = false;
     if (!reactions.isEmpty() || !systems.isEmpty()) {
         QStringList lines;
         if (!reactions.isEmpty())
             lines << tr(kDependantReactions).arg(reactions.join(QStringLiteral(", ")));
         if (!systems.isEmpty())
             lines << tr(kDependantSystems).arg(systems.join(QStringLiteral(", ")));
-        if (!askRemoveAll(this, tr(kRemoveAllTitle),
-                          tr(kRemoveAllText).arg(names.join(QStringLiteral(", "))),
-                          lines.join(QLatin1Char('\n'))))
+        const QString details = lines.join(QLatin1Char('\n'));
+        const QString listed = names.join(QStringLiteral(", "));
+        if (part == Part::Reaction && !systems.isEmpty()) {
+            const RemovalChoice choice = askTakeOutOrRemoveAll(
+                this, tr(kRemoveAllTitle), tr(kTakeOutText).arg(listed),
+                details + QLatin1Char('\n') + takingOutText(names, systems));
+            if (choice == RemovalChoice::Cancel)
+                return;
+            taken_out = choice == RemovalChoice::TakeOut;
+        } else if (!askRemoveAll(this, tr(kRemoveAllTitle), tr(kRemoveAllText).arg(listed),
+                                 details)) {
             return;
+        }
     }
+    QStringList emptied;
+    if (taken_out)
+        for (const QString &system : systems)
+            if (const SystemRequest *stored = manager->model().findSystem(narrow(system));
+                stored && withoutReactions(manager->model(), *stored, narrowAll(names)).emptied())
+                emptied << system;
     QUndoStack *stack = manager->undoStack();
     if (stack && names.size() > 1)
         stack->beginMacro(tr("Remove %1").arg(names.join(QStringLiteral(", "))));
+    bool all_done = true;
     for (const QString &name : names) {
         pending_edit = &removalTexts(part);
-        emit channel->removeWithDependantsRequestFromUi(part, narrow(name));
+        last_done = false;
+        if (taken_out)
+            emit channel->removeTakenOutRequestFromUi(narrow(name));
+        else
+            emit channel->removeWithDependantsRequestFromUi(part, narrow(name));
+        all_done = all_done && last_done;
     }
     if (stack && names.size() > 1)
         stack->endMacro();
+    if (!all_done || (reactions.isEmpty() && systems.isEmpty()))
+        return;
+    // What went with it, or what it was taken out of.
+    const QString removed =
+        tr(removalTexts(part).success_text).arg(names.join(QStringLiteral(", ")));
+    if (taken_out) {
+        QStringList kept = systems;
+        for (const QString &system : emptied)
+            kept.removeAll(system);
+        QString text = removed;
+        if (!kept.isEmpty())
+            text += tr(", taken out of %1").arg(namedList(Part::System, kept));
+        if (!emptied.isEmpty())
+            text += tr(", with %1 left with no reaction").arg(namedList(Part::System, emptied));
+        statusBar()->showMessage(text);
+        return;
+    }
+    QStringList parts;
+    if (!reactions.isEmpty())
+        parts << namedList(Part::Reaction, reactions);
+    if (!systems.isEmpty())
+        parts << namedList(Part::System, systems);
+    statusBar()->showMessage(tr("%1, with %2").arg(removed, parts.join(tr(" and "))));
+}
+
+QString MainWindow::namedList(Part part, const QStringList &names)
+{
+    const QString listed = names.join(QStringLiteral(", "));
+    switch (part) {
+    case Part::Species:
+        return tr("species %1").arg(listed);
+    case Part::Reaction:
+        return names.size() == 1 ? tr("reaction %1").arg(listed) : tr("reactions %1").arg(listed);
+    case Part::System:
+        break;
+    }
+    return names.size() == 1 ? tr("system %1").arg(listed) : tr("systems %1").arg(listed);
+}
+
+QString MainWindow::takingOutText(const QStringList &reactions, const QStringList &systems) const
+{
+    QStringList lines;
+    for (const QString &name : systems) {
+        const SystemRequest *stored = manager->model().findSystem(narrow(name));
+        if (!stored)
+            continue;
+        const TrimmedSystem trimmed =
+            withoutReactions(manager->model(), *stored, narrowAll(reactions));
+        if (trimmed.emptied()) {
+            lines << tr("Taken out, %1 has no reaction left and goes too.").arg(name);
+            continue;
+        }
+        QString line = tr("Taken out, %1 keeps %2")
+                           .arg(name, widenAll(trimmed.system.reactions).join(QStringLiteral(", ")));
+        if (!trimmed.undriven.empty())
+            line += tr(" and no longer drives %1")
+                        .arg(widenAll(trimmed.undriven).join(QStringLiteral(", ")));
+        lines << line + QLatin1Char('.');
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 void MainWindow::on_edit_reaction_clicked()
@@ -313,8 +409,23 @@ void MainWindow::openSystemDialog(const SystemRequest *stored)
     const auto opened = std::make_unique<systemDialog>(reactions);
     if (stored)
         opened->fillFrom(*stored);
-    connect(opened.get(), &systemDialog::createSystemRequestFromDia, channel,
-            &WindowContract::createSystemRequestFromUi);
+    systemDialog *shown = opened.get();
+    // A refused request leaves the dialog open with what was typed.
+    connect(shown, &systemDialog::createSystemRequestFromDia, this,
+            [this, shown](const SystemRequest &request) {
+                last_done = false;
+                emit channel->createSystemRequestFromUi(request);
+                if (!last_done)
+                    shown->requestRefused();
+            });
+    connect(shown, &systemDialog::keepSystemRequestFromDia, this,
+            [this, shown](const SystemRequest &request) {
+                pending_edit = &kKeepingSystem;
+                last_done = false;
+                emit channel->keepSystemRequestFromUi(request);
+                if (!last_done)
+                    shown->requestRefused();
+            });
     connect(opened.get(), &systemDialog::simulateSystemRequestFromDia, this,
             &MainWindow::simulateSystem);
     connect(opened.get(), &systemDialog::simulateWithNgspiceRequestFromDia, this,

@@ -2,6 +2,7 @@
 // the question about unsaved changes before the model goes.
 
 #include "app/mainwindow.h"
+#include "app/shown_paths.h"
 
 #include "dialogs/message_boxes.h"
 #include "io/model_file.h"
@@ -9,12 +10,14 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QSettings>
+#include <QStatusBar>
 #include <QUndoStack>
 
 namespace {
@@ -44,6 +47,7 @@ void MainWindow::attachManager(Manager &model_holder)
     manager = &model_holder;
     followUndoStack(*manager->undoStack());
     showModel(manager->model());
+    showFileState();
 }
 
 void MainWindow::createFileMenu()
@@ -90,7 +94,8 @@ void MainWindow::createFileMenu()
     quit_action->setShortcut(QKeySequence::Quit);
     quit_action->setObjectName(QStringLiteral("quitAction"));
 
-    setCurrentFile(QString());
+    connect(channel, &WindowContract::fileStateChanged, this, &MainWindow::showFileState);
+    showFileState();
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
@@ -120,9 +125,7 @@ void MainWindow::newModel()
 {
     if (!manager || !maybeSave())
         return;
-    manager->replaceModel(Model(), tr("New model"));
-    manager->undoStack()->setClean();
-    setCurrentFile(QString());
+    manager->replaceModel(Model(), tr("New model"), QString());
 }
 
 void MainWindow::openModel()
@@ -130,7 +133,7 @@ void MainWindow::openModel()
     if (!manager || !maybeSave())
         return;
     const QString path = QFileDialog::getOpenFileName(this, tr("Open a model"),
-                                                      QFileInfo(current_file).path(),
+                                                      QFileInfo(modelFile()).path(),
                                                       modelFileFilter());
     if (!path.isEmpty())
         openModelFile(path);
@@ -153,21 +156,20 @@ bool MainWindow::openModelFile(const QString &path)
         return false;
     }
     manager->replaceModel(std::move(*reading.model),
-                          tr("Open %1").arg(QFileInfo(path).fileName()));
-    manager->undoStack()->setClean();
-    setCurrentFile(path);
+                          tr("Open %1").arg(shownFileName(path)), path);
     rememberRecentFile(path);
     return true;
 }
 
 bool MainWindow::save()
 {
-    return current_file.isEmpty() ? saveAs() : saveModelFile(current_file);
+    const QString file = modelFile();
+    return file.isEmpty() ? saveAs() : saveModelFile(file);
 }
 
 bool MainWindow::saveAs()
 {
-    QString path = QFileDialog::getSaveFileName(this, tr("Save the model"), current_file,
+    QString path = QFileDialog::getSaveFileName(this, tr("Save the model"), modelFile(),
                                                 modelFileFilter());
     if (path.isEmpty())
         return false;
@@ -185,18 +187,24 @@ bool MainWindow::saveModelFile(const QString &path)
         showWarning(this, tr("Saving Error"), error);
         return false;
     }
-    manager->undoStack()->setClean();
-    setCurrentFile(path);
+    manager->markSaved(path);
     rememberRecentFile(path);
+    statusBar()->showMessage(
+        tr("Saved to %1").arg(shownPath(path)));
     return true;
 }
 
-void MainWindow::setCurrentFile(const QString &path)
+QString MainWindow::modelFile() const
 {
-    current_file = path;
-    setWindowModified(false);
+    return manager ? manager->modelFile() : QString();
+}
+
+void MainWindow::showFileState()
+{
+    const QString path = modelFile();
     setWindowTitle(path.isEmpty() ? tr("Tolvane[*]")
-                                  : tr("%1[*] - Tolvane").arg(QFileInfo(path).fileName()));
+                                  : tr("%1[*] - Tolvane").arg(shownFileName(path)));
+    setWindowModified(manager && manager->unsaved());
 }
 
 void MainWindow::rememberRecentFile(const QString &path)
@@ -216,7 +224,7 @@ void MainWindow::updateRecentFileActions()
         QAction *recent = recent_file_actions[i];
         recent->setVisible(i < files.size());
         if (i < files.size()) {
-            recent->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(QFileInfo(files[i]).fileName()));
+            recent->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(shownFileName(files[i])));
             recent->setData(files[i]);
             recent->setToolTip(files[i]);
         }

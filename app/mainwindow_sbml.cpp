@@ -2,6 +2,7 @@
 // read what the import leaves out. The io/ functions decide everything.
 
 #include "app/mainwindow.h"
+#include "app/shown_paths.h"
 
 #include "app/lazy_parts.h"
 #include "dialogs/message_boxes.h"
@@ -65,7 +66,7 @@ void MainWindow::exportSystem(const SystemRequest &request)
 void MainWindow::exportModelSystem(const Model &model, const QString &system)
 {
     QString path = QFileDialog::getSaveFileName(this, tr("Export SBML"),
-                                                QFileInfo(current_file).path(), sbmlFileFilter());
+                                                QFileInfo(modelFile()).path(), sbmlFileFilter());
     if (path.isEmpty())
         return;
     if (QFileInfo(path).suffix().isEmpty())
@@ -78,7 +79,7 @@ void MainWindow::exportModelSystem(const Model &model, const QString &system)
         showWarning(this, tr("Export Error"), error);
     else
         statusBar()->showMessage(tr("System %1 exported to %2")
-                                     .arg(system, QDir::toNativeSeparators(path)));
+                                     .arg(system, shownPath(path)));
 }
 
 void MainWindow::importSbml()
@@ -86,7 +87,7 @@ void MainWindow::importSbml()
     if (!manager || !maybeSave())
         return;
     const QString path = QFileDialog::getOpenFileName(this, tr("Import SBML"),
-                                                      QFileInfo(current_file).path(),
+                                                      QFileInfo(modelFile()).path(),
                                                       sbmlFileFilter());
     if (!path.isEmpty())
         importSbmlFile(path);
@@ -111,10 +112,16 @@ bool MainWindow::importSbmlFile(const QString &path)
         return false;
     }
     if (!imported.left_out.isEmpty()) {
+        const size_t reactions = reading.model->reactionStore().size();
+        const size_t species = reading.model->speciesStore().size();
+        const QString coming =
+            (reactions == 1 ? tr("1 reaction") : tr("%1 reactions").arg(reactions))
+            + tr(" and ")
+            + (species == 1 ? tr("1 species") : tr("%1 species").arg(species));
         QMessageBox box(QMessageBox::Question, tr("Import SBML"),
-                        tr("Parts of %1 cannot be imported; the details list them. Import the "
-                           "rest?")
-                            .arg(QFileInfo(path).fileName()),
+                        tr("Parts of %1 cannot be imported; the details list them. %2 come in. "
+                           "Import the rest?")
+                            .arg(shownFileName(path), coming),
                         QMessageBox::Ok | QMessageBox::Cancel, this);
         box.button(QMessageBox::Ok)->setText(tr("Import"));
         box.setDefaultButton(QMessageBox::Cancel);
@@ -126,16 +133,14 @@ bool MainWindow::importSbmlFile(const QString &path)
         // Nothing is left out, but some of it is read in Tolvane's terms.
         QMessageBox box(QMessageBox::Information, tr("Import SBML"),
                         tr("%1 is imported; the details say how some of it is read.")
-                            .arg(QFileInfo(path).fileName()),
+                            .arg(shownFileName(path)),
                         QMessageBox::Ok, this);
         box.setTextFormat(Qt::PlainText);
         box.setDetailedText(imported.report);
         box.exec();
     }
-    manager->replaceModel(std::move(*reading.model),
-                          tr("Import %1").arg(QFileInfo(path).fileName()));
     // The model comes from no model file: saving it asks for one.
-    setCurrentFile(QString());
-    setWindowModified(true);
+    manager->replaceModel(std::move(*reading.model),
+                          tr("Import %1").arg(shownFileName(path)), QString());
     return true;
 }

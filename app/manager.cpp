@@ -49,6 +49,7 @@ Manager::Manager(WindowContract &contract) : window(&contract)
 {
     // Every change, undo and redo included, reaches the window.
     connect(&editor, &ModelEditor::modelChanged, window, &WindowContract::modelChanged);
+    connect(&editor, &ModelEditor::fileStateChanged, window, &WindowContract::fileStateChanged);
     connect(window, &WindowContract::addSpeciesRequestFromUi, this, &Manager::speciesAddRequest);
     connect(window, &WindowContract::removeSpeciesRequestFromUi, this,
             &Manager::speciesRemoveRequest);
@@ -66,6 +67,9 @@ Manager::Manager(WindowContract &contract) : window(&contract)
             &Manager::replaceReactionRequest);
     connect(window, &WindowContract::duplicateReactionRequestFromUi, this,
             &Manager::duplicateReactionRequest);
+    connect(window, &WindowContract::removeTakenOutRequestFromUi, this,
+            &Manager::removeTakenOutRequest);
+    connect(window, &WindowContract::keepSystemRequestFromUi, this, &Manager::keepSystemRequest);
 }
 
 Manager::~Manager() = default;
@@ -78,7 +82,7 @@ bool Manager::accepted(const string &refusal)
     return refusal.empty();
 }
 
-void Manager::speciesAddRequest(string name, float initial_value)
+void Manager::speciesAddRequest(string name, double initial_value)
 {
     const bool result = orExit([&] { return accepted(editor.addSpecies(name, initial_value)); });
     emit window->speciesAddingResult(result, name, initial_value);
@@ -90,7 +94,7 @@ void Manager::speciesRemoveRequest(string name)
     emit window->speciesRemovingResult(result, name);
 }
 
-void Manager::speciesModifyRequest(string name, float initial_value)
+void Manager::speciesModifyRequest(string name, double initial_value)
 {
     const bool result = accepted(editor.modifySpecies(name, initial_value));
     emit window->speciesModifiingResult(result, name, initial_value);
@@ -202,4 +206,16 @@ void Manager::duplicateReactionRequest(string name)
     const string copy = model().copyNameFor(name);
     const bool result = orExit([&] { return accepted(editor.duplicateReaction(name)); });
     emit window->editResult(result, copy);
+}
+
+void Manager::removeTakenOutRequest(string reaction)
+{
+    const bool result = orExit([&] { return accepted(editor.removeTakenOut(reaction)); });
+    emit window->editResult(result, reaction);
+}
+
+void Manager::keepSystemRequest(SystemRequest request)
+{
+    const bool result = orExit([&] { return accepted(editor.rememberSystem(request)); });
+    emit window->editResult(result, request.name);
 }

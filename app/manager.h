@@ -53,20 +53,28 @@ public:
     QString reactionProblem(const string &replaced, const ReactionRequest &request) const;
 
     // Takes `replacement` as the whole model, as when a model file is opened:
-    // one undo step, named `text`.
-    void replaceModel(Model &&replacement, const QString &text = QString())
+    // one undo step, named `text`; `file` is the model file it comes from,
+    // empty when none (New, an SBML import).
+    void replaceModel(Model &&replacement, const QString &text, const QString &file)
     {
-        editor.replaceModel(replacement, text);
+        editor.replaceModel(replacement, text, file);
     }
+    // The model file the model shown belongs to, empty while none; it
+    // follows undo and redo.
+    QString modelFile() const { return editor.file(); }
+    // Whether the model shown differs from what its file holds.
+    bool unsaved() const { return editor.unsaved(); }
+    // The model shown was written to `path`, which becomes its file.
+    void markSaved(const QString &path) { editor.markSaved(path); }
 
     // The command file of a system of `reactions` that drives no species.
     bool writeCommandFile(const QString &name, const std::vector<const Reaction *> &reactions,
                           const QList<double> &timing) const;
 
 public slots:
-    void speciesAddRequest(string name, float initial_value);
+    void speciesAddRequest(string name, double initial_value);
     void speciesRemoveRequest(string name);
-    void speciesModifyRequest(string name, float initial_value);
+    void speciesModifyRequest(string name, double initial_value);
     void reactionAddRequest(ReactionRequest request);
     void reactionRemoveRequest(string name);
     void systemCreationRequest(SystemRequest request);
@@ -74,6 +82,8 @@ public slots:
     void removeWithDependantsRequest(Part part, string name);
     void replaceReactionRequest(string name, ReactionRequest request);
     void duplicateReactionRequest(string name);
+    void removeTakenOutRequest(string reaction);
+    void keepSystemRequest(SystemRequest request);
 
 private:
     CreationResult createInWorkingFolders(const SystemRequest &request) const;

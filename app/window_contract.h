@@ -21,9 +21,9 @@ public:
 
 signals:
     // Requests, from the window to the Manager.
-    void addSpeciesRequestFromUi(string name, float initial_value);
+    void addSpeciesRequestFromUi(string name, double initial_value);
     void removeSpeciesRequestFromUi(string name);
-    void modifySpeciesRequestFromUi(string name, float initial_value);
+    void modifySpeciesRequestFromUi(string name, double initial_value);
     void addReactionRequestFromUi(ReactionRequest request);
     void removeReactionRequestFromUi(string name);
     void createSystemRequestFromUi(SystemRequest request);
@@ -32,13 +32,17 @@ signals:
     void removeWithDependantsRequestFromUi(Part part, string name);
     void replaceReactionRequestFromUi(string name, ReactionRequest request);
     void duplicateReactionRequestFromUi(string name);
+    // The reaction taken out of its systems, then removed.
+    void removeTakenOutRequestFromUi(string reaction);
+    // The system remembered as typed, without writing its files.
+    void keepSystemRequestFromUi(SystemRequest request);
 
     // Answers, from the Manager to the window. The model's reasons for
     // refusing come first (empty when the request was done).
     void modelReasons(QStringList reasons);
-    void speciesAddingResult(bool res, string name, float initial_value);
+    void speciesAddingResult(bool res, string name, double initial_value);
     void speciesRemovingResult(bool res, string name);
-    void speciesModifiingResult(bool res, string name, float initial_value);
+    void speciesModifiingResult(bool res, string name, double initial_value);
     void reactionAddingResult(bool res, ReactionRequest request);
     void reactionRemovingResult(bool res, string name);
     void systemCreationResult(bool res, string name);
@@ -49,4 +53,7 @@ signals:
     void systemFolder(QString folder);
     // After every accepted request: the model differs from its saved file.
     void modelChanged();
+    // After the model's file or whether it is saved may have changed:
+    // undo, redo, open, save.
+    void fileStateChanged();
 };

@@ -27,7 +27,7 @@ Model grownModel(int species_count)
     Model model;
     auto name = [species_count](int i) { return speciesName(i % species_count).toStdString(); };
     for (int i = 0; i < species_count; ++i)
-        model.addSpecies(name(i), 0.1f * float(i % 997));
+        model.addSpecies(name(i), 0.1 * double(i % 997));
     const int reaction_count = species_count / 2;
     for (int i = 0; i < reaction_count; ++i) {
         const string reaction = "R" + std::to_string(i);

@@ -168,8 +168,9 @@ int main(int argc, char *argv[])
     timer.restart();
     std::vector<double> y = network.initialState(), dydt(y.size());
     const std::size_t samples = outcome.table.rowCount();
+    const kinetics::CompiledDerivatives derivatives(network);
     for (std::size_t i = 0; i < samples; ++i)
-        network.derivatives(y.data(), dydt.data());
+        derivatives(y.data(), dydt.data());
     const double baseline_ms = double(timer.nsecsElapsed()) / 1e6;
 
     const double goal_ms = reaction_count <= 10 ? 50 : 2000;

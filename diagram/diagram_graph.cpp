@@ -3,6 +3,7 @@
 #include "model/model.h"
 #include "model/number_text.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 namespace diagram {
@@ -78,6 +79,49 @@ Graph graphOf(const Model &model)
                 {node, product, binds ? EdgeKind::FormsComplex : EdgeKind::Produces});
     }
     return graph;
+}
+
+namespace {
+
+// The representative of each node's part, with paths shortened as they are
+// walked.
+int rootOf(std::vector<int> &parent, int node)
+{
+    while (parent[size_t(node)] != node) {
+        parent[size_t(node)] = parent[size_t(parent[size_t(node)])];
+        node = parent[size_t(node)];
+    }
+    return node;
+}
+
+} // namespace
+
+std::vector<std::vector<int>> connectedParts(const Graph &graph)
+{
+    const int count = int(graph.nodes.size());
+    std::vector<int> parent(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        parent[size_t(i)] = i;
+    for (const Edge &edge : graph.edges) {
+        if (edge.from < 0 || edge.from >= count || edge.to < 0 || edge.to >= count)
+            continue;
+        const int a = rootOf(parent, edge.from);
+        const int b = rootOf(parent, edge.to);
+        // The earlier node leads, so a part is known by its first node.
+        if (a != b)
+            parent[size_t(std::max(a, b))] = std::min(a, b);
+    }
+    std::vector<std::vector<int>> parts;
+    std::vector<int> part_of(static_cast<size_t>(count), -1);
+    for (int i = 0; i < count; ++i) {
+        const int root = rootOf(parent, i);
+        if (part_of[size_t(root)] < 0) {
+            part_of[size_t(root)] = int(parts.size());
+            parts.emplace_back();
+        }
+        parts[size_t(part_of[size_t(root)])].push_back(i);
+    }
+    return parts;
 }
 
 Highlight highlightOf(const Graph &graph, const SystemRequest &system)

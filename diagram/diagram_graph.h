@@ -61,6 +61,11 @@ struct Graph
 
 Graph graphOf(const Model &model);
 
+// The graph's connected parts, whichever way the edges point: each the
+// indices of its nodes in the graph's order, the parts in the order of their
+// first node. A species no reaction names is a part of its own.
+std::vector<std::vector<int>> connectedParts(const Graph &graph);
+
 // Which nodes a system marks: its reactions, and the species it drives.
 struct Highlight
 {

@@ -86,6 +86,11 @@ QString tipOf(const Node &node)
     return {};
 }
 
+QString driveMark()
+{
+    return QLatin1Char('[') + text(kDrivenMark) + QLatin1Char(']');
+}
+
 QSizeF sizeOf(const Node &node)
 {
     const QFontMetricsF name_metrics(nodeFont());
@@ -93,6 +98,9 @@ QSizeF sizeOf(const Node &node)
     const QString second = secondLine(node);
     double width = qMax(name_metrics.horizontalAdvance(shownName(node.name)),
                         small_metrics.horizontalAdvance(second));
+    // A species has room for the mark of its drive, shown on its second line.
+    if (node.kind == NodeKind::Species)
+        width = qMax(width, small_metrics.horizontalAdvance(driveMark()));
     double height = name_metrics.height() + (second.isEmpty() ? 0.0 : small_metrics.height());
     width += 2 * kPadding;
     height += kPadding;
@@ -119,14 +127,12 @@ public:
         update();
     }
 
-    QRectF boundingRect() const override
-    {
-        const double extra = driven ? QFontMetricsF(smallFont()).height() + 4 : 0.0;
-        return box.adjusted(-3, -3 - extra, 3, 3);
-    }
+    QRectF boundingRect() const override { return box.adjusted(-3, -3, 3, 3); }
 
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *) override
     {
+        const bool readable = option->levelOfDetailFromTransform(painter->worldTransform())
+                              >= kSmallestReadableScale;
         const bool selected = isSelected();
         QPen pen(selected ? kSelected : marked ? kMarked : kInk);
         pen.setWidthF(selected || marked ? 2.5 : 1.0);
@@ -147,9 +153,11 @@ public:
         }
         // Text too small to read is left out: a large network zoomed out
         // shows its shape, and its names come back on zooming in.
-        if (option->levelOfDetailFromTransform(painter->worldTransform()) < kSmallestReadableScale)
+        if (!readable)
             return;
-        const QString second = secondLine(node);
+        // A driven species says so in place of its initial value, which the
+        // system does not use; the tooltip keeps the value.
+        const QString second = driven ? driveMark() : secondLine(node);
         const QFontMetricsF name_metrics(nodeFont());
         QRectF name_box = box;
         if (!second.isEmpty())
@@ -161,17 +169,9 @@ public:
                           shownName(node.name));
         if (!second.isEmpty()) {
             painter->setFont(smallFont());
-            painter->setPen(QColor(0x50, 0x50, 0x50));
+            painter->setPen(driven ? kMarked : QColor(0x50, 0x50, 0x50));
             painter->drawText(box.adjusted(0, name_box.height(), 0, 0), Qt::AlignHCenter | Qt::AlignTop,
                               second);
-        }
-        if (driven) {
-            // Told in words above the node, not by colour alone.
-            painter->setFont(smallFont());
-            painter->setPen(kMarked);
-            const double height = QFontMetricsF(smallFont()).height();
-            painter->drawText(QRectF(box.left(), box.top() - height - 2, box.width(), height),
-                              Qt::AlignCenter, QLatin1Char('[') + text(kDrivenMark) + QLatin1Char(']'));
         }
     }
 

@@ -1,5 +1,7 @@
 #include "diagram/graphviz_layout.h"
 
+#include "diagram/part_packing.h"
+
 #include <QCoreApplication>
 
 #include <gvc.h>
@@ -36,6 +38,12 @@ struct GraphCloser
     }
 };
 
+// A node's drawn size, or a box of the usual size where none is given.
+QSizeF sizeAt(const std::vector<QSizeF> &sizes, size_t node)
+{
+    return node < sizes.size() ? sizes[node] : QSizeF(54, 36);
+}
+
 QPointF pointOf(pointf p, double top)
 {
     return {p.x, top - p.y};
@@ -59,7 +67,7 @@ QByteArray dotSource(const Graph &graph, const std::vector<QSizeF> &sizes)
                : "splines=line; overlap=prism;\n";
     dot += "node [fixedsize=true, label=\"\"];\nedge [dir=none];\n";
     for (size_t i = 0; i < graph.nodes.size(); ++i) {
-        const QSizeF size = i < sizes.size() ? sizes[i] : QSizeF(54, 36);
+        const QSizeF size = sizeAt(sizes, i);
         dot += "n" + QByteArray::number(qulonglong(i)) + " [shape="
                + (graph.nodes[i].kind == NodeKind::Binding ? "ellipse" : "box")
                + ", width=" + number(size.width() / kPointsPerInch)
@@ -73,7 +81,9 @@ QByteArray dotSource(const Graph &graph, const std::vector<QSizeF> &sizes)
     return dot + "}\n";
 }
 
-Layout layOut(const Graph &graph, const std::vector<QSizeF> &sizes)
+namespace {
+
+Layout layOutConnected(const Graph &graph, const std::vector<QSizeF> &sizes)
 {
     Layout layout;
     const QByteArray dot = dotSource(graph, sizes);
@@ -105,6 +115,91 @@ Layout layOut(const Graph &graph, const std::vector<QSizeF> &sizes)
                     if (b == 0 || p > 0)
                         points << pointOf(spl->list[b].list[p], top);
         }
+    }
+    return layout;
+}
+
+// A part as a graph of its own: its nodes renumbered in order, the edges
+// between them, and each edge's index in the whole graph.
+struct PartGraph
+{
+    Graph graph;
+    std::vector<QSizeF> sizes;
+    std::vector<size_t> edges;
+};
+
+std::vector<PartGraph> partGraphs(const Graph &graph, const std::vector<QSizeF> &sizes,
+                                  const std::vector<std::vector<int>> &parts)
+{
+    std::vector<PartGraph> out(parts.size());
+    std::vector<size_t> part_of(graph.nodes.size());
+    std::vector<int> local(graph.nodes.size());
+    for (size_t p = 0; p < parts.size(); ++p)
+        for (const int node : parts[p]) {
+            part_of[size_t(node)] = p;
+            local[size_t(node)] = int(out[p].graph.nodes.size());
+            out[p].graph.nodes.push_back(graph.nodes[size_t(node)]);
+            out[p].sizes.push_back(sizeAt(sizes, size_t(node)));
+        }
+    for (size_t i = 0; i < graph.edges.size(); ++i) {
+        const Edge &edge = graph.edges[i];
+        if (edge.from < 0 || size_t(edge.from) >= graph.nodes.size() || edge.to < 0
+            || size_t(edge.to) >= graph.nodes.size())
+            continue;
+        PartGraph &part = out[part_of[size_t(edge.from)]];
+        part.graph.edges.push_back({local[size_t(edge.from)], local[size_t(edge.to)], edge.kind});
+        part.edges.push_back(i);
+    }
+    return out;
+}
+
+// A node without edges needs no engine: its box is the drawing.
+Layout layOutAlone(const QSizeF &size)
+{
+    Layout layout;
+    layout.bounds = QRectF(QPointF(), size);
+    layout.centres = {layout.bounds.center()};
+    return layout;
+}
+
+} // namespace
+
+Layout layOut(const Graph &graph, const std::vector<QSizeF> &sizes)
+{
+    const std::vector<std::vector<int>> parts = connectedParts(graph);
+    if (parts.size() <= 1)
+        return layOutConnected(graph, sizes);
+    // Each part is laid out alone and the parts packed side by side: the
+    // engines' cost of keeping unconnected nodes apart grows much faster
+    // than their number.
+    const std::vector<PartGraph> part_graphs = partGraphs(graph, sizes, parts);
+    std::vector<Layout> laid;
+    std::vector<PartBox> boxes;
+    laid.reserve(parts.size());
+    boxes.reserve(parts.size());
+    for (const PartGraph &part : part_graphs) {
+        const bool alone = part.graph.nodes.size() == 1 && part.graph.edges.empty();
+        laid.push_back(alone ? layOutAlone(part.sizes.front())
+                             : layOutConnected(part.graph, part.sizes));
+        if (!laid.back().ok())
+            return laid.back();
+        boxes.push_back({laid.back().bounds.size(), alone});
+    }
+    const std::vector<QPointF> corners = packParts(boxes);
+    Layout layout;
+    layout.centres.resize(graph.nodes.size());
+    layout.edges.resize(graph.edges.size());
+    for (size_t p = 0; p < parts.size(); ++p) {
+        const QPointF shift = corners[p] - laid[p].bounds.topLeft();
+        for (size_t k = 0; k < parts[p].size(); ++k)
+            layout.centres[size_t(parts[p][k])] = laid[p].centres[k] + shift;
+        for (size_t k = 0; k < part_graphs[p].edges.size(); ++k) {
+            QVector<QPointF> points = laid[p].edges[k].points;
+            for (QPointF &point : points)
+                point += shift;
+            layout.edges[part_graphs[p].edges[k]].points = points;
+        }
+        layout.bounds |= laid[p].bounds.translated(shift);
     }
     return layout;
 }

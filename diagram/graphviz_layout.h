@@ -19,10 +19,13 @@ namespace diagram {
 // pushed apart until none overlaps: 0.15 s at 200 nodes, about 6 s at 2,000.
 inline constexpr size_t kLargestRankedGraph = 150;
 
-// The Graphviz engine that lays out `graph`: "dot" or "sfdp".
+// The Graphviz engine that lays out `graph`, when connected: "dot" or "sfdp".
 const char *engineFor(const Graph &graph);
 
-// `sizes` holds each node's drawn size in points, in the graph's order.
+// `sizes` holds each node's drawn size in points, in the graph's order. Each
+// connected part is laid out by its own engine and the parts are packed in
+// rows (diagram/part_packing.h); a node without edges takes no engine, so
+// the time follows the connected parts, not the lone species.
 Layout layOut(const Graph &graph, const std::vector<QSizeF> &sizes);
 
 // The graph as the source handed to engineFor(graph); the benchmark times

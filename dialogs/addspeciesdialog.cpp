@@ -23,7 +23,7 @@ void addSpeciesDialog::on_addButton_clicked()
     const string name = narrow(ui->nameToAdd->text());
     if (!speciesNameAccepted(this, name) || !initialValueAccepted(this, ui->doubleSpinBox))
         return;
-    const float initial_value = float(ui->doubleSpinBox->exactValue());
+    const double initial_value = ui->doubleSpinBox->exactValue();
     emit addSpeciesRequestFromDia(name, initial_value);
     close();
 }

@@ -20,7 +20,7 @@ public:
     ~addSpeciesDialog() override;
 
 signals:
-    void addSpeciesRequestFromDia(string name, float initial_value);
+    void addSpeciesRequestFromDia(string name, double initial_value);
 
 private slots:
     void on_addButton_clicked();

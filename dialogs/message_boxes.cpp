@@ -64,3 +64,42 @@ bool askRemoveAll(QWidget *parent, const QString &title, const QString &text,
     setDetails(box, details);
     return box.exec() == QMessageBox::YesToAll;
 }
+
+RemovalChoice askTakeOutOrRemoveAll(QWidget *parent, const QString &title, const QString &text,
+                                    const QString &details)
+{
+    QMessageBox box(QMessageBox::Warning, title, text,
+                    QMessageBox::Apply | QMessageBox::YesToAll | QMessageBox::Cancel, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.button(QMessageBox::Apply)
+        ->setText(QCoreApplication::translate("message_boxes", "Take out"));
+    box.button(QMessageBox::YesToAll)
+        ->setText(QCoreApplication::translate("message_boxes", "Remove all"));
+    box.setDefaultButton(QMessageBox::Cancel);
+    setDetails(box, details);
+    switch (box.exec()) {
+    case QMessageBox::Apply:
+        return RemovalChoice::TakeOut;
+    case QMessageBox::YesToAll:
+        return RemovalChoice::RemoveAll;
+    default:
+        return RemovalChoice::Cancel;
+    }
+}
+
+KeepChoice askKeep(QWidget *parent, const QString &title, const QString &text)
+{
+    QMessageBox box(QMessageBox::Question, title, text,
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.button(QMessageBox::Save)->setText(QCoreApplication::translate("message_boxes", "Keep"));
+    box.setDefaultButton(QMessageBox::Save);
+    switch (box.exec()) {
+    case QMessageBox::Save:
+        return KeepChoice::Keep;
+    case QMessageBox::Discard:
+        return KeepChoice::Discard;
+    default:
+        return KeepChoice::Cancel;
+    }
+}

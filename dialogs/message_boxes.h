@@ -20,3 +20,15 @@ bool askYesNo(QWidget *parent, const QString &title, const QString &text);
 // when "Remove all" was chosen. That button is the box's YesToAll.
 bool askRemoveAll(QWidget *parent, const QString &title, const QString &text,
                   const QString &details);
+
+// The same question with a third answer: take what was chosen out of what
+// uses it rather than removing that too ("Take out", the box's Apply).
+// Cancel is the default.
+enum class RemovalChoice { TakeOut, RemoveAll, Cancel };
+RemovalChoice askTakeOutOrRemoveAll(QWidget *parent, const QString &title, const QString &text,
+                                    const QString &details);
+
+// Whether to keep what was changed before it goes: Keep (the box's Save),
+// Discard or Cancel, Keep the default.
+enum class KeepChoice { Keep, Discard, Cancel };
+KeepChoice askKeep(QWidget *parent, const QString &title, const QString &text);

@@ -14,7 +14,7 @@ modifySpeciesDial::modifySpeciesDial(QWidget *parent, const QString &name,
     constant_boxes::configure(ui->doubleSpinBox, value_ranges::kInitialValue);
     ui->doubleSpinBox->setShownName(tr("Initial value"));
     // A text that is not a number reads as 0; the spin box clamps the rest.
-    ui->doubleSpinBox->setValue(constants::dialogValue(initial_value.toFloat()));
+    ui->doubleSpinBox->setValue(initial_value.toDouble());
     // Typing a new name renames the species; every reaction follows it.
     ui->nameToModify->setToolTip(tr("Type a new name to rename the species"));
     ui->doubleSpinBox->setFocus();
@@ -27,7 +27,7 @@ void modifySpeciesDial::on_modifyButton_clicked()
     const string name = narrow(ui->nameToModify->text());
     if (!speciesNameAccepted(this, name) || !initialValueAccepted(this, ui->doubleSpinBox))
         return;
-    const float initial_value = float(ui->doubleSpinBox->exactValue());
+    const double initial_value = ui->doubleSpinBox->exactValue();
     if (name == original_name)
         emit modifySpeciesRequestFromDia(name, initial_value);
     else

@@ -22,9 +22,9 @@ public:
 
 signals:
     // The name was kept.
-    void modifySpeciesRequestFromDia(string name, float initial_value);
+    void modifySpeciesRequestFromDia(string name, double initial_value);
     // The name was changed: the species is renamed and takes the value.
-    void renameSpeciesRequestFromDia(string old_name, string new_name, float initial_value);
+    void renameSpeciesRequestFromDia(string old_name, string new_name, double initial_value);
 
 private slots:
     void on_modifyButton_clicked();

@@ -116,7 +116,9 @@ void NumberBox::keyPressEvent(QKeyEvent *event)
         return;
     }
     keepingTypedNumber([&] { QDoubleSpinBox::keyPressEvent(event); });
-    event->accept();
+    // The value taken, Enter goes on to the dialog, which presses its
+    // default button.
+    event->ignore();
 }
 
 void NumberBox::focusOutEvent(QFocusEvent *event)

@@ -31,8 +31,8 @@ public:
     void fixup(QString &text) const override;
 
 protected:
-    // A spin box lets Enter through to its dialog, which would press the
-    // dialog's default button; here Enter only takes the value.
+    // Enter takes the value as typed, out of range included, then reaches
+    // the dialog, which presses its default button.
     void keyPressEvent(QKeyEvent *event) override;
     // Leaving the box keeps a number out of range as typed, for the dialog
     // to refuse with the range, where a spin box would put back the last value.

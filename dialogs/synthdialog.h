@@ -49,8 +49,14 @@ private slots:
     void on_button_addmicroRNA_clicked();
     void on_button_removemicroRNA_clicked();
 
+protected:
+    // The note under the lists keeps the room of its longest text at the
+    // width it has, so that the constants' rows stay put as it changes.
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void showForm();
+    QString constitutiveText() const;
 
     std::unique_ptr<Ui::synthDialog> ui;
     // In the order of constants::synthesis().

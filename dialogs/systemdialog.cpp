@@ -5,6 +5,7 @@
 #include "dialogs/program_icon.h"
 #include "dialogs/tree_lists.h"
 #include "dialogs/number_box.h"
+#include "model/shown_text.h"
 #include "ui_systemdialog.h"
 
 #include <QBoxLayout>
@@ -14,6 +15,7 @@
 #include <QPushButton>
 
 #include <tuple>
+#include <utility>
 
 
 namespace {
@@ -42,16 +44,31 @@ void refuse(QWidget *dialog, const char *text)
     showWarning(dialog, systemDialog::tr(kSystemError), systemDialog::tr(text));
 }
 
-// Takes out of `list` every name of `snapshot` that is no longer needed.
-void dropUnneeded(QTreeWidget *list, const QStringList &snapshot, const QStringList &needed)
+// Takes out of `list` every name of `snapshot` that is no longer needed;
+// answers those names.
+QStringList dropUnneeded(QTreeWidget *list, const QStringList &snapshot, const QStringList &needed)
 {
+    QStringList dropped;
     for (const QString &name : snapshot) {
         if (needed.contains(name))
             continue;
         const int index = tree_lists::names(list).indexOf(name);
         delete list->takeTopLevelItem(index);
         list->sortItems(0, Qt::AscendingOrder);
+        dropped << name;
     }
+    return dropped;
+}
+
+bool sameRequest(const SystemRequest &a, const SystemRequest &b)
+{
+    if (a.name != b.name || a.reactions != b.reactions || a.driven != b.driven
+        || a.simulation_time != b.simulation_time || a.step_time != b.step_time)
+        return false;
+    for (size_t i = 0; i < a.driven.size(); ++i)
+        if (!(a.levelsOf(i) == b.levelsOf(i)))
+            return false;
+    return true;
 }
 
 } // namespace
@@ -88,7 +105,14 @@ systemDialog::systemDialog(QWidget *parent)
                                                           {kStartsHighColumn, tr("Starts")}};
     for (const auto &[column, text] : headings)
         ui->levelsGrid->addWidget(new QLabel(text, ui->group_drive_levels), 0, column);
+    drive_note = new QLabel(this);
+    drive_note->setObjectName(QStringLiteral("label_drive_note"));
+    drive_note->setWordWrap(true);
+    drive_note->setTextFormat(Qt::PlainText);
+    ui->speciesToVar->addWidget(drive_note, 5, 0, 1, 3);
     showLevelRows();
+    showDriveNote();
+    kept = shownRequest();
 }
 
 // Beside Simulate, in the same row of buttons.
@@ -118,6 +142,7 @@ systemDialog::systemDialog(const QList<ReactionChoice> &reactions, QWidget *pare
         inputs_of.insert(reaction.row.value(0), reaction.input_species);
     }
     ui->list_reactions_available->sortItems(0, Qt::AscendingOrder);
+    kept = shownRequest();
 }
 
 systemDialog::~systemDialog() = default;
@@ -148,6 +173,7 @@ void systemDialog::fillFrom(const SystemRequest &request)
     ui->endSimBox->setValue(request.simulation_time);
     ui->stepSimBox->setValue(request.step_time);
     ui->button_remove_system->setEnabled(true);
+    kept = shownRequest();
 }
 
 void systemDialog::on_button_add_clicked()
@@ -252,26 +278,59 @@ void systemDialog::updateSpeciesLists()
     for (const QString &name : needed) {
         if (constant.contains(name) || variable.contains(name))
             continue;
-        tree_lists::appendRow(ui->list_constant_species, {name});
-        ui->list_constant_species->sortItems(0, Qt::AscendingOrder);
+        QTreeWidget *into = left_driven.removeAll(name) > 0 ? ui->list_variable_species
+                                                            : ui->list_constant_species;
+        tree_lists::appendRow(into, {name});
+        into->sortItems(0, Qt::AscendingOrder);
     }
     dropUnneeded(ui->list_constant_species, constant, needed);
-    dropUnneeded(ui->list_variable_species, variable, needed);
+    for (const QString &name : dropUnneeded(ui->list_variable_species, variable, needed))
+        if (!left_driven.contains(name))
+            left_driven << name;
     showLevelRows();
+    showDriveNote();
 }
 
-bool systemDialog::collectRequest(SystemRequest &request)
+void systemDialog::showDriveNote()
 {
+    QStringList names = left_driven;
+    names.sort();
+    drive_note->setText(
+        names.isEmpty()
+            ? QString()
+            : tr("No longer driven, since no reaction of the system takes them in: %1. Each "
+                 "comes back driven, with its levels, with a reaction that does.")
+                  .arg(names.join(QStringLiteral(", "))));
+    drive_note->setVisible(!names.isEmpty());
+}
+
+SystemRequest systemDialog::shownRequest() const
+{
+    SystemRequest request;
     request.name = narrow(ui->system_name->text());
     request.reactions = narrowAll(tree_lists::names(ui->list_reactions_in_system));
     request.driven = narrowAll(tree_lists::names(ui->list_variable_species));
     request.step_time = ui->stepSimBox->exactValue();
     request.simulation_time = ui->endSimBox->exactValue();
     for (const string &name : request.driven) {
-        const LevelRow &row = levelRow(widen(name));
-        request.levels.push_back(
-            {row.low->exactValue(), row.high->exactValue(), row.starts_high->isChecked()});
+        const auto row = level_rows.constFind(widen(name));
+        request.levels.push_back(row == level_rows.constEnd()
+                                     ? drive_schedule::Levels{}
+                                     : drive_schedule::Levels{row->low->exactValue(),
+                                                              row->high->exactValue(),
+                                                              row->starts_high->isChecked()});
     }
+    return request;
+}
+
+bool systemDialog::changed() const
+{
+    return !sameRequest(shownRequest(), kept);
+}
+
+bool systemDialog::collectRequest(SystemRequest &request)
+{
+    request = shownRequest();
 
     if (request.reactions.empty()) {
         refuse(this, kNoReaction);
@@ -318,13 +377,54 @@ bool systemDialog::collectRequest(SystemRequest &request)
     return true;
 }
 
-void systemDialog::on_button_create_system_clicked()
+template<typename Send>
+bool systemDialog::handOver(Send send)
 {
     SystemRequest request;
     if (!collectRequest(request))
-        return;
-    emit createSystemRequestFromDia(request);
-    close();
+        return false;
+    refused = false;
+    send(request);
+    if (std::exchange(refused, false))
+        return false;
+    kept = request;
+    return true;
+}
+
+void systemDialog::on_button_create_system_clicked()
+{
+    if (handOver([this](const SystemRequest &request) { emit createSystemRequestFromDia(request); }))
+        accept();
+}
+
+bool systemDialog::keepOrDiscard()
+{
+    if (!changed())
+        return true;
+    const QString name = ui->system_name->text();
+    const QString text =
+        name.isEmpty()
+            ? tr("The system was changed and is neither created nor kept. Keep it in the "
+                 "model, as typed, without writing its files?")
+            : tr("System %1 was changed and is neither created nor kept. Keep it in the "
+                 "model, as typed, without writing its files?")
+                  .arg(shown_text::shown(name));
+    switch (askKeep(this, tr("Keep the system"), text)) {
+    case KeepChoice::Keep:
+        return handOver(
+            [this](const SystemRequest &request) { emit keepSystemRequestFromDia(request); });
+    case KeepChoice::Discard:
+        return true;
+    case KeepChoice::Cancel:
+        break;
+    }
+    return false;
+}
+
+void systemDialog::reject()
+{
+    if (keepOrDiscard())
+        QDialog::reject();
 }
 
 // The dialog stays open with what was typed, for the next round of
@@ -350,7 +450,7 @@ void systemDialog::on_button_remove_system_clicked()
     if (stored_name.empty())
         return;
     emit removeSystemRequestFromDia(stored_name);
-    close();
+    accept();
 }
 
 void systemDialog::simulateWithNgspice()
@@ -359,7 +459,6 @@ void systemDialog::simulateWithNgspice()
     if (!collectRequest(request))
         return;
     emit simulateWithNgspiceRequestFromDia(request);
-    close();
 }
 
 void systemDialog::on_button_cancel_clicked()

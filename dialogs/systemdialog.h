@@ -43,6 +43,12 @@ public:
     // Shows a system the model remembers, to be edited, created again,
     // simulated, exported or removed.
     void fillFrom(const SystemRequest &request);
+    // The window's answer to the Create or Keep just asked for: refused, so
+    // the dialog stays open with what was typed.
+    void requestRefused() { refused = true; }
+    // Close, Escape and the title bar: a system changed since the dialog
+    // opened, and neither created nor kept, is offered to keep first.
+    void reject() override;
 
 signals:
     void createSystemRequestFromDia(SystemRequest request);
@@ -55,6 +61,8 @@ signals:
     void exportSystemRequestFromDia(SystemRequest request);
     // The system the dialog was filled from, to be forgotten by the model.
     void removeSystemRequestFromDia(string name);
+    // The same request, to be remembered by the model without writing files.
+    void keepSystemRequestFromDia(SystemRequest request);
 
 private slots:
     void on_button_add_clicked();
@@ -77,6 +85,19 @@ private:
     // The request the dialog shows, after the confirm step's checks; false
     // (with a warning shown) when they refuse it.
     bool collectRequest(SystemRequest &request);
+    // The request as typed, before any check.
+    SystemRequest shownRequest() const;
+    // Whether what is shown differs from what the dialog opened with or
+    // last had created or kept.
+    bool changed() const;
+    // Sends the checked request through `send`; true when the window did not
+    // refuse it, and then what is shown counts as kept.
+    template<typename Send>
+    bool handOver(Send send);
+    // Asks whether to keep a changed system; true when the dialog may go.
+    bool keepOrDiscard();
+    // The note on driven species that left with their last reaction.
+    void showDriveNote();
     // One row of levels per driven species, in the order of the list.
     void showLevelRows();
 
@@ -99,4 +120,11 @@ private:
     QHash<QString, LevelRow> level_rows;
     // The remembered system the dialog was filled from; empty for a new one.
     string stored_name;
+    // What the dialog opened with, or last had created or kept.
+    SystemRequest kept;
+    bool refused = false;
+    // Driven species that left with the last reaction taking them in; one
+    // comes back driven, with its levels, when a reaction brings it back.
+    QStringList left_driven;
+    QLabel *drive_note = nullptr;
 };

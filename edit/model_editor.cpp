@@ -1,5 +1,8 @@
 #include "edit/model_editor.h"
 
+#include "edit/system_trim.h"
+
+#include <QFileInfo>
 #include <QUndoCommand>
 #include <QUndoStack>
 
@@ -23,21 +26,23 @@ const char *partName(Part part)
 
 } // namespace
 
-// One accepted edit: what it changed in the model, both ways. The model
-// after it is moved in for the first redo, then the step keeps only the
-// difference.
+// One accepted edit: what it changed in the model, both ways, and the files
+// the models before and after it belong to. The model after it is moved in
+// for the first redo; then the step keeps only the difference.
 class ModelEditor::Step : public QUndoCommand
 {
 public:
-    Step(ModelEditor *editor, const Model &before, Model after, const QString &text)
+    Step(ModelEditor *editor, const Model &before, Model after, size_t document_before,
+         size_t document_after, const QString &text)
         : QUndoCommand(text), editor(editor), change(ModelDelta::between(before, after)),
-          first(std::move(after))
+          first(std::move(after)), document_before(document_before),
+          document_after(document_after)
     {
     }
     void undo() override
     {
         change.revert(editor->current);
-        emit editor->modelChanged();
+        editor->shown(document_before);
     }
     void redo() override
     {
@@ -47,7 +52,7 @@ public:
         } else {
             change.apply(editor->current);
         }
-        emit editor->modelChanged();
+        editor->shown(document_after);
     }
     std::size_t heldElements() const { return change.heldElements(); }
 
@@ -55,11 +60,29 @@ private:
     ModelEditor *editor;
     const ModelDelta change;
     std::optional<Model> first;
+    const size_t document_before;
+    const size_t document_after;
 };
+
+namespace {
+
+QString absolutePath(const QString &path)
+{
+    return QFileInfo(path).absoluteFilePath();
+}
+
+} // namespace
 
 ModelEditor::ModelEditor(QObject *parent) : QObject(parent), stack(new QUndoStack(this)) {}
 
 ModelEditor::~ModelEditor() = default;
+
+void ModelEditor::shown(size_t shown_document)
+{
+    document = shown_document;
+    emit modelChanged();
+    emit fileStateChanged();
+}
 
 template<typename Change>
 string ModelEditor::edit(const QString &text, Change change)
@@ -70,17 +93,17 @@ string ModelEditor::edit(const QString &text, Change change)
         return refusal;
     // An edit that changes nothing leaves nothing to undo, and the file clean.
     if (next != current)
-        stack->push(new Step(this, current, std::move(next), text));
+        stack->push(new Step(this, current, std::move(next), document, document, text));
     return {};
 }
 
-string ModelEditor::addSpecies(const string &name, float initial_value)
+string ModelEditor::addSpecies(const string &name, double initial_value)
 {
     return edit(tr("Add species %1").arg(widen(name)),
                 [&](Model &m) { return m.addSpecies(name, initial_value); });
 }
 
-string ModelEditor::modifySpecies(const string &name, float initial_value)
+string ModelEditor::modifySpecies(const string &name, double initial_value)
 {
     return edit(tr("Change species %1").arg(widen(name)),
                 [&](Model &m) { return m.modifySpecies(name, initial_value); });
@@ -162,10 +185,51 @@ string ModelEditor::removeWithDependants(Part part, const string &name)
     return edit(text, [&](Model &m) { return m.removeWithDependants(part, name); });
 }
 
-void ModelEditor::replaceModel(const Model &model, const QString &text)
+string ModelEditor::removeTakenOut(const string &reaction)
 {
-    if (model != current)
-        stack->push(new Step(this, current, model, text));
+    return edit(tr("Remove reaction %1, taken out of its systems").arg(widen(reaction)),
+                [&](Model &m) {
+                    const std::vector<SystemRequest> systems = m.systems();
+                    for (const SystemRequest &system : systems) {
+                        const TrimmedSystem trimmed = withoutReactions(m, system, {reaction});
+                        if (trimmed.system.reactions == system.reactions)
+                            continue;
+                        const string refusal = trimmed.emptied()
+                                                   ? m.removeSystem(system.name)
+                                                   : m.replaceSystem(system.name, trimmed.system);
+                        if (!refusal.empty())
+                            return refusal;
+                    }
+                    return m.removeReaction(reaction);
+                });
+}
+
+void ModelEditor::replaceModel(const Model &model, const QString &text, const QString &file)
+{
+    if (!file.isEmpty())
+        on_disk.insert(absolutePath(file), model);
+    if (model == current && file == files[document]) {
+        emit fileStateChanged();
+        return;
+    }
+    files.push_back(file);
+    stack->push(new Step(this, current, model, document, files.size() - 1, text));
+}
+
+bool ModelEditor::unsaved() const
+{
+    const QString &path = files[document];
+    if (path.isEmpty())
+        return current != Model();
+    const auto held = on_disk.constFind(absolutePath(path));
+    return held == on_disk.constEnd() || *held != current;
+}
+
+void ModelEditor::markSaved(const QString &path)
+{
+    on_disk.insert(absolutePath(path), current);
+    files[document] = path;
+    emit fileStateChanged();
 }
 
 std::size_t ModelEditor::heldElements() const

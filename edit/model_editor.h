@@ -3,8 +3,11 @@
 #include "model/model.h"
 #include "model/model_delta.h"
 
+#include <QHash>
 #include <QObject>
 #include <QString>
+
+#include <vector>
 
 class QUndoStack;
 
@@ -12,7 +15,10 @@ class QUndoStack;
 // edit that changes something becomes one step of the stack, holding what it
 // changed both ways (a ModelDelta), so the history grows with the changes and
 // not with the model. Undo and redo give back exactly the models before and
-// after, and never touch a file: what was written stays written.
+// after, and never touch a file: what was written stays written. The model's
+// file travels with the steps: undoing an Open gives back the model before it
+// with its own file, so that Save always writes the model shown into the file
+// named.
 class ModelEditor : public QObject
 {
     Q_OBJECT
@@ -27,8 +33,8 @@ public:
     QUndoStack *undoStack() const { return stack; }
 
     // As the Model's functions of the same names: the refusal, or empty.
-    string addSpecies(const string &name, float initial_value);
-    string modifySpecies(const string &name, float initial_value);
+    string addSpecies(const string &name, double initial_value);
+    string modifySpecies(const string &name, double initial_value);
     string renameSpecies(const string &name, const string &new_name);
     string addReaction(const ReactionRequest &request);
     string replaceReaction(const string &name, const ReactionRequest &request);
@@ -40,9 +46,21 @@ public:
     // Refused while something depends on it.
     string remove(Part part, const string &name);
     string removeWithDependants(Part part, const string &name);
+    // Takes the reaction out of every system that uses it (a system left
+    // with no reaction goes), then removes it: one step.
+    string removeTakenOut(const string &reaction);
 
-    // A whole new model (New, Open, an SBML import), one step named `text`.
-    void replaceModel(const Model &model, const QString &text);
+    // A whole new model (New, Open, an SBML import), one step named `text`;
+    // `file` is the model file it was read from, empty when none.
+    void replaceModel(const Model &model, const QString &text, const QString &file = QString());
+
+    // The file the model shown belongs to; empty while it has none.
+    QString file() const { return files[document]; }
+    // Whether the model shown differs from what its file holds, as this
+    // editor last read or wrote it; without a file, whether it is not empty.
+    bool unsaved() const;
+    // The model shown was written to `path`, which becomes its file.
+    void markSaved(const QString &path);
 
     // How many species, reactions and systems the undo history keeps copies of.
     std::size_t heldElements() const;
@@ -50,13 +68,24 @@ public:
 signals:
     // After every change of the model, undo and redo included.
     void modelChanged();
+    // After the file or the unsaved state may have changed.
+    void fileStateChanged();
 
 private:
     class Step;
     // Runs `change` on a copy of the model; pushes the step when accepted.
     template<typename Change>
     string edit(const QString &text, Change change);
+    // After a step changed the model: it now belongs to that document.
+    void shown(size_t shown_document);
 
     Model current;
     QUndoStack *stack;
+    // The file of each model replaced in, by the index its steps hold; a
+    // Save As renames the entry of the model shown.
+    std::vector<QString> files{QString()};
+    size_t document = 0;
+    // What each file held when it was last read or written here, by its
+    // absolute path.
+    QHash<QString, Model> on_disk;
 };

@@ -35,12 +35,13 @@ const char *const kNames[] = {
     "X__Y", "Y_", "1X",
 };
 
-const float kFloats[] = {1.0f, 0.0f, -0.0f, -1.0f, 2.5f,
-                         std::numeric_limits<float>::quiet_NaN(),
-                         std::numeric_limits<float>::infinity(),
-                         -std::numeric_limits<float>::infinity(),
-                         std::numeric_limits<float>::denorm_min(),
-                         std::numeric_limits<float>::max()};
+const double kValues[] = {1.0, 0.0, -0.0, -1.0, 2.5, 0.1, 0.123456789, 1e6,
+                          std::nextafter(1e6, 2e6),
+                          std::numeric_limits<double>::quiet_NaN(),
+                          std::numeric_limits<double>::infinity(),
+                          -std::numeric_limits<double>::infinity(),
+                          std::numeric_limits<double>::denorm_min(),
+                          std::numeric_limits<double>::max()};
 
 const double kTimes[] = {0.1, 1000, 5, 0, -1, 1e-15, 2e-15, 6.5536e-11, 1e-300, 4.94e-324,
                          1e300, std::numeric_limits<double>::quiet_NaN(),
@@ -58,7 +59,7 @@ void fail(const std::string &why)
 // Everything a request may change, comparable as a whole.
 struct Snapshot
 {
-    std::vector<std::pair<std::string, float>> species;
+    std::vector<std::pair<std::string, double>> species;
     std::vector<std::vector<std::string>> reactions;
     std::vector<std::vector<std::string>> systems;
 
@@ -70,7 +71,7 @@ struct Snapshot
         // Bit for bit, so that a NaN compares equal to itself.
         for (size_t i = 0; i < species.size(); ++i)
             if (species[i].first != other.species[i].first
-                || std::memcmp(&species[i].second, &other.species[i].second, sizeof(float)) != 0)
+                || std::memcmp(&species[i].second, &other.species[i].second, sizeof(double)) != 0)
                 return false;
         return true;
     }
@@ -235,10 +236,10 @@ private:
         return list;
     }
 
-    float value()
+    double value()
     {
-        return input.ConsumeBool() ? input.PickValueInArray(kFloats)
-                                   : input.ConsumeFloatingPoint<float>();
+        return input.ConsumeBool() ? input.PickValueInArray(kValues)
+                                   : input.ConsumeFloatingPoint<double>();
     }
 
     double time()

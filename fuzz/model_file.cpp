@@ -59,8 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const Model &model = *reading.model;
     for (const Species &species : model.speciesStore()) {
         checkName(species.getName());
-        const float value = species.getInitialValue();
-        if (!std::isfinite(value) || value < 0.0f)
+        const double value = species.getInitialValue();
+        if (!std::isfinite(value) || value < 0.0)
             fail("a stored initial value is not usable: " + std::to_string(value));
     }
     for (const Reaction &reaction : model.reactionStore())

@@ -1,6 +1,7 @@
-// The fill engine against a naive substitution that walks each line once,
-// character by character. An input is a list of substitutions, a line
-// "=====", then the pattern:
+// The fill engine against a naive substitution that walks each line once per
+// rule, character by character, each character marked with the stretch of the
+// pattern it comes from, or as written by a value, which no rule reads again.
+// An input is a list of substitutions, a line "=====", then the pattern:
 //
 //   key=value      the first occurrence in each line
 //   *key=value     every occurrence
@@ -71,20 +72,60 @@ std::vector<Rule> parseRules(const std::string &head)
     return rules;
 }
 
-// One rule over one line: scan left to right, copying or replacing.
-std::string naiveReplace(const std::string &line, const Rule &rule, int &calls)
+// A line as characters, each with the stretch of the pattern it was read
+// from, or kWritten when a value put it there.
+constexpr int kWritten = -1;
+struct MarkedLine
 {
-    std::string out;
+    std::string text;
+    std::vector<int> stretch;
+    int next_stretch = 1;
+};
+
+MarkedLine marked(const std::string &line)
+{
+    return {line, std::vector<int>(line.size(), 0), 1};
+}
+
+// Whether the key lies at i, read from a single stretch of the pattern.
+bool keyAt(const MarkedLine &line, size_t i, const std::string &key)
+{
+    if (i + key.size() > line.text.size() || line.stretch[i] == kWritten)
+        return false;
+    for (size_t k = 0; k < key.size(); ++k)
+        if (line.text[i + k] != key[k] || line.stretch[i + k] != line.stretch[i])
+            return false;
+    return true;
+}
+
+// Characters the rules have walked in this input; past kMostSteps the naive
+// walk itself would outlast the time limit, and the input is passed over.
+constexpr size_t kMostSteps = 20'000'000;
+
+// One rule over one line: scan left to right, copying or replacing. What
+// follows a replacement in its stretch is a stretch of its own.
+MarkedLine naiveReplace(const MarkedLine &line, const Rule &rule, int &calls, size_t &steps)
+{
+    MarkedLine out;
+    out.next_stretch = line.next_stretch;
     bool replaced = false;
+    int renamed_from = kWritten, renamed_to = kWritten;
     size_t i = 0;
-    while (i < line.size()) {
-        if ((rule.every || !replaced) && line.compare(i, rule.key.size(), rule.key) == 0) {
-            out += rule.value;
+    while (i < line.text.size()) {
+        ++steps;
+        if ((rule.every || !replaced) && keyAt(line, i, rule.key)) {
+            const int stretch = line.stretch[i];
+            out.text += rule.value;
+            out.stretch.insert(out.stretch.end(), rule.value.size(), kWritten);
             i += rule.key.size();
             replaced = true;
-        } else {
-            out += line[i++];
+            renamed_from = stretch;
+            renamed_to = out.next_stretch++;
+            continue;
         }
+        const int stretch = line.stretch[i];
+        out.text += line.text[i++];
+        out.stretch.push_back(stretch == renamed_from ? renamed_to : stretch);
     }
     calls += replaced ? 1 : 0;
     return out;
@@ -156,11 +197,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     std::string expected;
     std::vector<int> expected_calls(rules.size(), 0);
+    size_t steps = 0;
     for (const std::string &line : empty_key ? std::vector<std::string>() : naiveLines(pattern)) {
-        std::string filled = line;
-        for (size_t i = 0; i < rules.size(); ++i)
-            filled = naiveReplace(filled, rules[i], expected_calls[i]);
-        expected += filled + "\n";
+        MarkedLine filled = marked(line);
+        for (size_t i = 0; i < rules.size(); ++i) {
+            filled = naiveReplace(filled, rules[i], expected_calls[i], steps);
+            if (steps > kMostSteps)
+                return 0;
+        }
+        expected += filled.text + "\n";
     }
 
     QFile::remove("generated_files/out.vhd");

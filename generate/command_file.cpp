@@ -16,7 +16,7 @@ string compileLine(const string &source)
 
 string timeText(double seconds)
 {
-    return numberText(seconds).toStdString() + "s";
+    return roundTripText(seconds) + "s";
 }
 
 } // namespace

@@ -2,10 +2,12 @@
 
 #include "generate/component_files.h"
 #include "generate/entity_text.h"
+#include "generate/law_text.h"
 #include "generate/naming.h"
 #include "generate/paths.h"
 #include "generate/pattern_fill.h"
 #include "generate/reaction_constants.h"
+#include "kinetics/network_builder.h"
 
 #include <functional>
 
@@ -31,6 +33,24 @@ QStringList perPartner(const std::vector<Species> &bound,
         entries << widen(entry);
     }
     return entries;
+}
+
+// The bound species as the laws' states 0..n-1; the complex is state n.
+std::vector<std::size_t> boundStates(const Reaction &complexation)
+{
+    std::vector<std::size_t> states;
+    for (std::size_t i = 0; i < complexation.inputs.size(); ++i)
+        states.push_back(i);
+    return states;
+}
+
+string lawText(const Reaction &complexation, const kinetics::Law &law)
+{
+    return law_text::vhdl(law, [&complexation](std::size_t state) -> string {
+        if (state < complexation.inputs.size())
+            return naming::inputConcentration(complexation.inputs[state].getName());
+        return naming::kComplexConcentration;
+    });
 }
 
 } // namespace
@@ -85,12 +105,13 @@ string resistorName(const Reaction &complexation)
 
 string equation(const Reaction &complexation)
 {
-    string text = string(naming::kComplexFlux) + " == " + naming::kBindingRate;
-    for (const Species &s : complexation.inputs)
-        text += "*" + naming::inputConcentration(s.getName());
+    const std::vector<std::size_t> bound = boundStates(complexation);
+    const auto constants = kinetics::ComplexationConstants::fromDialog(complexation.constants);
+    kinetics::Law law = kinetics::bindingLaw(complexation.name, constants, bound);
     if (reaction_constants::unbinds(complexation))
-        text += string(" - ") + naming::kUnbindingRate + "*" + naming::kComplexConcentration;
-    return text + ";";
+        law = kinetics::Law::difference(
+            law, kinetics::unbindingLaw(complexation.name, constants, bound.size()));
+    return string(naming::kComplexFlux) + " == " + lawText(complexation, law) + ";";
 }
 
 string unbindingQuantities(const Reaction &complexation)
@@ -106,10 +127,13 @@ string unbindingQuantities(const Reaction &complexation)
 
 string unbindingEquations(const Reaction &complexation)
 {
+    const kinetics::Law law = kinetics::unbindingLaw(
+        complexation.name, kinetics::ComplexationConstants::fromDialog(complexation.constants),
+        complexation.inputs.size());
     string text;
     for (const Species &s : complexation.inputs)
-        text += "  " + naming::unbindingFlux(s.getName()) + " == " + naming::kUnbindingRate + "*"
-                + naming::kComplexConcentration + ";\n";
+        text += "  " + naming::unbindingFlux(s.getName()) + " == " + lawText(complexation, law)
+                + ";\n";
     return text;
 }
 

@@ -27,8 +27,11 @@ struct DesignOutput
 };
 
 // Replaces the keys in `text`, taking the substitutions in order; each key is
-// searched in the text as the earlier ones left it. An empty key is a fault
-// of the caller: std::invalid_argument, whatever the text.
+// searched in what the earlier ones left of the pattern's own text, never in
+// a value written in. The values are identifiers, numbers and code made of
+// them, which hold no key, so the filled text grows only by the values: a
+// value that holds a key keeps it as written. An empty key is a fault of the
+// caller: std::invalid_argument, whatever the text.
 string fillText(string text, const Substitutions &substitutions);
 
 // Fills the pattern line by line, each line followed by a line end, and

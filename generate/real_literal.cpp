@@ -2,7 +2,7 @@
 
 #include "model/number_text.h"
 
-string realLiteral(float value)
+string realLiteral(double value)
 {
-    return floatText(value);
+    return realText(value);
 }

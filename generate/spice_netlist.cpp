@@ -1,10 +1,9 @@
 #include "generate/spice_netlist.h"
 
 #include "kinetics/sampling.h"
-#include "model/pattern_defaults.h"
+#include "model/number_text.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -30,43 +29,25 @@ std::string voltage(const kinetics::Network &network, std::size_t state)
     return "v(" + node(network.states[state].name) + ")";
 }
 
-// (v(a)+v(b)), or the one voltage.
-std::string sumOf(const kinetics::Network &network, const std::vector<std::size_t> &group)
-{
-    std::string sum;
-    for (std::size_t s : group)
-        sum += (sum.empty() ? "" : "+") + voltage(network, s);
-    return group.size() > 1 ? "(" + sum + ")" : sum;
-}
-
-// 1/(1+(K/S)^n) for a group, S read as the kinetics read it.
-std::string share(const kinetics::Network &network, const std::vector<std::size_t> &group,
-                  double threshold, double exponent)
-{
-    const std::string level = "(max(" + sumOf(network, group) + ","
-                              + number(pattern_defaults::kRegulatorFloor) + ")+"
-                              + number(pattern_defaults::kNoDivisionByZero) + ")";
-    return "1/(1+pow(" + number(threshold) + "/" + level + ",(" + number(exponent) + ")))";
-}
-
-// The current of a flux, as kinetics::fluxValue computes it.
+// The current of a flux: its law in ngspice's B-source expressions, every
+// constant a number.
 std::string current(const kinetics::Network &network, const kinetics::Flux &flux)
 {
-    std::string text = number(flux.rate);
-    if (flux.kind == kinetics::FluxKind::Transcription) {
-        const kinetics::Hill &h = flux.hill;
-        std::string shares;
-        if (!flux.activators.empty())
-            shares = share(network, flux.activators, h.Kxa, h.na);
-        if (!flux.repressors.empty())
-            shares += (shares.empty() ? "" : "*") + share(network, flux.repressors, h.Kxr, -h.nr);
-        return text + "*(" + number(h.basal) + "+" + (shares.empty() ? "1" : shares) + ")";
-    }
-    for (std::size_t f : flux.factors)
-        text += "*" + voltage(network, f);
-    if (!flux.microRNAs.empty())
-        text += "*" + sumOf(network, flux.microRNAs);
-    return text;
+    kinetics::Spelling spice;
+    spice.species = [&network](std::size_t state) { return voltage(network, state); };
+    spice.number = [](double value) { return number(value); };
+    spice.max = "max";
+    spice.min = "min";
+    spice.abs = "abs";
+    spice.sign = "sgn";
+    spice.exp = "exp";
+    spice.log = "ln";
+    spice.separator = ",";
+    spice.plus = "+";
+    spice.minus = "-";
+    spice.power_operator = false;
+    spice.fold_coefficients = true;
+    return kinetics::spelled(flux.law, spice);
 }
 
 const char *tag(kinetics::FluxKind kind)
@@ -184,9 +165,7 @@ std::string instance(const std::string &reaction) { return "x_" + escaped(reacti
 
 std::string number(double value)
 {
-    char buffer[32];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
-    return std::string(buffer, end);
+    return roundTripText(value);
 }
 
 std::string Netlist::text() const

@@ -2,12 +2,12 @@
 
 #include "generate/component_files.h"
 #include "generate/entity_text.h"
+#include "generate/law_text.h"
 #include "generate/naming.h"
 #include "generate/paths.h"
 #include "generate/pattern_fill.h"
 #include "generate/real_literal.h"
 #include "kinetics/network_builder.h"
-#include "model/pattern_defaults.h"
 
 namespace synthesis_text {
 namespace {
@@ -15,25 +15,6 @@ namespace {
 string product(const Reaction &synthesis)
 {
     return synthesis.product.getName();
-}
-
-// The concentrations of a group added up: "C_X1+C_X2...".
-string concentrationSum(const std::vector<Species> &group)
-{
-    string sum;
-    for (const Species &s : group)
-        sum += (sum.empty() ? "" : "+") + naming::inputConcentration(s.getName());
-    return sum;
-}
-
-// "(1.0+(K/(realmax(S, 0.0)+1.0e-18))**n)": the Hill factor of one group of
-// regulators, read as the kinetics read it.
-string hillFactor(const string &threshold, const std::vector<Species> &group,
-                  const string &exponent)
-{
-    return "(1.0+(" + threshold + "/(realmax(" + concentrationSum(group) + ", "
-           + realLiteral(float(pattern_defaults::kRegulatorFloor)) + ")+"
-           + realLiteral(float(pattern_defaults::kNoDivisionByZero)) + "))**" + exponent + ")";
 }
 
 string sensingInstances(const std::vector<Species> &group, const string &resistance)
@@ -114,7 +95,7 @@ string resistorsSpeciesIn(const Reaction &synthesis)
     const double rate =
         kinetics::SynthesisConstants::fromDialog(synthesis.constants).microRNA_rate;
     text += entity_text::instanceOpening(naming::resvarLabel(p), resvarName(synthesis),
-                                         realLiteral(float(rate)), naming::kArnmTerminal,
+                                         realLiteral(rate), naming::kArnmTerminal,
                                          naming::resvarArnmCellAlias(p));
     for (const Species &m : synthesis.microRNA)
         text += ", " + naming::terminal(m.getName()) + " => " + naming::terminal(m.getName());
@@ -129,30 +110,30 @@ string arnmStart(const Reaction &synthesis)
         kinetics::SynthesisConstants::fromDialog(synthesis.constants).messenger_start;
     if (start == 0.0)
         return {};
-    return "\n      generic map (initial => " + realLiteral(float(start)) + ")";
+    return "\n      generic map (initial => " + realLiteral(start) + ")";
 }
 
 string equation(const Reaction &synthesis)
 {
-    using namespace naming;
-    // A group without species leaves its factor out: with it, the empty sum
-    // would make the factor about 1e35 and silence the gene.
-    std::vector<string> factors;
-    if (!synthesis.inputs.empty())
-        factors.push_back(hillFactor(kActivationThreshold, synthesis.inputs, kActivationHill));
-    if (!synthesis.repressors.empty())
-        factors.push_back(hillFactor(kRepressionThreshold, synthesis.repressors,
-                                     string("(-") + kRepressionHill + ")"));
-    // A constitutive gene, without either, runs at ktr*(a + 1).
-    string activity = "1.0";
-    if (factors.size() == 1)
-        activity += "/" + factors.front();
-    else if (factors.size() == 2)
-        activity += "/(" + factors[0] + "*" + factors[1] + ")";
+    // The regulators as the law's states: the activators, then the repressors.
+    std::vector<string> names;
+    std::vector<std::size_t> activators, repressors;
+    for (const Species &s : synthesis.inputs) {
+        activators.push_back(names.size());
+        names.push_back(naming::inputConcentration(s.getName()));
+    }
+    for (const Species &s : synthesis.repressors) {
+        repressors.push_back(names.size());
+        names.push_back(naming::inputConcentration(s.getName()));
+    }
+    const kinetics::Law law = kinetics::transcriptionLaw(
+        synthesis.name, kinetics::SynthesisConstants::fromDialog(synthesis.constants), activators,
+        repressors);
     // Without a messenger RNA the term makes the protein itself.
-    const char *flux = hasMessenger(synthesis) ? kArnmFlux : kProteinFlux;
-    return string(flux) + " == " + kTranscriptionRate + "*(" + kBasalLevel + " + " + activity
-           + ");\n";
+    const char *flux = hasMessenger(synthesis) ? naming::kArnmFlux : naming::kProteinFlux;
+    return string(flux) + " == "
+           + law_text::vhdl(law, [&names](std::size_t state) { return names.at(state); })
+           + ";\n";
 }
 
 QStringList resistorNames(const Reaction &synthesis)

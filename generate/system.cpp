@@ -86,7 +86,7 @@ string lossInstance(const string &x, double rate)
 {
     return string("\t") + naming::lossLabel(x) + " : entity " + naming::resistor(x) + "("
            + naming::kArchitecture + ")\n" + kMapListIndent + "generic map ("
-           + naming::kResistanceGeneric + " => 1.0/" + realLiteral(float(rate)) + ")\n"
+           + naming::kResistanceGeneric + " => 1.0/" + realLiteral(rate) + ")\n"
            + kMapListIndent + "port map (\n" + kMapIndent + naming::kTermPort + " => "
            + naming::terminal(x) + ",\n" + kMapIndent + naming::kCellPort + " => "
            + naming::packageCellAlias(x) + ");\n";
@@ -101,7 +101,7 @@ string genericMapText(const Reaction &reaction)
          constants::mappedGenerics(constantTableOf(reaction.type), reaction.constants,
                                    hasMessenger(reaction)))
         associations.push_back(kMapIndent + string(g.generic) + " => "
-                               + realLiteral(float(g.value)));
+                               + realLiteral(g.value));
     return "\n" + string(kMapListIndent) + "generic map (\n" + joined(associations, ",\n")
            + ")\n";
 }
@@ -276,7 +276,7 @@ std::optional<double> System::lossRate(const Storage &stored) const
     // Every reaction making the product states the same rate: checkSystem
     // refuses a system where they differ.
     const double rate = productLoss(*stored.reaction).rate;
-    if (float(rate) == 0.0f)
+    if (rate == 0.0)
         return std::nullopt;
     return rate;
 }

@@ -1,6 +1,6 @@
 #include "io/model_file.h"
 
-#include "io/float_text.h"
+#include "io/whole_file.h"
 #include "io/input_file.h"
 #include "model/constants.h"
 #include "model/identifier_rules.h"
@@ -16,7 +16,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -399,8 +398,8 @@ private:
     {
         onlyFields(object, place, {kName, kInitialValue, kSourceId});
         const string name = newName(object, place, species_names);
-        const float value = float_text::fromJsonNumber(
-            numberField(object, place, kInitialValue, value_ranges::kInitialValue));
+        const double value =
+            numberField(object, place, kInitialValue, value_ranges::kInitialValue);
         string source_id;
         if (object.contains(kSourceId)) {
             const QString id = stringField(object, place, kSourceId);
@@ -457,10 +456,15 @@ private:
                                  .arg(form)
                                  .arg(file_version)
                                  .arg(keys.join(QLatin1String(", "))));
+        // A file written before a constant was added leaves it out.
+        const auto read = [&](const constants::Constant &constant) {
+            return kept(constant)
+                   && (!constant.added_later || given.contains(QLatin1String(constant.key)));
+        };
         std::vector<double> values;
         for (const constants::Constant &constant : table) {
             const QString key = QLatin1String(constant.key);
-            values.push_back(kept(constant)
+            values.push_back(read(constant)
                                  ? numberIn(field(given, constants_place, key),
                                             member(constants_place, key), constant.minimum,
                                             constant.maximum)
@@ -601,7 +605,7 @@ QByteArray text(const Model &model)
     QJsonArray species;
     for (const Species &s : model.speciesStore()) {
         QJsonObject object{{kName, widen(s.getName())},
-                           {kInitialValue, float_text::toJsonNumber(s.getInitialValue())}};
+                           {kInitialValue, s.getInitialValue()}};
         if (!s.getSourceId().empty())
             object.insert(kSourceId, widen(s.getSourceId()));
         species.append(object);
@@ -624,19 +628,14 @@ QString save(const Model &model, const QString &path)
 {
     const QString label = QDir::toNativeSeparators(path);
     const QByteArray content = text(model);
-    // Unbuffered, so that a short write shows here and not as a truncated
-    // file that commit() would publish.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return located(label, {}, tr("cannot be written: %1").arg(file.errorString()));
-    for (qsizetype done = 0; done < content.size();) {
-        const qint64 written = file.write(content.constData() + done, content.size() - done);
-        if (written <= 0)
-            return located(label, {}, tr("cannot be written: %1").arg(file.errorString()));
-        done += qsizetype(written);
+    whole_file::Writer file(path);
+    QString problem = file.open();
+    if (problem.isEmpty()) {
+        file.write(content);
+        problem = file.commit();
     }
-    if (!file.commit())
-        return located(label, {}, tr("cannot be written: %1").arg(file.errorString()));
+    if (!problem.isEmpty())
+        return located(label, {}, tr("cannot be written: %1").arg(file.reason()));
     return {};
 }
 

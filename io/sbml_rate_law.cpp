@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <set>
 
 namespace sbml_rate_law {
@@ -372,6 +373,106 @@ std::optional<Production> occupancy(const ASTNode *rate, const IsSpecies &isSpec
 }
 
 } // namespace
+
+std::optional<double> constantValue(const ASTNode *node)
+{
+    if (readsNames(node))
+        return std::nullopt;
+    const double value = SBMLTransforms::evaluateASTNode(node);
+    return std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
+}
+
+namespace {
+
+// libsbml's evaluator knows no max or min: each becomes the piecewise
+// choice it is, max(a, b) = a where a >= b, else b.
+void choicesForExtremes(ASTNode *node)
+{
+    for (unsigned i = 0; i < node->getNumChildren(); ++i)
+        choicesForExtremes(node->getChild(i));
+    const bool max = node->getType() == AST_FUNCTION_MAX, min = node->getType() == AST_FUNCTION_MIN;
+    if ((!max && !min) || node->getNumChildren() != 2)
+        return;
+    ASTNode *a = node->getChild(0)->deepCopy(), *b = node->getChild(1)->deepCopy();
+    auto *when = new ASTNode(max ? AST_RELATIONAL_GEQ : AST_RELATIONAL_LEQ);
+    when->addChild(a->deepCopy());
+    when->addChild(b->deepCopy());
+    while (node->getNumChildren() != 0) {
+        ASTNode *child = node->getChild(0);
+        node->removeChild(0);
+        delete child;
+    }
+    node->setType(AST_FUNCTION_PIECEWISE);
+    node->addChild(a);
+    node->addChild(when);
+    node->addChild(b);
+}
+
+// The product at a sum x of the group, all of it on the first species or
+// shared out evenly.
+double shareAt(const std::vector<const ASTNode *> &product, const std::vector<std::string> &group,
+               double x, bool even)
+{
+    std::map<std::string, double> values;
+    for (std::size_t i = 0; i < group.size(); ++i)
+        values[group[i]] = even ? x / double(group.size()) : (i == 0 ? x : 0.0);
+    double value = 1.0;
+    for (const ASTNode *node : product)
+        value *= SBMLTransforms::evaluateASTNode(node, values);
+    return value;
+}
+
+} // namespace
+
+std::optional<Share> hillShare(const std::vector<const ASTNode *> &given,
+                               const std::vector<std::string> &group)
+{
+    if (given.empty() || group.empty())
+        return std::nullopt;
+    std::vector<std::unique_ptr<ASTNode>> copies;
+    std::vector<const ASTNode *> product;
+    for (const ASTNode *node : given) {
+        copies.emplace_back(node->deepCopy());
+        choicesForExtremes(copies.back().get());
+        product.push_back(copies.back().get());
+    }
+    const auto at = [&](double x, bool even = false) { return shareAt(product, group, x, even); };
+    double low = 1e-12, high = 1e12;
+    const double s_low = at(low), s_high = at(high);
+    if (!std::isfinite(s_low) || !std::isfinite(s_high) || (s_low - 0.5) * (s_high - 0.5) >= 0.0)
+        return std::nullopt;
+    const bool rising = s_high > s_low;
+    // 1/2 at K, bisected in the logarithm down to the last digit
+    for (int i = 0; i < 200 && high / low - 1.0 > 1e-16; ++i) {
+        const double middle = std::sqrt(low * high);
+        ((at(middle) < 0.5) == rising ? low : high) = middle;
+    }
+    const double K = std::sqrt(low * high);
+    // ln(1/s - 1) is -n ln(x/K) rising, n ln(x/K) falling: read where it is about 1
+    const auto slope = [&](double step) {
+        return std::abs(std::log(1.0 / at(K * std::exp(step)) - 1.0)) / step;
+    };
+    const double rough = slope(1e-3);
+    if (!(rough > 0.0) || !std::isfinite(rough))
+        return std::nullopt;
+    const double n = slope(1.0 / rough);
+    if (!(n > 0.0) || !std::isfinite(n))
+        return std::nullopt;
+    // checked from K/20 to 20 K, where the share moves and a floor the form
+    // may add to the level changes nothing
+    for (const double t : {-3.0, -1.0, -0.5, 0.5, 1.0, 3.0})
+        for (const bool even : {false, true}) {
+            const double x = K * std::exp(t / std::max(n, 1.0));
+            const double r = std::pow(K / x, n);
+            const double expected = rising ? 1.0 / (1.0 + r) : r / (1.0 + r);
+            if (!(std::abs(at(x, even) - expected) <= 1e-9))
+                return std::nullopt;
+        }
+    // The bisection's last digits are noise: a threshold or coefficient
+    // typed as 1e6 or 2 reads back as that.
+    const auto digits = [](double v) { return std::stod(QString::number(v, 'g', 14).toStdString()); };
+    return Share{Factor{group, digits(K), digits(n)}, rising};
+}
 
 bool near(double a, double b)
 {

@@ -1,16 +1,20 @@
+#include "io/sbml_checks.h"
 #include "io/sbml_names.h"
 #include "io/sbml_normal_form.h"
 #include "io/sbml_rate_law.h"
 #include "io/sbml_reading.h"
 #include "io/sbml_text.h"
+#include "io/sbml_units.h"
 #include "model/constants.h"
 #include "model/number_text.h"
 #include "model/pattern_defaults.h"
 
+#include <sbml/SBMLTransforms.h>
 #include <sbml/SBMLTypes.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -143,13 +147,22 @@ void removeFactor(ASTNode *node, const std::string &id)
 }
 
 // A piece of a Tolvane reaction as one document reaction states it.
-enum class PieceKind { Binding, Loss, Sensing, Transcription, Translation, MicroRNADraw };
+enum class PieceKind {
+    Binding,
+    Unbinding, // a complex split apart by a reaction of its own
+    Loss,
+    Sensing,
+    Transcription,
+    Translation,
+    MicroRNADraw
+};
 
 struct Share
 {
     std::vector<std::string> group;
     double K = 0.0;
     double exponent = 0.0; // negative for repressors
+    bool represses = false; // as the law's sign says, also where the exponent is 0
 };
 
 struct Piece
@@ -173,8 +186,9 @@ struct Piece
 class Reader
 {
 public:
-    Reader(const ::Model &sbml, sbml_normal_form::Normalised &normal)
-        : sbml(sbml), unusable(normal.unusable), source_ids(normal.source_ids)
+    Reader(const ::Model &sbml, sbml_normal_form::Normalised &normal,
+           const sbml_units::Scale &time)
+        : sbml(sbml), unusable(normal.unusable), source_ids(normal.source_ids), time(time)
     {
         out.derived = normal.derived;
         out.notes = normal.notes;
@@ -182,6 +196,7 @@ public:
 
     Reading read()
     {
+        noteUnits();
         for (unsigned i = 0; i < sbml.getNumReactions(); ++i)
             classify(*sbml.getReaction(i));
         assemble();
@@ -229,7 +244,7 @@ private:
             return node->getValue();
         const std::string id = idOf(node);
         if (id.empty())
-            return std::nullopt;
+            return sbml_rate_law::constantValue(node); // (d1 + d2), once constants are numbers
         if (const KineticLaw *law = reaction.getKineticLaw()) {
             if (const LocalParameter *p = law->getLocalParameter(id))
                 return p->isSetValue() ? std::optional<double>(p->getValue()) : std::nullopt;
@@ -249,7 +264,8 @@ private:
         return !id.empty() && sbml.getSpecies(id);
     }
 
-    // Species names of a sum, or of one species.
+    // Species names of a sum, or of one species. libsbml reads an n-ary
+    // <plus/> as nested binary sums, so nested sums are opened.
     std::optional<std::vector<std::string>> speciesSum(const ASTNode *node) const
     {
         if (isSpecies(node))
@@ -258,9 +274,10 @@ private:
             return std::nullopt;
         std::vector<std::string> names;
         for (unsigned i = 0; i < node->getNumChildren(); ++i) {
-            if (!isSpecies(node->getChild(i)))
+            const auto part = speciesSum(node->getChild(i));
+            if (!part)
                 return std::nullopt;
-            names.push_back(idOf(node->getChild(i)));
+            names.insert(names.end(), part->begin(), part->end());
         }
         return names;
     }
@@ -416,9 +433,136 @@ private:
         return found;
     }
 
-    // 1/(1+(K/(max(sum,0)+tiny))^n), as the writer states a Hill share.
+    // exp(min(u,0))/(1+exp(-abs(u))), u = n*(ln(max(sum,0)+tiny) - ln(K)): the
+    // Hill share as the writer states it.
+    std::optional<Share> logisticShare(const ASTNode *node, const ::Reaction &reaction) const
+    {
+        const auto is = [](const ASTNode *n, ASTNodeType_t type, unsigned children) {
+            return n && n->getType() == type && n->getNumChildren() == children;
+        };
+        if (!is(node, AST_DIVIDE, 2) || !is(node->getChild(0), AST_FUNCTION_EXP, 1))
+            return std::nullopt;
+        const ASTNode *low = node->getChild(0)->getChild(0);
+        const ASTNode *spread = node->getChild(1);
+        if (!is(low, AST_FUNCTION_MIN, 2) || !isNumber(low->getChild(1), 0.0)
+            || !is(spread, AST_PLUS, 2) || !isNumber(spread->getChild(0), 1.0)
+            || !is(spread->getChild(1), AST_FUNCTION_EXP, 1))
+            return std::nullopt;
+        const ASTNode *negated = spread->getChild(1)->getChild(0);
+        if (!is(negated, AST_MINUS, 1) || !is(negated->getChild(0), AST_FUNCTION_ABS, 1))
+            return std::nullopt;
+        const ASTNode *u = low->getChild(0);
+        const std::unique_ptr<char, decltype(&std::free)> first(SBML_formulaToL3String(u),
+                                                                &std::free);
+        const std::unique_ptr<char, decltype(&std::free)> second(
+            SBML_formulaToL3String(negated->getChild(0)->getChild(0)), &std::free);
+        if (!first || !second || std::string(first.get()) != second.get())
+            return std::nullopt;
+        if (!is(u, AST_TIMES, 2) || !is(u->getChild(1), AST_MINUS, 2))
+            return std::nullopt;
+        const ASTNode *logs = u->getChild(1);
+        if (!is(logs->getChild(0), AST_FUNCTION_LN, 1) || !is(logs->getChild(1), AST_FUNCTION_LN, 1))
+            return std::nullopt;
+        const ASTNode *level = logs->getChild(0)->getChild(0);
+        if (!is(level, AST_PLUS, 2) || !isNumber(level->getChild(1), pattern_defaults::kNoDivisionByZero))
+            return std::nullopt;
+        const ASTNode *guarded = level->getChild(0);
+        if (!is(guarded, AST_FUNCTION_MAX, 2) || !isNumber(guarded->getChild(1), 0.0))
+            return std::nullopt;
+        const auto group = speciesSum(guarded->getChild(0));
+        const auto K = valueOf(logs->getChild(1)->getChild(0), reaction);
+        if (!group || !K)
+            return std::nullopt;
+        const ASTNode *exponent = u->getChild(0);
+        double sign = 1.0;
+        if (is(exponent, AST_MINUS, 1)) {
+            sign = -1.0;
+            exponent = exponent->getChild(0);
+        }
+        const auto n = valueOf(exponent, reaction);
+        if (!n)
+            return std::nullopt;
+        return Share{*group, *K, sign * *n, sign < 0.0};
+    }
+
+    // The law as a sum of mass-action terms, each rate with its sign, terms in
+    // the same species added: kf*A*B - kr*C, kf*A*B + (-1)*kr*C, c*(kf*A*B -
+    // kr*C), d1*P + d2*P. None when a term is no mass action.
+    std::optional<std::vector<MassAction>> signedTerms(const ASTNode *node,
+                                                       const ::Reaction &reaction) const
+    {
+        std::vector<MassAction> terms;
+        if (!collectTerms(node, 1.0, reaction, terms))
+            return std::nullopt;
+        std::vector<MassAction> merged;
+        for (MassAction &t : terms) {
+            const auto same = std::find_if(merged.begin(), merged.end(), [&](const MassAction &m) {
+                return m.count == t.count;
+            });
+            if (same == merged.end())
+                merged.push_back(std::move(t));
+            else
+                same->rate += t.rate;
+        }
+        return merged;
+    }
+
+    bool collectTerms(const ASTNode *node, double sign, const ::Reaction &reaction,
+                      std::vector<MassAction> &terms) const
+    {
+        const unsigned n = node->getNumChildren();
+        if (node->getType() == AST_PLUS) {
+            for (unsigned i = 0; i < n; ++i)
+                if (!collectTerms(node->getChild(i), sign, reaction, terms))
+                    return false;
+            return n != 0;
+        }
+        if (node->getType() == AST_MINUS && (n == 1 || n == 2)) {
+            if (n == 2 && !collectTerms(node->getChild(0), sign, reaction, terms))
+                return false;
+            return collectTerms(node->getChild(n - 1), -sign, reaction, terms);
+        }
+        std::vector<const ASTNode *> factors;
+        factorsOf(node, factors);
+        // constants times one sum: each of its terms scaled
+        const ASTNode *sum = nullptr;
+        double scale = sign;
+        for (const ASTNode *f : factors) {
+            const bool summed = f->getType() == AST_PLUS || f->getType() == AST_MINUS;
+            if (summed && !sum && !sbml_rate_law::constantValue(f))
+                sum = f;
+            else if (const auto value = valueOf(f, reaction))
+                scale *= *value;
+            else {
+                sum = nullptr;
+                break;
+            }
+        }
+        if (sum)
+            return collectTerms(sum, scale, reaction, terms);
+        auto term = massAction(factors, reaction);
+        if (!term)
+            return false;
+        term->rate *= sign;
+        terms.push_back(std::move(*term));
+        return true;
+    }
+
+    // The one term of `terms` in exactly the species of `count`.
+    static const MassAction *termIn(const std::vector<MassAction> &terms,
+                                    const std::map<std::string, int> &count)
+    {
+        for (const MassAction &t : terms)
+            if (t.count == count)
+                return &t;
+        return nullptr;
+    }
+
+    // 1/(1+(K/(max(sum,0)+tiny))^n), as earlier writers stated a Hill share.
     std::optional<Share> share(const ASTNode *node, const ::Reaction &reaction) const
     {
+        if (auto logistic = logisticShare(node, reaction))
+            return logistic;
         if (node->getType() != AST_DIVIDE || node->getNumChildren() != 2
             || !isNumber(node->getChild(0), 1.0))
             return std::nullopt;
@@ -455,7 +599,7 @@ private:
         const auto n = valueOf(exponent, reaction);
         if (!n)
             return std::nullopt;
-        return Share{*group, *K, sign * *n};
+        return Share{*group, *K, sign * *n, sign < 0.0};
     }
 
     // ktr * (a + shares): the shares' product, or 1 without regulators.
@@ -477,17 +621,112 @@ private:
         const ASTNode *regulated = sum->getChild(1);
         if (isNumber(regulated, 1.0))
             return true;
-        std::vector<const ASTNode *> shares;
-        factorsOf(regulated, shares);
-        for (const ASTNode *node : shares) {
-            auto found = share(node, reaction);
-            if (!found)
+        std::vector<const ASTNode *> factors;
+        factorsOf(regulated, factors);
+        std::vector<Share> shares;
+        // The factors of another form of a share, by the species they read.
+        std::vector<std::pair<std::vector<std::string>, std::vector<const ASTNode *>>> others;
+        for (const ASTNode *node : factors) {
+            if (auto found = share(node, reaction)) {
+                shares.push_back(std::move(*found));
+                continue;
+            }
+            std::vector<std::string> read;
+            if (!speciesRead(node, read))
                 return false;
-            std::optional<Share> &slot = found->exponent < 0 ? piece.repression : piece.activation;
+            if (read.empty()) {
+                if (const auto value = valueOf(node, reaction); value && near(*value, 1.0))
+                    continue;
+                return false;
+            }
+            const auto group = std::find_if(others.begin(), others.end(), [&](const auto &o) {
+                return sorted(o.first) == sorted(read);
+            });
+            if (group == others.end())
+                others.push_back({read, {node}});
+            else
+                group->second.push_back(node);
+        }
+        for (const auto &[group, product] : others) {
+            if (const auto found = sbml_rate_law::hillShare(product, group)) {
+                const double n = found->factor.n;
+                shares.push_back(
+                    Share{group, found->factor.K, found->rising ? n : -n, !found->rising});
+            } else if (const auto flat = halfShare(product, group, reaction)) {
+                shares.push_back(*flat);
+            } else {
+                return false;
+            }
+        }
+        for (Share &found : shares) {
+            std::optional<Share> &slot = found.represses ? piece.repression : piece.activation;
             if (slot)
                 return false;
             slot = std::move(found);
         }
+        return true;
+    }
+
+    // A share of Hill coefficient 0 is 1/2 whatever its regulators do: its
+    // threshold changes nothing, so it keeps its default, and the modifiers'
+    // terms (stimulator, inhibitor) say whether it activates or represses.
+    std::optional<Share> halfShare(const std::vector<const ASTNode *> &product,
+                                   const std::vector<std::string> &group,
+                                   const ::Reaction &reaction) const
+    {
+        for (const double x : {0.0, 1e-6, 1.0, 1e6}) {
+            std::map<std::string, double> values;
+            for (const std::string &id : group)
+                values[id] = x;
+            double value = 1.0;
+            for (const ASTNode *node : product)
+                value *= SBMLTransforms::evaluateASTNode(node, values);
+            if (value != 0.5)
+                return std::nullopt;
+        }
+        // a regulator the reaction also makes is no modifier of it
+        std::set<int> terms;
+        for (const std::string &id : group)
+            if (const ModifierSpeciesReference *m = reaction.getModifier(id))
+                terms.insert(m->isSetSBOTerm() ? m->getSBOTerm() : -1);
+        if (terms.size() != 1
+            || (*terms.begin() != sbml_names::kStimulatorTerm
+                && *terms.begin() != sbml_names::kInhibitorTerm))
+            return std::nullopt;
+        const bool represses = *terms.begin() == sbml_names::kInhibitorTerm;
+        namespace generic = constants::generic;
+        const char *threshold = represses ? generic::kRepressionThreshold
+                                          : generic::kActivationThreshold;
+        for (const constants::Constant &c : constants::synthesis())
+            if (std::strcmp(c.generic, threshold) == 0)
+                return Share{group, c.default_value, represses ? -0.0 : 0.0, represses};
+        return std::nullopt;
+    }
+
+    static std::vector<std::string> sorted(std::vector<std::string> names)
+    {
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    // The species a formula reads, each once in the order it first does;
+    // false when it reads any other name.
+    bool speciesRead(const ASTNode *node, std::vector<std::string> &read) const
+    {
+        if (node->getType() == AST_NAME) {
+            if (!isSpecies(node))
+                return false;
+            if (std::find(read.begin(), read.end(), idOf(node)) == read.end())
+                read.push_back(idOf(node));
+            return true;
+        }
+        if (node->getType() == AST_NAME_TIME || node->getType() == AST_NAME_AVOGADRO
+            || node->getType() == AST_FUNCTION_DELAY || node->getType() == AST_FUNCTION_RATE_OF
+            || node->getType() == AST_FUNCTION || node->getType() == AST_UNKNOWN)
+            return false;
+        for (unsigned i = 0; i < node->getNumChildren(); ++i)
+            if (!speciesRead(node->getChild(i), read))
+                return false;
         return true;
     }
 
@@ -573,9 +812,10 @@ private:
                     return {};
                 }
             }
-            if (mass && mass->order.size() == 1 && mass->order.front() == drawn) {
+            if (const auto terms = signedTerms(law.rate, reaction);
+                terms && terms->size() == 1 && terms->front().order == reactants.listed) {
                 piece.kind = PieceKind::Loss;
-                piece.rate = mass->rate;
+                piece.rate = terms->front().rate;
                 return {};
             }
             if (microRNADraw(law, reaction, piece))
@@ -602,19 +842,12 @@ private:
         }
         if (reactants.listed.size() >= 2 && one_product
             && reactants.count.count(products.listed.front()) == 0) {
-            if (reversibleBinding(law, reaction, reactants.count, products.listed.front(),
-                                  piece))
+            if (binding(law, reaction, reactants.count, products.listed.front(), piece))
                 return {};
-            if (!mass || mass->count != reactants.count)
-                return tr("it binds its reactants into %1, but its law is not mass action "
-                          "(a rate constant times each reactant's concentration, less an "
-                          "unbinding rate times %1)")
-                    .arg(sbml_text::shown(products.listed.front()));
-            piece.kind = PieceKind::Binding;
-            piece.bound = mass->order; // the law keeps the bound species' order
-            piece.product = products.listed.front();
-            piece.rate = mass->rate;
-            return {};
+            return tr("it binds its reactants into %1, but its law is not mass action "
+                      "(a rate constant times each reactant's concentration, less an "
+                      "unbinding rate times %1)")
+                .arg(sbml_text::shown(products.listed.front()));
         }
         const bool reversible = law.factors.size() == 1
                                 && law.factors[0]->getType() == AST_MINUS
@@ -623,16 +856,17 @@ private:
             && products.count.count(reactants.listed.front()) == 0) {
             // C <-> A + B is a binding written the other way round
             const std::string &complex = reactants.listed.front();
-            if (reversible && unbindingFirst(law, reaction, products.count, complex, piece))
+            if (unbindingFirst(law, reaction, products.count, complex, piece))
                 return {};
-            return reversible
-                       ? tr("it splits %1 and binds it back, but its law is not mass action "
+            if (reversible || splits(law, reaction, products.listed, complex, piece))
+                return reversible ? tr("it splits %1 and binds it back, but its law is not mass action "
                             "(a rate constant times %1, less a binding rate times each "
                             "product's concentration)")
-                             .arg(sbml_text::shown(complex))
-                       : tr("it splits %1 and never binds it back: Tolvane's complexations "
-                            "bind, and may unbind")
-                             .arg(sbml_text::shown(complex));
+                                        .arg(sbml_text::shown(complex))
+                                  : QString();
+            return tr("it splits %1 and never binds it back: Tolvane's complexations bind, "
+                      "and may unbind")
+                .arg(sbml_text::shown(complex));
         }
         if (!reactants.listed.empty() && !products.listed.empty()) {
             const bool several = products.count.size() >= 2;
@@ -674,32 +908,28 @@ private:
             piece.activation = Share{p.activation[0].group, p.activation[0].K, p.activation[0].n};
         if (!p.repression.empty())
             piece.repression = Share{p.repression[0].group, p.repression[0].K,
-                                     -p.repression[0].n};
+                                     -p.repression[0].n, true};
         return {};
     }
 
-    // kp1 * (each reactant) - km1 * complex, as the writer states a
-    // reversible binding.
-    bool reversibleBinding(const Law &law, const ::Reaction &reaction,
-                           const std::map<std::string, int> &bound, const std::string &complex,
-                           Piece &piece) const
+    // kp1 * (each reactant), less km1 * complex when it comes apart: the
+    // writer's form, and the other ways of writing the difference.
+    bool binding(const Law &law, const ::Reaction &reaction,
+                 const std::map<std::string, int> &bound, const std::string &complex,
+                 Piece &piece) const
     {
-        if (law.factors.size() != 1 || law.factors[0]->getType() != AST_MINUS
-            || law.factors[0]->getNumChildren() != 2)
+        const auto terms = signedTerms(law.rate, reaction);
+        if (!terms)
             return false;
-        std::vector<const ASTNode *> forward, backward;
-        factorsOf(law.factors[0]->getChild(0), forward);
-        factorsOf(law.factors[0]->getChild(1), backward);
-        const auto binding = massAction(forward, reaction);
-        const auto unbinding = massAction(backward, reaction);
-        if (!binding || binding->count != bound || !unbinding
-            || unbinding->order != std::vector<std::string>{complex})
+        const MassAction *forward = termIn(*terms, bound);
+        const MassAction *backward = termIn(*terms, {{complex, 1}});
+        if (!forward || terms->size() != (backward ? 2u : 1u) || (backward && backward->rate > 0.0))
             return false;
         piece.kind = PieceKind::Binding;
-        piece.bound = binding->order; // the law keeps the bound species' order
+        piece.bound = forward->order; // the law keeps the bound species' order
         piece.product = complex;
-        piece.rate = binding->rate;
-        piece.reverse = unbinding->rate;
+        piece.rate = forward->rate;
+        piece.reverse = backward ? -backward->rate : 0.0;
         return true;
     }
 
@@ -708,20 +938,34 @@ private:
                         const std::map<std::string, int> &bound, const std::string &complex,
                         Piece &piece) const
     {
-        std::vector<const ASTNode *> forward, backward;
-        factorsOf(law.factors[0]->getChild(0), forward);
-        factorsOf(law.factors[0]->getChild(1), backward);
-        const auto unbinding = massAction(forward, reaction);
-        const auto binding = massAction(backward, reaction);
-        if (!binding || binding->count != bound || !unbinding
-            || unbinding->order != std::vector<std::string>{complex})
+        const auto terms = signedTerms(law.rate, reaction);
+        if (!terms || terms->size() != 2)
+            return false;
+        const MassAction *forward = termIn(*terms, {{complex, 1}});
+        const MassAction *backward = termIn(*terms, bound);
+        if (!forward || !backward || backward->rate > 0.0)
             return false;
         piece.kind = PieceKind::Binding;
-        piece.bound = binding->order;
+        piece.bound = backward->order;
         piece.product = complex;
-        piece.rate = binding->rate;
-        piece.reverse = unbinding->rate;
+        piece.rate = -backward->rate;
+        piece.reverse = forward->rate;
         piece.textbook = true;
+        return true;
+    }
+
+    // km1 * complex alone, C -> A + B: the unbinding half of a binding that
+    // another reaction states.
+    bool splits(const Law &law, const ::Reaction &reaction, const std::vector<std::string> &parts,
+                const std::string &complex, Piece &piece) const
+    {
+        const auto terms = signedTerms(law.rate, reaction);
+        if (!terms || terms->size() != 1 || terms->front().order != std::vector<std::string>{complex})
+            return false;
+        piece.kind = PieceKind::Unbinding;
+        piece.bound = parts;
+        piece.product = complex;
+        piece.reverse = terms->front().rate;
         return true;
     }
 
@@ -756,12 +1000,143 @@ private:
         Piece piece;
         piece.id = reaction.getId();
         piece.owner = ownerOf(reaction);
-        const QString problem = shapeOf(reaction, piece);
+        QString problem = shapeOf(reaction, piece);
+        if (problem.isEmpty())
+            problem = inTolvaneUnits(piece);
         if (!problem.isEmpty()) {
             unread(piece.id, problem);
             return;
         }
         pieces.push_back(std::move(piece));
+    }
+
+    // ---- units ----
+
+    const sbml_units::Scale &scaleOf(const std::string &species) const
+    {
+        auto found = concentration_scales.find(species);
+        if (found == concentration_scales.end()) {
+            // libsbml finds a species by a walk through all of them
+            if (species_by_id.empty())
+                for (unsigned i = 0; i < sbml.getNumSpecies(); ++i)
+                    species_by_id.emplace(sbml.getSpecies(i)->getId(), sbml.getSpecies(i));
+            const auto named = species_by_id.find(species);
+            const ::Species *s = named == species_by_id.end() ? nullptr : named->second;
+            found = concentration_scales
+                        .emplace(species, s ? sbml_units::concentrationScale(sbml, *s)
+                                            : sbml_units::Scale{})
+                        .first;
+        }
+        return found->second;
+    }
+
+    // The piece's values in seconds and moles per litre. Its species must
+    // share one unit of concentration: a constant between two would need both.
+    QString inTolvaneUnits(Piece &p) const
+    {
+        std::vector<std::string> species = {p.species, p.product};
+        for (const auto *group : {&p.bound, &p.microRNAs})
+            species.insert(species.end(), group->begin(), group->end());
+        for (const auto &share : {p.activation, p.repression})
+            if (share)
+                species.insert(species.end(), share->group.begin(), share->group.end());
+        const sbml_units::Scale *common = nullptr;
+        std::string first;
+        for (const std::string &id : species) {
+            if (id.empty())
+                continue;
+            const sbml_units::Scale &scale = scaleOf(id);
+            if (!scale.refusal.isEmpty())
+                return tr("species %1 cannot be read: %2").arg(sbml_text::shown(id), scale.refusal);
+            if (!common) {
+                common = &scale;
+                first = id;
+            } else if (!near(common->factor, scale.factor)) {
+                return tr("its species are counted in different units (%1 in %2, %3 in %4), "
+                          "which one constant cannot relate")
+                    .arg(sbml_text::shown(first), common->text, sbml_text::shown(id), scale.text);
+            }
+        }
+        const double c = common ? common->factor : 1.0, seconds = time.factor;
+        switch (p.kind) {
+        case PieceKind::Binding: // kp1 in concentration^(1-n) per second
+            p.rate *= std::pow(c, 1.0 - double(p.bound.size())) / seconds;
+            p.reverse /= seconds;
+            break;
+        case PieceKind::Unbinding:
+            p.reverse /= seconds;
+            break;
+        case PieceKind::Loss:
+        case PieceKind::Translation:
+            p.rate /= seconds;
+            break;
+        case PieceKind::Sensing: // a resistance: seconds
+            p.rate *= seconds;
+            break;
+        case PieceKind::Transcription: // ktr in concentration per second; basal a share
+            p.rate *= c / seconds;
+            for (auto *share : {&p.activation, &p.repression})
+                if (*share)
+                    (*share)->K *= c;
+            break;
+        case PieceKind::MicroRNADraw: // per concentration per second
+            p.rate /= c * seconds;
+            break;
+        }
+        return {};
+    }
+
+    // What the report says of the document's units: each conversion, and
+    // the units it leaves undeclared, which are read as Tolvane's.
+    void noteUnits()
+    {
+        if (!time.declared)
+            out.derived << tr("The document declares no unit of time: its times are read in "
+                              "seconds.");
+        else if (time.factor != 1.0)
+            out.derived << tr("The document's unit of time (%1) is %2 s: its rates are read "
+                              "per second and its times in seconds.")
+                               .arg(time.text, numberText(time.factor));
+        // species of one unit of concentration, in document order
+        std::vector<std::pair<const sbml_units::Scale *, QStringList>> groups;
+        QStringList undeclared;
+        for (unsigned i = 0; i < sbml.getNumSpecies(); ++i) {
+            const std::string &id = sbml.getSpecies(i)->getId();
+            const sbml_units::Scale &scale = scaleOf(id);
+            if (!scale.declared) {
+                undeclared << sbml_text::shown(id);
+                continue;
+            }
+            if (!scale.refusal.isEmpty() || scale.factor == 1.0)
+                continue;
+            auto group = std::find_if(groups.begin(), groups.end(), [&](const auto &g) {
+                return g.first->factor == scale.factor && g.first->text == scale.text;
+            });
+            if (group == groups.end())
+                group = groups.insert(groups.end(), {&scale, {}});
+            group->second << sbml_text::shown(id);
+        }
+        for (const auto &[scale, names] : groups)
+            out.derived << tr("Species %1 are counted in %2, the document's units, which is "
+                              "%3 mol/L: their concentrations and the constants of their "
+                              "reactions are read in moles per litre.")
+                               .arg(names.join(QLatin1String(", ")), scale->text,
+                                    numberText(scale->factor));
+        if (!undeclared.isEmpty())
+            out.derived << tr("The document declares no units of substance or volume for "
+                              "species %1: their concentrations are read in moles per litre.")
+                               .arg(undeclared.join(QLatin1String(", ")));
+    }
+
+    // Whether every unit is Tolvane's, as in the documents it writes.
+    bool inTolvaneUnitsAlready() const
+    {
+        if (time.factor != 1.0)
+            return false;
+        for (unsigned i = 0; i < sbml.getNumSpecies(); ++i)
+            if (scaleOf(sbml.getSpecies(i)->getId()).factor != 1.0)
+                return false;
+        return true;
     }
 
     void unread(const std::string &id, const QString &reason)
@@ -802,6 +1177,17 @@ private:
         return {};
     }
 
+    // Whether any reaction draws one of the regulators as a synthesis senses it.
+    bool sensesAny(const std::vector<std::string> &activators,
+                   const std::vector<std::string> &repressors)
+    {
+        for (const auto *group : {&activators, &repressors})
+            for (const std::string &x : *group)
+                if (!piecesOf(PieceKind::Sensing, x).empty())
+                    return true;
+        return false;
+    }
+
     QString synthesisProblem(Piece &t, std::vector<Piece *> &claimed, StatedReaction &made)
     {
         const std::string &m = t.species;
@@ -822,13 +1208,23 @@ private:
         const std::vector<std::string> none;
         const auto &activators = t.activation ? t.activation->group : none;
         const auto &repressors = t.repression ? t.repression->group : none;
-        // Tolvane's own documents state the sensing draws; other tools' do not.
+        // Tolvane's own documents state the sensing draws; other tools' do
+        // not, though their law may have the form Tolvane writes.
         QString problem;
         if (!t.textbook) {
-            problem = claimSensing(activators, pattern_defaults::kActivatorSensing, claimed);
+            std::vector<Piece *> sensing;
+            problem = claimSensing(activators, pattern_defaults::kActivatorSensing, sensing);
             if (problem.isEmpty())
-                problem = claimSensing(repressors, pattern_defaults::kRepressorSensing, claimed);
-        } else if (t.basal > 1.0) {
+                problem = claimSensing(repressors, pattern_defaults::kRepressorSensing, sensing);
+            if (problem.isEmpty())
+                claimed.insert(claimed.end(), sensing.begin(), sensing.end());
+            else if (!sensesAny(activators, repressors))
+                t.textbook = true;
+        }
+        if (!problem.isEmpty() && !t.textbook)
+            return problem;
+        problem.clear();
+        if (t.textbook && t.basal > 1.0) {
             problem = tr("its basal term is %1 times its regulated rate: Tolvane's basal share "
                          "is at most 1")
                           .arg(numberText(t.basal));
@@ -999,9 +1395,36 @@ private:
         }
     }
 
+    // A reaction that splits a complex back into exactly what a binding binds
+    // is that binding's unbinding: the two are one reversible binding.
+    void mergeUnbindings()
+    {
+        const auto sorted = [](std::vector<std::string> v) {
+            std::sort(v.begin(), v.end());
+            return v;
+        };
+        for (Piece &split : pieces) {
+            if (split.kind != PieceKind::Unbinding || split.used)
+                continue;
+            for (Piece &bind : pieces)
+                if (bind.kind == PieceKind::Binding && bind.product == split.product
+                    && sorted(bind.bound) == sorted(split.bound)) {
+                    bind.reverse += split.reverse;
+                    split.used = true;
+                    out.derived << tr("Reactions %1 and %2 bind %3 and split it again: they are "
+                                      "one reversible binding with kp1 = %4 and km1 = %5.")
+                                       .arg(sbml_text::shown(bind.id), sbml_text::shown(split.id),
+                                            sbml_text::shown(bind.product), numberText(bind.rate),
+                                            numberText(bind.reverse));
+                    break;
+                }
+        }
+    }
+
     // The Tolvane reactions in the order the document states them.
     void assemble()
     {
+        mergeUnbindings();
         mergeConstantProductions();
         for (Piece &p : pieces)
             if (p.kind == PieceKind::Transcription && !p.used)
@@ -1070,7 +1493,13 @@ private:
                                 "transcription makes")
                                  .arg(species));
                 break;
-            default:
+            case PieceKind::Unbinding:
+                unread(p.id, tr("it splits %1 and never binds it back: Tolvane's complexations "
+                                "bind, and may unbind")
+                                 .arg(sbml_text::shown(p.product)));
+                break;
+            case PieceKind::Binding:
+            case PieceKind::Transcription:
                 break;
             }
         }
@@ -1186,6 +1615,8 @@ private:
     // when it agrees, so that the note's order and exact values can be kept.
     QString ownMismatch(const std::vector<StatedReaction> &structural) const
     {
+        if (!inTolvaneUnitsAlready())
+            return tr("its units are not Tolvane's seconds and moles per litre");
         if (!out.unread.empty())
             return tr("reaction %1 fits none of its reactions")
                 .arg(sbml_text::shown(out.unread.front().sbml_id));
@@ -1244,17 +1675,18 @@ private:
         }
     }
 
-    // A species' initial concentration as the document states it: its own,
-    // or its amount over the size of its compartment.
+    // A species' initial concentration as the document states it, in moles
+    // per litre: its own, or its amount over the size of its compartment.
     std::optional<double> concentrationOf(const ::Species *s) const
     {
         if (!s)
             return std::nullopt;
+        const double molar = scaleOf(s->getId()).factor;
         if (s->isSetInitialConcentration())
-            return s->getInitialConcentration();
+            return s->getInitialConcentration() * molar;
         const Compartment *c = sbml.getCompartment(s->getCompartment());
         if (s->isSetInitialAmount() && c && c->isSetSize() && c->getSize() > 0.0)
-            return s->getInitialAmount() / c->getSize();
+            return s->getInitialAmount() / c->getSize() * molar;
         return std::nullopt;
     }
 
@@ -1298,6 +1730,8 @@ private:
                 read.source_id = found->second;
             if (own && own_initial.count(s.getId()) != 0)
                 read.initial = own_initial.at(s.getId());
+            else if (const QString units = scaleOf(s.getId()).refusal; !units.isEmpty())
+                read.refusal = units;
             else if (sbml.getInitialAssignment(s.getId()))
                 read.refusal = tr("its initial value is computed by an initial assignment that "
                                   "Tolvane cannot evaluate");
@@ -1314,6 +1748,9 @@ private:
     const ::Model &sbml;
     const std::map<std::string, QString> &unusable;
     const std::map<std::string, std::string> &source_ids;
+    const sbml_units::Scale time; // seconds in the document's unit of time
+    mutable std::map<std::string, sbml_units::Scale> concentration_scales; // by species
+    mutable std::unordered_map<std::string, const ::Species *> species_by_id;
     mutable std::vector<std::unique_ptr<ASTNode>> owned; // the laws as read
     Reading out;
     std::vector<Piece> pieces;
@@ -1325,22 +1762,6 @@ private:
     std::map<std::string, double> own_initial;
 };
 
-// One line per problem of at least error severity, with its line number.
-QStringList problemsOf(const SBMLDocument &document)
-{
-    QStringList problems;
-    for (unsigned i = 0; i < document.getNumErrors(); ++i) {
-        const SBMLError *e = document.getError(i);
-        if (e->getSeverity() < LIBSBML_SEV_ERROR)
-            continue;
-        problems << tr("line %1: %2")
-                        .arg(e->getLine())
-                        .arg(shown_text::escaped(
-                            QString::fromStdString(e->getMessage()).simplified()));
-    }
-    return problems;
-}
-
 } // namespace
 
 Reading readDocument(const std::string &text)
@@ -1351,7 +1772,7 @@ Reading readDocument(const std::string &text)
         refused.error = tr("libsbml could not read the document.");
         return refused;
     }
-    QStringList problems = problemsOf(*document);
+    QStringList problems = sbml_checks::logged(*document);
     if (problems.isEmpty() && document->getLevel() != 2 && document->getLevel() != 3)
         problems << tr("line %1: SBML Level %2 Version %3 is not read; Tolvane reads Levels 2 "
                        "and 3.")
@@ -1367,24 +1788,29 @@ Reading readDocument(const std::string &text)
                             .arg(document->getLine())
                             .arg(unsafe);
     }
-    if (problems.isEmpty()) {
-        document->setConsistencyChecks(LIBSBML_CAT_UNITS_CONSISTENCY, false);
-        document->setConsistencyChecks(LIBSBML_CAT_MODELING_PRACTICE, false);
-        document->checkConsistency();
-        problems = problemsOf(*document);
-    }
+    if (problems.isEmpty())
+        problems = sbml_checks::problems(*document);
     if (!problems.isEmpty()) {
         refused.error = problems.join(QLatin1Char('\n'));
         return refused;
     }
-    sbml_normal_form::Normalised normal = sbml_normal_form::normalised(*document);
+    const int model_line = int(document->getModel()->getLine());
+    sbml_normal_form::Normalised normal = sbml_normal_form::normalised(std::move(document));
     if (!normal.refusal.isEmpty()) {
         refused.error = tr("line %1: the document is not read: %2.")
-                            .arg(document->getModel()->getLine())
+                            .arg(model_line)
                             .arg(normal.refusal);
         return refused;
     }
-    return Reader(*normal.document->getModel(), normal).read();
+    const ::Model &model = *normal.document->getModel();
+    const sbml_units::Scale time = sbml_units::timeScale(model);
+    if (!time.refusal.isEmpty()) {
+        refused.error = tr("line %1: the document is not read: %2.")
+                            .arg(model_line)
+                            .arg(time.refusal);
+        return refused;
+    }
+    return Reader(model, normal, time).read();
 }
 
 } // namespace sbml_import

@@ -1,12 +1,12 @@
 #include "io/sbml_document.h"
+#include "io/sbml_exact_text.h"
 #include "io/sbml_names.h"
 #include "io/sbml_text.h"
 #include "model/constants.h"
-#include "model/pattern_defaults.h"
+#include "model/number_text.h"
 
 #include <sbml/SBMLTypes.h>
 
-#include <QLocale>
 
 #include <cmath>
 #include <map>
@@ -26,7 +26,7 @@ using sbml_text::tr;
 // Shortest text that reads back as the same double.
 std::string exact(double value)
 {
-    return QString::number(value, 'g', QLocale::FloatingPointShortest).toStdString();
+    return roundTripText(value);
 }
 
 // ---- MathML trees; each helper hands over a node its caller owns ----
@@ -62,46 +62,64 @@ ASTNode *apply(ASTNodeType_t type, std::initializer_list<ASTNode *> children)
     return node;
 }
 
-ASTNode *sumOf(const std::vector<std::string> &ids)
+const char *unitOf(kinetics::Measure measure)
 {
-    if (ids.size() == 1)
-        return named(ids.front());
-    auto *sum = new ASTNode(AST_PLUS);
-    for (const std::string &id : ids)
-        sum->addChild(named(id));
-    return sum;
+    switch (measure) {
+    case kinetics::Measure::Dimensionless: return "dimensionless";
+    case kinetics::Measure::Concentration: return "concentration";
+    }
+    return "dimensionless";
 }
 
-ASTNode *productOf(const std::vector<std::string> &ids)
+ASTNode *applyAll(ASTNodeType_t type, std::vector<ASTNode *> children)
 {
-    auto *product = new ASTNode(AST_TIMES);
-    for (const std::string &id : ids)
-        product->addChild(named(id));
-    return product;
+    auto *node = new ASTNode(type);
+    for (ASTNode *child : children)
+        node->addChild(child);
+    return node;
 }
 
-// 1/(1+(K/(max(S,0)+tiny))^n): the share a Hill factor leaves, as fluxValue
-// computes it.
-ASTNode *hillShare(const std::vector<std::string> &group, const std::string &threshold,
-                   ASTNode *exponent)
+// A law with its shares written out, as MathML: states by their species'
+// identifiers, constants by their parameters'.
+ASTNode *mathOf(const kinetics::Law &law, const kinetics::Network &network)
 {
-    ASTNode *level = apply(AST_PLUS, {apply(AST_FUNCTION_MAX,
-                                            {sumOf(group), number(pattern_defaults::kRegulatorFloor,
-                                                                  "concentration")}),
-                                      number(pattern_defaults::kNoDivisionByZero,
-                                             "concentration")});
-    ASTNode *power = apply(AST_POWER, {apply(AST_DIVIDE, {named(threshold), level}), exponent});
-    return apply(AST_DIVIDE, {number(1.0, "dimensionless"),
-                              apply(AST_PLUS, {number(1.0, "dimensionless"), power})});
-}
-
-std::vector<std::string> namesOf(const kinetics::Network &network,
-                                 const std::vector<std::size_t> &states)
-{
-    std::vector<std::string> names;
-    for (std::size_t s : states)
-        names.push_back(network.states[s].name);
-    return names;
+    using kinetics::LawOp;
+    std::vector<ASTNode *> o;
+    for (const kinetics::Law &operand : law.operands())
+        o.push_back(mathOf(operand, network));
+    switch (law.op()) {
+    case LawOp::Number: return number(law.value(), unitOf(law.measure()));
+    case LawOp::Species: return named(network.states[law.state()].name);
+    case LawOp::Constant: return named(sbml_names::parameterId(law.owner(), law.key()));
+    case LawOp::Sum: return applyAll(AST_PLUS, o);
+    case LawOp::Product: return applyAll(AST_TIMES, o);
+    case LawOp::Difference:
+    case LawOp::Negate: return applyAll(AST_MINUS, o);
+    case LawOp::Quotient: return applyAll(AST_DIVIDE, o);
+    case LawOp::Power: return applyAll(AST_POWER, o);
+    case LawOp::Max: return applyAll(AST_FUNCTION_MAX, o);
+    case LawOp::Min: return applyAll(AST_FUNCTION_MIN, o);
+    case LawOp::Abs: return applyAll(AST_FUNCTION_ABS, o);
+    case LawOp::Exp: return applyAll(AST_FUNCTION_EXP, o);
+    case LawOp::Log: return applyAll(AST_FUNCTION_LN, o);
+    case LawOp::Sign: {
+        // -1 below 0, 1 above, 0 at it
+        ASTNode *x = o.front();
+        return apply(AST_FUNCTION_PIECEWISE,
+                     {number(-1.0, "dimensionless"),
+                      apply(AST_RELATIONAL_LT, {x->deepCopy(), number(0.0, "dimensionless")}),
+                      number(1.0, "dimensionless"),
+                      apply(AST_RELATIONAL_GT, {x, number(0.0, "dimensionless")}),
+                      number(0.0, "dimensionless")});
+    }
+    case LawOp::Share:
+    case LawOp::ShareSlope: {
+        for (ASTNode *child : o)
+            delete child;
+        return mathOf(kinetics::expandedShares(law), network);
+    }
+    }
+    return number(0.0, "dimensionless");
 }
 
 // The unit of the binding rate of n species: concentration^(1-n) per second.
@@ -192,7 +210,12 @@ public:
         if (!problems.isEmpty())
             return {{}, tr("libsbml refused the document written for system %1: %2")
                             .arg(qt(request.name), problems.join(QLatin1Char(' ')))};
-        return {writeSBMLToStdString(document.get()), {}};
+        std::string text = exactText(*document);
+        if (text.empty())
+            return {{}, tr("libsbml did not write the numbers of system %1 where they were "
+                           "looked for")
+                            .arg(qt(request.name))};
+        return {std::move(text), {}};
     }
 
 private:
@@ -352,27 +375,6 @@ private:
         }
     }
 
-    const kinetics::SynthesisInput *synthesisNamed(const std::string &name) const
-    {
-        for (const kinetics::SynthesisInput &s : input.syntheses)
-            if (s.name == name)
-                return &s;
-        return nullptr;
-    }
-
-    // The parameter of a product's loss: that of the first reaction making
-    // it, as the network builder takes it (syntheses before complexations).
-    std::string lossParameter(const std::string &product) const
-    {
-        for (const kinetics::SynthesisInput &s : input.syntheses)
-            if (s.product == product)
-                return sbml_names::parameterId(s.name, generic::kProteinLoss);
-        for (const kinetics::ComplexationInput &c : input.complexations)
-            if (c.product == product)
-                return sbml_names::parameterId(c.name, generic::kComplexLoss);
-        return {};
-    }
-
     std::string reactionId(const kinetics::Flux &flux)
     {
         using kinetics::FluxKind;
@@ -391,66 +393,9 @@ private:
     }
 
     // The flux's rate without the compartment's volume.
-    ASTNode *rateOf(const kinetics::Flux &flux)
+    ASTNode *rateOf(const kinetics::Flux &flux) const
     {
-        using kinetics::FluxKind;
-        const std::string &r = flux.reaction;
-        const auto p = [&](const char *constant) {
-            return named(sbml_names::parameterId(r, constant));
-        };
-        switch (flux.kind) {
-        case FluxKind::Transcription: {
-            ASTNode *regulated = nullptr;
-            const auto activators = namesOf(network, flux.activators);
-            const auto repressors = namesOf(network, flux.repressors);
-            std::vector<ASTNode *> shares;
-            if (!activators.empty())
-                shares.push_back(
-                    hillShare(activators, sbml_names::parameterId(r, generic::kActivationThreshold),
-                              p(generic::kActivationHill)));
-            if (!repressors.empty())
-                shares.push_back(
-                    hillShare(repressors, sbml_names::parameterId(r, generic::kRepressionThreshold),
-                              apply(AST_MINUS, {p(generic::kRepressionHill)})));
-            if (shares.empty())
-                regulated = number(1.0, "dimensionless");
-            else if (shares.size() == 1)
-                regulated = shares.front();
-            else
-                regulated = apply(AST_TIMES, {shares[0], shares[1]});
-            return apply(AST_TIMES,
-                         {p(generic::kTranscriptionRate),
-                          apply(AST_PLUS, {p(generic::kBasalLevel), regulated})});
-        }
-        case FluxKind::MessengerLoss:
-            return apply(AST_TIMES,
-                         {p(generic::kMessengerLoss), productOf(namesOf(network, flux.factors))});
-        case FluxKind::MicroRNADraw:
-            return apply(AST_TIMES, {p(generic::kMicroRNARate),
-                                     productOf(namesOf(network, flux.factors)),
-                                     sumOf(namesOf(network, flux.microRNAs))});
-        case FluxKind::Translation:
-            return apply(AST_TIMES,
-                         {p(generic::kTranslationRate), productOf(namesOf(network, flux.factors))});
-        case FluxKind::SensingDraw: {
-            const kinetics::SynthesisInput *s = synthesisNamed(r);
-            const bool activator = std::size_t(sensing_count[r]) <= s->activators.size();
-            return apply(AST_DIVIDE, {named(network.states[flux.takes.front()].name),
-                                      p(activator ? generic::kActivatorSensing
-                                                  : generic::kRepressorSensing)});
-        }
-        case FluxKind::Binding:
-            return apply(AST_TIMES,
-                         {p(generic::kBindingRate), productOf(namesOf(network, flux.factors))});
-        case FluxKind::Unbinding:
-            return apply(AST_TIMES,
-                         {p(generic::kUnbindingRate), productOf(namesOf(network, flux.factors))});
-        case FluxKind::SpeciesLoss:
-            return apply(AST_TIMES,
-                         {named(lossParameter(network.states[flux.takes.front()].name)),
-                          productOf(namesOf(network, flux.factors))});
-        }
-        return nullptr;
+        return mathOf(kinetics::expandedShares(flux.law), network);
     }
 
     // The unbinding of the same complexation, when it is reversible.

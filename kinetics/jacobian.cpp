@@ -24,18 +24,26 @@ std::vector<std::pair<std::size_t, double>> movedRows(const Network &network, co
     return rows;
 }
 
+// Each flux's derivative by each state it reads, in the flux's order.
+std::vector<Law> partialLaws(const Network &network)
+{
+    std::vector<Law> laws;
+    for (const Flux &flux : network.fluxes)
+        for (std::size_t read : fluxReads(flux))
+            laws.push_back(flux.law.derivative(read));
+    return laws;
+}
+
 } // namespace
 
-SparseJacobian::SparseJacobian(const Network &network) : network(network)
+SparseJacobian::SparseJacobian(const Network &network) : partials(partialLaws(network))
 {
     const std::size_t n = network.states.size();
     std::vector<std::vector<std::size_t>> pattern(n);
     for (std::size_t i = 0; i < n; ++i)
         pattern[i].push_back(i);
-    std::size_t widest = 0;
     for (const Flux &flux : network.fluxes) {
         const std::vector<std::size_t> reads = fluxReads(flux);
-        widest = std::max(widest, reads.size());
         for (const auto &row : movedRows(network, flux))
             pattern[row.first].insert(pattern[row.first].end(), reads.begin(), reads.end());
     }
@@ -51,27 +59,23 @@ SparseJacobian::SparseJacobian(const Network &network) : network(network)
         const auto last = columns.begin() + std::ptrdiff_t(row_starts[row + 1]);
         return std::size_t(std::lower_bound(first, last, column) - columns.begin());
     };
+    std::size_t partial = 0;
     for (const Flux &flux : network.fluxes) {
-        FluxEntries f{fluxReads(flux), {}};
+        const std::vector<std::size_t> reads = fluxReads(flux);
         for (const auto &[row, sign] : movedRows(network, flux))
-            for (std::size_t k = 0; k < f.reads.size(); ++k)
-                f.entries.push_back({slotOf(row, f.reads[k]), k, sign});
-        per_flux.push_back(std::move(f));
+            for (std::size_t k = 0; k < reads.size(); ++k)
+                entries.push_back({slotOf(row, reads[k]), partial + k, sign});
+        partial += reads.size();
     }
-    partials.resize(widest);
+    partial_values.resize(partials.size());
 }
 
 void SparseJacobian::evaluate(const double *y, double *values) const
 {
     std::fill(values, values + columns.size(), 0.0);
-    for (std::size_t i = 0; i < network.fluxes.size(); ++i) {
-        const FluxEntries &f = per_flux[i];
-        if (f.entries.empty())
-            continue;
-        fluxGradient(network.fluxes[i], y, f.reads, partials.data());
-        for (const Entry &e : f.entries)
-            values[e.slot] += e.sign * partials[e.read];
-    }
+    partials.evaluate(y, partial_values.data());
+    for (const Entry &e : entries)
+        values[e.slot] += e.sign * partial_values[e.partial];
 }
 
 } // namespace kinetics

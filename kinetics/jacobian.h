@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kinetics/law_program.h"
 #include "kinetics/network.h"
 
 #include <cstddef>
@@ -27,21 +28,16 @@ public:
 private:
     struct Entry
     {
-        std::size_t slot;  // where in `values`
-        std::size_t read;  // which partial of the flux
-        double sign;       // +1 where the flux gives, -1 where it takes
-    };
-    struct FluxEntries
-    {
-        std::vector<std::size_t> reads;
-        std::vector<Entry> entries;
+        std::size_t slot;    // where in `values`
+        std::size_t partial; // which of the program's laws
+        double sign;         // +1 where the flux gives, -1 where it takes
     };
 
-    const Network &network;
     std::vector<std::size_t> row_starts;
     std::vector<std::size_t> columns;
-    std::vector<FluxEntries> per_flux;
-    mutable std::vector<double> partials;
+    std::vector<Entry> entries;
+    LawProgram partials;    // each flux's derivative by each state it reads
+    mutable std::vector<double> partial_values;
 };
 
 } // namespace kinetics

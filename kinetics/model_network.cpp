@@ -25,8 +25,7 @@ std::vector<SpeciesInput> speciesOf(const Model &model,
     std::vector<SpeciesInput> species;
     for (const Species &copy : speciesMet(reactions)) {
         const Species *stored = model.findSpecies(copy.getName());
-        const float initial = (stored ? *stored : copy).getInitialValue();
-        species.push_back({copy.getName(), double(initial)});
+        species.push_back({copy.getName(), (stored ? *stored : copy).getInitialValue()});
     }
     return species;
 }

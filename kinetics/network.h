@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kinetics/law_program.h"
+#include "kinetics/rate_law.h"
 #include "model/drive_schedule.h"
 
 #include <cstddef>
@@ -28,7 +30,7 @@ struct State
 };
 
 enum class FluxKind {
-    Transcription, // ktr*(a + 1/(activator factor * repressor factor)) into the messenger,
+    Transcription, // ktr*(a + activator share * repressor share) into the messenger,
                    // or straight into the product of a one-step synthesis
     MessengerLoss, // kdm * messenger
     MicroRNADraw,  // rate * messenger * (sum of the microRNAs), from the messenger
@@ -46,13 +48,11 @@ struct Hill
     double Kxa = 0.0;
     double na = 0.0;
     double Kxr = 0.0;
-    double nr = 0.0;    // positive: the repressor factor is 1+(Kxr/R)^(-nr)
+    double nr = 0.0;    // positive: the repressors' share has the exponent -nr
 };
 
-// One flux, written once. All but transcription flow at
-//   rate * (product of `factors`) * (sum of `microRNAs`, when there are any);
-// transcription flows at rate * (a + 1/(Fa*Fr)) where a group without
-// species leaves its factor out.
+// One flux: the states it draws and feeds, and its rate law. The groups
+// say which role each species the law reads plays.
 struct Flux
 {
     FluxKind kind = FluxKind::SpeciesLoss;
@@ -63,8 +63,9 @@ struct Flux
     std::vector<std::size_t> microRNAs;
     std::vector<std::size_t> activators;
     std::vector<std::size_t> repressors;
-    double rate = 0.0;               // ktr for transcription
-    Hill hill;                       // transcription only
+    double rate = 0.0;               // the law's rate constant; ktr for transcription
+    Hill hill;                       // transcription only: the law's other constants
+    Law law;
 };
 
 // The rate of a flux at the concentrations c (indexed by state).
@@ -96,6 +97,28 @@ struct Network
     void applyDrive(double t, double *y) const;
     // The times in (0, sim_time) at which some driven state switches, in order.
     std::vector<double> switchTimes() const;
+};
+
+// Network::derivatives with the fluxes' laws compiled once, for a solver's
+// many calls; one per run, as it keeps its scratch space.
+class CompiledDerivatives
+{
+public:
+    explicit CompiledDerivatives(const Network &network);
+    void operator()(const double *y, double *dydt) const;
+
+private:
+    struct Move
+    {
+        std::size_t state;
+        double sign; // +1 where the flux gives, -1 where it takes
+    };
+
+    std::size_t state_count;
+    LawProgram program;
+    std::vector<std::size_t> move_starts; // each flux's moves, then the end
+    std::vector<Move> moves;              // of integrated states only
+    mutable std::vector<double> rates;
 };
 
 } // namespace kinetics

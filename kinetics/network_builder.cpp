@@ -1,5 +1,7 @@
 #include "kinetics/network_builder.h"
 
+#include "kinetics/reaction_laws.h"
+
 #include "model/constants.h"
 #include "model/pattern_defaults.h"
 #include "model/species_use.h"
@@ -165,16 +167,25 @@ private:
         return found;
     }
 
+    // A mass-action flux at the constant `generic` of `owner`, or a sensing
+    // draw through that resistance.
     void addFlux(FluxKind kind, const std::string &reaction, std::vector<std::size_t> takes,
-                 std::vector<std::size_t> gives, std::vector<std::size_t> factors, double rate)
+                 std::vector<std::size_t> gives, std::vector<std::size_t> factors,
+                 const std::string &owner, const char *generic, double value,
+                 std::vector<std::size_t> microRNAs = {})
     {
+        const bool sensing = kind == FluxKind::SensingDraw;
         Flux flux;
         flux.kind = kind;
         flux.reaction = reaction;
         flux.takes = std::move(takes);
         flux.gives = std::move(gives);
         flux.factors = std::move(factors);
-        flux.rate = rate;
+        flux.microRNAs = std::move(microRNAs);
+        flux.rate = sensing ? 1.0 / value : value;
+        const Law constant = Law::constant(owner, generic, value);
+        flux.law = sensing ? laws::sensing(flux.factors.front(), constant)
+                           : laws::massAction(constant, flux.factors, flux.microRNAs);
         network.fluxes.push_back(std::move(flux));
     }
 
@@ -199,21 +210,27 @@ private:
         transcription.repressors = indices(s.repressors);
         transcription.rate = k.ktr;
         transcription.hill = {k.basal, k.Kxa, k.na, k.Kxr, k.nr};
+        transcription.law = transcriptionLaw(s.name, k, transcription.activators,
+                                             transcription.repressors);
         network.fluxes.push_back(std::move(transcription));
 
+        namespace generic = constants::generic;
         if (!s.one_step) {
             const std::size_t m = made;
-            addFlux(FluxKind::MessengerLoss, s.name, {m}, {}, {m}, k.kdm);
-            if (!s.microRNAs.empty()) {
-                addFlux(FluxKind::MicroRNADraw, s.name, {m}, {}, {m}, k.microRNA_rate);
-                network.fluxes.back().microRNAs = indices(s.microRNAs);
-            }
-            addFlux(FluxKind::Translation, s.name, {}, {product}, {m}, k.ktl);
+            addFlux(FluxKind::MessengerLoss, s.name, {m}, {}, {m}, s.name, generic::kMessengerLoss,
+                    k.kdm);
+            if (!s.microRNAs.empty())
+                addFlux(FluxKind::MicroRNADraw, s.name, {m}, {}, {m}, s.name,
+                        generic::kMicroRNARate, k.microRNA_rate, indices(s.microRNAs));
+            addFlux(FluxKind::Translation, s.name, {}, {product}, {m}, s.name,
+                    generic::kTranslationRate, k.ktl);
         }
         for (std::size_t x : indices(s.activators))
-            addFlux(FluxKind::SensingDraw, s.name, {x}, {}, {x}, 1.0 / k.valr_act);
+            addFlux(FluxKind::SensingDraw, s.name, {x}, {}, {x}, s.name,
+                    generic::kActivatorSensing, k.valr_act);
         for (std::size_t x : indices(s.repressors))
-            addFlux(FluxKind::SensingDraw, s.name, {x}, {}, {x}, 1.0 / k.valr_rep);
+            addFlux(FluxKind::SensingDraw, s.name, {x}, {}, {x}, s.name,
+                    generic::kRepressorSensing, k.valr_rep);
         noteLoss(s.product);
     }
 
@@ -221,10 +238,13 @@ private:
     {
         const std::vector<std::size_t> bound = indices(c.bound);
         const std::size_t complex = index.at(c.product);
-        addFlux(FluxKind::Binding, c.name, bound, {complex}, bound, c.constants.kp1);
+        namespace generic = constants::generic;
+        addFlux(FluxKind::Binding, c.name, bound, {complex}, bound, c.name, generic::kBindingRate,
+                c.constants.kp1);
         // An irreversible binding states no unbinding at all.
         if (c.constants.km1 > 0.0)
-            addFlux(FluxKind::Unbinding, c.name, {complex}, bound, {complex}, c.constants.km1);
+            addFlux(FluxKind::Unbinding, c.name, {complex}, bound, {complex}, c.name,
+                    generic::kUnbindingRate, c.constants.km1);
         noteLoss(c.product);
     }
 
@@ -237,14 +257,24 @@ private:
 
     // One loss per product, at the rate its first maker in the design states;
     // check() refused a system whose makers disagree.
+    // The law names the loss constant of the product's first synthesis, or
+    // else of its first complexation: the makers agree on its value.
     void addLosses()
     {
         std::unordered_map<std::string, double> rates;
         for (const system_checks::LossClaim &claim : lossClaims())
             rates.emplace(claim.product, claim.rate);
+        std::unordered_map<std::string, std::pair<std::string, const char *>> owners;
+        for (const SynthesisInput &s : system.syntheses)
+            owners.emplace(s.product,
+                           std::make_pair(s.name, constants::generic::kProteinLoss));
+        for (const ComplexationInput &c : system.complexations)
+            owners.emplace(c.product,
+                           std::make_pair(c.name, constants::generic::kComplexLoss));
         for (const std::string &product : loss_order) {
             const std::size_t p = index.at(product);
-            addFlux(FluxKind::SpeciesLoss, {}, {p}, {}, {p}, rates.at(product));
+            const auto &[owner, generic] = owners.at(product);
+            addFlux(FluxKind::SpeciesLoss, {}, {p}, {}, {p}, owner, generic, rates.at(product));
         }
     }
 
@@ -285,6 +315,34 @@ ComplexationConstants ComplexationConstants::fromDialog(const std::vector<double
     return {genericOf(table, values, constants::generic::kBindingRate),
             genericOf(table, values, constants::generic::kComplexLoss),
             genericOf(table, values, constants::generic::kUnbindingRate)};
+}
+
+Law transcriptionLaw(const std::string &owner, const SynthesisConstants &k,
+                      const std::vector<std::size_t> &activators,
+                      const std::vector<std::size_t> &repressors)
+{
+    namespace generic = constants::generic;
+    const auto constant = [&owner](const char *key, double value) {
+        return Law::constant(owner, key, value);
+    };
+    return laws::transcription(
+        constant(generic::kTranscriptionRate, k.ktr), constant(generic::kBasalLevel, k.basal),
+        {activators, constant(generic::kActivationThreshold, k.Kxa),
+         constant(generic::kActivationHill, k.na)},
+        {repressors, constant(generic::kRepressionThreshold, k.Kxr),
+         Law::negate(constant(generic::kRepressionHill, k.nr))});
+}
+
+Law bindingLaw(const std::string &owner, const ComplexationConstants &k,
+               const std::vector<std::size_t> &bound)
+{
+    return laws::massAction(Law::constant(owner, constants::generic::kBindingRate, k.kp1), bound);
+}
+
+Law unbindingLaw(const std::string &owner, const ComplexationConstants &k, std::size_t complex)
+{
+    return laws::massAction(Law::constant(owner, constants::generic::kUnbindingRate, k.km1),
+                            {complex});
 }
 
 std::string messengerName(const std::string &product, const std::string &reaction,

@@ -81,6 +81,17 @@ struct BuildResult
     bool ok() const { return error.isEmpty(); }
 };
 
+// The laws of a synthesis's transcription and a complexation's binding and
+// unbinding over the given states, their constants named by `owner` and their
+// generics: the network's fluxes hold them, and the VHDL-AMS entities spell them.
+Law transcriptionLaw(const std::string &owner, const SynthesisConstants &constants,
+                     const std::vector<std::size_t> &activators,
+                     const std::vector<std::size_t> &repressors);
+Law bindingLaw(const std::string &owner, const ComplexationConstants &constants,
+               const std::vector<std::size_t> &bound);
+Law unbindingLaw(const std::string &owner, const ComplexationConstants &constants,
+                 std::size_t complex);
+
 // The state name of the messenger RNA of `product` made by `reaction`; a
 // product made by several syntheses has one messenger RNA for each.
 std::string messengerName(const std::string &product, const std::string &reaction,

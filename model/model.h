@@ -72,9 +72,9 @@ public:
     // Names of reactions are reaction names here, not entity names.
     // Removing something others depend on is refused: removeWithDependants
     // removes it and all its dependants at once.
-    string addSpecies(const string &name, float initial_value, const string &source_id = {});
+    string addSpecies(const string &name, double initial_value, const string &source_id = {});
     string removeSpecies(const string &name);
-    string modifySpecies(const string &name, float initial_value);
+    string modifySpecies(const string &name, double initial_value);
     string addReaction(const ReactionRequest &request);
     string removeReaction(const string &name);
     string removeSystem(const string &name);

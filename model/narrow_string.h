@@ -33,3 +33,13 @@ inline std::vector<string> narrowAll(const QStringList &texts)
         narrowed.push_back(narrow(text));
     return narrowed;
 }
+
+// Each of a list of model strings as Qt text.
+inline QStringList widenAll(const std::vector<string> &texts)
+{
+    QStringList wide;
+    wide.reserve(qsizetype(texts.size()));
+    for (const string &text : texts)
+        wide << widen(text);
+    return wide;
+}

@@ -31,13 +31,19 @@ QString shortestText(double value)
     return widen(text);
 }
 
-string floatText(float value)
+string roundTripText(double value)
+{
+    // to_chars ignores the locale, unlike printf.
+    char buffer[32];
+    return string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
+}
+
+string realText(double value)
 {
     // -0.0 would be written "-0.0": the same number, but a surprise to read.
-    if (value == 0.0f)
-        value = 0.0f;
-    char buffer[32];
-    string text(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
+    if (value == 0.0)
+        value = 0.0;
+    string text = roundTripText(value);
     const size_t mantissa_end = text.find('e');
     if (text.substr(0, mantissa_end).find('.') == string::npos)
         text.insert(mantissa_end == string::npos ? text.size() : mantissa_end, ".0");

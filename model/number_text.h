@@ -15,8 +15,11 @@ QString numberText(double value);
 // and the ranges they name so.
 QString shortestText(double value);
 
-// The shortest decimal text that reads back as exactly `value`, with a point
-// in the mantissa ("2.0", "1.0e-05"). The values the user types are floats,
-// so more digits would only show the float's binary rounding (0.07 rather
-// than 0.0700000003).
-string floatText(float value);
+// The shortest decimal text that reads back as exactly `value` ("0.1",
+// "0.123456789", "2", "1e-05"): every writer of the model's numbers prints
+// them so, and a number typed comes out as typed.
+string roundTripText(double value);
+
+// roundTripText with a point in the mantissa ("2.0", "1.0e-05"), as a real
+// literal needs, and 0 for -0.
+string realText(double value);

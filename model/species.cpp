@@ -1,6 +1,6 @@
 #include "model/species.h"
 
-Species::Species(const string &name, float initial_value)
+Species::Species(const string &name, double initial_value)
     : name(name), initial_value(initial_value)
 {
 }

@@ -11,12 +11,12 @@ class Species
 {
 public:
     Species() = default;
-    Species(const string &name, float initial_value);
+    Species(const string &name, double initial_value);
 
     string getName() const { return name; }
     void setName(const string &new_name) { name = new_name; }
-    float getInitialValue() const { return initial_value; }
-    void setInitialValue(float value) { initial_value = value; }
+    double getInitialValue() const { return initial_value; }
+    void setInitialValue(double value) { initial_value = value; }
     // The SBML identifier of the species in the document it was imported
     // from, when that identifier could not be its name; an SBML export writes
     // it back. Empty otherwise; a rename drops it.
@@ -25,7 +25,7 @@ public:
 
 private:
     string name;
-    float initial_value = 0.0f;
+    double initial_value = 0.0;
     string source_id;
 };
 

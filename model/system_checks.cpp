@@ -136,7 +136,7 @@ string messengerLossProblem(const std::vector<const Reaction *> &reactions)
         const std::vector<constants::GenericValue> values =
             constants::genericValues(table, reaction->constants);
         for (size_t i = 0; i < table.size() && i < values.size(); ++i)
-            if (table[i].loss == constants::LossOf::Messenger && float(values[i].value) == 0.0f) {
+            if (table[i].loss == constants::LossOf::Messenger && values[i].value == 0.0) {
                 lossless.push_back(reaction->name);
                 key = table[i].key;
             }
@@ -206,13 +206,13 @@ string lossRateProblem(const std::vector<LossClaim> &claims)
     string report;
     for (const string &product : products) {
         const std::vector<const LossClaim *> &same = by_product[product];
-        const float first = float(same.front()->rate);
+        const double first = same.front()->rate;
         bool differ = false;
         string stated;
         for (const LossClaim *claim : same) {
-            differ = differ || float(claim->rate) != first;
+            differ = differ || claim->rate != first;
             stated += (stated.empty() ? "" : ", ") + claim->reaction + " (" + claim->key + " "
-                      + floatText(float(claim->rate)) + ")";
+                      + realText(claim->rate) + ")";
         }
         if (differ)
             report += (report.empty() ? "" : "; ") + string("Species ") + product

@@ -80,7 +80,8 @@ std::vector<LossClaim> lossClaims(const std::vector<const Reaction *> &reactions
                                   const std::vector<string> &driven);
 
 // Products that their reactions would lose at different rates. The design
-// states rates in single precision, so rates that agree there are one rate.
+// states one loss per product, with every digit of its rate, so rates that
+// differ at all are two rates.
 string lossRateProblem(const std::vector<LossClaim> &claims);
 
 // The checks on the request itself, in order: its name, unknown reactions,

@@ -186,6 +186,7 @@ void PlotWindow::runFinished()
         ui->statusLabel->setText(tr("Simulating with ngspice..."));
         ui->progressBar->setValue(0);
         setRunning(true);
+        spice_floor = spice::differenceFloor(*spice_pending);
         spice_runner.start(std::move(*spice_pending), system.toStdString());
         spice_pending.reset();
     }
@@ -242,7 +243,7 @@ void PlotWindow::showNgspice(const simulate::ResultTable &table)
             marker->setVisible(false);
         spice_lines.push_back(line);
     }
-    spice_difference = spice::largestDifference(samples, table);
+    spice_difference = spice::largestDifference(samples, table, spice_floor);
     spice_box->setVisible(true);
     applyNgspiceVisibility();
     if (spice_difference)
@@ -435,13 +436,21 @@ void PlotWindow::timeRangeChanged()
                                QString::number(time_axis->max(), 'g', 6)));
 }
 
-bool PlotWindow::exportPng(const QString &path, QString *error) const
+QByteArray PlotWindow::pngBytes() const
 {
-    // Encoded in memory first, so a full disk fails the write and not the encoder.
     QByteArray encoded;
     QBuffer buffer(&encoded);
     buffer.open(QIODevice::WriteOnly);
-    const QString problem = ui->chartView->grab().save(&buffer, "PNG")
+    if (!ui->chartView->grab().save(&buffer, "PNG"))
+        return {};
+    return encoded;
+}
+
+bool PlotWindow::exportPng(const QString &path, QString *error) const
+{
+    // Encoded in memory first, so a full disk fails the write and not the encoder.
+    const QByteArray encoded = pngBytes();
+    const QString problem = !encoded.isEmpty()
                                 ? whole_file::write(path, encoded)
                                 : whole_file::failure(path, tr("the picture could not be encoded"));
     if (error)

@@ -14,6 +14,7 @@
 #include <sunmatrix/sunmatrix_sparse.h>
 
 #include <algorithm>
+#include <limits>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -31,6 +32,7 @@ QString tr(const char *text)
 struct Problem
 {
     const kinetics::Network &network;
+    const kinetics::CompiledDerivatives &derivatives;
     const kinetics::SparseJacobian &jacobian;
     const std::atomic<bool> *cancel;
     QString last_error;
@@ -45,7 +47,7 @@ int rightHandSide(realtype, N_Vector y, N_Vector ydot, void *data)
         return -1;
     const double *in = N_VGetArrayPointer(y);
     double *out = N_VGetArrayPointer(ydot);
-    problem->network.derivatives(in, out);
+    problem->derivatives(in, out);
     const std::size_t n = problem->network.states.size();
     // A step that overshoots into numbers the equations cannot take is
     // retried smaller.
@@ -80,6 +82,7 @@ struct Solver
 {
     SUNContext context = nullptr;
     N_Vector y = nullptr;
+    N_Vector constraints = nullptr;
     SUNMatrix matrix = nullptr;
     SUNLinearSolver linear = nullptr;
     void *cvode = nullptr;
@@ -92,6 +95,8 @@ struct Solver
             SUNLinSolFree(linear);
         if (matrix)
             SUNMatDestroy(matrix);
+        if (constraints)
+            N_VDestroy(constraints);
         if (y)
             N_VDestroy(y);
         if (context)
@@ -129,8 +134,8 @@ class Run
 {
 public:
     Run(const kinetics::Network &network, const Options &options)
-        : network(network), options(options), jacobian(network),
-          problem{network, jacobian, options.cancel, {}}
+        : network(network), options(options), derivatives(network), jacobian(network),
+          problem{network, derivatives, jacobian, options.cancel, {}}
     {
     }
 
@@ -217,26 +222,39 @@ private:
     QString startSolver()
     {
         const auto n = sunindextype(network.states.size());
+        absolute_tolerance = options.absolute_tolerance_share * concentrationScale(network);
         if (SUNContext_Create(nullptr, &solver.context) != 0)
             return tr("The solver could not be started.");
         solver.y = N_VNew_Serial(n, solver.context);
         solver.matrix = SUNSparseMatrix(n, n, sunindextype(jacobian.nonZeros()), CSR_MAT,
                                         solver.context);
         solver.cvode = CVodeCreate(CV_BDF, solver.context);
-        if (!solver.y || !solver.matrix || !solver.cvode)
+        solver.constraints = N_VNew_Serial(n, solver.context);
+        if (!solver.y || !solver.matrix || !solver.cvode || !solver.constraints)
             return tr("The solver could not be started.");
         std::copy(state.begin(), state.end(), N_VGetArrayPointer(solver.y));
+        // Concentrations never go below 0: a step that would take one there
+        // is shortened, so a fast binding cannot overshoot into negative
+        // amounts whose products grow without bound.
+        double *bound = N_VGetArrayPointer(solver.constraints);
+        bool constrained = false; // CVODE refuses a vector of no constraint
+        for (std::size_t i = 0; i < network.states.size(); ++i) {
+            bound[i] = network.states[i].kind == kinetics::StateKind::Integrated ? 1.0 : 0.0;
+            constrained = constrained || bound[i] != 0.0;
+        }
         solver.linear = SUNLinSol_KLU(solver.y, solver.matrix, solver.context);
         if (!solver.linear
             || CVodeInit(solver.cvode, rightHandSide, 0.0, solver.y) != CV_SUCCESS
             || CVodeSetUserData(solver.cvode, &problem) != CV_SUCCESS
             || CVodeSetErrHandlerFn(solver.cvode, keepError, &problem) != CV_SUCCESS
             || CVodeSStolerances(solver.cvode, options.relative_tolerance,
-                                 options.absolute_tolerance_share
-                                     * concentrationScale(network)) != CV_SUCCESS
+                                 absolute_tolerance) != CV_SUCCESS
             || CVodeSetMaxNumSteps(solver.cvode, options.max_steps_per_sample) != CV_SUCCESS
             || CVodeSetLinearSolver(solver.cvode, solver.linear, solver.matrix) != CV_SUCCESS
-            || CVodeSetJacFn(solver.cvode, jacobianOf) != CV_SUCCESS)
+            || CVodeSetJacFn(solver.cvode, jacobianOf) != CV_SUCCESS
+            || (constrained && CVodeSetConstraints(solver.cvode, solver.constraints) != CV_SUCCESS)
+            || CVodeSetMaxErrTestFails(solver.cvode, 50) != CV_SUCCESS
+            || CVodeSetMaxConvFails(solver.cvode, 50) != CV_SUCCESS)
             return solverError(tr("The solver could not be set up"));
         return {};
     }
@@ -260,6 +278,12 @@ private:
     // first_step (0: the solver's own estimate).
     QString reinit(double t, double first_step)
     {
+        // The solver's interpolation may leave a concentration a rounding
+        // error below 0, which the constraints refuse as a start.
+        for (std::size_t i = 0; i < state.size(); ++i)
+            if (network.states[i].kind == kinetics::StateKind::Integrated)
+                state[i] = std::max(state[i], 0.0);
+        solver_time = t;
         std::copy(state.begin(), state.end(), N_VGetArrayPointer(solver.y));
         if (CVodeReInit(solver.cvode, t, solver.y) != CV_SUCCESS
             || CVodeSetInitStep(solver.cvode, first_step) != CV_SUCCESS
@@ -272,20 +296,51 @@ private:
     {
         if (!solver.cvode)
             return {};
-        realtype reached = 0.0;
-        int flag = CVode(solver.cvode, to, solver.y, &reached, CV_NORMAL);
+        realtype reached = solver_time;
+        int flag = step(to, reached);
         if (flag < 0 && seeded_restart && !problem.cancelled()) {
             problem.last_error.clear();
             if (const QString error = reinit(*seeded_restart, 0.0); !error.isEmpty())
                 return error;
-            flag = CVode(solver.cvode, to, solver.y, &reached, CV_NORMAL);
+            flag = step(to, reached);
         }
         seeded_restart.reset();
+        // A network whose concentrations span many decades can defeat the
+        // error test at the system's absolute tolerance, where a species far
+        // below the scale is only noise: go on from the last good step with
+        // a tighter one, a few times.
+        for (int tightening = 0; flag < 0 && !problem.cancelled() && tightening < kTightenings;
+             ++tightening) {
+            problem.last_error.clear();
+            absolute_tolerance *= kTightening;
+            const double *y = N_VGetArrayPointer(solver.y);
+            std::copy(y, y + state.size(), state.begin());
+            if (const QString error = reinit(reached, 0.0); !error.isEmpty())
+                return error;
+            if (CVodeSStolerances(solver.cvode, options.relative_tolerance, absolute_tolerance)
+                != CV_SUCCESS)
+                return solverError(tr("The solver could not tighten its tolerance"));
+            flag = step(to, reached);
+        }
         if (flag < 0)
             return solverError(tr("The solver stopped before %1 s").arg(to));
         const double *y = N_VGetArrayPointer(solver.y);
         std::copy(y, y + state.size(), state.begin());
         return {};
+    }
+
+    // One call of the solver towards `to`; `reached` is where it stands after.
+    int step(double to, realtype &reached)
+    {
+        // CVODE refuses an output time within rounding of where it stands.
+        if (std::abs(to - solver_time) <= 4.0 * std::numeric_limits<double>::epsilon()
+                                              * std::max(std::abs(to), 1.0)) {
+            reached = solver_time;
+            return CV_SUCCESS;
+        }
+        const int flag = CVode(solver.cvode, to, solver.y, &reached, CV_NORMAL);
+        solver_time = reached;
+        return flag;
     }
 
     Outcome endedBy(const QString &error)
@@ -334,6 +389,7 @@ private:
 
     const kinetics::Network &network;
     const Options &options;
+    const kinetics::CompiledDerivatives derivatives;
     const kinetics::SparseJacobian jacobian;
     Problem problem;
     Solver solver;
@@ -350,6 +406,11 @@ private:
     std::vector<Fixed> fixed;
     std::vector<double> row; // the sample being recorded
     double segment_end = 0.0; // the next switch, or the end of the run
+    double solver_time = 0.0; // where the solver stands
+    double absolute_tolerance = 0.0;
+    // How often, and by what, a failed step tightens the absolute tolerance.
+    static constexpr int kTightenings = 3;
+    static constexpr double kTightening = 1e-2;
     // The time of a restart seeded with the last step, until its first advance.
     std::optional<double> seeded_restart;
     ResultTable table;

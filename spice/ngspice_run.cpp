@@ -301,7 +301,12 @@ private:
         for (const double t : samples) {
             while (j + 1 < time.size() && time[j + 1] <= t + match)
                 ++j;
-            // time[j] is the last point at or before t (within `match`).
+            // ngspice's first steps after a corner can be shorter than `match`:
+            // of the points within it, the sample is the one nearest t.
+            while (j > 0 && time[j - 1] >= t - match
+                   && std::abs(time[j - 1] - t) <= std::abs(time[j] - t))
+                --j;
+            // time[j] is the point nearest t within `match`, or the last before t.
             const bool exact = std::abs(time[j] - t) <= match || j + 1 == time.size();
             const double share = exact ? 0.0 : (t - time[j]) / (time[j + 1] - time[j]);
             // A switch takes effect at its own time, as the preview has it. ngspice
@@ -333,8 +338,13 @@ private:
 
 } // namespace
 
+double differenceFloor(const kinetics::Network &network)
+{
+    return kDifferenceShare * kinetics::concentrationScale(network);
+}
+
 std::optional<Difference> largestDifference(const simulate::ResultTable &a,
-                                            const simulate::ResultTable &b)
+                                            const simulate::ResultTable &b, double floor)
 {
     std::optional<Difference> largest;
     const std::size_t rows = std::min(a.rowCount(), b.rowCount());
@@ -345,7 +355,7 @@ std::optional<Difference> largestDifference(const simulate::ResultTable &a,
         for (std::size_t row = 0; row < rows; ++row) {
             const double x = a.at(row, ca), y = b.at(row, *cb);
             const double d =
-                std::abs(x - y) / std::max({std::abs(x), std::abs(y), kDifferenceFloor});
+                std::abs(x - y) / std::max({std::abs(x), std::abs(y), floor});
             if (!largest || d > largest->relative)
                 largest = Difference{d, a.columns[ca], a.times[row]};
         }

@@ -41,7 +41,7 @@ struct Outcome
     bool finished() const { return status == Status::Finished; }
 };
 
-// Where two runs of one system differ most: |a-b| / max(|a|, |b|, kFloor)
+// Where two runs of one system differ most: |a-b| / max(|a|, |b|, floor)
 // over every sample of every column both have.
 struct Difference
 {
@@ -49,11 +49,13 @@ struct Difference
     std::string column;
     double time = 0.0;
 };
-// Concentrations below this differ absolutely.
-constexpr double kDifferenceFloor = 1.0e-6;
+// Concentrations below this share of the system's concentration scale (its
+// largest initial value or drive level) differ absolutely.
+constexpr double kDifferenceShare = 1.0e-6;
+double differenceFloor(const kinetics::Network &network);
 // Nothing when the tables have no sample in common.
 std::optional<Difference> largestDifference(const simulate::ResultTable &a,
-                                            const simulate::ResultTable &b);
+                                            const simulate::ResultTable &b, double floor);
 
 // Writes the circuit of `network` and runs it.
 Outcome run(const kinetics::Network &network, const std::string &system,

@@ -229,7 +229,7 @@ void TestComplexDialog::confirmSendsChosenSpecies()
     QCOMPARE(request.at(1).toStringList(), QStringList({"Gfp", "LacI", "TetR"}));
     QCOMPARE(request.at(2).toString(), QString("Cro"));
     // kp1, kdc then km1, as typed.
-    QCOMPARE(request.at(3).value<QList<float>>(), QList<float>({12.345f, 0.07f, 0.25f}));
+    QCOMPARE(request.at(3).value<QList<double>>(), QList<double>({12.345, 0.07, 0.25}));
 }
 
 void TestComplexDialog::cancelSendsNothing()

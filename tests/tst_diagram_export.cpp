@@ -126,8 +126,8 @@ QStringList sorted(QStringList texts)
 QString longNameModel(const QString &folder)
 {
     Model model;
-    model.addSpecies("AVeryLongSpeciesNameIndeed", 1.5f);
-    model.addSpecies("Product", 0.0f);
+    model.addSpecies("AVeryLongSpeciesNameIndeed", 1.5);
+    model.addSpecies("Product", 0.0);
     ReactionRequest request;
     request.name = "Make";
     request.inputs = {"AVeryLongSpeciesNameIndeed"};
@@ -153,15 +153,17 @@ void TestDiagramExport::svgHoldsTheNetwork_data()
                              "SenseAHL", "ExpressGfp", "gene"};
     QTest::newRow("quorum receiver") << QString(TOLVANE_EXAMPLE_MODEL) << QString() << quorum
                                      << QList<int>{6, 0, 3, 2, 1};
+    // AHL and LacI are driven: their mark stands in place of their initial value.
     QTest::newRow("quorum receiver, its system marked")
         << QString(TOLVANE_EXAMPLE_MODEL) << "Receiver"
-        << (quorum + QStringList{"[driven]", "[driven]"}) << QList<int>{6, 0, 3, 2, 1};
+        << QStringList{"LuxR", "1", "AHL", "[driven]", "LuxR_AHL", "0", "LacI", "[driven]",
+                       "Gfp", "0", "SenseAHL", "ExpressGfp", "gene"}
+        << QList<int>{6, 0, 3, 2, 1};
     QTest::newRow("every reaction form")
         << QString(TOLVANE_TEST_DATA_DIR "/sbml/every_shape.json") << "Everything"
-        << QStringList{"Ara", "0.5", "Bcd", "0.25", "TetR", "2", "miR1", "0.1", "miR2", "0.2",
-                       "Pro", "0", "Qsr", "0.3", "Cpx", "0", "Dim", "0", "Spare", "7",
-                       "Express", "gene", "Leak", "gene", "Repress", "gene", "Bind", "Pair",
-                       "[driven]", "[driven]"}
+        << QStringList{"Ara", "0.5", "Bcd", "0.25", "TetR", "[driven]", "miR1", "0.1", "miR2",
+                       "[driven]", "Pro", "0", "Qsr", "0.3", "Cpx", "0", "Dim", "0", "Spare",
+                       "7", "Express", "gene", "Leak", "gene", "Repress", "gene", "Bind", "Pair"}
         << QList<int>{16, 2, 8, 4, 4};
     QTest::newRow("a long name, elided") << "long" << QString()
         << QStringList{QStringLiteral("AVeryLongSpecie\u2026"), "1.5", "Product", "0", "Make", "gene"}

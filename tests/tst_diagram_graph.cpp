@@ -6,6 +6,9 @@
 
 #include <QtTest>
 
+#include <QRandomGenerator>
+
+#include <algorithm>
 #include <cmath>
 
 // The diagram's graph made from models whose pictures are known by hand, and
@@ -21,6 +24,9 @@ private slots:
     void systemHighlight();
     void layoutPutsEdgesOnTheirNodes_data();
     void layoutPutsEdgesOnTheirNodes();
+    void connectedPartsOfRandomGraphs_data();
+    void connectedPartsOfRandomGraphs();
+    void partsLaidOutAsAlone();
 };
 
 namespace {
@@ -40,8 +46,8 @@ ReactionRequest synthesis(const string &name, std::vector<string> activators,
 Model toggleSwitch()
 {
     Model model;
-    model.addSpecies("LacI", 1.0f);
-    model.addSpecies("TetR", 0.0f);
+    model.addSpecies("LacI", 1.0);
+    model.addSpecies("TetR", 0.0);
     model.addReaction(synthesis("MakeLacI", {}, {"TetR"}, "LacI"));
     model.addReaction(synthesis("MakeTetR", {}, {"LacI"}, "TetR"));
     return model;
@@ -50,12 +56,36 @@ Model toggleSwitch()
 Model repressilator()
 {
     Model model;
-    model.addSpecies("LacI", 0.5f);
-    model.addSpecies("TetR", 0.0f);
-    model.addSpecies("CI", 0.0f);
+    model.addSpecies("LacI", 0.5);
+    model.addSpecies("TetR", 0.0);
+    model.addSpecies("CI", 0.0);
     model.addReaction(synthesis("MakeLacI", {}, {"CI"}, "LacI"));
     model.addReaction(synthesis("MakeTetR", {}, {"LacI"}, "TetR"));
     model.addReaction(synthesis("MakeCI", {}, {"TetR"}, "CI"));
+    return model;
+}
+
+// The toggle switch twice over, under other names, and `lone` species no
+// reaction names, between and after them.
+Model partsAndLoneSpecies(int lone)
+{
+    Model model;
+    for (const string &side : {string("A"), string("B")}) {
+        model.addSpecies("LacI" + side, 1.0f);
+        model.addSpecies("TetR" + side, 0.0f);
+        for (int i = 0; i < lone / 2; ++i)
+            model.addSpecies("Lone" + side + std::to_string(i), float(i % 3));
+        model.addReaction(synthesis("MakeLacI" + side, {}, {"TetR" + side}, "LacI" + side));
+        model.addReaction(synthesis("MakeTetR" + side, {}, {"LacI" + side}, "TetR" + side));
+    }
+    return model;
+}
+
+Model loneSpecies(int count)
+{
+    Model model;
+    for (int i = 0; i < count; ++i)
+        model.addSpecies("S" + std::to_string(i), 0.0f);
     return model;
 }
 
@@ -75,6 +105,10 @@ Model modelNamed(const QString &which)
         return repressilator();
     if (which == QLatin1String("synthetic"))
         return std::move(syntheticNetwork(100, 100).model);
+    if (which == QLatin1String("parts"))
+        return partsAndLoneSpecies(40);
+    if (which == QLatin1String("lone"))
+        return loneSpecies(300);
     if (which == QLatin1String("quorum"))
         return fromFile(QStringLiteral(TOLVANE_EXAMPLE_MODEL));
     return fromFile(QStringLiteral(TOLVANE_TEST_DATA_DIR "/sbml/every_shape.json"));
@@ -213,6 +247,8 @@ void TestDiagramGraph::layoutPutsEdgesOnTheirNodes_data()
     QTest::newRow("every reaction form") << "every";
     // 200 nodes: past dot's share, laid out by sfdp.
     QTest::newRow("100 reactions") << "synthetic";
+    QTest::newRow("two parts and lone species") << "parts";
+    QTest::newRow("lone species only") << "lone";
 }
 
 // Each edge starts on its tail's border and ends on its head's: a layout
@@ -256,6 +292,106 @@ void TestDiagramGraph::layoutPutsEdgesOnTheirNodes()
         const diagram::Edge &edge = graph.edges[i];
         QVERIFY2(touches(size_t(edge.from), points.first()), qPrintable(QString::number(i)));
         QVERIFY2(touches(size_t(edge.to), points.last()), qPrintable(QString::number(i)));
+    }
+}
+
+namespace {
+
+// The nodes reached from `start` along edges taken either way, found by a
+// breadth-first walk over the edge list.
+std::vector<int> reachedFrom(const diagram::Graph &graph, int start, std::vector<bool> &seen)
+{
+    std::vector<int> reached{start};
+    seen[size_t(start)] = true;
+    for (size_t next = 0; next < reached.size(); ++next)
+        for (const diagram::Edge &edge : graph.edges)
+            for (const auto &[a, b] : {std::pair(edge.from, edge.to), std::pair(edge.to, edge.from)})
+                if (a == reached[next] && !seen[size_t(b)]) {
+                    seen[size_t(b)] = true;
+                    reached.push_back(b);
+                }
+    std::sort(reached.begin(), reached.end());
+    return reached;
+}
+
+} // namespace
+
+void TestDiagramGraph::connectedPartsOfRandomGraphs_data()
+{
+    QTest::addColumn<int>("nodes");
+    QTest::addColumn<int>("edges");
+    QTest::newRow("no node") << 0 << 0;
+    QTest::newRow("no edge") << 20 << 0;
+    QTest::newRow("sparse") << 60 << 25;
+    QTest::newRow("about one edge a node") << 80 << 80;
+    QTest::newRow("dense") << 40 << 200;
+}
+
+// The parts against a breadth-first walk from each node not yet reached.
+void TestDiagramGraph::connectedPartsOfRandomGraphs()
+{
+    QFETCH(int, nodes);
+    QFETCH(int, edges);
+    QRandomGenerator random(quint32(nodes * 1000 + edges));
+    for (int round = 0; round < 20; ++round) {
+        diagram::Graph graph;
+        graph.nodes.resize(size_t(nodes));
+        for (int e = 0; e < edges; ++e)
+            graph.edges.push_back({random.bounded(nodes), random.bounded(nodes),
+                                   diagram::EdgeKind::Activates});
+        std::vector<std::vector<int>> expected;
+        std::vector<bool> seen(size_t(nodes), false);
+        for (int i = 0; i < nodes; ++i)
+            if (!seen[size_t(i)])
+                expected.push_back(reachedFrom(graph, i, seen));
+        QCOMPARE(diagram::connectedParts(graph), expected);
+    }
+}
+
+// Each part keeps the shape Graphviz gives it alone, the parts do not
+// overlap, and the lone species follow in the model's order, row by row.
+void TestDiagramGraph::partsLaidOutAsAlone()
+{
+    const diagram::Graph graph = diagram::graphOf(partsAndLoneSpecies(40));
+    std::vector<QSizeF> sizes(graph.nodes.size(), QSizeF(60, 30));
+    const diagram::Layout layout = diagram::layOut(graph, sizes);
+    QVERIFY2(layout.ok(), qPrintable(layout.error));
+    const diagram::Graph alone = diagram::graphOf(toggleSwitch());
+    const diagram::Layout shape =
+        diagram::layOut(alone, std::vector<QSizeF>(alone.nodes.size(), QSizeF(60, 30)));
+    QVERIFY2(shape.ok(), qPrintable(shape.error));
+    // The reactions of side A come first, each side's edges in the order of
+    // the toggle switch's own.
+    for (const char *side : {"A", "B"}) {
+        const auto node = [&](const diagram::NodeKind kind, const QString &name) {
+            return size_t(graph.find(kind, name + QLatin1String(side)));
+        };
+        const size_t lac = node(diagram::NodeKind::Species, QStringLiteral("LacI"));
+        for (size_t i = 0; i < alone.nodes.size(); ++i) {
+            const QPointF here = layout.centres[node(alone.nodes[i].kind, alone.nodes[i].name)]
+                                 - layout.centres[lac];
+            const QPointF there = shape.centres[i] - shape.centres[0];
+            QVERIFY2((here - there).manhattanLength() < 0.01, qPrintable(alone.nodes[i].name));
+        }
+        const size_t first_edge = side[0] == 'A' ? 0 : alone.edges.size();
+        for (size_t e = 0; e < alone.edges.size(); ++e) {
+            const QVector<QPointF> &here = layout.edges[first_edge + e].points;
+            const QVector<QPointF> &there = shape.edges[e].points;
+            QCOMPARE(here.size(), there.size());
+            for (qsizetype p = 0; p < here.size(); ++p)
+                QVERIFY((here[p] - layout.centres[lac] - (there[p] - shape.centres[0]))
+                            .manhattanLength()
+                        < 0.01);
+        }
+    }
+    std::vector<QPointF> lone;
+    for (size_t i = 0; i < graph.nodes.size(); ++i)
+        if (graph.nodes[i].name.startsWith(QLatin1String("Lone")))
+            lone.push_back(layout.centres[i]);
+    QCOMPARE(lone.size(), size_t(40));
+    for (size_t i = 1; i < lone.size(); ++i) {
+        const bool same_row = qFuzzyCompare(lone[i].y(), lone[i - 1].y());
+        QVERIFY(same_row ? lone[i].x() > lone[i - 1].x() : lone[i].y() > lone[i - 1].y());
     }
 }
 

@@ -4,7 +4,12 @@
 #include "io/model_file.h"
 #include "support/window_session.h"
 
+#include <QAction>
+#include <QFileDialog>
 #include <QGraphicsItem>
+#include <QImage>
+#include <QPainter>
+#include <QStyleOptionGraphicsItem>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -27,6 +32,9 @@ private slots:
     void doubleClickingASpeciesOpensItsDialog();
     void aChangeOfTheModelIsDrawn();
     void aSystemIsMarked();
+    void driveMarkStaysInItsNode();
+    void exportTakesTheChosenFiltersExtension_data();
+    void exportTakesTheChosenFiltersExtension();
 
 private:
     void openExample();
@@ -123,7 +131,7 @@ void TestDiagramPanel::aChangeOfTheModelIsDrawn()
 {
     openExample();
     QTest::mouseClick(panel().view().viewport(), Qt::LeftButton, {}, onScreen("AHL"));
-    emit window->contract().addSpeciesRequestFromUi("TetR", 2.0f);
+    emit window->contract().addSpeciesRequestFromUi("TetR", 2.0);
     driver->takeBoxes();
     QTRY_COMPARE(panel().scene().graph().nodes.size(), size_t(8));
     const diagram::Graph &graph = panel().scene().graph();
@@ -172,6 +180,96 @@ void TestDiagramPanel::aSystemIsMarked()
         QVERIFY(opacity(name) < 1.0);
     panel().markSystem(QString());
     QCOMPARE(opacity("Gfp"), 1.0);
+}
+
+// The mark of a driven species is drawn inside its own node: each node paints
+// within the same box whatever system is marked, so switching systems
+// leaves no fragment, and no node's box reaches into another's.
+void TestDiagramPanel::driveMarkStaysInItsNode()
+{
+    openExample();
+    const diagram::Graph &graph = panel().scene().graph();
+    const auto boxes = [&] {
+        QList<QRectF> all;
+        for (size_t i = 0; i < graph.nodes.size(); ++i)
+            all << panel().scene().nodeItem(int(i))->sceneBoundingRect();
+        return all;
+    };
+    const QList<QRectF> unmarked = boxes();
+    for (const QString &system : {QString("Receiver"), QString(), QString("Receiver")}) {
+        panel().markSystem(system);
+        QCOMPARE(boxes(), unmarked);
+        for (size_t i = 0; i < graph.nodes.size(); ++i) {
+            QGraphicsItem *item = panel().scene().nodeItem(int(i));
+            const QRectF bounds = item->boundingRect();
+            // Painted alone, with room all round, nothing falls outside its box.
+            QImage picture((bounds.size() + QSizeF(80, 80)).toSize(), QImage::Format_ARGB32);
+            picture.fill(Qt::transparent);
+            QPainter painter(&picture);
+            painter.translate(QPointF(40, 40) - bounds.topLeft());
+            QStyleOptionGraphicsItem option;
+            item->paint(&painter, &option, nullptr);
+            painter.end();
+            const QRect inside = bounds.translated(QPointF(40, 40) - bounds.topLeft())
+                                     .toAlignedRect()
+                                     .adjusted(-1, -1, 1, 1);
+            for (int y = 0; y < picture.height(); ++y)
+                for (int x = 0; x < picture.width(); ++x)
+                    if (qAlpha(picture.pixel(x, y)) != 0)
+                        QVERIFY2(inside.contains(x, y), qPrintable(graph.nodes[i].name));
+        }
+    }
+    for (qsizetype i = 0; i < unmarked.size(); ++i)
+        for (qsizetype j = i + 1; j < unmarked.size(); ++j)
+            QVERIFY2(!unmarked[i].intersects(unmarked[j]),
+                     qPrintable(graph.nodes[size_t(i)].name + " " + graph.nodes[size_t(j)].name));
+}
+
+void TestDiagramPanel::exportTakesTheChosenFiltersExtension_data()
+{
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QByteArray>("start"); // the first bytes of the picture
+
+    const QString svg = "SVG pictures (*.svg)";
+    const QString png = "PNG pictures (*.png)";
+    const QByteArray xml = "<?xml";
+    const QByteArray png_magic = "\x89PNG";
+    QTest::newRow("SVG, no extension") << svg << "picture" << "picture.svg" << xml;
+    QTest::newRow("PNG, no extension") << png << "picture" << "picture.png" << png_magic;
+    QTest::newRow("PNG, typed .svg") << png << "picture.svg" << "picture.svg" << xml;
+    QTest::newRow("SVG, another extension") << svg << "picture.v2" << "picture.v2.svg" << xml;
+    QTest::newRow("PNG, typed .PNG") << png << "picture.PNG" << "picture.PNG" << png_magic;
+}
+
+// Export Diagram writes the picture of the filter chosen when the name has
+// no picture's extension, and the one typed when it has.
+void TestDiagramPanel::exportTakesTheChosenFiltersExtension()
+{
+    QFETCH(QString, filter);
+    QFETCH(QString, typed);
+    QFETCH(QString, written);
+    QFETCH(QByteArray, start);
+    openExample();
+    QTemporaryDir folder;
+    driver->then<QFileDialog>([&](QFileDialog &dialog) {
+        dialog.selectNameFilter(filter);
+        auto *name = dialog.findChild<QLineEdit *>("fileNameEdit");
+        QVERIFY(name);
+        name->setText(folder.filePath(typed));
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+
+    window->findChild<QAction *>("exportDiagramAction")->trigger();
+
+    QVERIFY(driver->takeBoxes().isEmpty());
+    QFile picture(folder.filePath(written));
+    QVERIFY2(picture.open(QIODevice::ReadOnly), qPrintable(written));
+    QVERIFY(picture.read(start.size()) == start);
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{written});
+    QCOMPARE(window->statusBar()->currentMessage(),
+             "Diagram written to " + folder.filePath(written));
 }
 
 QTEST_MAIN(TestDiagramPanel)

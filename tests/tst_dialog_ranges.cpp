@@ -31,8 +31,8 @@ private slots:
     void boxFollowsTable();
     void constantRowIsLabelledBox_data();
     void constantRowIsLabelledBox();
-    void enterInConstantPressesNoButton_data();
-    void enterInConstantPressesNoButton();
+    void enterInConstantAccepts_data();
+    void enterInConstantAccepts();
     void tabGoesThroughConstantsInOrder_data();
     void tabGoesThroughConstantsInOrder();
 };
@@ -217,49 +217,60 @@ void TestDialogRanges::constantRowIsLabelledBox()
     QVERIFY(label_column + column_span <= box_column);
 }
 
-void TestDialogRanges::enterInConstantPressesNoButton_data()
+void TestDialogRanges::enterInConstantAccepts_data()
 {
     QTest::addColumn<DialogMaker>("make");
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<double>("value");
+    QTest::addColumn<int>("key");
 
-    QTest::newRow("synthesis Kr") << kSynthesis << "doubleSpinBox2" << "0.5" << 0.5;
-    QTest::newRow("synthesis nr") << kSynthesis << "doubleSpinBox4" << "-3" << -3.0;
-    QTest::newRow("complexation kp1") << kComplexation << "doubleSpinBox_kp1" << "2.5" << 2.5;
-    QTest::newRow("complexation kdc") << kComplexation << "doubleSpinBox_kdc" << "0.07" << 0.07;
+    for (const int key : {int(Qt::Key_Return), int(Qt::Key_Enter)}) {
+        const char *name = key == Qt::Key_Return ? "Return" : "Enter";
+        QTest::addRow("synthesis Kr, %s", name)
+            << kSynthesis << "doubleSpinBox2" << "0.5" << 0.5 << key;
+        QTest::addRow("synthesis nr, %s", name)
+            << kSynthesis << "doubleSpinBox4" << "-3" << -3.0 << key;
+        QTest::addRow("complexation kp1, %s", name)
+            << kComplexation << "doubleSpinBox_kp1" << "2.5" << 2.5 << key;
+        QTest::addRow("complexation kdc, %s", name)
+            << kComplexation << "doubleSpinBox_kdc" << "0.07" << 0.07 << key;
+        QTest::addRow("simulation time, %s", name)
+            << DialogMaker([] { return new systemDialog; }) << "endSimBox" << "20" << 20.0
+            << key;
+    }
 }
 
-// Enter takes the typed value and leaves the dialog as it was: it neither
-// moves a species nor confirms.
-void TestDialogRanges::enterInConstantPressesNoButton()
+// Enter takes the typed value and accepts the dialog as its default button
+// does; it moves no species and presses no other button.
+void TestDialogRanges::enterInConstantAccepts()
 {
     QFETCH(DialogMaker, make);
     QFETCH(QString, box);
     QFETCH(QString, typed);
     QFETCH(double, value);
+    QFETCH(int, key);
 
     ModalDriver driver;
     const std::unique_ptr<QDialog> dialog(make());
     shown(dialog.get());
-    std::vector<std::unique_ptr<QSignalSpy>> clicks;
+    std::vector<std::pair<QPushButton *, std::unique_ptr<QSignalSpy>>> clicks;
     for (QPushButton *button : dialog->findChildren<QPushButton *>())
-        clicks.push_back(std::make_unique<QSignalSpy>(button, &QPushButton::clicked));
+        clicks.emplace_back(button, std::make_unique<QSignalSpy>(button, &QPushButton::clicked));
     QVERIFY(!clicks.empty());
 
     auto *spin = dialog->findChild<QDoubleSpinBox *>(box);
     spin->setFocus();
     spin->selectAll();
     QTest::keyClicks(spin, typed);
-    QTest::keyClick(spin, Qt::Key_Return);
-    QTest::keyClick(spin, Qt::Key_Enter);
+    QTest::keyClick(spin, Qt::Key(key));
 
     QCOMPARE(spin->value(), value);
-    for (const auto &spy : clicks)
-        QCOMPARE(spy->size(), 0);
-    QVERIFY(driver.takeBoxes().isEmpty());
+    for (const auto &[button, spy] : clicks)
+        QCOMPARE(spy->size(), button->isDefault() ? 1 : 0);
+    // The empty dialog refuses what it was asked to accept, and stays.
+    driver.takeBoxes();
     QVERIFY(driver.faults.isEmpty());
-    QVERIFY(dialog->isVisible());
 }
 
 void TestDialogRanges::tabGoesThroughConstantsInOrder_data()

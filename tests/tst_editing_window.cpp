@@ -64,6 +64,11 @@ private slots:
     void successGoesToTheStatusBar();
     void enterInAConstantMovesNoSpecies();
     void layoutIsRemembered();
+    void removalSaysWhatWent_data();
+    void removalSaysWhatWent();
+    void keptSystemIsRemembered();
+    void enterConfirmsTheTypedNumber_data();
+    void enterConfirmsTheTypedNumber();
 
 private:
     QTreeWidget *list(const char *name) const { return window->findChild<QTreeWidget *>(name); }
@@ -360,10 +365,18 @@ void TestEditingWindow::cascadeDialog_data()
         << "Removing Complex, LuxR also removes everything that uses it:"
         << "Reactions: Sense, Express\nSystems: Receiver" << true
         << modelText("AHL=0 LacI=0 Gfp=0", "", "");
+    // Without Sense, Express names Complex, LacI and Gfp, but not AHL.
     QTest::newRow("reaction, remove all")
         << "Reactions_list" << QStringList{"Sense"}
-        << "Removing Sense also removes everything that uses it:" << "Systems: Receiver" << true
-        << modelText(kSpecies, "Express:Complex-LacI>Gfp", "");
+        << "Removing Sense also removes the systems that use it, unless it is taken out of them:"
+        << "Systems: Receiver\nTaken out, Receiver keeps Express and no longer drives AHL."
+        << true << modelText(kSpecies, "Express:Complex-LacI>Gfp", "");
+    QTest::newRow("reaction, cancel")
+        << "Reactions_list" << QStringList{"Express"}
+        << "Removing Express also removes the systems that use it, unless it is taken out of "
+           "them:"
+        << "Systems: Receiver\nTaken out, Receiver keeps Sense and no longer drives LacI." << false
+        << "";
 }
 
 // One box lists everything that goes with what was chosen; "Remove all"
@@ -391,7 +404,10 @@ void TestEditingWindow::cascadeDialog()
     QCOMPARE(boxes[0].title, QString("Remove with dependants"));
     QCOMPARE(boxes[0].text, text);
     QCOMPARE(boxes[0].informative, dependants);
-    QCOMPARE(boxes[0].buttons, QMessageBox::YesToAll | QMessageBox::Cancel);
+    // A reaction can also be taken out of the systems that use it.
+    QCOMPARE(boxes[0].buttons, list == "Reactions_list"
+                                   ? QMessageBox::Apply | QMessageBox::YesToAll | QMessageBox::Cancel
+                                   : QMessageBox::YesToAll | QMessageBox::Cancel);
     QCOMPARE(summary(), removeAll ? after : before);
 
     const QString saved = working_dir.filePath("saved.json");
@@ -422,12 +438,12 @@ void TestEditingWindow::typedNumbersReachTheModel_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<double>("kdc");
-    QTest::addColumn<float>("species");
+    QTest::addColumn<double>("species");
 
-    QTest::newRow("exponent, capital E") << "7.5E-4" << 0.00075 << 0.00075f;
-    QTest::newRow("exponent, small e") << "5e-3" << 0.005 << 0.005f;
-    QTest::newRow("ten to the minus four") << "1e-4" << 0.0001 << 0.0001f;
-    QTest::newRow("many digits") << "0.000123456789" << 0.000123456789 << 0.000123456789f;
+    QTest::newRow("exponent, capital E") << "7.5E-4" << 0.00075 << 0.00075;
+    QTest::newRow("exponent, small e") << "5e-3" << 0.005 << 0.005;
+    QTest::newRow("ten to the minus four") << "1e-4" << 0.0001 << 0.0001;
+    QTest::newRow("many digits") << "0.000123456789" << 0.000123456789 << 0.000123456789;
 }
 
 // What is typed in a constant and in an initial value reaches the model as
@@ -436,7 +452,7 @@ void TestEditingWindow::typedNumbersReachTheModel()
 {
     QFETCH(QString, typed);
     QFETCH(double, kdc);
-    QFETCH(float, species);
+    QFETCH(double, species);
 
     select("Reactions_list", "Sense");
     driver->then<complexDialog>([typed](complexDialog &dialog) {
@@ -564,6 +580,8 @@ void TestEditingWindow::systemDialogKeepsInputAfterSimulate()
         QVERIFY(plot && !plot->isHidden());
         dialog.close();
     });
+    // Closed, the changed system is offered to keep; the user lets it go.
+    driver->answerNextBoxWith(QMessageBox::Discard);
     QTest::mouseClick(window->findChild<QPushButton *>("open_system"), Qt::LeftButton);
 
     QVERIFY(open_after);
@@ -573,7 +591,14 @@ void TestEditingWindow::systemDialogKeepsInputAfterSimulate()
     QCOMPARE(plot->parentWidget(), window.get());
     QVERIFY(plot->isVisible());
     plot->close();
-    QVERIFY(driver->takeBoxes().isEmpty());
+    const QList<ModalDriver::Box> boxes = driver->takeBoxes();
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].title, QString("Keep the system"));
+    QCOMPARE(boxes[0].text, QString("System Receiver was changed and is neither created nor "
+                                    "kept. Keep it in the model, as typed, without writing its "
+                                    "files?"));
+    // Let go, the model keeps the system as it was.
+    QCOMPARE(summary(), modelText(kSpecies, kReactions, kSystems));
 }
 
 // A done request shows in the status bar, without a box to close.
@@ -588,8 +613,8 @@ void TestEditingWindow::successGoesToTheStatusBar()
     QVERIFY(driver->takeBoxes().isEmpty());
 }
 
-// Enter in a constant box of the synthesis dialog takes the value: no species
-// moves, and the dialog's default button is its OK.
+// Enter in a constant box of the synthesis dialog moves no species: the
+// dialog's default button, which Enter presses, is its OK.
 void TestEditingWindow::enterInAConstantMovesNoSpecies()
 {
     QString activators;
@@ -626,6 +651,107 @@ void TestEditingWindow::layoutIsRemembered()
     openSession();
     QCOMPARE(window->size(), QSize(1234, 567));
     QVERIFY(window->openModelFile(model_path));
+}
+
+void TestEditingWindow::removalSaysWhatWent_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QString>("status");
+
+    QTest::newRow("reaction taken out")
+        << "Reactions_list" << "Sense" << int(QMessageBox::Apply)
+        << modelText(kSpecies, "Express:Complex-LacI>Gfp", "Receiver:Express/LacI")
+        << "Reaction Sense removed, taken out of system Receiver";
+    QTest::newRow("reaction with its system")
+        << "Reactions_list" << "Express" << int(QMessageBox::YesToAll)
+        << modelText(kSpecies, "Sense:LuxR+AHL>Complex@1,0.01", "")
+        << "Reaction Express removed, with system Receiver";
+    QTest::newRow("species with a reaction and a system")
+        << "Species_list" << "LacI" << int(QMessageBox::YesToAll)
+        << modelText("LuxR=1 AHL=0 Complex=0 Gfp=0", "Sense:LuxR+AHL>Complex@1,0.01", "")
+        << "Species LacI removed, with reaction Express and system Receiver";
+}
+
+// The status bar names what a removal took with it, or what the reaction
+// was taken out of; undo gives the whole model back.
+void TestEditingWindow::removalSaysWhatWent()
+{
+    QFETCH(QString, list);
+    QFETCH(QString, chosen);
+    QFETCH(int, answer);
+    QFETCH(QString, after);
+    QFETCH(QString, status);
+    const QString before = summary();
+
+    select(qPrintable(list), chosen);
+    driver->answerNextBoxWith(QMessageBox::StandardButton(answer));
+    press(Qt::Key_Delete, qPrintable(list));
+
+    QCOMPARE(driver->takeBoxes().size(), 1);
+    QCOMPARE(summary(), after);
+    QCOMPARE(window->statusBar()->currentMessage(), status);
+    action("undoAction")->trigger();
+    QCOMPARE(summary(), before);
+    QVERIFY(window->statusBar()->currentMessage().startsWith("Undone: Remove "));
+}
+
+// Kept on Close, a system the user changed is remembered as typed, and no
+// file is written.
+void TestEditingWindow::keptSystemIsRemembered()
+{
+    select("Systems_list", "Receiver");
+    driver->then<systemDialog>([](systemDialog &dialog) {
+        auto *end = dialog.findChild<QDoubleSpinBox *>("endSimBox");
+        end->selectAll();
+        QTest::keyClicks(end, "20");
+        dialog.findChild<QLineEdit *>("system_name")->setText("Shorter");
+        dialog.close();
+    });
+    driver->answerNextBoxWith(QMessageBox::Save);
+    QTest::mouseClick(window->findChild<QPushButton *>("open_system"), Qt::LeftButton);
+
+    QCOMPARE(driver->takeBoxes().size(), 1);
+    QCOMPARE(summary(), modelText(kSpecies, kReactions,
+                                  kSystems + " Shorter:Express,Sense/AHL,LacI"));
+    QCOMPARE(manager->model().findSystem("Shorter")->simulation_time, 20.0);
+    QCOMPARE(window->statusBar()->currentMessage(),
+             QString("System Shorter kept, without writing its files"));
+    QVERIFY(!QDir(working_dir.filePath("generated_files")).exists());
+}
+
+void TestEditingWindow::enterConfirmsTheTypedNumber_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<double>("kdc");
+    QTest::newRow("exponent") << "7.5E-4" << 0.00075;
+    QTest::newRow("plain") << "0.25" << 0.25;
+}
+
+// Enter in a number box takes the number typed and accepts the dialog, as
+// its OK does.
+void TestEditingWindow::enterConfirmsTheTypedNumber()
+{
+    QFETCH(QString, typed);
+    QFETCH(double, kdc);
+    bool closed = false;
+    select("Reactions_list", "Sense");
+    driver->then<complexDialog>([typed, &closed](complexDialog &dialog) {
+        auto *box = dialog.findChild<QDoubleSpinBox *>("doubleSpinBox_kdc");
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, typed);
+        QTest::keyClick(box, Qt::Key_Return);
+        closed = !dialog.isVisible();
+    });
+    action("editAction")->trigger();
+
+    QVERIFY(closed);
+    QCOMPARE(manager->findReaction(entityNameOf("Sense"))->constants.at(1), kdc);
+    QCOMPARE(window->statusBar()->currentMessage(), QString("Reaction Sense changed"));
+    QVERIFY(driver->takeBoxes().isEmpty());
 }
 
 QTEST_MAIN(TestEditingWindow)

@@ -7,6 +7,8 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
+#include <QRandomGenerator>
+#include <QStatusBar>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -71,12 +73,18 @@ private slots:
     void sbmlImportSaysWhatWasDerived();
     void malformedSbmlChangesNothing();
     void exportSbmlWritesTheSystem();
+    void undoOfAnOpenSavesTheModelShown();
+    void saveFollowsTheModelThroughUndo_data();
+    void saveFollowsTheModelThroughUndo();
+    void fileNamesAreShownEscaped();
 
 private:
     QTreeWidget *list(const char *name) const { return window->findChild<QTreeWidget *>(name); }
     QString path(const QString &name) const { return files.filePath(name); }
     void addSpecies(const string &name);
     void leave(Leave how);
+    // The model shown as its file would hold it.
+    QByteArray shownText() const { return model_file::text(manager->model()); }
 
     QTemporaryDir files;
     QTemporaryDir settings;
@@ -105,7 +113,7 @@ void TestFileMenu::cleanup()
 
 void TestFileMenu::addSpecies(const string &name)
 {
-    emit window->contract().addSpeciesRequestFromUi(name, 1.0f);
+    emit window->contract().addSpeciesRequestFromUi(name, 1.0);
     expectDone("Species " + QString::fromStdString(name) + " added");
 }
 
@@ -266,6 +274,9 @@ void TestFileMenu::sbmlImportAsksFirst()
     const QList<ModalDriver::Box> boxes = driver->takeBoxes();
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes[0].icon, QMessageBox::Question);
+    // The document's one binding comes in, with its five species.
+    QCOMPARE(boxes[0].text, QString("Parts of foreign.xml cannot be imported; the details list "
+                                    "them. 1 reaction and 5 species come in. Import the rest?"));
     QCOMPARE(imported, answer == QMessageBox::Ok);
     if (!imported) {
         QCOMPARE(model_file::text(manager->model()), model_before);
@@ -335,6 +346,182 @@ void TestFileMenu::exportSbmlWritesTheSystem()
     const sbml_import::Import back = sbml_import::read(target);
     QVERIFY2(back.ok(), qPrintable(back.error));
     QCOMPARE(model_file::text(*back.model), model_file::text(manager->model()));
+}
+
+
+namespace {
+
+QByteArray fileText(const QString &path)
+{
+    const model_file::Reading reading = model_file::read(path);
+    return reading.model ? model_file::text(*reading.model) : QByteArray();
+}
+
+QString titleOf(const QString &path)
+{
+    return path.isEmpty() ? QStringLiteral("Tolvane[*]")
+                          : QFileInfo(path).fileName() + QStringLiteral("[*] - Tolvane");
+}
+
+} // namespace
+
+// The fault as met: open another file, undo, save. The file just opened
+// keeps its model; the file named in the title gets the model shown.
+void TestFileMenu::undoOfAnOpenSavesTheModelShown()
+{
+    QVERIFY(window->openModelFile(path("m.json")));
+    addSpecies("AraC");
+    QVERIFY(window->saveModelFile(path("work.json")));
+    const QByteArray work = fileText(path("work.json"));
+    QVERIFY(QFile::copy(path("m.json"), path("trap.json")));
+    const QByteArray trap = fileText(path("trap.json"));
+    QVERIFY(window->openModelFile(path("trap.json")));
+
+    window->findChild<QAction *>("undoAction")->trigger();
+    QCOMPARE(window->windowTitle(), QString("work.json[*] - Tolvane"));
+    QVERIFY(!window->isWindowModified());
+    QCOMPARE(window->statusBar()->currentMessage(), QString("Undone: Open trap.json"));
+    addSpecies("LuxR");
+    QVERIFY(window->isWindowModified());
+    window->findChild<QAction *>("saveAction")->trigger();
+
+    QCOMPARE(fileText(path("trap.json")), trap);
+    QCOMPARE(fileText(path("work.json")), shownText());
+    QVERIFY(fileText(path("work.json")) != work);
+    QVERIFY(!window->isWindowModified());
+    QCOMPARE(window->statusBar()->currentMessage(), "Saved to " + path("work.json"));
+
+    // Redo gives the opened file back, unchanged since it was read.
+    window->findChild<QAction *>("undoAction")->trigger();
+    window->findChild<QAction *>("redoAction")->trigger();
+    QCOMPARE(window->statusBar()->currentMessage(), QString("Redone: Add species LuxR"));
+    QCOMPARE(window->windowTitle(), QString("work.json[*] - Tolvane"));
+    QVERIFY(!window->isWindowModified());
+    QCOMPARE(driver->takeBoxes().size(), 0);
+}
+
+void TestFileMenu::saveFollowsTheModelThroughUndo_data()
+{
+    QTest::addColumn<quint32>("seed");
+    for (quint32 seed = 1; seed <= 6; ++seed)
+        QTest::newRow(qPrintable(QString("walk %1").arg(seed))) << seed;
+}
+
+// Random walks through New, Open, Import, edits, undo, redo and save,
+// against a plain history kept beside them: the model shown and the title
+// are the history's, the unsaved mark says whether the file named on disk
+// holds something else, and whatever Save writes is the model shown, into
+// that file.
+void TestFileMenu::saveFollowsTheModelThroughUndo()
+{
+    QFETCH(quint32, seed);
+    QRandomGenerator random(seed);
+    const QStringList names{"a.json", "b.json", "c.json"};
+    for (const QString &name : names) {
+        QFile::remove(path(name));
+        QVERIFY(QFile::copy(path("m.json"), path(name)));
+    }
+    const QByteArray empty = model_file::text(Model());
+    // Each state is a model's text and its document; a document is a file
+    // name, which Save As of an unnamed model gives to every state of it.
+    struct State
+    {
+        QByteArray text;
+        int document;
+    };
+    QStringList documents{QString()};
+    QList<State> history{{shownText(), 0}};
+    qsizetype at = 0;
+    const auto push = [&](const QByteArray &text, const QString &file) {
+        // The same model from the same file leaves nothing to undo;
+        // otherwise the replaced model starts a document of its own.
+        if (text == history[at].text && file == documents[history[at].document])
+            return;
+        documents << file;
+        history.resize(at + 1);
+        history << State{text, int(documents.size() - 1)};
+        ++at;
+    };
+    int species = 0;
+    for (int step = 0; step < 120; ++step) {
+        const QString file = documents[history[at].document];
+        switch (random.bounded(8)) {
+        case 0: {
+            if (window->isWindowModified())
+                driver->answerNextBoxWith(QMessageBox::Discard);
+            window->findChild<QAction *>("newAction")->trigger();
+            push(empty, QString());
+            break;
+        }
+        case 1: {
+            const QString opened = path(names[random.bounded(int(names.size()))]);
+            QVERIFY(window->openModelFile(opened));
+            push(fileText(opened), opened);
+            break;
+        }
+        case 2: {
+            driver->answerNextBoxWith(QMessageBox::Ok);
+            QVERIFY(window->importSbmlFile(
+                QStringLiteral(TOLVANE_TEST_DATA_DIR "/sbml/activated_gene.xml")));
+            push(shownText(), QString());
+            break;
+        }
+        case 3:
+        case 4: {
+            const QByteArray before = shownText();
+            addSpecies("Sp" + std::to_string(++species));
+            // An edit stays in its document.
+            history.resize(at + 1);
+            history << State{shownText(), history[at].document};
+            ++at;
+            QVERIFY(shownText() != before);
+            break;
+        }
+        case 5:
+            if (at > 0) {
+                window->findChild<QAction *>("undoAction")->trigger();
+                --at;
+            }
+            break;
+        case 6:
+            if (at + 1 < history.size()) {
+                window->findChild<QAction *>("redoAction")->trigger();
+                ++at;
+            }
+            break;
+        case 7:
+            if (file.isEmpty()) {
+                const QString named = path(names[random.bounded(int(names.size()))]);
+                QVERIFY(window->saveModelFile(named));
+                documents[history[at].document] = named;
+            } else {
+                window->findChild<QAction *>("saveAction")->trigger();
+            }
+            QCOMPARE(fileText(documents[history[at].document]), history[at].text);
+            break;
+        }
+        driver->takeBoxes();
+        const QString named = documents[history[at].document];
+        QCOMPARE(shownText(), history[at].text);
+        QCOMPARE(window->windowTitle(), titleOf(named));
+        QCOMPARE(window->isWindowModified(),
+                 named.isEmpty() ? history[at].text != empty : fileText(named) != shownText());
+    }
+}
+
+// A file named with control characters and escape sequences is named in the
+// title, the status bar and the Edit menu with visible escapes.
+void TestFileMenu::fileNamesAreShownEscaped()
+{
+    const QString name = QStringLiteral("m\x1b[2J\x07\r.json");
+    const QString shown = QStringLiteral("m\\e[2J\\x07\\r.json");
+    QVERIFY(QFile::copy(path("m.json"), path(name)));
+    QVERIFY(window->openModelFile(path(name)));
+    QCOMPARE(window->windowTitle(), shown + "[*] - Tolvane");
+    QCOMPARE(window->findChild<QAction *>("undoAction")->text(), "&Undo Open " + shown);
+    QVERIFY(window->saveModelFile(path(name)));
+    QCOMPARE(window->statusBar()->currentMessage(), "Saved to " + path(shown));
+    QCOMPARE(driver->takeBoxes().size(), 0);
 }
 
 QTEST_MAIN(TestFileMenu)

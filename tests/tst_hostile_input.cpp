@@ -146,6 +146,8 @@ private slots:
     void commandLineRefuses();
     void argumentsAreShownSafely_data();
     void argumentsAreShownSafely();
+    void writtenPathsAreShownSafely_data();
+    void writtenPathsAreShownSafely();
     void windowRefuses_data();
     void windowRefuses();
 
@@ -238,6 +240,53 @@ void TestHostileInput::argumentsAreShownSafely()
     checkPrintable(result.err);
 }
 
+// The lines that name a file written, or a folder that is missing, escape
+// the path as typed.
+void TestHostileInput::writtenPathsAreShownSafely_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("line_end");
+
+    const QString raw = QStringLiteral("o\x1b[2J\x1b]0;t\x07\r\x7f");
+    const QString shown = QStringLiteral("o\\e[2J\\e]0;t\\x07\\r\\x7f");
+    QTest::newRow("simulate --csv") << QStringList{"simulate", "--csv", raw + ".csv"}
+                                    << raw + ".csv" << " written to " + shown + ".csv";
+    QTest::newRow("simulate --png") << QStringList{"simulate", "--png", raw + ".png"}
+                                    << raw + ".png" << "plot written to " + shown + ".png";
+    QTest::newRow("spice --netlist") << QStringList{"spice", "--netlist", raw + ".cir"}
+                                     << raw + ".cir" << "netlist written to " + shown + ".cir";
+    QTest::newRow("spice --csv") << QStringList{"spice", "--csv", raw + ".csv"} << raw + ".csv"
+                                 << " written to " + shown + ".csv";
+    QTest::newRow("spice --png") << QStringList{"spice", "--png", raw + ".png"} << raw + ".png"
+                                 << "plot written to " + shown + ".png";
+    QTest::newRow("generate, missing pattern folder")
+        << QStringList{"generate", "--patterns", raw} << QString()
+        << "The pattern folder " + shown + " does not exist";
+}
+
+void TestHostileInput::writtenPathsAreShownSafely()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QString, file);
+    QFETCH(QString, line_end);
+    QTemporaryDir dir;
+    QVERIFY(QFile::copy(TOLVANE_EXAMPLE_MODEL, dir.filePath("m.json")));
+    QStringList arguments{options.takeFirst(), "m.json"};
+    arguments << options;
+
+    const Run result = run(arguments, dir.path());
+
+    const QString told = QString::fromUtf8(file.isEmpty() ? result.err : result.out);
+    QVERIFY2(told.contains(line_end + "\n"), qPrintable(told));
+    checkPrintable(result.out);
+    checkPrintable(result.err);
+    if (!file.isEmpty()) {
+        QCOMPARE(result.status, 0);
+        QVERIFY(QFileInfo(dir.filePath(file)).size() > 0);
+    }
+}
+
 void TestHostileInput::windowRefuses_data()
 {
     addReproducers();
@@ -254,7 +303,7 @@ void TestHostileInput::windowRefuses()
     const QString path = madeInput(input, reader, dir);
     QVERIFY(!path.isEmpty());
     openSession();
-    emit window->contract().addSpeciesRequestFromUi("AraC", 1.0f);
+    emit window->contract().addSpeciesRequestFromUi("AraC", 1.0);
     // A change made is told in the status bar, not in a box.
     QVERIFY(driver->takeBoxes().isEmpty());
     const QByteArray model_before = model_file::text(manager->model());

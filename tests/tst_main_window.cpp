@@ -242,7 +242,6 @@ void TestMainWindow::speciesValueText_data()
     QTest::addColumn<QString>("text");
 
     QTest::newRow("half") << 0.5 << "0.5";
-    // The float nearest to 0.1 still reads 0.1 with six digits.
     QTest::newRow("tenth") << 0.1 << "0.1";
     QTest::newRow("whole") << 10.0 << "10";
     QTest::newRow("top of range") << 99.99 << "99.99";
@@ -437,7 +436,7 @@ void TestMainWindow::removeUsedSpeciesAsks()
     addComplexation("Bind", {"Gfp", "LacI"}, "Pair");
     emit window->contract().addReactionRequestFromUi(
         reactionRequest("MakeCro", SynthesisType, {"Gfp"}, "Cro", {"TetR"},
-                        {0.2f, 0.02f, 2, -2, 0.1f, 0.1f, 0.1f, 0.1f}, {"Mir"}));
+                        {0.2, 0.02, 2, -2, 0.1, 0.1, 0.1, 0.1}, {"Mir"}));
     QCOMPARE(reactionsList()->topLevelItemCount(), 2);
     driver->takeBoxes();
     const QStringList reaction_rows = rows(reactionsList());
@@ -596,6 +595,7 @@ void TestMainWindow::helpPageLeadsToEachSection()
 
     const QStringList titles{"Units",
                              "Synthesis constants",
+                             "The transcription term",
                              "Constitutive and one-step genes",
                              "Complexation constants",
                              "The test bench",
@@ -667,9 +667,9 @@ void TestMainWindow::reactionRows()
     driver->takeBoxes();
 
     // Each kind sends as many constants as its dialog has (nr is negative).
-    const QList<float> constants = type == SynthesisType
-                                       ? QList<float>{0.1f, 0.1f, 0.1f, -0.1f, 0.1f, 0.1f, 0.1f, 0.1f}
-                                       : QList<float>(2, 0.1f);
+    const QList<double> constants = type == SynthesisType
+                                       ? QList<double>{0.1, 0.1, 0.1, -0.1, 0.1, 0.1, 0.1, 0.1}
+                                       : QList<double>(2, 0.1);
     emit window->contract().addReactionRequestFromUi(
         reactionRequest("R1", type, speciesin, "Cro", speciesoptional, constants, {"Mir"}));
 

@@ -27,6 +27,9 @@ private slots:
     void refusedOrEmptyEditsLeaveNoStep_data();
     void refusedOrEmptyEditsLeaveNoStep();
     void undoingEverythingGivesTheStart();
+    void takingOutKeepsEachDrivenSpeciesLevels_data();
+    void takingOutKeepsEachDrivenSpeciesLevels();
+    void fileFollowsUndo();
 
 private:
     // An editor holding the toggle switch, its one step marked clean as a
@@ -50,13 +53,13 @@ void TestModelEditor::eachEditUndoesAndRedoes_data()
     const ReactionRequest changed_gfp{"MakeGfp", SynthesisType, {"TetR"}, {"LacI"}, {}, "Gfp",
                                       {0.5, 0.05, 1, -1, 0.3, 0.3, 0.2, 0.2}};
 
-    QTest::newRow("add species") << Edit([](ModelEditor &e) { return e.addSpecies("Cro", 2.5f); })
+    QTest::newRow("add species") << Edit([](ModelEditor &e) { return e.addSpecies("Cro", 2.5); })
                                  << "Add species Cro"
-                                 << Change([](Model &m) { require(m.addSpecies("Cro", 2.5f)); });
+                                 << Change([](Model &m) { require(m.addSpecies("Cro", 2.5)); });
     QTest::newRow("modify species")
-        << Edit([](ModelEditor &e) { return e.modifySpecies("Gfp", 7.5e-4f); })
+        << Edit([](ModelEditor &e) { return e.modifySpecies("Gfp", 7.5e-4); })
         << "Change species Gfp"
-        << Change([](Model &m) { require(m.modifySpecies("Gfp", 7.5e-4f)); });
+        << Change([](Model &m) { require(m.modifySpecies("Gfp", 7.5e-4)); });
     QTest::newRow("rename species")
         << Edit([](ModelEditor &e) { return e.renameSpecies("LacI", "Lac"); })
         << "Rename species LacI to Lac" << Change([](Model &m) {
@@ -116,7 +119,7 @@ void TestModelEditor::eachEditUndoesAndRedoes_data()
         << Edit([](ModelEditor &e) { return e.remove(Part::System, "Toggle"); })
         << "Remove system Toggle" << Change([](Model &m) { require(m.removeSystem("Toggle")); });
     QTest::newRow("remove unused species") << Edit([](ModelEditor &e) {
-        require(e.addSpecies("Cro", 1.0f));
+        require(e.addSpecies("Cro", 1.0));
         return e.remove(Part::Species, "Cro");
     }) << "Remove species Cro"
                                            << Change([](Model &) {});
@@ -221,19 +224,138 @@ void TestModelEditor::refusedOrEmptyEditsLeaveNoStep()
 void TestModelEditor::undoingEverythingGivesTheStart()
 {
     ModelEditor editor;
-    require(editor.addSpecies("LacI", 1.0f));
-    require(editor.addSpecies("Gfp", 0.0f));
+    require(editor.addSpecies("LacI", 1.0));
+    require(editor.addSpecies("Gfp", 0.0));
     require(editor.addReaction({"MakeGfp", SynthesisType, {"LacI"}, {}, {}, "Gfp", {}}));
     require(editor.rememberSystem({"S", {"MakeGfp"}, {"LacI"}, 1000.0, 0.1}));
     require(editor.renameSpecies("Gfp", "Yfp"));
     require(editor.removeWithDependants(Part::Species, "LacI"));
     QCOMPARE(editor.undoStack()->count(), 6);
     Model left;
-    require(left.addSpecies("Yfp", 0.0f));
+    require(left.addSpecies("Yfp", 0.0));
     QVERIFY(editor.model() == left);
     while (editor.undoStack()->canUndo())
         editor.undoStack()->undo();
     QVERIFY(editor.model() == Model());
+}
+
+namespace {
+
+using Levels = drive_schedule::Levels;
+
+// The chain with a system Whole of its three genes that drives every species,
+// each between levels of its own.
+Model drivenChain()
+{
+    Model model = chain();
+    require(model.rememberSystem({"Whole",
+                                  {"MakePb", "MakePc", "MakePd"},
+                                  {"Pa", "Pb", "Pc", "Pd"},
+                                  1000.0,
+                                  0.1,
+                                  {{0.1, 1, false}, {0.2, 2, true}, {0.3, 3, false}, {0.4, 4, true}}}));
+    return model;
+}
+
+} // namespace
+
+void TestModelEditor::takingOutKeepsEachDrivenSpeciesLevels_data()
+{
+    QTest::addColumn<QString>("reaction");
+    QTest::addColumn<Change>("expected");
+
+    // Without MakePb, no gene names Pa: it stops being driven, and the
+    // others keep their own levels.
+    QTest::newRow("first gene") << "MakePb" << Change([](Model &m) {
+        require(m.replaceSystem("Chain", {"Chain", {"MakePc", "MakePd"}, {}, 1000.0, 0.1}));
+        require(m.replaceSystem("Whole", {"Whole",
+                                        {"MakePc", "MakePd"},
+                                        {"Pb", "Pc", "Pd"},
+                                        1000.0,
+                                        0.1,
+                                        {{0.2, 2, true}, {0.3, 3, false}, {0.4, 4, true}}}));
+        require(m.removeReaction("MakePb"));
+    });
+    // MakePb still names Pb and MakePd names Pc: every species stays driven.
+    QTest::newRow("middle gene") << "MakePc" << Change([](Model &m) {
+        require(m.replaceSystem("Chain", {"Chain", {"MakePb", "MakePd"}, {}, 1000.0, 0.1}));
+        require(m.replaceSystem(
+            "Whole", {"Whole",
+                    {"MakePb", "MakePd"},
+                    {"Pa", "Pb", "Pc", "Pd"},
+                    1000.0,
+                    0.1,
+                    {{0.1, 1, false}, {0.2, 2, true}, {0.3, 3, false}, {0.4, 4, true}}}));
+        require(m.removeReaction("MakePc"));
+    });
+    // Tail holds only MakePd and goes; Pd stops being driven in Whole.
+    QTest::newRow("last gene") << "MakePd" << Change([](Model &m) {
+        require(m.removeSystem("Tail"));
+        require(m.replaceSystem("Chain", {"Chain", {"MakePb", "MakePc"}, {}, 1000.0, 0.1}));
+        require(m.replaceSystem("Whole", {"Whole",
+                                        {"MakePb", "MakePc"},
+                                        {"Pa", "Pb", "Pc"},
+                                        1000.0,
+                                        0.1,
+                                        {{0.1, 1, false}, {0.2, 2, true}, {0.3, 3, false}}}));
+        require(m.removeReaction("MakePd"));
+    });
+}
+
+// Taken out of its systems, then removed, in one step: each driven species
+// still named keeps its own levels, and a system left empty goes.
+void TestModelEditor::takingOutKeepsEachDrivenSpeciesLevels()
+{
+    QFETCH(QString, reaction);
+    QFETCH(Change, expected);
+    ModelEditor editor;
+    editor.replaceModel(drivenChain(), "Open");
+    Model after = drivenChain();
+    expected(after);
+
+    QCOMPARE(editor.removeTakenOut(narrow(reaction)), string());
+    QVERIFY(editor.model() == after);
+    QCOMPARE(editor.undoStack()->undoText(),
+             "Remove reaction " + reaction + ", taken out of its systems");
+    editor.undoStack()->undo();
+    QVERIFY(editor.model() == drivenChain());
+}
+
+// The file of each replaced model comes back with it; the unsaved state
+// compares the model with what its file held when last read or written.
+void TestModelEditor::fileFollowsUndo()
+{
+    ModelEditor editor;
+    QVERIFY(!editor.unsaved());
+    editor.replaceModel(toggle(), "Open a", "a.json");
+    QCOMPARE(editor.file(), QString("a.json"));
+    QVERIFY(!editor.unsaved());
+    require(editor.addSpecies("Cro", 1.0f));
+    QVERIFY(editor.unsaved());
+    editor.markSaved("b.json");
+    QCOMPARE(editor.file(), QString("b.json"));
+    QVERIFY(!editor.unsaved());
+    editor.replaceModel(chain(), "Open c", "c.json");
+    editor.replaceModel(Model(), "New model");
+    QCOMPARE(editor.file(), QString());
+    QVERIFY(!editor.unsaved());
+
+    editor.undoStack()->undo();
+    QCOMPARE(editor.file(), QString("c.json"));
+    QVERIFY(editor.model() == chain());
+    QVERIFY(!editor.unsaved());
+    editor.undoStack()->undo();
+    // Saved as b.json with Cro: the model before the Open is that file's.
+    QCOMPARE(editor.file(), QString("b.json"));
+    QVERIFY(!editor.unsaved());
+    editor.undoStack()->undo();
+    // Before Cro, the model is a.json's as read, but its file is now b.json.
+    QCOMPARE(editor.file(), QString("b.json"));
+    QVERIFY(editor.model() == toggle());
+    QVERIFY(editor.unsaved());
+    editor.undoStack()->undo();
+    QCOMPARE(editor.file(), QString());
+    QVERIFY(!editor.unsaved());
 }
 
 QTEST_GUILESS_MAIN(TestModelEditor)

@@ -289,9 +289,9 @@ void TestModelEdits::replaceReactionInPlace()
     QCOMPARE(model.replaceReaction("MakeTetR", changed), string());
 
     Model expected;
-    require(expected.addSpecies("LacI", 1.0f));
-    require(expected.addSpecies("TetR", 0.5f));
-    require(expected.addSpecies("Gfp", 0.0f));
+    require(expected.addSpecies("LacI", 1.0));
+    require(expected.addSpecies("TetR", 0.5));
+    require(expected.addSpecies("Gfp", 0.0));
     require(expected.addReaction({"MakeLacI", SynthesisType, {}, {"TetR"}, {}, "LacI", {}}));
     require(expected.addReaction(changed));
     require(expected.addReaction({"MakeGfp", SynthesisType, {}, {"LacI"}, {}, "Gfp",
@@ -375,8 +375,8 @@ void TestModelEdits::duplicateReaction()
     QFETCH(Names, taken);
     QFETCH(QString, copy);
     Model model;
-    require(model.addSpecies("LacI", 1.0f));
-    require(model.addSpecies("Gfp", 0.0f));
+    require(model.addSpecies("LacI", 1.0));
+    require(model.addSpecies("Gfp", 0.0));
     const std::vector<double> constants{0.3, 0.04, 2, -1, 0.2, 0.1, 0.1, 0.05};
     require(model.addReaction({name.toStdString(), SynthesisType, {"LacI"}, {}, {}, "Gfp",
                                constants}));
@@ -533,9 +533,9 @@ void TestModelEdits::valueRanges()
     QFETCH(double, value);
     QFETCH(QString, refusal);
     Model model;
-    require(model.addSpecies("Pa", 1e6f));
-    require(model.addSpecies("Pb", 1e-6f));
-    require(model.addSpecies("AB", 0.0f));
+    require(model.addSpecies("Pa", 1e6));
+    require(model.addSpecies("Pb", 1e-6));
+    require(model.addSpecies("AB", 0.0));
     std::vector<double> constants =
         type == SynthesisType ? std::vector<double>{0.2, 0.02, 2, -2, 0.1, 0.1, 0.1, 0.1, 0.01, 1.0}
                               : std::vector<double>{1.0, 0.01, 0.0};
@@ -552,17 +552,17 @@ void TestModelEdits::copiesAreValues()
     const Model original = toggle();
     Model copy = original;
     QVERIFY(copy == original);
-    require(copy.modifySpecies("Gfp", 2.0f));
+    require(copy.modifySpecies("Gfp", 2.0));
     QVERIFY(copy != original);
-    QCOMPARE(original.findSpecies("Gfp")->getInitialValue(), 0.0f);
+    QCOMPARE(original.findSpecies("Gfp")->getInitialValue(), 0.0);
 
     // Initial values: the widened top is kept, beyond it is refused with the range.
     Model model;
-    QCOMPARE(model.addSpecies("Big", 1e6f), string());
-    QCOMPARE(model.addSpecies("Bigger", 2e6f),
+    QCOMPARE(model.addSpecies("Big", 1e6), string());
+    QCOMPARE(model.addSpecies("Bigger", 2e6),
              string("The initial value of species \"Bigger\" = 2e6 is outside the range 0 "
                     "to 1e6"));
-    QCOMPARE(model.modifySpecies("Big", 1.5e6f),
+    QCOMPARE(model.modifySpecies("Big", 1.5e6),
              string("The initial value of species \"Big\" = 1.5e6 is outside the range 0 "
                     "to 1e6"));
 }

@@ -1,4 +1,3 @@
-#include "io/float_text.h"
 #include "io/model_file.h"
 #include "model/reaction.h"
 #include "support/scratch_dir.h"
@@ -27,9 +26,9 @@ void require(const string &refusal)
 Model exampleModel()
 {
     Model model;
-    for (const auto &[name, value] : std::vector<std::pair<string, float>>{
-             {"LacI", 1.0f}, {"TetR", 0.1f}, {"Gfp", 0.0f}, {"Cro", 2.5f},
-             {"GfpCro", 0.0f}, {"Mir1", 0.3f}, {"Mir2", 99.99f}, {"AraC", 0.5f}})
+    for (const auto &[name, value] : std::vector<std::pair<string, double>>{
+             {"LacI", 1.0}, {"TetR", 0.1}, {"Gfp", 0.0}, {"Cro", 2.5},
+             {"GfpCro", 0.0}, {"Mir1", 0.3}, {"Mir2", 99.99}, {"AraC", 0.5}})
         require(model.addSpecies(name, value));
     ReactionRequest make_gfp{"MakeGfp", SynthesisType, {"LacI"}, {"TetR"}, {"Mir1", "Mir2"},
                              "Gfp", {0.25, 0.03, 1.5, -3, 0.2, 0.15, 0.05, 0.01, 0.125, 2.5, 3.5}};
@@ -120,10 +119,12 @@ private slots:
     void openedModelHoldsWhatWasSaved();
     void version2Fields();
     void version1KeepsItsMeaning();
+    void version2LeavesOutLaterConstants_data();
+    void version2LeavesOutLaterConstants();
     void shippedExamplesOpen();
-    void floatsComeBackExactly_data();
-    void floatsComeBackExactly();
-    void manyFloatsComeBackExactly();
+    void numbersComeBackExactly_data();
+    void numbersComeBackExactly();
+    void manyNumbersComeBackExactly();
     void typedNumbersComeBackExactly_data();
     void typedNumbersComeBackExactly();
     void badFiles_data();
@@ -157,8 +158,8 @@ void TestModelFile::openedModelHoldsWhatWasSaved()
     const Model &model = *reading.model;
 
     QCOMPARE(model.speciesStore().size(), size_t(8));
-    QCOMPARE(model.findSpecies("TetR")->getInitialValue(), 0.1f);
-    QCOMPARE(model.findSpecies("Mir2")->getInitialValue(), 99.99f);
+    QCOMPARE(model.findSpecies("TetR")->getInitialValue(), 0.1);
+    QCOMPARE(model.findSpecies("Mir2")->getInitialValue(), 99.99);
 
     const Reaction *make_gfp = model.findReaction("E_MakeGfp");
     QVERIFY(make_gfp);
@@ -274,6 +275,50 @@ void TestModelFile::version1KeepsItsMeaning()
     QVERIFY(*reread.model == model);
 }
 
+void TestModelFile::version2LeavesOutLaterConstants_data()
+{
+    QTest::addColumn<QByteArray>("reactions");
+    // All the reaction's constants as read, in the dialog's order.
+    QTest::addColumn<std::vector<double>>("constants");
+
+    // Each given value is off its default, so a default read is seen; the
+    // defaults are those the model file's documentation lists.
+    const QByteArray given = R"("Ka": 0.3, "Kr": 0.03, "na": 1, "nr": -1, "ktr": 0.2, "ktl": 0.4, "dmRNA": 0.05, "dP": 0.06)";
+    const auto through_messenger = [&](const QByteArray &later) {
+        return synthesis2("false", "{" + given + later + "}");
+    };
+    QTest::newRow("synthesis without basal")
+        << through_messenger(R"(, "kmi": 2.5, "mRNA0": 0.7)")
+        << std::vector<double>{0.3, 0.03, 1, -1, 0.2, 0.4, 0.05, 0.06, 0.01, 2.5, 0.7};
+    QTest::newRow("synthesis without kmi")
+        << through_messenger(R"(, "basal": 0.2, "mRNA0": 0.7)")
+        << std::vector<double>{0.3, 0.03, 1, -1, 0.2, 0.4, 0.05, 0.06, 0.2, 1, 0.7};
+    QTest::newRow("synthesis without mRNA0")
+        << through_messenger(R"(, "basal": 0.2, "kmi": 2.5)")
+        << std::vector<double>{0.3, 0.03, 1, -1, 0.2, 0.4, 0.05, 0.06, 0.2, 2.5, 0};
+    QTest::newRow("synthesis without any of them")
+        << through_messenger({})
+        << std::vector<double>{0.3, 0.03, 1, -1, 0.2, 0.4, 0.05, 0.06, 0.01, 1, 0};
+    QTest::newRow("one-step synthesis without basal")
+        << synthesis2("true", R"({"Ka": 0.3, "Kr": 0.03, "na": 1, "nr": -1, "ktr": 0.2, "dP": 0.06})")
+        << std::vector<double>{0.3, 0.03, 1, -1, 0.2, 0.1, 0.1, 0.06, 0.01, 1, 0};
+    QTest::newRow("complexation without km1")
+        << QByteArray(R"([{"name": "R1", "kind": "complexation", "bound": ["LacI"], "product": "Gfp", "constants": {"kp1": 3, "kdc": 0.02}}])")
+        << std::vector<double>{3, 0.02, 0};
+}
+
+// A file of version 2 written before a constant was added leaves it out;
+// the constant takes its default, as in a file of version 1.
+void TestModelFile::version2LeavesOutLaterConstants()
+{
+    QFETCH(QByteArray, reactions);
+    QFETCH(std::vector<double>, constants);
+    const model_file::Reading reading =
+        model_file::parse(file2With(kTwoSpecies, reactions), "older.json");
+    QVERIFY2(reading.model, qPrintable(reading.error));
+    QCOMPARE(reading.model->findReaction("E_R1")->constants, constants);
+}
+
 // The examples the program ships open; those of version 1 with its meaning.
 void TestModelFile::shippedExamplesOpen()
 {
@@ -303,62 +348,61 @@ void TestModelFile::shippedExamplesOpen()
     }
 }
 
-void TestModelFile::floatsComeBackExactly_data()
+void TestModelFile::numbersComeBackExactly_data()
 {
-    QTest::addColumn<float>("value");
-    // What the file shows for it: the float's shortest decimal text.
+    QTest::addColumn<double>("value");
+    // What the file shows for it: the double's shortest decimal text.
     QTest::addColumn<QByteArray>("shown");
 
-    QTest::newRow("one tenth") << 0.1f << QByteArray("0.1");
-    QTest::newRow("top of the range") << 99.99f << QByteArray("99.99");
-    QTest::newRow("one third") << 1.0f / 3.0f << QByteArray("0.33333334");
-    QTest::newRow("smallest subnormal") << std::nextafter(0.0f, 1.0f) << QByteArray("1e-45");
-    QTest::newRow("smallest normal") << 1.17549435e-38f << QByteArray("1.1754944e-38");
-    QTest::newRow("next after one tenth") << std::nextafter(0.1f, 1.0f)
-                                          << QByteArray("0.10000001");
-    QTest::newRow("whole") << 42.0f << QByteArray("42");
-    QTest::newRow("zero") << 0.0f << QByteArray("0");
+    QTest::newRow("one tenth") << 0.1 << QByteArray("0.1");
+    QTest::newRow("top of the range") << 99.99 << QByteArray("99.99");
+    QTest::newRow("nine digits") << 0.123456789 << QByteArray("0.123456789");
+    QTest::newRow("one third") << 1.0 / 3.0 << QByteArray("0.3333333333333333");
+    QTest::newRow("smallest subnormal") << std::nextafter(0.0, 1.0) << QByteArray("5e-324");
+    QTest::newRow("smallest normal") << 2.2250738585072014e-308
+                                     << QByteArray("2.2250738585072014e-308");
+    QTest::newRow("next after one tenth") << std::nextafter(0.1, 1.0)
+                                          << QByteArray("0.10000000000000002");
+    QTest::newRow("next below the top") << std::nextafter(1e6, 0.0)
+                                        << QByteArray("999999.9999999999");
+    QTest::newRow("whole") << 42.0 << QByteArray("42");
+    QTest::newRow("zero") << 0.0 << QByteArray("0");
 }
 
-void TestModelFile::floatsComeBackExactly()
+void TestModelFile::numbersComeBackExactly()
 {
-    QFETCH(float, value);
+    QFETCH(double, value);
     QFETCH(QByteArray, shown);
     Model model;
     QVERIFY(model.addSpecies("X", value).empty());
     const QByteArray text = model_file::text(model);
     QVERIFY2(text.contains("\"initial_value\": " + shown + ","), text.constData());
-    // The range check refuses what the dialog cannot hold; the conversion
-    // itself is checked on the number alone.
-    const float back = float_text::fromJsonNumber(float_text::toJsonNumber(value));
-    QCOMPARE(std::memcmp(&back, &value, sizeof value), 0);
-    if (value <= 1e6f) {
+    {
         const model_file::Reading reading = model_file::parse(text, "m.json");
         QVERIFY2(reading.model, qPrintable(reading.error));
-        const float read = reading.model->findSpecies("X")->getInitialValue();
+        const double read = reading.model->findSpecies("X")->getInitialValue();
         QCOMPARE(std::memcmp(&read, &value, sizeof value), 0);
     }
 }
 
-// Random bit patterns over every finite float, each through the JSON text.
-void TestModelFile::manyFloatsComeBackExactly()
+// Random bit patterns over every finite double, each through the JSON text.
+void TestModelFile::manyNumbersComeBackExactly()
 {
     QRandomGenerator random(20240610);
     int tried = 0;
     while (tried < 200000) {
-        const quint32 bits = random.generate();
-        float value;
+        const quint64 bits = random.generate64();
+        double value;
         std::memcpy(&value, &bits, sizeof value);
         if (!std::isfinite(value))
             continue;
         ++tried;
-        const QByteArray text = QJsonDocument(QJsonArray{float_text::toJsonNumber(value)})
-                                    .toJson(QJsonDocument::Compact);
-        const double number = QJsonDocument::fromJson(text).array().at(0).toDouble();
-        const float back = float_text::fromJsonNumber(number);
+        const QByteArray text =
+            QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+        const double back = QJsonDocument::fromJson(text).array().at(0).toDouble();
         if (std::memcmp(&back, &value, sizeof value) != 0)
             QFAIL(qPrintable(QString("bits %1 came back as %2 through %3")
-                                 .arg(bits, 8, 16, QLatin1Char('0'))
+                                 .arg(bits, 16, 16, QLatin1Char('0'))
                                  .arg(double(back))
                                  .arg(QString::fromLatin1(text))));
     }
@@ -379,8 +423,8 @@ void TestModelFile::typedNumbersComeBackExactly_data()
     QTest::newRow("1E+06") << QByteArray("1E+06") << 1000000.0;
 }
 
-// A constant keeps the double it was typed as; an initial value keeps the
-// float nearest to it. Both survive save and open unchanged.
+// A constant and an initial value keep the double they were typed as, and
+// survive save and open unchanged.
 void TestModelFile::typedNumbersComeBackExactly()
 {
     QFETCH(QByteArray, typed);
@@ -396,7 +440,7 @@ void TestModelFile::typedNumbersComeBackExactly()
     const std::vector<double> &read = first.model->findReaction("E_R1")->constants;
     for (size_t i : {0, 1, 4, 6, 7})
         QCOMPARE(read[i], number);
-    QCOMPARE(first.model->findSpecies("LacI")->getInitialValue(), float(number));
+    QCOMPARE(first.model->findSpecies("LacI")->getInitialValue(), double(number));
 
     const model_file::Reading second = model_file::parse(model_file::text(*first.model), "m.json");
     QVERIFY2(second.model, qPrintable(second.error));
@@ -596,9 +640,9 @@ void TestModelFile::badFiles_data()
     QTest::newRow("version 2: one_step of a complexation")
         << file2With(kTwoSpecies, R"([{"name": "Bind", "kind": "complexation", "bound": ["LacI"], "product": "Gfp", "one_step": false, "constants": {"kp1": 1, "kdc": 0.01, "km1": 0}}])")
         << "bad.json: reactions[0].one_step: is not a field of this part of the file";
-    QTest::newRow("version 2: basal missing")
-        << file2With(kTwoSpecies, synthesis2("false", kSynthConstants))
-        << "bad.json: reactions[0].constants.basal: is missing";
+    QTest::newRow("version 2: ktl missing")
+        << file2With(kTwoSpecies, synthesis2("false", QByteArray(kSynth2Constants).replace(R"("ktl": 0.1, )", "")))
+        << "bad.json: reactions[0].constants.ktl: is missing";
     QTest::newRow("version 2: basal above 1")
         << file2With(kTwoSpecies, synthesis2("false", QByteArray(kSynth2Constants).replace(R"("basal": 0.01)", R"("basal": 1.5)")))
         << "bad.json: reactions[0].constants.basal: 1.5 is outside the range 0 to 1";

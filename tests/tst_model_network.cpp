@@ -25,7 +25,7 @@ namespace {
 // The dialog's synthesis values in table order: Ka, Kr, na, nr, ktr, ktl, dmRNA, dP.
 const Values kGeneDefaults{0.2, 0.02, 2, -2, 0.1, 0.1, 0.1, 0.1};
 
-void addSpecies(Model &model, const std::string &name, float initial)
+void addSpecies(Model &model, const std::string &name, double initial)
 {
     QCOMPARE(QString::fromStdString(model.addSpecies(name, initial)), QString());
 }
@@ -95,10 +95,10 @@ void TestModelNetwork::speciesAsSystemCreationListsThem()
 {
     Model model;
     for (const char *name : {"Cpx", "Bnd", "Gfp", "Mir", "Rep", "Act"})
-        addSpecies(model, name, 1.0f);
+        addSpecies(model, name, 1.0);
     addGene(model, "G", {"Act"}, {"Rep"}, "Gfp", {"Mir"});
     addComplex(model, "X", {"Gfp", "Bnd"}, "Cpx", 1.0, 0.01);
-    QVERIFY(model.modifySpecies("Rep", 7.0f).empty());   // the stored value counts
+    QVERIFY(model.modifySpecies("Rep", 7.0).empty());   // the stored value counts
     QVERIFY(!model.removeSpecies("Mir").empty());        // a species in use stays
 
     QString error;
@@ -137,10 +137,10 @@ void TestModelNetwork::simulated_data()
     const double held = messengerSteadyState(0.4);
     QTest::newRow("stored activator level, not the reaction's copy")
         << Setup([](Model &m, SystemRequest &r) {
-               addSpecies(m, "Act", 1.0f);
-               addSpecies(m, "Gfp", 0.0f);
+               addSpecies(m, "Act", 1.0);
+               addSpecies(m, "Gfp", 0.0);
                addGene(m, "G", {"Act"}, {}, "Gfp");
-               QVERIFY(m.modifySpecies("Act", 0.4f).empty());
+               QVERIFY(m.modifySpecies("Act", 0.4).empty());
                r = requestOf({"G"});
            })
         << 200.0 << Names{"mRNA_Gfp", "Gfp", "Act"} << Values{held, held, 0.4};
@@ -148,8 +148,8 @@ void TestModelNetwork::simulated_data()
     const double copied = messengerSteadyState(1.0);
     QTest::newRow("a species in use stays stored")
         << Setup([](Model &m, SystemRequest &r) {
-               addSpecies(m, "Act", 1.0f);
-               addSpecies(m, "Gfp", 0.0f);
+               addSpecies(m, "Act", 1.0);
+               addSpecies(m, "Gfp", 0.0);
                addGene(m, "G", {"Act"}, {}, "Gfp");
                QVERIFY(!m.removeSpecies("Act").empty());
                r = requestOf({"G"});
@@ -161,8 +161,8 @@ void TestModelNetwork::simulated_data()
     const double repressed = 0.1 * (0.01 + 0.5) / 0.1;
     QTest::newRow("repressor only, dialog constants")
         << Setup([](Model &m, SystemRequest &r) {
-               addSpecies(m, "Rep", 0.02f);
-               addSpecies(m, "Gfp", 0.0f);
+               addSpecies(m, "Rep", 0.02);
+               addSpecies(m, "Gfp", 0.0);
                addGene(m, "G", {}, {"Rep"}, "Gfp", {}, {0.2, 0.02, 2, -2, 0.1, 0.2, 0.1, 0.05});
                r = requestOf({"G"}, {}, 400.0);
            })
@@ -172,9 +172,9 @@ void TestModelNetwork::simulated_data()
     // the complex's own loss.
     QTest::newRow("complexation, equal starts")
         << Setup([](Model &m, SystemRequest &r) {
-               addSpecies(m, "Act", 1.0f);
-               addSpecies(m, "Bnd", 1.0f);
-               addSpecies(m, "Cpx", 0.0f);
+               addSpecies(m, "Act", 1.0);
+               addSpecies(m, "Bnd", 1.0);
+               addSpecies(m, "Cpx", 0.0);
                addComplex(m, "X", {"Act", "Bnd"}, "Cpx", 1.0, 0.01);
                r = requestOf({"X"}, {}, 10.0, 0.5);
            })
@@ -239,9 +239,9 @@ void TestModelNetwork::refusals()
     QFETCH(QString, reason);
 
     Model model;
-    addSpecies(model, "Act", 1.0f);
-    addSpecies(model, "Gfp", 0.0f);
-    addSpecies(model, "Zed", 0.0f);
+    addSpecies(model, "Act", 1.0);
+    addSpecies(model, "Gfp", 0.0);
+    addSpecies(model, "Zed", 0.0);
     addGene(model, "G", {"Act"}, {}, "Gfp");
     const kinetics::BuildResult built = kinetics::networkOf(model, request);
     QCOMPARE(built.error, reason);
@@ -253,8 +253,8 @@ void TestModelNetwork::refusals()
 void TestModelNetwork::designNamesDoNotStopThePreview()
 {
     Model model;
-    addSpecies(model, "Act", 1.0f);
-    addSpecies(model, "Gfp", 0.0f);
+    addSpecies(model, "Act", 1.0);
+    addSpecies(model, "Gfp", 0.0);
     addGene(model, "G", {"Act"}, {}, "Gfp");
     SystemRequest request = requestOf({"G"});
     request.name = "Gfp";
@@ -334,10 +334,10 @@ BenchLevels benchLevels(const QString &bench)
 void TestModelNetwork::testBenchStatesTheSameStorage()
 {
     Model model;
-    const std::pair<const char *, float> species[] = {
-        {"Act", 0.5f}, {"Rep", 0.25f}, {"Mir", 0.75f}, {"Gfp", 2.0f}, {"Ara", 3.0f},
-        {"Lac", 1.5f}, {"Cpx", 0.125f}, {"Drv", 0.0f}, {"Tet", 4.0f}, {"Stb", 6.0f},
-        {"One", 0.5f}, {"Pr", 0.375f}};
+    const std::pair<const char *, double> species[] = {
+        {"Act", 0.5}, {"Rep", 0.25}, {"Mir", 0.75}, {"Gfp", 2.0}, {"Ara", 3.0},
+        {"Lac", 1.5}, {"Cpx", 0.125}, {"Drv", 0.0}, {"Tet", 4.0}, {"Stb", 6.0},
+        {"One", 0.5}, {"Pr", 0.375}};
     for (const auto &[name, initial] : species)
         addSpecies(model, name, initial);
     addGene(model, "G1", {"Act"}, {"Rep"}, "Gfp", {"Mir"});
@@ -420,31 +420,23 @@ std::map<std::string, std::set<std::string>> instanceTerminals(const QString &be
     return connected;
 }
 
-using FloatLevels = std::map<std::string, float>;
-
-FloatLevels asFloats(const Levels &levels)
-{
-    FloatLevels rounded;
-    for (const auto &[name, value] : levels)
-        rounded[name] = float(value);
-    return rounded;
-}
+using GenericValues = std::map<std::string, double>;
 
 // The associations of each reaction instance's generic map, by reaction.
-std::map<std::string, FloatLevels> instanceGenerics(const QString &bench)
+std::map<std::string, GenericValues> instanceGenerics(const QString &bench)
 {
-    std::map<std::string, FloatLevels> generics;
+    std::map<std::string, GenericValues> generics;
     static const QRegularExpression instance(
         R"(\n\t(\w+) : entity E_\w+\(behavior\)\s*generic map \(([^)]*)\))");
     static const QRegularExpression association(R"((\w+) => ([-+\d.e]+))");
     QRegularExpressionMatchIterator it = instance.globalMatch(bench);
     while (it.hasNext()) {
         const QRegularExpressionMatch m = it.next();
-        FloatLevels &mine = generics[m.captured(1).toStdString()];
+        GenericValues &mine = generics[m.captured(1).toStdString()];
         QRegularExpressionMatchIterator a = association.globalMatch(m.captured(2));
         while (a.hasNext()) {
             const QRegularExpressionMatch g = a.next();
-            mine[g.captured(1).toStdString()] = g.captured(2).toFloat();
+            mine[g.captured(1).toStdString()] = g.captured(2).toDouble();
         }
     }
     return generics;
@@ -452,7 +444,7 @@ std::map<std::string, FloatLevels> instanceGenerics(const QString &bench)
 
 // What an entity declares as a generic's default; nothing when it declares
 // no such generic.
-std::optional<float> entityDefault(const QString &entity, const QString &generic)
+std::optional<double> entityDefault(const QString &entity, const QString &generic)
 {
     const QRegularExpression declaration(
         QStringLiteral(R"(^\s*%1\s*:\s*real\s*:=\s*([-+\d.e]+))").arg(generic),
@@ -460,11 +452,11 @@ std::optional<float> entityDefault(const QString &entity, const QString &generic
     const QRegularExpressionMatch m = declaration.match(entity);
     if (!m.hasMatch())
         return std::nullopt;
-    return m.captured(1).toFloat();
+    return m.captured(1).toDouble();
 }
 
 // The value an instance gives a generic: its map's, or the entity's default.
-std::optional<float> instanceValue(const FloatLevels &map, const QString &entity,
+std::optional<double> instanceValue(const GenericValues &map, const QString &entity,
                                    const char *generic)
 {
     const auto mapped = map.find(generic);
@@ -478,7 +470,7 @@ std::optional<float> instanceValue(const FloatLevels &map, const QString &entity
 // effect, the first at 0.
 struct BenchDrive
 {
-    float high = -1, low = -1;
+    double high = -1, low = -1;
     std::vector<std::pair<bool, double>> switches;
 };
 
@@ -490,8 +482,8 @@ BenchDrive benchDrive(const QString &bench, const QString &x)
             .arg(x));
     const QRegularExpressionMatch m = levels.match(bench);
     if (m.hasMatch()) {
-        drive.high = m.captured(1).toFloat();
-        drive.low = m.captured(2).toFloat();
+        drive.high = m.captured(1).toDouble();
+        drive.low = m.captured(2).toDouble();
     }
     const QRegularExpression waveform(QStringLiteral(R"(\n\ts_%1 <= ([^;]*);)").arg(x));
     static const QRegularExpression value(R"('([01])'(?: after ([-+\d.e]+) sec)?)");
@@ -577,10 +569,10 @@ void TestModelNetwork::randomDesignsStateTheKineticsNetwork()
     for (const auto &entry : driven)
         QVERIFY2(lost.count(entry.first) == 0, entry.first.c_str());
 
-    QCOMPARE(asFloats(stored), asFloats(integrated));
-    QCOMPARE(asFloats(held), asFloats(constant));
+    QCOMPARE(stored, integrated);
+    QCOMPARE(held, constant);
     QCOMPARE(driven, following);
-    QCOMPARE(asFloats(lost), asFloats(losses));
+    QCOMPARE(lost, losses);
 
     std::map<std::string, int> instances;
     const auto connected = instanceTerminals(bench, &instances);
@@ -601,19 +593,19 @@ void TestModelNetwork::randomDesignsStateTheKineticsNetwork()
     const auto generics = instanceGenerics(bench);
     static const QRegularExpression microRNA_rate(
         R"(\trvar_\w+ : entity \w+\(conservative\)\s*generic map \(([-+\d.e]+)\))");
-    std::map<std::string, float> unbinding; // km1 by reaction, as the network has it
+    std::map<std::string, double> unbinding; // km1 by reaction, as the network has it
     std::set<std::string> drawn_by_microRNAs;
     for (const kinetics::Flux &flux : network.fluxes) {
         if (flux.reaction.empty())
             continue;
         const QString name = QString::fromStdString(flux.reaction);
         const QString entity = fileText(out.filePath(QStringLiteral("Reactions/%1.vhd").arg(name)));
-        const FloatLevels &map = generics.at(flux.reaction);
+        const GenericValues &map = generics.at(flux.reaction);
         const std::string what = flux.reaction + " in " + QTest::currentDataTag();
         if (flux.kind == kinetics::FluxKind::Transcription) {
-            QCOMPARE(instanceValue(map, entity, "ktr"), std::optional<float>(float(flux.rate)));
+            QCOMPARE(instanceValue(map, entity, "ktr"), std::optional<double>(flux.rate));
             QCOMPARE(instanceValue(map, entity, "a"),
-                     std::optional<float>(float(flux.hill.basal)));
+                     std::optional<double>(flux.hill.basal));
             const bool messenger = network.states.at(flux.gives.at(0)).messenger;
             QVERIFY2(entity.contains("ARNm_term") == messenger, what.c_str());
             QVERIFY2(entity.contains(messenger ? "FARNm == ktr*(a + " : "prot_flux == ktr*(a + "),
@@ -624,19 +616,19 @@ void TestModelNetwork::randomDesignsStateTheKineticsNetwork()
                 R"(arnm_storage : entity \w+\(conservative\)\s*generic map \(initial => ([-+\d.e]+)\))");
             const QRegularExpressionMatch started = start.match(entity);
             const double m0 = messenger ? network.states.at(flux.gives.at(0)).initial : 0.0;
-            QCOMPARE(started.hasMatch() ? started.captured(1).toFloat() : 0.0f, float(m0));
+            QCOMPARE(started.hasMatch() ? started.captured(1).toDouble() : 0.0, m0);
             const bool constitutive = flux.activators.empty() && flux.repressors.empty();
             QVERIFY2(entity.contains("ktr*(a + 1.0);") == constitutive, what.c_str());
         } else if (flux.kind == kinetics::FluxKind::MicroRNADraw) {
             drawn_by_microRNAs.insert(flux.reaction);
             const QRegularExpressionMatch rate = microRNA_rate.match(entity);
             QVERIFY2(rate.hasMatch(), what.c_str());
-            QCOMPARE(rate.captured(1).toFloat(), float(flux.rate));
+            QCOMPARE(rate.captured(1).toDouble(), flux.rate);
         } else if (flux.kind == kinetics::FluxKind::Binding) {
-            QCOMPARE(map.at("kp1"), float(flux.rate));
-            unbinding.emplace(flux.reaction, 0.0f);
+            QCOMPARE(map.at("kp1"), flux.rate);
+            unbinding.emplace(flux.reaction, 0.0);
         } else if (flux.kind == kinetics::FluxKind::Unbinding) {
-            unbinding[flux.reaction] = float(flux.rate);
+            unbinding[flux.reaction] = flux.rate;
             // Each bound species gets back km1 times the complex.
             QCOMPARE(int(entity.count(QRegularExpression(R"(\n\s*Funbind_\w+ == km1\*comp_conc;)"))),
                      int(flux.gives.size()));
@@ -646,8 +638,8 @@ void TestModelNetwork::randomDesignsStateTheKineticsNetwork()
         const QString entity = fileText(
             out.filePath(QStringLiteral("Reactions/%1.vhd").arg(QString::fromStdString(reaction))));
         // No km1 in the entity: the binding does not come apart.
-        QCOMPARE(instanceValue(generics.at(reaction), entity, "km1").value_or(0.0f), km1);
-        QCOMPARE(entity.contains("- km1*comp_conc;"), km1 != 0.0f);
+        QCOMPARE(instanceValue(generics.at(reaction), entity, "km1").value_or(0.0), km1);
+        QCOMPARE(entity.contains("- km1*comp_conc;"), km1 != 0.0);
     }
     for (const std::string &reaction : made.request.reactions) {
         const QString entity = fileText(
@@ -660,8 +652,8 @@ void TestModelNetwork::randomDesignsStateTheKineticsNetwork()
             continue;
         const drive_schedule::Waveform &waveform = network.drives.at(std::size_t(state.drive));
         const BenchDrive drive = benchDrive(bench, QString::fromStdString(state.name));
-        QCOMPARE(drive.high, float(waveform.levels.high));
-        QCOMPARE(drive.low, float(waveform.levels.low));
+        QCOMPARE(drive.high, waveform.levels.high);
+        QCOMPARE(drive.low, waveform.levels.low);
         QCOMPARE(drive.switches.size(), waveform.switches.size());
         for (std::size_t k = 0; k < drive.switches.size(); ++k) {
             QCOMPARE(drive.switches[k].first, waveform.switches[k].on);

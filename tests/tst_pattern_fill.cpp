@@ -91,14 +91,32 @@ void TestPatternFill::fill_data()
         << QByteArray("entity %%N%% is %%T%%;\n")
         << Substitutions{once("%%N%%", "E_R"), once("%%T%%", "port")}
         << QByteArray("entity E_R is port;\n");
-    // Each key is searched in the line as the earlier keys left it.
+    // Each key is searched in what the earlier keys left of the pattern's
+    // line; a value written in is never read again.
     QTest::newRow("key order")
         << QByteArray("%%B%% then %%A%%\n")
         << Substitutions{once("%%A%%", "[%%B%%]"), once("%%B%%", "b")}
         << QByteArray("b then [%%B%%]\n");
     QTest::newRow("later key in an earlier value")
         << QByteArray("%%A%%\n") << Substitutions{once("%%A%%", "%%B%%"), once("%%B%%", "b")}
-        << QByteArray("b\n");
+        << QByteArray("%%B%%\n");
+    QTest::newRow("later key around an earlier value")
+        << QByteArray("%%B%%%%A%%%%B%%\n")
+        << Substitutions{once("%%A%%", "%%B%%"), everywhere("%%B%%", "b")}
+        << QByteArray("b%%B%%b\n");
+    QTest::newRow("no key formed across a value's end")
+        << QByteArray("%%A%%%B%%\n") << Substitutions{once("%%A%%", "x%"), once("%%B%%", "b")}
+        << QByteArray("x%%B%%\n");
+    // Were values read again, each key would double the line: 2^40 copies.
+    Substitutions doubling;
+    for (int i = 0; i < 40; ++i) {
+        const QByteArray next = "%%K" + QByteArray::number(i + 1) + "%%";
+        doubling.push_back(everywhere(("%%K" + QByteArray::number(i) + "%%").constData(),
+                                      (next + next).constData()));
+    }
+    QTest::newRow("values that hold later keys, written once")
+        << QByteArray("%%K0%% %%K0%%\n") << doubling
+        << QByteArray("%%K1%%%%K1%% %%K1%%%%K1%%\n");
     QTest::newRow("earlier key in a later value")
         << QByteArray("%%B%%\n") << Substitutions{once("%%A%%", "a"), once("%%B%%", "%%A%%")}
         << QByteArray("%%A%%\n");

@@ -176,13 +176,13 @@ void TestReactionCommands::complexationThroughItsDialog()
     QCOMPARE(request.at(2).toStringList(), QStringList({"LacI", "TetR"}));
     QCOMPARE(request.at(3).toString(), QString("Gfp"));
     QVERIFY(request.at(4).toStringList().isEmpty());
-    QCOMPARE(request.at(5).value<QList<float>>(), QList<float>({2.5f, 0.01f, 0.0f}));
+    QCOMPARE(request.at(5).value<QList<double>>(), QList<double>({2.5, 0.01, 0.0}));
     QVERIFY(request.at(6).toStringList().isEmpty());
 
     expectDone("Reaction Bind added");
     QCOMPARE(reactionRows(), QStringList("Bind|Complexation|LacI TetR|Gfp"));
     QCOMPARE(int(manager->reactionStore().size()), 1);
-    // The record keeps the decimals typed, not the floats' binary rounding.
+    // The record keeps the numbers typed.
     QCOMPARE(manager->reactionStore().front().constants, (std::vector<double>{2.5, 0.01, 0.0}));
 }
 
@@ -213,8 +213,8 @@ void TestReactionCommands::synthesisThroughItsDialog()
     QCOMPARE(request.at(2).toStringList(), QStringList({"Cro", "LacI"}));
     QCOMPARE(request.at(3).toString(), QString("Gfp"));
     QCOMPARE(request.at(4).toStringList(), QStringList({"TetR"}));
-    QCOMPARE(request.at(5).value<QList<float>>(),
-             QList<float>({0.2f, 0.02f, 3.0f, -2.0f, 0.1f, 0.1f, 0.1f, 0.1f, 0.01f, 1.0f, 0.0f}));
+    QCOMPARE(request.at(5).value<QList<double>>(),
+             QList<double>({0.2, 0.02, 3.0, -2.0, 0.1, 0.1, 0.1, 0.1, 0.01, 1.0, 0.0}));
     QCOMPARE(request.at(6).toStringList(), QStringList({"Mir1"}));
 
     expectDone("Reaction MakeGfp added");
@@ -232,7 +232,7 @@ void TestReactionCommands::systemDialogGetsEveryReactionRow()
         addSpecies(species);
     emit window->contract().addReactionRequestFromUi(reactionRequest(
         "MakeGfp", SynthesisType, {"LacI"}, "Gfp", {"TetR"},
-        {0.1f, 0.1f, 0.1f, -0.1f, 0.1f, 0.1f, 0.1f, 0.1f}, {}));
+        {0.1, 0.1, 0.1, -0.1, 0.1, 0.1, 0.1, 0.1}, {}));
     emit window->contract().addReactionRequestFromUi(
         reactionRequest("Bind", ComplexationType, {"Gfp", "Cro"}, "GfpCro", {}, {}, {}));
     driver->takeBoxes();
@@ -260,10 +260,18 @@ void TestReactionCommands::systemDialogWithoutReactions()
         press(dialog, "button_create_system");
         press(dialog, "button_cancel");
     });
+    // The name typed is a change, offered to keep on Cancel; let go.
+    driver->answerNextBoxWith(QMessageBox::Ok);
+    driver->answerNextBoxWith(QMessageBox::Discard);
     click("commandLinkButton");
 
-    driver->expectOneBox(QMessageBox::Warning, "System Error", "You must specify at least one reaction.",
-                 "systemDialog");
+    QList<ModalDriver::Box> boxes = driver->takeBoxes();
+    QCOMPARE(boxes.size(), 2);
+    QCOMPARE(boxes[1].title, QString("Keep the system"));
+    QCOMPARE(boxes[0].icon, QMessageBox::Warning);
+    QCOMPARE(boxes[0].title, QString("System Error"));
+    QCOMPARE(boxes[0].text, QString("You must specify at least one reaction."));
+    QCOMPARE(boxes[0].parentClass, QString("systemDialog"));
     QCOMPARE(requests.size(), 0);
 }
 
@@ -291,11 +299,12 @@ void TestReactionCommands::systemRequestThroughItsDialog()
         addSpecies(species);
     emit window->contract().addReactionRequestFromUi(reactionRequest(
         "MakeGfp", SynthesisType, {"LacI"}, "Gfp", {"TetR"},
-        {0.1f, 0.1f, 0.1f, -0.1f, 0.1f, 0.1f, 0.1f, 0.1f}, {}));
+        {0.1, 0.1, 0.1, -0.1, 0.1, 0.1, 0.1, 0.1}, {}));
     driver->takeBoxes();
     QSignalSpy requests(&window->contract(), &WindowContract::createSystemRequestFromUi);
 
-    driver->then<systemDialog>([name](systemDialog &dialog) {
+    bool still_open = false;
+    driver->then<systemDialog>([this, name, &still_open](systemDialog &dialog) {
         pick(dialog, "list_reactions_available", "MakeGfp", "button_add");
         pick(dialog, "list_constant_species", "TetR", "button_add_specie");
         child<QDoubleSpinBox>(dialog, "level_low_TetR")->setValue(0.5);
@@ -305,6 +314,12 @@ void TestReactionCommands::systemRequestThroughItsDialog()
         child<QDoubleSpinBox>(dialog, "stepSimBox")->setValue(0.5);
         QTest::keyClicks(child<QLineEdit>(dialog, "system_name"), name);
         press(dialog, "button_create_system");
+        // Refused, the dialog stays with what was typed; closed, it offers
+        // to keep it, and the user lets it go.
+        still_open = dialog.isVisible()
+                     && child<QLineEdit>(dialog, "system_name")->text() == name;
+        driver->answerNextBoxWith(QMessageBox::Discard);
+        dialog.reject();
     });
     click("commandLinkButton");
 
@@ -320,9 +335,18 @@ void TestReactionCommands::systemRequestThroughItsDialog()
     QVERIFY(sent.levels[0] == (drive_schedule::Levels{0.5, 3, true}));
     // A refused or failed creation shows the window's one failure box with
     // the reason under its text; the standard error stream says it too.
-    driver->expectOneBox(QMessageBox::Warning, "Creation Error", "The system has not been created",
-                 "MainWindow", why);
+    const QList<ModalDriver::Box> boxes = driver->takeBoxes();
+    QCOMPARE(boxes.size(), 2);
+    QCOMPARE(boxes[0].icon, QMessageBox::Warning);
+    QCOMPARE(boxes[0].title, QString("Creation Error"));
+    QCOMPARE(boxes[0].text, QString("The system has not been created"));
+    QCOMPARE(boxes[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(boxes[0].parentClass, QString("MainWindow"));
+    QCOMPARE(boxes[0].informative, why);
+    QVERIFY(still_open);
+    QCOMPARE(boxes[1].title, QString("Keep the system"));
     QCOMPARE(QString::fromStdString(errors->text()), why + "\n");
+    QVERIFY(manager->model().systems().empty());
 }
 
 QTEST_MAIN(TestReactionCommands)

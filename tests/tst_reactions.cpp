@@ -13,7 +13,7 @@ namespace {
 std::vector<Species> species(std::initializer_list<const char *> names)
 {
     std::vector<Species> list;
-    float value = 1.0f;
+    double value = 1.0;
     for (const char *name : names)
         list.emplace_back(name, value++);
     return list;
@@ -23,7 +23,7 @@ Reaction synthesis(std::vector<Species> activators, std::vector<Species> repress
                    std::vector<Species> microRNA, std::vector<double> constants = {})
 {
     return {"R", SynthesisType, std::move(activators), std::move(repressors),
-            std::move(microRNA), Species("P", 2.0f), std::move(constants)};
+            std::move(microRNA), Species("P", 2.0), std::move(constants)};
 }
 
 Reaction complexation(std::vector<Species> bound, std::vector<double> constants = {})
@@ -66,7 +66,7 @@ void TestReactions::defaultSpecies()
 {
     const Species none;
     QCOMPARE(none.getName(), string());
-    QCOMPARE(none.getInitialValue(), 0.0f);
+    QCOMPARE(none.getInitialValue(), 0.0);
 }
 
 void TestReactions::synthesisInvariants_data()
@@ -92,7 +92,7 @@ void TestReactions::synthesisInvariants()
     auto toSpecies = [](const QStringList &names) {
         std::vector<Species> list;
         for (const QString &n : names)
-            list.emplace_back(n.toStdString(), 0.5f);
+            list.emplace_back(n.toStdString(), 0.5);
         return list;
     };
 
@@ -189,7 +189,7 @@ void TestReactions::modelGivesDefaultConstants()
 
     Model model;
     for (const char *name : {"LacI", "TetR", "Gfp"})
-        QCOMPARE(model.addSpecies(name, 1.0f), string());
+        QCOMPARE(model.addSpecies(name, 1.0), string());
     QCOMPARE(model.addReaction(
                  {"R", ReactionType(type), {"LacI", "TetR"}, {}, {}, "Gfp", given, one_step}),
              string());
@@ -283,7 +283,7 @@ void TestReactions::reactionForms()
 
     Model model;
     for (const char *name : {"Act", "Rep", "Mir", "Gfp"})
-        QCOMPARE(QString::fromStdString(model.addSpecies(name, 1.0f)), QString());
+        QCOMPARE(QString::fromStdString(model.addSpecies(name, 1.0)), QString());
     const auto names = [](const QStringList &list) {
         std::vector<string> out;
         for (const QString &name : list)
@@ -335,18 +335,18 @@ void TestReactions::productLossByKind()
 void TestReactions::reactionKeepsItsCopies()
 {
     Model model;
-    QCOMPARE(model.addSpecies("LacI", 1.0f), string());
-    QCOMPARE(model.addSpecies("TetR", 2.0f), string());
-    QCOMPARE(model.addSpecies("Cplx", 0.0f), string());
+    QCOMPARE(model.addSpecies("LacI", 1.0), string());
+    QCOMPARE(model.addSpecies("TetR", 2.0), string());
+    QCOMPARE(model.addSpecies("Cplx", 0.0), string());
     QCOMPARE(model.addReaction({"R", ComplexationType, {"LacI", "TetR"}, {}, {}, "Cplx", {}}),
              string());
-    QCOMPARE(model.modifySpecies("LacI", 42.0f), string());
+    QCOMPARE(model.modifySpecies("LacI", 42.0), string());
     // A species the reaction names cannot go.
     QVERIFY(!model.removeSpecies("TetR").empty());
     const Reaction *complex = model.findReaction("E_R");
     QVERIFY(complex);
     QCOMPARE(complex->inputs[0].getName(), string("LacI"));
-    QCOMPARE(complex->inputs[0].getInitialValue(), 1.0f);
+    QCOMPARE(complex->inputs[0].getInitialValue(), 1.0);
     QCOMPARE(complex->inputs[1].getName(), string("TetR"));
 
     // A copy of the value is a value of its own.

@@ -6,6 +6,7 @@
 #include "model/pattern_defaults.h"
 #include "support/sbml_forms.h"
 
+#include <QFile>
 #include <QtTest>
 
 #include <cmath>
@@ -267,6 +268,95 @@ SystemRequest everything(const Model &model)
     return request;
 }
 
+// Where the mapping is exact, the imported model's right-hand side is the
+// document's, as libsbml evaluates its laws, apart from the 1e-9 per second
+// at which each synthesis senses each of its regulators: in Tolvane's units,
+// concentrations `molar` times the document's and time `seconds` times, so
+// that d(molar x)/d(seconds t) is molar/seconds times the document's dx/dt.
+void checkRightHandSide(const std::string &text, const std::vector<StatedSpecies> &species,
+                        double seconds = 1.0, double molar = 1.0)
+{
+    const sbml_import::Import imported = sbml_import::parse(text);
+    QVERIFY2(imported.ok(), qPrintable(imported.error));
+    QVERIFY2(imported.report.isEmpty(), qPrintable(imported.report.text()));
+    const Model &m = *imported.model;
+    const kinetics::BuildResult built = kinetics::networkOf(m, everything(m));
+    QVERIFY2(built.ok(), qPrintable(built.error));
+    const kinetics::Network &network = built.network;
+
+    // The document's species each network state stands for.
+    std::map<std::string, std::string> source;
+    for (const Reaction &r : m.reactionStore())
+        if (r.type == SynthesisType && !r.one_step)
+            for (const StatedSpecies &s : species)
+                if (!m.findSpecies(s.id))
+                    source["mRNA_" + r.product.getName()] = s.id;
+
+    std::mt19937 random(5);
+    std::uniform_real_distribution<double> level(0.05, 3.0);
+    // The share a Hill factor leaves adds a floor to each regulator's level
+    // against division by zero: at a regulator of 0.05 molar, raised to a
+    // power of up to 2, it moves the rate by this share of itself.
+    const double floor_share = 2 * pattern_defaults::kNoDivisionByZero / (0.05 * molar);
+    double worst = 0.0;
+    for (int trial = 0; trial < 8; ++trial) {
+        std::map<std::string, double> state;
+        for (const StatedSpecies &s : species)
+            if (!s.boundary)
+                state[s.id] = level(random);
+        const std::map<std::string, double> want = sbml_forms::rates(text, state);
+        std::vector<double> y(network.states.size()), dy(y.size());
+        for (std::size_t i = 0; i < y.size(); ++i) {
+            const std::string &name = network.states[i].name;
+            const std::string id = source.count(name) ? source.at(name) : name;
+            QVERIFY2(state.count(id), name.c_str());
+            y[i] = molar * state.at(id);
+        }
+        network.derivatives(y.data(), dy.data());
+        for (std::size_t i = 0; i < y.size(); ++i) {
+            const std::string &name = network.states[i].name;
+            const std::string id = source.count(name) ? source.at(name) : name;
+            double expected = want.at(id) * molar / seconds;
+            // A held species does not move, sensed or not.
+            const bool moves = network.states[i].kind == kinetics::StateKind::Integrated;
+            for (const Reaction &r : m.reactionStore()) {
+                if (!moves)
+                    break;
+                for (const Species &a : r.inputs)
+                    if (r.type == SynthesisType && a.getName() == name)
+                        expected -= y[i] / pattern_defaults::kActivatorSensing;
+                for (const Species &rep : r.repressors)
+                    if (rep.getName() == name)
+                        expected -= y[i] / pattern_defaults::kRepressorSensing;
+            }
+            const double scale = std::max(std::abs(expected), std::abs(dy[i]));
+            worst = std::max(worst, std::abs(dy[i] - expected) / std::max(scale, 1e-300));
+            QVERIFY2(std::abs(dy[i] - expected) <= (1e-11 + floor_share) * scale
+                                                        + 1e-15 * molar / seconds,
+                     qPrintable(QStringLiteral("%1: Tolvane %2, libsbml %3")
+                                    .arg(QString::fromStdString(name))
+                                    .arg(dy[i], 0, 'g', 17)
+                                    .arg(expected, 0, 'g', 17)));
+        }
+    }
+    qInfo("largest relative difference from libsbml: %.3g", worst);
+}
+
+void checkRightHandSide(const Document &document, double seconds = 1.0, double molar = 1.0)
+{
+    checkRightHandSide(sbml_forms::text(document), document.species, seconds, molar);
+}
+
+// A reversible binding as the SBML Test Suite writes one, typed out by hand:
+// kf*S1*S2 + (-1)*kr*S3 with -1 an integer of MathML.
+std::string sumWithMinusOneText()
+{
+    QFile file(QStringLiteral(TOLVANE_TEST_DATA_DIR "/sbml/sum_with_minus_one.xml"));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(file.fileName()));
+    return file.readAll().toStdString();
+}
+
 } // namespace
 
 class TestSbmlImportForms : public QObject
@@ -278,8 +368,15 @@ private slots:
     void textbookForms();
     void sameRightHandSide_data();
     void sameRightHandSide();
+    void sumWithMinusOne();
+    void unitsAreConverted_data();
+    void unitsAreConverted();
+    void unitsRefused_data();
+    void unitsRefused();
+    void unitsOfOneLawDiffer();
     void blockedShapes_data();
     void blockedShapes();
+    void bindingAndUnbindingAreOne();
     void reservedNamesAreRenamed();
     void sourceIdsAreWrittenBack();
     void rulesOnSpecies();
@@ -377,71 +474,281 @@ void TestSbmlImportForms::sameRightHandSide_data()
                         "cell * kf * Lig * Rec - cell * kr * Cx", {}, true}};
         QTest::newRow("compartment in each term") << d << Expected{};
     }
+    // A reversible law as a sum whose second term is multiplied by -1.
+    for (const char *law : {"cell * (kf * S1 * S2 + (-1) * kr * S3)",
+                            "cell * kf * S1 * S2 + -1 * cell * kr * S3",
+                            "cell * (kf * S1 * S2 + -(kr * S3))"}) {
+        Document d;
+        d.volume = 0.8;
+        d.species = {{"S1", 1.5}, {"S2", 0.5}, {"S3", 0.25}};
+        d.parameters = {{"kf", 0.75}, {"kr", 0.25}};
+        d.reactions = {{"reaction1", {"S1", "S2"}, {"S3"}, {}, law, {}, true}};
+        QTest::newRow(law) << d << Expected{};
+    }
+    // A first-order loss at a sum of constants, written as a sum or as a factor.
+    for (const char *law : {"cell * (d1 + d2) * P", "cell * d1 * P + cell * d2 * P",
+                            "cell * (d1 + 2 * d2) / 2 * P"}) {
+        Document d = gene("cell * V * K^n / (K^n + R^n)", {"R"}, {{"V", 2}, {"K", 0.5}, {"n", 2}});
+        d.parameters.push_back({"d1", 0.125});
+        d.parameters.push_back({"d2", 0.0625});
+        d.reactions[1].law = law;
+        QTest::newRow(law) << d << Expected{};
+    }
+    // A binding and its unbinding as two reactions, of two species and of three.
+    {
+        Document d;
+        d.species = {{"Lig", 1}, {"Rec", 0.5}, {"Cx", 0.1}};
+        d.parameters = {{"kf", 2.5}, {"kr", 0.4}, {"kc", 0.05}};
+        d.reactions = {{"bind", {"Lig", "Rec"}, {"Cx"}, {}, "cell * kf * Lig * Rec", {}, false},
+                       {"split", {"Cx"}, {"Lig", "Rec"}, {}, "cell * kr * Cx", {}, false},
+                       {"lose_c", {"Cx"}, {}, {}, "cell * kc * Cx", {}, false}};
+        QTest::newRow("binding and unbinding apart") << d << Expected{};
+        d.species.push_back({"Co", 2});
+        d.reactions[0] = {"bind", {"Lig", "Rec", "Co"}, {"Cx"}, {}, "kf * Lig * Rec * Co", {}, false};
+        d.reactions[1] = {"split", {"Cx"}, {"Co", "Lig", "Rec"}, {}, "kr * Cx", {}, false};
+        QTest::newRow("binding of three and unbinding apart") << d << Expected{};
+    }
 }
 
-// Where the mapping is exact, the imported model's right-hand side is the
-// document's, as libsbml evaluates its laws, apart from the 1e-9 per second
-// at which each synthesis senses each of its regulators.
 void TestSbmlImportForms::sameRightHandSide()
 {
     QFETCH(Document, document);
-    const std::string text = sbml_forms::text(document);
+    checkRightHandSide(document);
+}
+
+// The typed-out document comes in as one reversible binding, kp1 = kf and
+// km1 = kr, at libsbml's right-hand side.
+void TestSbmlImportForms::sumWithMinusOne()
+{
+    const std::string text = sumWithMinusOneText();
+    checkRightHandSide(text, {{"S1", 1}, {"S2", 1.5}, {"S3", 0}});
+    if (QTest::currentTestFailed())
+        return;
     const sbml_import::Import imported = sbml_import::parse(text);
-    QVERIFY2(imported.ok(), qPrintable(imported.error));
-    QVERIFY2(imported.report.isEmpty(), qPrintable(imported.report.text()));
-    const Model &m = *imported.model;
-    const kinetics::BuildResult built = kinetics::networkOf(m, everything(m));
-    QVERIFY2(built.ok(), qPrintable(built.error));
-    const kinetics::Network &network = built.network;
+    const auto &reactions = imported.model->reactionStore();
+    QCOMPARE(reactions.size(), std::size_t(1));
+    QCOMPARE(reactions.front().type, ComplexationType);
+    QCOMPARE(reactions.front().constants, (std::vector<double>{0.9, 0.0, 0.075}));
+}
 
-    // The document's species each network state stands for.
-    std::map<std::string, std::string> source;
-    for (const Reaction &r : m.reactionStore())
-        if (r.type == SynthesisType && !r.one_step)
-            for (const StatedSpecies &s : document.species)
-                if (!m.findSpecies(s.id))
-                    source["mRNA_" + r.product.getName()] = s.id;
+void TestSbmlImportForms::unitsAreConverted_data()
+{
+    QTest::addColumn<Document>("document");
+    QTest::addColumn<double>("seconds"); // in the document's unit of time
+    QTest::addColumn<double>("molar");   // mol/L in its unit of concentration
+    QTest::addColumn<QStringList>("lines"); // the report's lines on units
 
-    std::mt19937 random(5);
-    std::uniform_real_distribution<double> level(0.05, 3.0);
-    for (int trial = 0; trial < 8; ++trial) {
-        std::map<std::string, double> state;
-        for (const StatedSpecies &s : document.species)
-            if (!s.boundary)
-                state[s.id] = level(random);
-        const std::map<std::string, double> want = sbml_forms::rates(text, state);
-        std::vector<double> y(network.states.size()), dy(y.size());
-        for (std::size_t i = 0; i < y.size(); ++i) {
-            const std::string &name = network.states[i].name;
-            const std::string id = source.count(name) ? source.at(name) : name;
-            QVERIFY2(state.count(id), name.c_str());
-            y[i] = state.at(id);
-        }
-        network.derivatives(y.data(), dy.data());
-        for (std::size_t i = 0; i < y.size(); ++i) {
-            const std::string &name = network.states[i].name;
-            const std::string id = source.count(name) ? source.at(name) : name;
-            double expected = want.at(id);
-            // A held species does not move, sensed or not.
-            const bool moves = network.states[i].kind == kinetics::StateKind::Integrated;
-            for (const Reaction &r : m.reactionStore()) {
-                if (!moves)
-                    break;
-                for (const Species &a : r.inputs)
-                    if (r.type == SynthesisType && a.getName() == name)
-                        expected -= y[i] / pattern_defaults::kActivatorSensing;
-                for (const Species &rep : r.repressors)
-                    if (rep.getName() == name)
-                        expected -= y[i] / pattern_defaults::kRepressorSensing;
-            }
-            const double scale = std::max(std::abs(expected), std::abs(dy[i]));
-            QVERIFY2(std::abs(dy[i] - expected) <= 1e-11 * scale + 1e-15,
-                     qPrintable(QStringLiteral("%1: Tolvane %2, libsbml %3")
-                                    .arg(QString::fromStdString(name))
-                                    .arg(dy[i], 0, 'g', 17)
-                                    .arg(expected, 0, 'g', 17)));
-        }
+    // A repressed gene and a reversible binding of two species, whose kp1
+    // is per concentration per unit of time.
+    const auto circuit = [] {
+        Document d = gene("cell * (b + V * K^n / (K^n + R^n))", {"R"},
+                          {{"b", 0.1}, {"V", 2}, {"K", 0.5}, {"n", 2}});
+        for (const char *s : {"Lig", "Rec", "Cx"})
+            d.species.push_back({s, 0.75});
+        d.parameters.push_back({"kf", 2.5});
+        d.parameters.push_back({"kr", 0.4});
+        d.reactions.push_back({"bind", {"Lig", "Rec"}, {"Cx"}, {},
+                               "cell * (kf * Lig * Rec - kr * Cx)", {}, true});
+        return d;
+    };
+    using Unit = sbml_forms::StatedUnit;
+    {
+        Document d = circuit();
+        d.units = {Unit{"hour", {{"second", 1, 0, 3600}}}, Unit{"nM", {{"mole", 1, -9, 1}}}};
+        d.time_units = "hour";
+        d.substance_units = "nM";
+        QTest::newRow("hours, nanomoles in litres")
+            << d << 3600.0 << 1e-9
+            << QStringList{"The document's unit of time (hour) is 3600 s: its rates are read per "
+                           "second and its times in seconds.",
+                           "Species P, R, Lig, Rec, Cx are counted in nM per litre, the "
+                           "document's units, which is 1e-09 mol/L: their concentrations and "
+                           "the constants of their reactions are read in moles per litre."};
     }
+    {
+        // A cubic micron is 1e-18 m^3, 1e-15 litre.
+        Document d = circuit();
+        d.units = {Unit{"minute", {{"second", 1, 0, 60}}},
+                   Unit{"cubic_micron", {{"metre", 3, -6, 1}}}};
+        d.time_units = "minute";
+        d.substance_units = "item";
+        d.volume_units = "cubic_micron";
+        QTest::newRow("minutes, items in cubic microns")
+            << d << 60.0 << 1.0 / (6.02214076e23 * 1e-15)
+            << QStringList{"The document's unit of time (minute) is 60 s: its rates are read per "
+                           "second and its times in seconds.",
+                           "Species P, R, Lig, Rec, Cx are counted in item per cubic_micron, the "
+                           "document's units, which is 1.66054e-09 mol/L: their concentrations "
+                           "and the constants of their reactions are read in moles per litre."};
+    }
+    {
+        Document d = circuit();
+        d.units = {Unit{"millilitre", {{"litre", 1, -3, 1}}},
+                   Unit{"micromole", {{"mole", 1, -6, 1}}}, Unit{"ms", {{"second", 1, -3, 1}}}};
+        d.time_units = "ms";
+        d.substance_units = "micromole";
+        d.volume_units = "millilitre";
+        QTest::newRow("milliseconds, micromoles in millilitres")
+            << d << 1e-3 << 1e-3
+            << QStringList{"The document's unit of time (ms) is 0.001 s: its rates are read per "
+                           "second and its times in seconds.",
+                           "Species P, R, Lig, Rec, Cx are counted in micromole per millilitre, "
+                           "the document's units, which is 0.001 mol/L: their concentrations "
+                           "and the constants of their reactions are read in moles per litre."};
+    }
+    {
+        // Level 2 redefines its built-in units by their ids.
+        Document d = circuit();
+        d.level = 2;
+        d.version = 4;
+        d.units = {Unit{"time", {{"second", 1, 0, 60}}}, Unit{"substance", {{"mole", 1, -6, 1}}}};
+        QTest::newRow("Level 2, minutes and micromoles")
+            << d << 60.0 << 1e-6
+            << QStringList{"The document's unit of time (time) is 60 s: its rates are read per "
+                           "second and its times in seconds.",
+                           "Species P, R, Lig, Rec, Cx are counted in substance per volume, the "
+                           "document's units, which is 1e-06 mol/L: their concentrations and "
+                           "the constants of their reactions are read in moles per litre."};
+    }
+    {
+        Document d = circuit();
+        d.time_units.clear();
+        d.substance_units.clear();
+        d.volume_units.clear();
+        QTest::newRow("undeclared")
+            << d << 1.0 << 1.0
+            << QStringList{"The document declares no unit of time: its times are read in "
+                           "seconds.",
+                           "The document declares no units of substance or volume for species "
+                           "P, R, Lig, Rec, Cx: their concentrations are read in moles per litre."};
+    }
+}
+
+// A document in other units comes in in seconds and moles per litre: its
+// right-hand side, scaled by hand, is the imported model's, its initial
+// values are scaled, and the report says how.
+void TestSbmlImportForms::unitsAreConverted()
+{
+    QFETCH(Document, document);
+    QFETCH(double, seconds);
+    QFETCH(double, molar);
+    QFETCH(QStringList, lines);
+
+    checkRightHandSide(document, seconds, molar);
+    if (QTest::currentTestFailed())
+        return;
+    const sbml_import::Import imported = sbml_import::parse(sbml_forms::text(document));
+    for (const QString &line : lines)
+        QVERIFY2(imported.report.derived.contains(line), qPrintable(imported.report.text()));
+    for (const StatedSpecies &s : document.species) {
+        const Species *found = imported.model->findSpecies(s.id);
+        QVERIFY(found);
+        QVERIFY(std::abs(found->getInitialValue() - s.initial * molar) <= 1e-6 * s.initial * molar);
+    }
+}
+
+void TestSbmlImportForms::unitsRefused_data()
+{
+    QTest::addColumn<Document>("document");
+    QTest::addColumn<QString>("error");   // the whole document refused; empty: it is read
+    QTest::addColumn<QString>("species"); // refused
+    QTest::addColumn<QString>("reason");
+
+    using Unit = sbml_forms::StatedUnit;
+    const Document base = gene("V * K / (K + R)", {"R"}, {{"V", 2}, {"K", 0.5}});
+    {
+        Document d = base;
+        d.units = {Unit{"span", {{"metre", 1, 0, 1}}}};
+        d.time_units = "span";
+        QTest::newRow("time in metres")
+            << d
+            << "the document is not read: its unit of time, span, cannot be converted to "
+               "seconds: it is no time."
+            << "" << "";
+    }
+    {
+        Document d = base;
+        d.units = {Unit{"warmth", {{"kelvin", 1, 0, 1}}}};
+        d.time_units = "warmth";
+        QTest::newRow("time in kelvins")
+            << d
+            << "the document is not read: its unit of time, warmth, cannot be converted to "
+               "seconds: kelvin is no unit of time, amount of substance or volume."
+            << "" << "";
+    }
+    {
+        Document d = base;
+        d.species[0].substance_units = "gram";
+        QTest::newRow("substance in grams")
+            << d << "" << "P"
+            << "its unit of substance, gram, cannot be converted to moles: gram is a mass, and "
+               "the document gives no molar mass to turn it into moles";
+    }
+    {
+        // The species' changes count double: a unit conversion of its own.
+        Document d = base;
+        d.parameters.push_back({"twice", 2});
+        d.species[0].conversion_factor = "twice";
+        QTest::newRow("conversion factor")
+            << d << "" << "P"
+            << "what its reactions move of it is scaled by conversion factor twice, which "
+               "Tolvane's reactions do not apply";
+    }
+    {
+        Document d = base;
+        d.units = {Unit{"area", {{"metre", 2, 0, 1}}}};
+        d.volume_units = "area";
+        QTest::newRow("volume in square metres")
+            << d << "" << "R"
+            << "the unit of volume of its compartment, area, cannot be converted to litres: it "
+               "is no volume";
+    }
+}
+
+// A unit that is not what it stands for is refused with its reason, never
+// read as something else: a time unit refuses the document, a species' unit
+// the species and what reads it.
+void TestSbmlImportForms::unitsRefused()
+{
+    QFETCH(Document, document);
+    QFETCH(QString, error);
+    QFETCH(QString, species);
+    QFETCH(QString, reason);
+
+    const sbml_import::Import imported = sbml_import::parse(sbml_forms::text(document));
+
+    if (!error.isEmpty()) {
+        QVERIFY(!imported.ok());
+        QVERIFY2(imported.error.endsWith(error), qPrintable(imported.error));
+        return;
+    }
+    QVERIFY2(imported.ok(), qPrintable(imported.error));
+    QString got;
+    for (const sbml_import::SpeciesRefused &s : imported.report.species)
+        if (s.name == species)
+            got = s.reason;
+    QCOMPARE(got, reason);
+    QVERIFY(!imported.report.reactions.empty());
+    QVERIFY(imported.model->reactionStore().empty());
+}
+
+// Two species of one law in different units: no constant of Tolvane's
+// relates them, and the reaction says so.
+void TestSbmlImportForms::unitsOfOneLawDiffer()
+{
+    Document d;
+    d.species = {{"Lig", 1}, {"Rec", 0.5}, {"Cx", 0}};
+    d.species[1].substance_units = "item";
+    d.parameters = {{"kf", 2}};
+    d.reactions = {{"bind", {"Lig", "Rec"}, {"Cx"}, {}, "cell * kf * Lig * Rec", {}, false}};
+
+    const sbml_import::Import imported = sbml_import::parse(sbml_forms::text(d));
+
+    QVERIFY2(imported.ok(), qPrintable(imported.error));
+    QCOMPARE(imported.report.reactions.size(), std::size_t(1));
+    QCOMPARE(imported.report.reactions[0].reason,
+             QStringLiteral("its species are counted in different units (Cx in mole per litre, "
+                            "Rec in item per litre), which one constant cannot relate"));
 }
 
 void TestSbmlImportForms::blockedShapes_data()
@@ -499,6 +806,19 @@ void TestSbmlImportForms::blockedShapes_data()
     QTest::newRow("dissociation alone")
         << two({"C"}, {"A", "B"}, "kf * C", false) << "r"
         << "it splits C and never binds it back: Tolvane's complexations bind, and may unbind";
+    QTest::newRow("binding plus a term in the complex")
+        << two({"A", "B"}, {"C"}, "kf * A * B + kr * C", false) << "r"
+        << "it binds its reactants into C, but its law is not mass action (a rate constant "
+           "times each reactant's concentration, less an unbinding rate times C)";
+    {
+        // It splits C into other species than the binding binds.
+        Document d = two({"A", "B"}, {"C"}, "kf * A * B", false);
+        d.reactions.push_back({"apart", {"C"}, {"A", "D"}, {}, "kr * C", {}, false});
+        QTest::newRow("dissociation into other species")
+            << d << "apart"
+            << "it splits C and never binds it back: Tolvane's complexations bind, and may "
+               "unbind";
+    }
     QTest::newRow("binding that is not mass action")
         << two({"A", "B"}, {"C"}, "kf * A * B / (Km + A)", false) << "r"
         << "it binds its reactants into C, but its law is not mass action (a rate constant "
@@ -549,6 +869,31 @@ void TestSbmlImportForms::blockedShapes()
     QCOMPARE(got, reason);
 }
 
+// A binding and the reaction that splits its complex back into what it
+// binds are one reversible binding, and the report says which two they were.
+void TestSbmlImportForms::bindingAndUnbindingAreOne()
+{
+    Document d;
+    d.species = {{"Lig", 1}, {"Rec", 0.5}, {"Cx", 0}};
+    d.parameters = {{"kf", 2.5}, {"kr", 0.4}, {"kc", 0.05}};
+    d.reactions = {{"bind", {"Lig", "Rec"}, {"Cx"}, {}, "cell * kf * Lig * Rec", {}, false},
+                   {"lose_c", {"Cx"}, {}, {}, "cell * kc * Cx", {}, false},
+                   {"split", {"Cx"}, {"Rec", "Lig"}, {}, "cell * kr * Cx", {}, false}};
+
+    const sbml_import::Import imported = sbml_import::parse(sbml_forms::text(d));
+
+    QVERIFY2(imported.ok(), qPrintable(imported.error));
+    QVERIFY2(imported.report.isEmpty(), qPrintable(imported.report.text()));
+    QCOMPARE(imported.report.derived,
+             QStringList{"Reactions bind and split bind Cx and split it again: they are one "
+                         "reversible binding with kp1 = 2.5 and km1 = 0.4."});
+    const auto &reactions = imported.model->reactionStore();
+    QCOMPARE(reactions.size(), std::size_t(1));
+    QCOMPARE(reactions.front().type, ComplexationType);
+    QCOMPARE(namesOf(reactions.front().inputs), (QStringList{"Lig", "Rec"}));
+    QCOMPARE(reactions.front().constants, (std::vector<double>{2.5, 0.05, 0.4}));
+}
+
 void TestSbmlImportForms::reservedNamesAreRenamed()
 {
     Document d;
@@ -568,9 +913,9 @@ void TestSbmlImportForms::reservedNamesAreRenamed()
                           "species rec is named rec_sp: the name \"rec\" differs only in letter "
                           "case from another one"}));
     const Model &m = *imported.model;
-    QCOMPARE(m.findSpecies("A_1")->getInitialValue(), 1.0f);
-    QCOMPARE(m.findSpecies("a_sp")->getInitialValue(), 2.0f);
-    QCOMPARE(m.findSpecies("rec_sp")->getInitialValue(), 3.0f);
+    QCOMPARE(m.findSpecies("A_1")->getInitialValue(), 1.0);
+    QCOMPARE(m.findSpecies("a_sp")->getInitialValue(), 2.0);
+    QCOMPARE(m.findSpecies("rec_sp")->getInitialValue(), 3.0);
     QCOMPARE(namesOf(m.reactionStore().front().inputs), (QStringList{"A_1", "Rec"}));
 }
 
@@ -643,7 +988,7 @@ void TestSbmlImportForms::rulesOnSpecies()
     const sbml_import::Import imported = sbml_import::parse(text);
 
     QVERIFY2(imported.ok(), qPrintable(imported.error));
-    QCOMPARE(imported.model->findSpecies("Driven")->getInitialValue(), 0.25f);
+    QCOMPARE(imported.model->findSpecies("Driven")->getInitialValue(), 0.25);
     QVERIFY(imported.report.notes.contains(
         "The rate rule of species Driven is not imported: Tolvane's species change only through "
         "reactions."));

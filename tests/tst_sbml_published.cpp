@@ -1,5 +1,6 @@
 #include "io/sbml_import.h"
 #include "kinetics/model_network.h"
+#include "model/pattern_defaults.h"
 #include "simulate/simulation.h"
 #include "support/sbml_reference.h"
 
@@ -126,8 +127,10 @@ struct Run
 // The preview of every reaction of `model`, nothing driven, at a tolerance a
 // hundred times tighter than its default: over hundreds of minutes of an
 // oscillation the default's drift alone comes near the 1e-6 compared, and
-// what is compared should be the import, not the step control.
-Run preview(Model &model, double sim_time, double step_time)
+// what is compared should be the import, not the step control. The system
+// is not kept in the model: a run over several periods of a circuit counted
+// in minutes is longer than the 10,000 s the system dialog offers.
+Run preview(const Model &model, double sim_time, double step_time)
 {
     SystemRequest request;
     request.name = "published";
@@ -136,11 +139,6 @@ Run preview(Model &model, double sim_time, double step_time)
     request.simulation_time = sim_time;
     request.step_time = step_time;
     Run run;
-    const string refused = model.rememberSystem(request);
-    if (!refused.empty()) {
-        run.error = QString::fromStdString(refused);
-        return run;
-    }
     const kinetics::BuildResult built = kinetics::networkOf(model, request);
     if (!built.ok()) {
         run.error = built.error;
@@ -386,16 +384,26 @@ void TestSbmlPublished::published_data()
     QTest::addColumn<double>("simTime");
     QTest::addColumn<double>("stepTime");
     QTest::addColumn<Messengers>("messengers");
+    QTest::addColumn<double>("seconds"); // in the document's unit of time
+    QTest::addColumn<double>("molar");   // mol/L in the document's unit of concentration
+    // The draws Tolvane's syntheses add, per unit of the document's time: each
+    // senses each of its regulators at 1e-9 per second.
+    QTest::addColumn<Starts>("draws");
 
-    // Minutes: over two periods. The preview's synthesis also draws each
-    // regulator at 1e-9 per unit of time, which the document does not: that
-    // alone moves the samples by about 1e-6 of their value every 500 minutes.
-    // Every reaction comes in, the messenger Y's start at 20 as its
-    // synthesis's mRNA0.
+    // One item in a cubic micron (1e-15 litre), in moles per litre.
+    const double item_per_cubic_micron = 1.0 / (6.02214076e23 * 1e-15);
+    // Minutes, items in a cubic micron: over two periods, in seconds and
+    // moles per litre. The preview's synthesis also draws each regulator at
+    // 1e-9 per second, 6e-8 per minute, which the document does not: alone
+    // that would move the samples by 3e-5 of their value over the run, so
+    // the reference draws on each repressor too. Every reaction comes in,
+    // the messenger Y's start at 20 as its synthesis's mRNA0.
+    const double sensed = 60.0 / pattern_defaults::kRepressorSensing;
     QTest::newRow("repressilator")
         << "BIOMD0000000012.xml" << 6 << 12 << QStringList{} << QStringList{} << Starts{}
         << 300.0 << 0.5
-        << Messengers{{"X", "PX"}, {"Y", "PY"}, {"Z", "PZ"}};
+        << Messengers{{"X", "PX"}, {"Y", "PY"}, {"Z", "PZ"}} << 60.0 << item_per_cubic_micron
+        << Starts{{"PX", sensed}, {"PY", sensed}, {"PZ", sensed}};
     // V's production reads Umodif = U/(1 + IPTG/K)^nu, a rule over two species.
     QTest::newRow("toggle switch")
         << "BIOMD0000000507_urn.xml" << 3 << 4
@@ -406,7 +414,7 @@ void TestSbmlPublished::published_data()
                        "reaction makes species_2"}
         << QStringList{"The rule for parameter_7 is not imported: constant parameter_7 is set "
                        "by a rule that depends on a species."}
-        << Starts{} << 20.0 << 0.01 << Messengers{};
+        << Starts{} << 20.0 << 0.01 << Messengers{} << 1.0 << 1.0 << Starts{};
     // The promoter is converted into the messenger, translation uses its
     // messenger up, and GFP's law consumes the promoter's complex; the
     // degraded LasR and AHL (s3, s5) are taken for sinks.
@@ -427,7 +435,7 @@ void TestSbmlPublished::published_data()
                        "Species s3 only collects what reactions lose, and nothing reads it: "
                        "it is left out as a sink, and the reactions into it are losses; its "
                        "own amount is not kept."}
-        << Starts{} << 200.0 << 0.1 << Messengers{{"s2", "s19"}};
+        << Starts{} << 200.0 << 0.1 << Messengers{{"s2", "s19"}} << 1.0 << 1.0 << Starts{};
 }
 
 void TestSbmlPublished::published()
@@ -441,12 +449,16 @@ void TestSbmlPublished::published()
     QFETCH(double, simTime);
     QFETCH(double, stepTime);
     QFETCH(Messengers, messengers);
+    QFETCH(double, seconds);
+    QFETCH(double, molar);
+    QFETCH(Starts, draws);
 
     const QString path = publishedFile(file);
     // The document integrates as written, whatever the import makes of it,
     // but for the starts the import says it does not keep.
     sbml_reference::Options options;
     options.starts = starts;
+    options.draws = draws;
     const sbml_reference::Trajectory reference = sbml_reference::integrate(
         readText(path), simulate::sampleTimes(stepTime, simTime), options);
     QVERIFY2(reference.ok(), reference.error.c_str());
@@ -463,11 +475,14 @@ void TestSbmlPublished::published()
     if (!leftOut.isEmpty())
         return;
 
-    Model &model = *imported.model;
-    const Run run = preview(model, simTime, stepTime);
+    // The preview runs in seconds and moles per litre, the document in its own units.
+    const Run run = preview(*imported.model, simTime * seconds, stepTime * seconds);
     QVERIFY2(run.error.isEmpty(), qPrintable(run.error));
     const simulate::ResultTable &table = run.outcome.table;
-    QCOMPARE(table.times, reference.times);
+    QCOMPARE(table.times.size(), reference.times.size());
+    for (std::size_t i = 0; i < table.times.size(); ++i)
+        QVERIFY(std::abs(table.times[i] - reference.times[i] * seconds)
+                <= 1e-12 * simTime * seconds);
 
     // Near zero a relative difference means nothing: below a billionth of the
     // largest value of the run (a thousand times both solvers' absolute
@@ -481,7 +496,7 @@ void TestSbmlPublished::published()
         const auto column = columnOf(table, id, messengers);
         QVERIFY2(column, ("no column shows species " + id).c_str());
         for (std::size_t i = 0; i < table.rowCount(); ++i) {
-            const double want = reference.values[i][s], value = table.at(i, *column);
+            const double want = reference.values[i][s], value = table.at(i, *column) / molar;
             const double difference = std::abs(value - want) / std::max(std::abs(want), floor);
             if (difference > worst) {
                 worst = difference;
@@ -509,12 +524,16 @@ void TestSbmlPublished::reasonNamesTheForm()
     QVERIFY2(!gfp->reason.contains(QStringLiteral("Michaelis")), qPrintable(gfp->reason));
 }
 
-// The repressilator keeps oscillating in the preview, at the period of the
-// published model: peak to peak of LacI late in the run, from the reference.
+// The repressilator, counted in minutes, comes in counted in seconds, and
+// the report says so; it keeps oscillating in the preview at the period of
+// the published model, 125.35 minutes (Elowitz and Leibler's parameters
+// give it; the reference integration of the document finds it), 7,521 s:
+// peak to peak of LacI late in the run.
 void TestSbmlPublished::repressilatorPeriod()
 {
     const QString path = publishedFile(QStringLiteral("BIOMD0000000012.xml"));
-    const double sim_time = 3000.0, step_time = 0.25, late = 1500.0;
+    const double minute = 60.0;
+    const double sim_time = 3000.0, step_time = 0.25, late = 1500.0; // minutes
     std::vector<double> times;
     for (int i = 0; i * step_time <= sim_time; ++i)
         times.push_back(i * step_time);
@@ -530,13 +549,20 @@ void TestSbmlPublished::repressilatorPeriod()
     };
     QVERIFY(published_height(published_peaks.back())
             >= 0.99 * published_height(published_peaks.front()));
-    const double published = period(published_peaks);
-    qInfo("published period %.4f min", published);
+    const double published = period(published_peaks) * minute;
+    qInfo("published period %.1f s", published);
+    // The reference agrees with the published period to a thousandth.
+    QVERIFY2(std::abs(published - 7521.0) <= 0.001 * 7521.0, qPrintable(QString::number(published)));
 
     sbml_import::Import imported = sbml_import::read(path);
     QVERIFY2(imported.ok(), qPrintable(imported.error));
     QVERIFY(imported.report.reactions.empty());
-    const Run run = preview(*imported.model, sim_time, step_time);
+    const QString time_line = QStringLiteral(
+        "The document's unit of time (time) is 60 s: its rates are read per second and its "
+        "times in seconds.");
+    QVERIFY2(imported.report.derived.contains(time_line), qPrintable(imported.report.text()));
+    qInfo("%s", qPrintable(time_line));
+    const Run run = preview(*imported.model, sim_time * minute, step_time * minute);
     QVERIFY2(run.error.isEmpty(), qPrintable(run.error));
     const simulate::ResultTable &table = run.outcome.table;
     const auto column = table.column("PX");
@@ -544,16 +570,21 @@ void TestSbmlPublished::repressilatorPeriod()
     std::vector<double> shown;
     for (std::size_t i = 0; i < table.rowCount(); ++i)
         shown.push_back(table.at(i, *column));
-    const std::vector<double> peaks = peakTimes(table.times, shown, late);
+    const std::vector<double> peaks = peakTimes(table.times, shown, late * minute);
     QVERIFY(peaks.size() >= 4);
-    qInfo("preview period %.4f min", period(peaks));
+    const double preview_period = period(peaks);
+    qInfo("preview period %.1f s", preview_period);
     // Still oscillating: the last peak stands as high as the first late one.
-    const auto height = [&](double t) { return shown[std::size_t(std::llround(t / step_time))]; };
+    const auto height = [&](double t) {
+        return shown[std::size_t(std::llround(t / (step_time * minute)))];
+    };
     QVERIFY(height(peaks.back()) >= 0.99 * height(peaks.front()));
-    QVERIFY2(std::abs(period(peaks) - published) <= 0.01 * published,
-             qPrintable(QStringLiteral("period %1, published %2")
-                            .arg(period(peaks))
-                            .arg(published)));
+    // Within 0.1% (7.5 s) of 7,521 s, and of the reference's period.
+    for (const double expected : {7521.0, published})
+        QVERIFY2(std::abs(preview_period - expected) <= 0.001 * expected,
+                 qPrintable(QStringLiteral("period %1 s, expected %2 s")
+                                .arg(preview_period)
+                                .arg(expected)));
 }
 
 QTEST_GUILESS_MAIN(TestSbmlPublished)

@@ -182,6 +182,10 @@ void TestSimulate::complexation_data()
     QTest::newRow("B in excess") << 1.0 << 2.0 << 0.5 << 0.0;
     QTest::newRow("A in excess, complex lost") << 3.0 << 1.0 << 0.2 << 0.05;
     QTest::newRow("fast binding") << 0.5 << 4.0 << 5.0 << 0.0;
+    // Concentrations and rate at the ends of their ranges: the trace is bound
+    // within 1e-15 s, twelve decades below the flood it binds to.
+    QTest::newRow("trace in a flood, fastest binding") << 1e-6 << 1e6 << 1e9 << 0.0;
+    QTest::newRow("flood in a trace, fastest binding") << 1e6 << 1e-6 << 1e9 << 0.0;
 }
 
 void TestSimulate::complexation()

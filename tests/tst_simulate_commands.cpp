@@ -105,6 +105,9 @@ void TestSimulateCommands::systemDialogSimulates()
         QCOMPARE(child<QLineEdit>(dialog, "system_name")->text(), QString("Try"));
         dialog.reject();
     });
+    // Closed, the system simulated and not created is offered to keep; the
+    // user lets it go.
+    driver->answerNextBoxWith(QMessageBox::Discard);
     press(*window, "commandLinkButton");
 
     PlotWindow *plot = nullptr;

@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cstring>
+
 #include <memory>
 
 // The two species dialogs, opened on their own the way the window opens them
@@ -49,12 +51,12 @@ struct OpenDialog
     QDoubleSpinBox *value = nullptr;
     QPushButton *confirm = nullptr;
     QPushButton *close = nullptr;
-    QList<std::pair<string, float>> requests;
+    QList<std::pair<string, double>> requests;
     string renamed_from;
 
     OpenDialog(Kind kind, const QString &name_text = "LacI", const QString &value_text = "1")
     {
-        const auto record = [this](string n, float v) { requests.append({n, v}); };
+        const auto record = [this](string n, double v) { requests.append({n, v}); };
         if (kind == Kind::Add) {
             auto add = std::make_unique<addSpeciesDialog>();
             QObject::connect(add.get(), &addSpeciesDialog::addSpeciesRequestFromDia, record);
@@ -65,7 +67,7 @@ struct OpenDialog
                              record);
             // A new name typed: the species it was opened for takes it.
             QObject::connect(modify.get(), &modifySpeciesDial::renameSpeciesRequestFromDia,
-                             [this](string old_name, string n, float v) {
+                             [this](string old_name, string n, double v) {
                                  renamed_from = old_name;
                                  requests.append({n, v});
                              });
@@ -147,10 +149,13 @@ void TestSpeciesDialogs::confirmEmitsAndCloses_data()
     QTest::addColumn<QByteArray>("name");
 
     QTest::newRow("add") << Kind::Add << "Gene_2" << 0.5 << QByteArray("Gene_2");
-    // The value travels as the float nearest to the spin box's double.
+    // The value travels as the spin box's double.
     QTest::newRow("add tenth") << Kind::Add << "LacI" << 0.1 << QByteArray("LacI");
     QTest::newRow("add top of range") << Kind::Add << "x" << 1e6 << QByteArray("x");
     QTest::newRow("add, many digits") << Kind::Add << "x" << 0.000123 << QByteArray("x");
+    QTest::newRow("add, nine digits") << Kind::Add << "x" << 0.123456789 << QByteArray("x");
+    QTest::newRow("modify, seventeen digits")
+        << Kind::Modify << "LacI" << 0.30000000000000004 << QByteArray("LacI");
     // Another name typed in the modify dialog renames LacI to it.
     QTest::newRow("modify, other name typed") << Kind::Modify << "TetR" << 2.5
                                               << QByteArray("TetR");
@@ -172,7 +177,8 @@ void TestSpeciesDialogs::confirmEmitsAndCloses()
 
     QCOMPARE(open.requests.size(), 1);
     QCOMPARE(open.requests[0].first, name.toStdString());
-    QCOMPARE(open.requests[0].second, float(value));
+    QCOMPARE(open.requests[0].second, value);
+    QCOMPARE(std::memcmp(&open.requests[0].second, &value, sizeof value), 0);
     QCOMPARE(open.renamed_from, string(kind == Kind::Modify && typed != "LacI" ? "LacI" : ""));
     QVERIFY(!open.dialog->isVisible());
     QVERIFY(driver.takeBoxes().isEmpty());

@@ -52,6 +52,14 @@ kinetics::SynthesisConstants slowGene()
     return k;
 }
 
+// 1/(1+(K/S)^n), S = max(level, 0) + 1e-18, in long double: the textbook
+// share, whose power may overflow to infinity where the limit is still right.
+double textbookShare(double level, double K, double n)
+{
+    const long double S = std::max<long double>(level, 0.0L) + 1.0e-18L;
+    return double(1.0L / (1.0L + std::pow((long double)K / S, (long double)n)));
+}
+
 } // namespace
 
 class TestSpiceAgreement : public QObject
@@ -66,6 +74,11 @@ private slots:
     void refusedCircuitIsReported_data();
     void refusedCircuitIsReported();
     void cancelledRunHasNoResult();
+    void extremeSharesFollowTheClosedForm_data();
+    void extremeSharesFollowTheClosedForm();
+    void firstSampleIsTheStart();
+    void largestDifferenceIsRelativeAboveTheFloor_data();
+    void largestDifferenceIsRelativeAboveTheFloor();
 };
 
 // A .spiceinit in the working folder could run any command through ngspice's
@@ -260,6 +273,126 @@ void TestSpiceAgreement::cancelledRunHasNoResult()
     QCOMPARE(int(outcome.status), int(spice::Outcome::Status::Cancelled));
     QCOMPARE(outcome.table.rowCount(), std::size_t(0));
     qInfo("cancelled after %lld ms", timer.elapsed());
+}
+
+// A one-step gene under one held regulator at the ends of the legal ranges
+// (K up to 1e6, |n| up to 20, the regulator at 0 or near it): its product
+// follows ktr*(a + w)/kdp*(1 - exp(-kdp*t)) with w the textbook share, in
+// both engines, and ngspice finishes where a power of K/S would overflow.
+void TestSpiceAgreement::extremeSharesFollowTheClosedForm_data()
+{
+    QTest::addColumn<bool>("activator");
+    QTest::addColumn<double>("level");
+    QTest::addColumn<double>("K");
+    QTest::addColumn<double>("n"); // na, or nr for a repressor
+    QTest::newRow("activator absent, K at its top") << true << 0.0 << 1e6 << 20.0;
+    QTest::newRow("activator near zero, K at its top") << true << 1e-12 << 1e6 << 20.0;
+    QTest::newRow("activator far above K") << true << 1e6 << 0.01 << 20.0;
+    QTest::newRow("activator at K") << true << 1e6 << 1e6 << 20.0;
+    QTest::newRow("activator, n zero") << true << 1e-12 << 1e6 << 0.0;
+    QTest::newRow("activator, small K") << true << 1e-3 << 1e-9 << 7.5;
+    QTest::newRow("repressor absent, K at its foot") << false << 0.0 << 0.01 << 20.0;
+    QTest::newRow("repressor near zero, K at its top") << false << 1e-12 << 1e6 << 20.0;
+    QTest::newRow("repressor far above K") << false << 1e6 << 0.01 << 20.0;
+    QTest::newRow("repressor just above K") << false << 0.0105 << 0.01 << 20.0;
+}
+
+void TestSpiceAgreement::extremeSharesFollowTheClosedForm()
+{
+    QFETCH(bool, activator);
+    QFETCH(double, level);
+    QFETCH(double, K);
+    QFETCH(double, n);
+    kinetics::SynthesisConstants k = fixture::geneConstants();
+    k.ktr = 2.0;
+    k.kdp = 0.8;
+    k.basal = 0.0;
+    (activator ? k.Kxa : k.Kxr) = K;
+    (activator ? k.na : k.nr) = n;
+    const fixture::Names regulators{"R"};
+    const kinetics::Network network =
+        fixture::System()
+            .species("R", level)
+            .species("P", 0.0)
+            .oneStepGene("g", activator ? regulators : fixture::Names{},
+                         activator ? fixture::Names{} : regulators, "P", k)
+            .times(0.1, 5.0)
+            .network();
+    const double w = textbookShare(level, K, activator ? n : -n);
+    const simulate::Outcome preview = simulate::run(network);
+    QVERIFY2(preview.finished(), qPrintable(preview.message));
+    const spice::Outcome spiced = spice::run(network, "S");
+    QVERIFY2(spiced.finished(), qPrintable(spiced.message));
+    for (const simulate::ResultTable *table : {&preview.table, &spiced.table}) {
+        const std::size_t p = *table->column("P");
+        for (std::size_t row = 0; row < table->rowCount(); ++row) {
+            const double t = table->times[row];
+            const double expected = k.ktr * w / k.kdp * -std::expm1(-k.kdp * t);
+            QVERIFY2(difference(table->at(row, p), expected) <= kGoal,
+                     qPrintable(QStringLiteral("%1 at %2 s: %3, closed form %4")
+                                    .arg(table == &preview.table ? "preview" : "ngspice")
+                                    .arg(t)
+                                    .arg(table->at(row, p), 0, 'g', 12)
+                                    .arg(expected, 0, 'g', 12)));
+        }
+    }
+}
+
+// ngspice's first step after the start can be shorter than the sample
+// matching window of a long run: the sample at 0 is still the start, not
+// the point after that step.
+void TestSpiceAgreement::firstSampleIsTheStart()
+{
+    kinetics::SynthesisConstants k = fixture::geneConstants();
+    k.ktr = 50.0;
+    const kinetics::Network network = fixture::System()
+                                          .species("A", 1.0)
+                                          .species("P", 0.0)
+                                          .gene("g", {"A"}, {}, "P", {}, k)
+                                          .times(1.0, 2000.0)
+                                          .network();
+    const spice::Outcome spiced = spice::run(network, "S");
+    QVERIFY2(spiced.finished(), qPrintable(spiced.message));
+    const simulate::ResultTable &table = spiced.table;
+    QCOMPARE(table.times.front(), 0.0);
+    for (std::size_t c = 0; c < table.columns.size(); ++c)
+        QCOMPARE(table.at(0, c), network.states[*network.stateIndex(table.columns[c])].initial);
+}
+
+// |a-b| / max(|a|, |b|, floor), worked by hand; the floor is a share of the
+// system's concentration scale.
+void TestSpiceAgreement::largestDifferenceIsRelativeAboveTheFloor_data()
+{
+    QTest::addColumn<double>("floor");
+    QTest::addColumn<double>("relative");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<double>("time");
+    // x: 1 against 1.001 at 0 s, 2e-9 against 1e-9 at 1 s; y: 5 against 5.02 at 1 s.
+    QTest::newRow("floor below the small values") << 1e-12 << 0.5 << "x" << 1.0;
+    QTest::newRow("floor above them") << 1e-6 << 0.02 / 5.02 << "y" << 1.0;
+    QTest::newRow("floor of a large scale") << 1e-2 << 0.02 / 5.02 << "y" << 1.0;
+}
+
+void TestSpiceAgreement::largestDifferenceIsRelativeAboveTheFloor()
+{
+    QFETCH(double, floor);
+    QFETCH(double, relative);
+    QFETCH(QString, column);
+    QFETCH(double, time);
+    simulate::ResultTable a, b;
+    a.times = b.times = {0.0, 1.0};
+    a.columns = {"x", "y"};
+    b.columns = {"y", "x"};
+    a.values = {1.0, 5.0, 2e-9, 5.0};
+    b.values = {5.0, 1.001, 5.02, 1e-9};
+    const auto found = spice::largestDifference(a, b, floor);
+    QVERIFY(found);
+    QVERIFY(std::abs(found->relative - relative) <= 1e-12 * relative);
+    QCOMPARE(QString::fromStdString(found->column), column);
+    QCOMPARE(found->time, time);
+    // A scale of 1e6 puts the floor at 1.
+    kinetics::Network network = fixture::System().species("A", 1e6).species("P").network();
+    QCOMPARE(spice::differenceFloor(network), 1.0);
 }
 
 QTEST_GUILESS_MAIN(TestSpiceAgreement)

@@ -1,3 +1,4 @@
+#include "support/share_texts.h"
 #include "generate/spice_netlist.h"
 #include "support/network_fixture.h"
 
@@ -184,8 +185,11 @@ void TestSpiceNetlist::transcriptionCurrent_data()
     QTest::addColumn<QStringList>("repressors");
     QTest::addColumn<QString>("current");
     QTest::addColumn<bool>("one_step");
-    const QString act = "1/(1+pow(0.5/(max(v(s_a),0)+1e-18),(2)))";
-    const QString rep = "1/(1+pow(0.5/(max(v(s_r),0)+1e-18),(-2)))";
+    const auto share = [](const QString &sum, const QString &n) {
+        return share_texts::spice(sum, "0.5", n);
+    };
+    const QString act = share("v(s_a)", "2");
+    const QString rep = share("v(s_r)", "-2");
     QTest::newRow("activated") << QStringList{"a"} << QStringList{}
                                << "0.1*(0.01+" + act + ")" << false;
     QTest::newRow("repressed") << QStringList{} << QStringList{"r"}
@@ -194,7 +198,7 @@ void TestSpiceNetlist::transcriptionCurrent_data()
                           << "0.1*(0.01+" + act + "*" + rep + ")" << false;
     QTest::newRow("two activators")
         << QStringList{"a", "r"} << QStringList{}
-        << "0.1*(0.01+1/(1+pow(0.5/(max((v(s_a)+v(s_r)),0)+1e-18),(2))))" << false;
+        << "0.1*(0.01+" + share("v(s_a)+v(s_r)", "2") + ")" << false;
     QTest::newRow("constitutive") << QStringList{} << QStringList{} << "0.1*(0.01+1)" << false;
     QTest::newRow("one-step, both") << QStringList{"a"} << QStringList{"r"}
                                     << "0.1*(0.01+" + act + "*" + rep + ")" << true;

@@ -20,9 +20,9 @@ void require(const string &refusal)
 Model network()
 {
     Model model;
-    require(model.addSpecies("LacI", 1.0f));
-    require(model.addSpecies("TetR", 0.5f));
-    require(model.addSpecies("Gfp", 0.0f));
+    require(model.addSpecies("LacI", 1.0));
+    require(model.addSpecies("TetR", 0.5));
+    require(model.addSpecies("Gfp", 0.0));
     require(model.addReaction({"MakeLacI", SynthesisType, {}, {"TetR"}, {}, "LacI", {}}));
     require(model.addReaction({"MakeTetR", SynthesisType, {}, {"LacI"}, {}, "TetR", {}}));
     require(model.addReaction({"MakeGfp", SynthesisType, {}, {"LacI"}, {}, "Gfp", {}}));
@@ -100,7 +100,8 @@ void TestStaleFiles::recreationRemovesOnlyItsOwnStaleFiles_data()
     // over whole: nothing at all is removed.
     for (const char *line : {"../outside.vhd", "/tmp/outside.vhd", "Reactions/../../outside.vhd",
                              "./Mine.vhd", ".tolvane-publishing", "Reactions/sub/x.vhd",
-                             "notes.txt", "Reactions//Mine.vhd", ""})
+                             "notes.txt", "Reactions//Mine.vhd", "", "Mine.vhd", "T.pat",
+                             "T_pkg.vhd", "Spice/T.cir"})
         QTest::addRow("hostile list: \"%s\"", line)
             << Case::HostileList << QString(line) << QStringList{}
             << QStringList{make_lac, "Reactions/Mine.vhd", "../outside.vhd", "notes.txt"};

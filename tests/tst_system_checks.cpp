@@ -39,7 +39,7 @@ void addReaction(Model &model, const string &name, ReactionType type, const Name
 void fillModel(Model &model)
 {
     for (const char *name : {"LacI", "TetR", "Gfp", "Cro", "GfpCro", "Mir"})
-        QCOMPARE(QString::fromStdString(model.addSpecies(name, 1.0f)), QString());
+        QCOMPARE(QString::fromStdString(model.addSpecies(name, 1.0)), QString());
     addReaction(model, "Make", SynthesisType, {"LacI"}, "Gfp", geneConstants(0.1, 0.1));
     addReaction(model, "MakeToo", SynthesisType, {"Cro"}, "Gfp", geneConstants(0.1, 0.19));
     addReaction(model, "Glue", ComplexationType, {"LacI", "TetR"}, "Gfp", {1.0, 0.1});
@@ -83,8 +83,8 @@ private slots:
     void driveLevels();
     void lossRates_data();
     void lossRates();
-    void floatText_data();
-    void floatText();
+    void realText_data();
+    void realText();
 };
 
 // Every check through the one entry that the preview and the SBML export
@@ -233,7 +233,8 @@ void TestSystemChecks::drivenCount()
     QCOMPARE(QString::fromStdString(system_checks::drivenCountProblem(size_t(driven))), problem);
 }
 
-// The design states each rate as a float: rates one float holds are one rate.
+// The design states each rate with every digit of its double: rates that
+// differ in the last digit are two rates.
 void TestSystemChecks::lossRates_data()
 {
     QTest::addColumn<Claims>("claims");
@@ -242,9 +243,11 @@ void TestSystemChecks::lossRates_data()
     QTest::newRow("no claims") << Claims{} << "";
     QTest::newRow("one maker") << Claims{{"P", "G", "dP", 0.3}} << "";
     QTest::newRow("equal rates") << Claims{{"P", "G", "dP", 0.1}, {"P", "X", "kdc", 0.1}} << "";
-    // 0.1 and 0.1 + 1e-12 round to the same float, 0x3dcccccd.
-    QTest::newRow("equal as floats")
-        << Claims{{"P", "G", "dP", 0.1}, {"P", "H", "dP", 0.1 + 1e-12}} << "";
+    // One float would hold both.
+    QTest::newRow("differing past a float's digits")
+        << Claims{{"P", "G", "dP", 0.1}, {"P", "H", "dP", 0.1 + 1e-12}}
+        << "Species P would be lost at different rates by the reactions that make it: "
+           "G (dP 0.1), H (dP 0.10000000000100001)";
     QTest::newRow("different rates")
         << Claims{{"P", "X", "kdc", 0.3}, {"Q", "H", "dP", 0.2}, {"P", "G", "dP", 0.1}}
         << "Species P would be lost at different rates by the reactions that make it: "
@@ -264,25 +267,26 @@ void TestSystemChecks::lossRates()
     QCOMPARE(QString::fromStdString(system_checks::lossRateProblem(claims)), problem);
 }
 
-void TestSystemChecks::floatText_data()
+void TestSystemChecks::realText_data()
 {
-    QTest::addColumn<float>("value");
+    QTest::addColumn<double>("value");
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("fraction") << 0.07f << "0.07";
-    QTest::newRow("whole") << 2.0f << "2.0";
-    QTest::newRow("negative zero") << -0.0f << "0.0";
-    QTest::newRow("small") << 1e-05f << "1.0e-05";
-    QTest::newRow("large") << 2.5e7f << "2.5e+07";
-    QTest::newRow("a third: eight digits") << 1.0f / 3 << "0.33333334";
-    QTest::newRow("negative") << -2.5f << "-2.5";
+    QTest::newRow("fraction") << 0.07 << "0.07";
+    QTest::newRow("whole") << 2.0 << "2.0";
+    QTest::newRow("negative zero") << -0.0 << "0.0";
+    QTest::newRow("small") << 1e-05 << "1.0e-05";
+    QTest::newRow("large") << 2.5e7 << "2.5e+07";
+    QTest::newRow("a third: seventeen digits") << 1.0 / 3 << "0.3333333333333333";
+    QTest::newRow("typed with nine digits") << 0.123456789 << "0.123456789";
+    QTest::newRow("negative") << -2.5 << "-2.5";
 }
 
-void TestSystemChecks::floatText()
+void TestSystemChecks::realText()
 {
-    QFETCH(float, value);
+    QFETCH(double, value);
     QFETCH(QString, text);
-    QCOMPARE(QString::fromStdString(::floatText(value)), text);
+    QCOMPARE(QString::fromStdString(::realText(value)), text);
 }
 
 // Three species driven over 8 s: the first between 0.5 and 3 starting low,

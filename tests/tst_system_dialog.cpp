@@ -18,6 +18,8 @@
 
 namespace {
 
+enum class Change { None, Name, Level, Created, StoredTime };
+
 // Collects the debug messages written while it lives.
 class DebugCapture
 {
@@ -72,6 +74,12 @@ private slots:
     void rememberedLevelsAreShown();
     void levelOutOfRangeIsRefused_data();
     void levelOutOfRangeIsRefused();
+    void bothSimulationsKeepTheDialog_data();
+    void bothSimulationsKeepTheDialog();
+    void closeOffersToKeep_data();
+    void closeOffersToKeep();
+    void drivenSpeciesComeBackWithTheirLevels();
+    void speciesListsSayWhatTheyHold();
 
 private:
     NumberBox *levelBox(const char *which, const QString &species) const
@@ -388,6 +396,8 @@ void TestSystemDialog::cancelSendsNothing()
 {
     addReaction("MakeGfp");
     dialog->findChild<QLineEdit *>("system_name")->setText("Sys");
+    // Asked whether to keep what was typed, the user lets it go.
+    driver->answerNextBoxWith(QMessageBox::Discard);
     press("button_cancel");
     QCOMPARE(requests->size(), 0);
     QVERIFY(!dialog->isVisible());
@@ -521,6 +531,198 @@ void TestSystemDialog::levelOutOfRangeIsRefused()
     driver->expectOneBox(QMessageBox::Warning, "System Error", warning, "systemDialog");
     QCOMPARE(requests->size(), 0);
     QVERIFY(dialog->isVisible());
+}
+
+void TestSystemDialog::bothSimulationsKeepTheDialog_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::newRow("preview") << "button_simulate_system";
+    QTest::newRow("preview and ngspice") << "button_simulate_ngspice";
+}
+
+// Either simulation leaves the dialog open with everything typed: the
+// reactions, the drive levels and the time reach the creation that follows.
+void TestSystemDialog::bothSimulationsKeepTheDialog()
+{
+    QFETCH(QString, button);
+    QSignalSpy preview(dialog.get(), &systemDialog::simulateSystemRequestFromDia);
+    QSignalSpy ngspice(dialog.get(), &systemDialog::simulateWithNgspiceRequestFromDia);
+    addReaction("MakeGfp");
+    addReaction("Bind");
+    removeReaction("Bind");
+    addReaction("Bind");
+    drive("TetR");
+    levelBox("high", "TetR")->setValue(4.5);
+    dialog->findChild<QDoubleSpinBox *>("endSimBox")->setValue(20);
+    dialog->findChild<QLineEdit *>("system_name")->setText("Sys");
+
+    press(qPrintable(button));
+    QCOMPARE(preview.size() + ngspice.size(), 1);
+    QCOMPARE((button == "button_simulate_system" ? preview : ngspice).size(), 1);
+    QVERIFY(dialog->isVisible());
+    press("button_create_system");
+
+    QVERIFY(driver->takeBoxes().isEmpty());
+    QCOMPARE(requests->size(), 1);
+    QCOMPARE(request_fields::names(sent().reactions), QStringList({"Bind", "MakeGfp"}));
+    QCOMPARE(request_fields::names(sent().driven), QStringList({"TetR"}));
+    QVERIFY(sent().levels.at(0) == (Levels{0, 4.5, false}));
+    QCOMPARE(sent().simulation_time, 20.0);
+    QVERIFY(!dialog->isVisible());
+}
+
+void TestSystemDialog::closeOffersToKeep_data()
+{
+    QTest::addColumn<Change>("change");
+    QTest::addColumn<bool>("stored");  // filled from a remembered system
+    QTest::addColumn<bool>("escape");  // closed with Escape rather than Cancel
+    QTest::addColumn<int>("answer");   // the box's button; 0: no box is expected
+    QTest::addColumn<bool>("refused"); // the window refuses to keep it
+    QTest::addColumn<bool>("kept");    // a keep request went out
+    QTest::addColumn<bool>("open");    // the dialog stays open
+
+    const int keep = QMessageBox::Save;
+    const int discard = QMessageBox::Discard;
+    const int cancel = QMessageBox::Cancel;
+    QTest::newRow("untouched") << Change::None << false << false << 0 << false << false << false;
+    QTest::newRow("stored, untouched")
+        << Change::None << true << false << 0 << false << false << false;
+    QTest::newRow("created, then closed")
+        << Change::Created << false << false << 0 << false << false << false;
+    QTest::newRow("named, keep") << Change::Name << false << false << keep << false << true
+                                 << false;
+    QTest::newRow("named, Escape, keep")
+        << Change::Name << false << true << keep << false << true << false;
+    QTest::newRow("named, discard")
+        << Change::Name << false << false << discard << false << false << false;
+    QTest::newRow("named, cancel")
+        << Change::Name << false << false << cancel << false << false << true;
+    QTest::newRow("level, keep refused")
+        << Change::Level << false << false << keep << true << true << true;
+    QTest::newRow("stored, time changed, keep")
+        << Change::StoredTime << true << false << keep << false << true << false;
+    QTest::newRow("stored, time changed, Escape, discard")
+        << Change::StoredTime << true << true << discard << false << false << false;
+}
+
+// A system changed and neither created nor kept is offered to keep on
+// Close; keeping it sends what is shown, and a refusal keeps it open.
+void TestSystemDialog::closeOffersToKeep()
+{
+    QFETCH(Change, change);
+    QFETCH(bool, stored);
+    QFETCH(bool, escape);
+    QFETCH(int, answer);
+    QFETCH(bool, refused);
+    QFETCH(bool, kept);
+    QFETCH(bool, open);
+    QSignalSpy keeps(dialog.get(), &systemDialog::keepSystemRequestFromDia);
+    if (refused)
+        connect(dialog.get(), &systemDialog::keepSystemRequestFromDia, dialog.get(),
+                [this] { dialog->requestRefused(); });
+    if (stored) {
+        dialog->fillFrom(systemRequest("Sys", {"Bind"}, {"Cro"}, {0.5, 100}));
+    } else if (change != Change::None) {
+        addReaction("Bind");
+        drive("Cro");
+    }
+    switch (change) {
+    case Change::None:
+        break;
+    case Change::Name:
+        dialog->findChild<QLineEdit *>("system_name")->setText("Sys");
+        break;
+    case Change::Level:
+        dialog->findChild<QLineEdit *>("system_name")->setText("Sys");
+        levelBox("high", "Cro")->setValue(2);
+        break;
+    case Change::Created:
+        dialog->findChild<QLineEdit *>("system_name")->setText("Sys");
+        press("button_create_system");
+        dialog->show();
+        break;
+    case Change::StoredTime:
+        dialog->findChild<QDoubleSpinBox *>("endSimBox")->setValue(300);
+        break;
+    }
+    if (answer != 0)
+        driver->answerNextBoxWith(QMessageBox::StandardButton(answer));
+
+    if (escape)
+        QTest::keyClick(dialog.get(), Qt::Key_Escape);
+    else
+        press("button_cancel");
+
+    const QList<ModalDriver::Box> boxes = driver->takeBoxes();
+    QCOMPARE(boxes.size(), answer != 0 ? 1 : 0);
+    if (answer != 0) {
+        QCOMPARE(boxes[0].icon, QMessageBox::Question);
+        QCOMPARE(boxes[0].title, QString("Keep the system"));
+        QCOMPARE(boxes[0].text, QString("System Sys was changed and is neither created nor kept. "
+                                        "Keep it in the model, as typed, without writing its "
+                                        "files?"));
+        QCOMPARE(boxes[0].buttons,
+                 QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+    }
+    QCOMPARE(keeps.size(), kept ? 1 : 0);
+    if (kept) {
+        const SystemRequest request = keeps.first().value(0).value<SystemRequest>();
+        QCOMPARE(widen(request.name), QString("Sys"));
+        QCOMPARE(request_fields::names(request.driven), QStringList({"Cro"}));
+        QCOMPARE(request.simulation_time, change == Change::StoredTime ? 300.0 : 1000.0);
+        QCOMPARE(request.levelsOf(0).high, change == Change::Level ? 2.0 : 1.0);
+    }
+    QCOMPARE(dialog->isVisible(), open);
+    QCOMPARE(requests->size(), change == Change::Created ? 1 : 0);
+}
+
+// A driven species that leaves with the last reaction taking it in comes
+// back driven, with the levels typed for it, when a reaction brings it
+// back; the dialog says so meanwhile.
+void TestSystemDialog::drivenSpeciesComeBackWithTheirLevels()
+{
+    auto *note = dialog->findChild<QLabel *>("label_drive_note");
+    addReaction("MakeGfp");
+    addReaction("Bind");
+    drive("TetR");
+    drive("Cro");
+    levelBox("low", "TetR")->setValue(0.5);
+    levelBox("high", "TetR")->setValue(4.5);
+    startsHigh("TetR")->click();
+    levelBox("high", "Cro")->setValue(7);
+    QVERIFY(!note->isVisible());
+
+    // Cro stays with Bind; TetR leaves with MakeGfp.
+    removeReaction("MakeGfp");
+    QCOMPARE(variable(), QStringList({"Cro"}));
+    QVERIFY(note->isVisible());
+    QVERIFY2(note->text().contains("TetR") && !note->text().contains("Cro"),
+             qPrintable(note->text()));
+
+    addReaction("MakeTetR");
+    QCOMPARE(variable(), QStringList({"Cro"}));
+    addReaction("MakeGfp");
+    QCOMPARE(variable(), QStringList({"Cro", "TetR"}));
+    QVERIFY(!note->isVisible());
+    dialog->findChild<QLineEdit *>("system_name")->setText("Sys");
+    press("button_create_system");
+
+    QCOMPARE(requests->size(), 1);
+    QCOMPARE(request_fields::names(sent().driven), QStringList({"Cro", "TetR"}));
+    QVERIFY(sent().levels.at(0) == (Levels{0, 7, false}));
+    QVERIFY(sent().levels.at(1) == (Levels{0.5, 4.5, true}));
+}
+
+
+// The left list holds the species the test bench does not drive; a bound
+// one runs down from its initial value, so it is not called constant.
+void TestSystemDialog::speciesListsSayWhatTheyHold()
+{
+    QStringList labels;
+    for (const QLabel *label : dialog->findChildren<QLabel *>())
+        labels << label->text();
+    QVERIFY(labels.contains("Species not driven"));
+    QVERIFY(!labels.join('|').contains("Constant", Qt::CaseInsensitive));
 }
 
 QTEST_MAIN(TestSystemDialog)

@@ -2,7 +2,9 @@
 # Builds the fuzz targets of fuzz/ with clang and libFuzzer into build-fuzz/
 # and runs each for SECONDS (default 20; 0 runs each until it finds a fault
 # or is stopped with Ctrl-C). Extra libFuzzer options can be given in
-# FUZZ_OPTIONS, for instance FUZZ_OPTIONS="-jobs=2 -workers=2".
+# FUZZ_OPTIONS, for instance FUZZ_OPTIONS="-jobs=2 -workers=2". An input
+# that takes longer than FUZZ_TIMEOUT seconds (default 10) fails the run as a
+# crash does; its input is kept as build-fuzz/artifacts/TARGET-timeout-...
 #
 # Usage: tools/fuzz.sh [SECONDS [TARGET...]]   TARGET as in fuzz/CMakeLists.txt
 #
@@ -13,6 +15,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-20}"
 shift || true
+timeout="${FUZZ_TIMEOUT:-10}"
 
 bash tools/install_packages.sh clang-14 libclang-rt-14-dev
 
@@ -45,7 +48,7 @@ for t in "${targets[@]}"; do
   [ -f "fuzz/$t.options" ] && options="$(cat "fuzz/$t.options")"
   # shellcheck disable=SC2086
   if "$out/fuzz/fuzz_$t" "$out/corpus/$t" "$PWD/fuzz/corpus/$t" \
-       -dict="$PWD/fuzz/$t.dict" -max_total_time="$seconds" -print_final_stats=1 \
+       -dict="$PWD/fuzz/$t.dict" -max_total_time="$seconds" -timeout="$timeout" -print_final_stats=1 \
        -artifact_prefix="$out/artifacts/$t-" $options ${FUZZ_OPTIONS:-} >"$log" 2>&1; then
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
     echo "fuzz_$t: ${runs:-?} runs, no fault"

@@ -20,4 +20,5 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:detect_stack_use_after_retu
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp:print_suppressions=0"
 cd build-asan
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure
+# A fifth of the whole-range models: each runs many times slower here.
+TOLVANE_FULL_RANGE_MODELS=40 QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)"

@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 # Debian package (dpkg-dev, file) and validates its desktop files.
 bash tools/prepare.sh ghdl python3 libx11-dev xvfb xauth dpkg-dev file appstream \
   desktop-file-utils
-(cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure)
+(cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)")
 bash tools/package_check.sh
 # The suites again under the sanitizers, then every fuzz target for a while.
 bash tools/sanitize.sh

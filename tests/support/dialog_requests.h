@@ -11,12 +11,12 @@
 #include <QStringList>
 
 // Requests spelled as the tests write them: lists of names, and rate
-// constants as the dialogs' float boxes hold them.
+// constants as the dialogs' boxes hold them.
 
 inline ReactionRequest reactionRequest(const QString &name, int type, const QStringList &inputs,
                                        const QString &product,
                                        const QStringList &repressors = {},
-                                       const QList<float> &constants = {},
+                                       const QList<double> &constants = {},
                                        const QStringList &microRNA = {})
 {
     ReactionRequest request;
@@ -26,8 +26,8 @@ inline ReactionRequest reactionRequest(const QString &name, int type, const QStr
     request.repressors = narrowAll(repressors);
     request.microRNA = narrowAll(microRNA);
     request.product = narrow(product);
-    for (float value : constants)
-        request.constants.push_back(constants::dialogValue(value));
+    for (double value : constants)
+        request.constants.push_back(value);
     return request;
 }
 
@@ -39,7 +39,7 @@ inline SystemRequest systemRequest(const QString &name, const QStringList &react
             timing.value(0)};
 }
 
-// The fields of a spied request, as lists of names and the float constants
+// The fields of a spied request, as lists of names and the constants
 // the dialogs typed, in the order each signal used to send them one by one.
 namespace request_fields {
 
@@ -51,11 +51,11 @@ inline QStringList names(const std::vector<string> &texts)
     return wide;
 }
 
-inline QList<float> floats(const std::vector<double> &values)
+inline QList<double> values(const std::vector<double> &values)
 {
-    QList<float> narrowed;
+    QList<double> narrowed;
     for (double value : values)
-        narrowed << float(value);
+        narrowed << double(value);
     return narrowed;
 }
 
@@ -69,7 +69,7 @@ inline QVariantList ofWindow(const QList<QVariant> &spied)
 {
     const ReactionRequest r = reactionOf(spied);
     return {widen(r.name), int(r.type), names(r.inputs), widen(r.product), names(r.repressors),
-            QVariant::fromValue(floats(r.constants)), names(r.microRNA)};
+            QVariant::fromValue(values(r.constants)), names(r.microRNA)};
 }
 
 // name, activators, product, repressors, constants, microRNAs
@@ -77,7 +77,7 @@ inline QVariantList ofSynthesisDialog(const QList<QVariant> &spied)
 {
     const ReactionRequest r = reactionOf(spied);
     return {widen(r.name), names(r.inputs), widen(r.product), names(r.repressors),
-            QVariant::fromValue(floats(r.constants)), names(r.microRNA)};
+            QVariant::fromValue(values(r.constants)), names(r.microRNA)};
 }
 
 // name, bound species, product, constants
@@ -85,7 +85,7 @@ inline QVariantList ofComplexationDialog(const QList<QVariant> &spied)
 {
     const ReactionRequest r = reactionOf(spied);
     return {widen(r.name), names(r.inputs), widen(r.product),
-            QVariant::fromValue(floats(r.constants))};
+            QVariant::fromValue(values(r.constants))};
 }
 
 // name, reactions, driven species, {step time, simulation time}

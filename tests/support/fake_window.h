@@ -26,7 +26,7 @@ public:
     FakeWindow()
     {
         connect(&requests, &WindowContract::speciesAddingResult, this,
-                [this](bool res, const string &name, float value) {
+                [this](bool res, const string &name, double value) {
                     record("speciesAddingResult", res, {widen(name), value});
                 });
         connect(&requests, &WindowContract::speciesRemovingResult, this,
@@ -34,7 +34,7 @@ public:
                     record("speciesRemovingResult", res, {widen(name)});
                 });
         connect(&requests, &WindowContract::speciesModifiingResult, this,
-                [this](bool res, const string &name, float value) {
+                [this](bool res, const string &name, double value) {
                     record("speciesModifiingResult", res, {widen(name), value});
                 });
         connect(&requests, &WindowContract::reactionAddingResult, this,

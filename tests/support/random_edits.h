@@ -61,8 +61,8 @@ inline const std::vector<std::string> kReactions{"MakeLac", "MakeTet", "Bind", "
                                                  "MakeLac_copy"};
 inline const std::vector<std::string> kSystems{"Sys", "Other", "sys"};
 // Values a user types, the limits and a step beyond them.
-inline const std::vector<float> kInitialValues{0.0f, 1e-6f, 5e-3f, 7.5e-4f, 1e-4f, 1.0f,
-                                               99.99f, 1e6f, 2e6f, -1.0f};
+inline const std::vector<double> kInitialValues{0.0, 1e-6, 5e-3, 7.5e-4, 1e-4, 1.0,
+                                               99.99, 1e6, 2e6, -1.0};
 inline const std::vector<double> kConstants{0.0,  1e-6, 1e-4, 5e-3, 7.5e-4, 0.2,
                                             1.0,  2.0,  20.0, 1e6,  1e9,    -2.0};
 // Drive levels: the range's ends and values between; rarely a step beyond an end.
@@ -265,6 +265,11 @@ inline std::string editOnce(Chooser &choose, ModelEditor &editor)
         const std::string name = p == Part::Species    ? speciesName(choose, m)
                                  : p == Part::Reaction ? reactionName(choose, m)
                                                        : systemName(choose, m);
+        // A reaction may instead be taken out of the systems that use it.
+        if (p == Part::Reaction && choose.below(2) == 0) {
+            editor.removeTakenOut(name);
+            return "remove, taken out of its systems, " + name;
+        }
         editor.removeWithDependants(p, name);
         return "remove with dependants " + name;
     }

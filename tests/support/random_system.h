@@ -48,7 +48,7 @@ inline RandomSystem make(unsigned seed, bool later_forms = false)
     for (int i = 0; i < species_count; ++i) {
         species.push_back("Sp" + std::to_string(i));
         loss[species.back()] = losses[count(0, 3)];
-        if (!made.model.addSpecies(species.back(), float(uniform(0.0, 5.0))).empty())
+        if (!made.model.addSpecies(species.back(), double(uniform(0.0, 5.0))).empty())
             qFatal("species refused");
     }
     const auto distinct = [&](int n, const std::set<std::string> &taken) {

@@ -55,6 +55,27 @@ std::string text(const Document &d)
     SBMLDocument document(unsigned(d.level), unsigned(d.version));
     Model *m = document.createModel();
     m->setId("forms");
+    for (const StatedUnit &u : d.units) {
+        UnitDefinition *definition = m->createUnitDefinition();
+        definition->setId(u.id);
+        for (const StatedUnit::Part &part : u.parts) {
+            Unit *unit = definition->createUnit();
+            unit->setKind(UnitKind_forName(part.kind.c_str()));
+            unit->setExponent(part.exponent);
+            unit->setScale(part.scale);
+            unit->setMultiplier(part.multiplier);
+        }
+    }
+    if (d.level == 3) {
+        if (!d.time_units.empty())
+            m->setTimeUnits(d.time_units);
+        if (!d.substance_units.empty()) {
+            m->setSubstanceUnits(d.substance_units);
+            m->setExtentUnits(d.substance_units);
+        }
+        if (!d.volume_units.empty())
+            m->setVolumeUnits(d.volume_units);
+    }
     Compartment *cell = m->createCompartment();
     cell->setId("cell");
     cell->setSize(d.volume);
@@ -73,6 +94,10 @@ std::string text(const Document &d)
         species->setHasOnlySubstanceUnits(false);
         species->setBoundaryCondition(s.boundary);
         species->setConstant(s.constant);
+        if (!s.substance_units.empty())
+            species->setSubstanceUnits(s.substance_units);
+        if (!s.conversion_factor.empty())
+            species->setConversionFactor(s.conversion_factor);
     }
     for (const auto &[id, value] : d.parameters) {
         Parameter *p = m->createParameter();

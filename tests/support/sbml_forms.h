@@ -17,6 +17,8 @@ struct StatedSpecies
     double initial = 0.0;
     bool boundary = false;
     bool constant = false;
+    std::string substance_units = {}; // its own; empty: the model's
+    std::string conversion_factor = {}; // Level 3: a parameter scaling what laws move of it
 };
 
 struct StatedLaw
@@ -28,10 +30,29 @@ struct StatedLaw
     bool reversible = false;
 };
 
+// A unit definition: each part a base unit's kind ("second"), exponent,
+// scale and multiplier.
+struct StatedUnit
+{
+    struct Part
+    {
+        std::string kind;
+        double exponent = 1.0;
+        int scale = 0;
+        double multiplier = 1.0;
+    };
+    std::string id;
+    std::vector<Part> parts;
+};
+
 struct Document
 {
     int level = 3, version = 2;
     double volume = 1.0; // of the one compartment, "cell"
+    // Level 3: the model's units, by the id of a base unit or of one of
+    // `units`; empty leaves one undeclared. Tolvane's own by default.
+    std::string time_units = "second", substance_units = "mole", volume_units = "litre";
+    std::vector<StatedUnit> units;
     std::vector<StatedSpecies> species;
     std::vector<std::pair<std::string, double>> parameters;
     std::vector<StatedLaw> reactions;

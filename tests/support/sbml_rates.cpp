@@ -1,10 +1,13 @@
 #include "support/sbml_rates.h"
 
+#include "io/sbml_exact_text.h"
+
 #include <sbml/SBMLTypes.h>
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 namespace sbml_rates {
@@ -57,6 +60,32 @@ double evaluate(const ASTNode *node, const Values &values)
         for (unsigned i = 1; i < node->getNumChildren(); ++i)
             best = std::max(best, child(i));
         return best;
+    }
+    case AST_FUNCTION_MIN: {
+        double least = child(0);
+        for (unsigned i = 1; i < node->getNumChildren(); ++i)
+            least = std::min(least, child(i));
+        return least;
+    }
+    case AST_FUNCTION_ABS:
+        return std::abs(child(0));
+    case AST_FUNCTION_EXP:
+        return std::exp(child(0));
+    case AST_FUNCTION_LN:
+        return std::log(child(0));
+    case AST_RELATIONAL_LT:
+        return child(0) < child(1) ? 1.0 : 0.0;
+    case AST_RELATIONAL_GT:
+        return child(0) > child(1) ? 1.0 : 0.0;
+    case AST_FUNCTION_PIECEWISE: {
+        // value, condition, ..., otherwise
+        const unsigned n = node->getNumChildren();
+        for (unsigned i = 0; i + 1 < n; i += 2)
+            if (child(i + 1) != 0.0)
+                return child(i);
+        if (n % 2 == 1)
+            return child(n - 1);
+        throw std::runtime_error("piecewise without a true piece");
     }
     default:
         throw std::runtime_error("unexpected MathML node "
@@ -114,6 +143,89 @@ Rates rates(const std::string &text, const std::map<std::string, double> &state)
         if (model->getSpecies(i)->getBoundaryCondition())
             result.of[model->getSpecies(i)->getId()] = 0.0;
     return result;
+}
+
+namespace {
+
+struct ShareParts
+{
+    const ASTNode *K, *L, *e;
+};
+
+bool is(const ASTNode *n, ASTNodeType_t type, unsigned children)
+{
+    return n->getType() == type && n->getNumChildren() == children;
+}
+
+// exp(min(u,0))/(1+exp(-abs(u))), u = e*(ln(L) - ln(K)): the share as the
+// export writes it; else nothing.
+std::optional<ShareParts> shareParts(const ASTNode *node)
+{
+    if (!is(node, AST_DIVIDE, 2) || !is(node->getChild(0), AST_FUNCTION_EXP, 1))
+        return std::nullopt;
+    const ASTNode *low = node->getChild(0)->getChild(0);
+    if (!is(low, AST_FUNCTION_MIN, 2) || !is(low->getChild(0), AST_TIMES, 2))
+        return std::nullopt;
+    const ASTNode *u = low->getChild(0);
+    const ASTNode *logs = u->getChild(1);
+    if (!is(logs, AST_MINUS, 2) || !is(logs->getChild(0), AST_FUNCTION_LN, 1)
+        || !is(logs->getChild(1), AST_FUNCTION_LN, 1))
+        return std::nullopt;
+    return ShareParts{logs->getChild(1)->getChild(0), logs->getChild(0)->getChild(0),
+                      u->getChild(0)};
+}
+
+ASTNode *node(ASTNodeType_t type, std::initializer_list<ASTNode *> children)
+{
+    auto *made = new ASTNode(type);
+    for (ASTNode *child : children)
+        made->addChild(child);
+    return made;
+}
+
+void rewriteShares(ASTNode *parent)
+{
+    for (unsigned i = 0; i < parent->getNumChildren(); ++i) {
+        ASTNode *child = parent->getChild(i);
+        const auto parts = shareParts(child);
+        if (!parts) {
+            rewriteShares(child);
+            continue;
+        }
+        const auto power = [&](const ASTNode *a, const ASTNode *b) {
+            return node(AST_POWER, {node(AST_DIVIDE, {a->deepCopy(), b->deepCopy()}),
+                                    parts->e->deepCopy()});
+        };
+        const auto one = [] {
+            auto *made = new ASTNode(AST_REAL);
+            made->setValue(1.0);
+            return made;
+        };
+        const ASTNode *K = parts->K, *L = parts->L;
+        ASTNode *rising = node(AST_DIVIDE, {power(L, K), node(AST_PLUS, {one(), power(L, K)})});
+        ASTNode *falling = node(AST_DIVIDE, {one(), node(AST_PLUS, {one(), power(K, L)})});
+        // (K/L)^e above 1 (infinite included): its inverse is the one below 1
+        ASTNode *when = node(AST_RELATIONAL_GT, {power(K, L), one()});
+        parent->replaceChild(i, node(AST_FUNCTION_PIECEWISE, {rising, when, falling}), true);
+    }
+}
+
+} // namespace
+
+std::string withSharesRewritten(const std::string &text)
+{
+    std::unique_ptr<SBMLDocument> document(readSBMLFromString(text.c_str()));
+    Model *model = document->getModel();
+    for (unsigned r = 0; model && r < model->getNumReactions(); ++r) {
+        KineticLaw *law = model->getReaction(r)->getKineticLaw();
+        if (!law || !law->isSetMath())
+            continue;
+        std::unique_ptr<ASTNode> math(law->getMath()->deepCopy());
+        rewriteShares(math.get());
+        law->setMath(math.get());
+    }
+    // Every number as the export wrote it, where libsbml would round it.
+    return sbml_export::exactText(*document);
 }
 
 } // namespace sbml_rates

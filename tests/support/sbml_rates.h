@@ -31,4 +31,9 @@ struct Rates
 // stoichiometry. Boundary species do not move.
 Rates rates(const std::string &text, const std::map<std::string, double> &state);
 
+// `text` with every Hill share of its laws, as the export writes it,
+// written in another, equal form that never raises a large ratio to a power:
+// piecewise((L/K)^e/(1+(L/K)^e) where (K/L)^e > 1, else 1/(1+(K/L)^e)).
+std::string withSharesRewritten(const std::string &text);
+
 } // namespace sbml_rates

@@ -80,6 +80,7 @@ struct System
     std::vector<std::vector<Term>> terms; // per state index
     std::vector<const Rule *> rules;   // assignment rules, each after what it reads
     std::vector<double> rates;
+    std::vector<double> draws;         // per species: first-order draws besides the laws
     std::string failure;               // set by the right-hand side
 
     void set(const std::string &id, double value) { values[id] = {value, true}; }
@@ -134,7 +135,7 @@ struct System
             double sum = 0.0;
             for (const Term &term : terms[k])
                 sum += term.stoichiometry * rates[term.reaction];
-            out[k] = sum;
+            out[k] = sum - draws[moving[k]] * state[k];
         }
     }
 };
@@ -415,6 +416,13 @@ Trajectory integrate(const std::string &text, const std::vector<double> &times,
     try {
         System system;
         readSystem(system, *document->getModel(), options.starts);
+        system.draws.assign(system.species.size(), 0.0);
+        for (const auto &[id, rate] : options.draws) {
+            const auto found = std::find(system.species.begin(), system.species.end(), id);
+            if (found == system.species.end())
+                throw Refused("no species " + id + " to draw on");
+            system.draws[std::size_t(found - system.species.begin())] += rate;
+        }
         out.species = system.species;
         run(out, system, times, options);
     } catch (const std::exception &e) {

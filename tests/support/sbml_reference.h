@@ -20,6 +20,9 @@ struct Options
     // Species that start at these concentrations instead of the document's
     // (after its initial assignments): a start an import says it cannot keep.
     std::map<std::string, double> starts = {};
+    // Species drawn besides the document's reactions, at these rates per unit
+    // of the document's time: a first-order draw an import adds of its own.
+    std::map<std::string, double> draws = {};
 };
 
 struct Trajectory

@@ -25,7 +25,7 @@ inline SyntheticNetwork syntheticNetwork(int reaction_count, int species_count)
 {
     SyntheticNetwork network;
     for (int i = 0; i < species_count; ++i)
-        network.model.addSpecies(syntheticSpecies(i), 1.0f);
+        network.model.addSpecies(syntheticSpecies(i), 1.0);
     for (int i = 0; i < reaction_count; ++i) {
         const auto pick = [&](int salt) {
             return syntheticSpecies((i * 37 + salt * 911) % species_count);

@@ -27,9 +27,9 @@ struct ToggleNames
 inline Model toggle(const ToggleNames &n = {})
 {
     Model model;
-    require(model.addSpecies(n.lac, 1.0f));
-    require(model.addSpecies(n.tet, 0.5f));
-    require(model.addSpecies(n.gfp, 0.0f));
+    require(model.addSpecies(n.lac, 1.0));
+    require(model.addSpecies(n.tet, 0.5));
+    require(model.addSpecies(n.gfp, 0.0));
     require(model.addReaction({n.make_lac, SynthesisType, {}, {n.tet}, {}, n.lac, {}}));
     require(model.addReaction({n.make_tet, SynthesisType, {}, {n.lac}, {}, n.tet, {}}));
     require(model.addReaction(
@@ -45,7 +45,7 @@ inline Model chain()
 {
     Model model;
     for (const char *name : {"Pa", "Pb", "Pc", "Pd"})
-        require(model.addSpecies(name, 1.0f));
+        require(model.addSpecies(name, 1.0));
     require(model.addReaction({"MakePb", SynthesisType, {"Pa"}, {}, {}, "Pb", {}}));
     require(model.addReaction({"MakePc", SynthesisType, {"Pb"}, {}, {}, "Pc", {}}));
     require(model.addReaction({"MakePd", SynthesisType, {"Pc"}, {}, {}, "Pd", {}}));

@@ -43,6 +43,6 @@ begin
   -- whichever reactions make the protein.
 
   -- The transcription term makes the protein.
-  prot_flux == ktr*(a + 1.0/((1.0+(Kxa/(realmax(C_LacI, 0.0)+1.0e-18))**na)*(1.0+(Kxr/(realmax(C_LuxR, 0.0)+1.0e-18))**(-nr))));
+  prot_flux == ktr*(a + exp(realmin(na*(log(realmax(C_LacI, 0.0) + 1.0e-18) - log(Kxa)), 0.0))/(1.0 + exp(-abs(na*(log(realmax(C_LacI, 0.0) + 1.0e-18) - log(Kxa)))))*exp(realmin((-nr)*(log(realmax(C_LuxR, 0.0) + 1.0e-18) - log(Kxr)), 0.0))/(1.0 + exp(-abs((-nr)*(log(realmax(C_LuxR, 0.0) + 1.0e-18) - log(Kxr))))));
 
 end architecture behavior;

@@ -54,7 +54,7 @@ begin
   -- whichever reactions make the protein.
 
   -- Transcription, then translation.
-  FARNm == ktr*(a + 1.0/(1.0+(Kxa/(realmax(C_LacI, 0.0)+1.0e-18))**na));
+  FARNm == ktr*(a + exp(realmin(na*(log(realmax(C_LacI, 0.0) + 1.0e-18) - log(Kxa)), 0.0))/(1.0 + exp(-abs(na*(log(realmax(C_LacI, 0.0) + 1.0e-18) - log(Kxa))))));
 
   prot_flux == ktl*arnm_conc;
 end architecture behavior;
