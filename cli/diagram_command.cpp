@@ -16,8 +16,6 @@
 
 namespace cli {
 
-const char *const kDiagram = "diagram";
-
 namespace {
 
 QString tr(const char *text)
@@ -27,10 +25,7 @@ QString tr(const char *text)
 
 int usage(const QString &problem, QTextStream &err)
 {
-    err << shown_text::shown(problem) << Qt::endl
-        << tr("Usage: %1 diagram MODEL.json [--system NAME] -o OUT.svg|OUT.png")
-               .arg(QCoreApplication::applicationName())
-        << Qt::endl;
+    err << shown_text::shown(problem) << Qt::endl << usageLine(diagramCommand) << Qt::endl;
     return kUsageError;
 }
 
@@ -92,12 +87,11 @@ int drawDiagram(const QStringList &arguments, QTextStream &out, QTextStream &err
 
 } // namespace
 
-std::optional<int> runDiagramCommand(const QStringList &arguments, QTextStream &out,
-                                     QTextStream &err)
-{
-    if (arguments.value(1) == QLatin1String(kDiagram))
-        return drawDiagram(arguments, out, err);
-    return std::nullopt;
-}
+const Command diagramCommand{
+    "diagram", "MODEL.json [--system NAME] -o OUT.svg|OUT.png",
+    QT_TRANSLATE_NOOP("tolvane-cli",
+                      "draws the model's regulation network, marking the\n"
+                      "system's reactions and driven species when one is named"),
+    CommandOptions::Own, drawDiagram};
 
 } // namespace cli

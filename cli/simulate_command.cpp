@@ -2,6 +2,7 @@
 
 #include "plot/plot_window.h"
 #include "cli/diagram_command.h"
+#include "cli/shared_options.h"
 #include "cli/system_choice.h"
 #include "simulate/simulation.h"
 #include "simulate/traces.h"
@@ -26,8 +27,6 @@
 #include <unistd.h>
 
 namespace cli {
-
-const char *const kSimulate = "simulate";
 
 namespace {
 
@@ -66,7 +65,7 @@ void provideRuntimeFolder()
 
 bool asksForPicture(int argc, char **argv)
 {
-    if (argc > 1 && std::strcmp(argv[1], kDiagram) == 0)
+    if (argc > 1 && std::strcmp(argv[1], diagramCommand.name) == 0)
         return true;
     const std::string option = std::string("--") + kPngOption;
     for (int i = 1; i < argc; ++i)
@@ -121,10 +120,7 @@ private:
 
 ExitStatus usageError(const QString &text, QTextStream &err)
 {
-    err << text << Qt::endl
-        << tr("Usage: %1 simulate MODEL.json [--system NAME] [--csv OUT.csv] [--png OUT.png]")
-               .arg(QCoreApplication::applicationName())
-        << Qt::endl;
+    err << text << Qt::endl << usageLine(simulateCommand) << Qt::endl;
     return kUsageError;
 }
 
@@ -200,8 +196,14 @@ bool simulateOptionsSet(const QCommandLineParser &parser)
     return parser.isSet(QLatin1String(kCsvOption)) || parser.isSet(QLatin1String(kPngOption));
 }
 
-int simulateFromArguments(const QCommandLineParser &parser, QTextStream &out, QTextStream &err)
+namespace {
+
+int runSimulate(const QStringList &arguments, QTextStream &out, QTextStream &err)
 {
+    QCommandLineParser parser;
+    addSharedOptions(parser);
+    if (const auto status = parseShared(parser, arguments, err))
+        return *status;
     const QStringList positional = parser.positionalArguments();
     const QStringList systems = parser.values(QStringLiteral("system"));
     if (positional.size() != 2)
@@ -216,6 +218,16 @@ int simulateFromArguments(const QCommandLineParser &parser, QTextStream &out, QT
         return usageError(tr("simulate needs --csv or --png (or both)."), err);
     return simulate({positional.at(1), systems.value(0), csv, png}, out, err);
 }
+
+} // namespace
+
+const Command simulateCommand{
+    "simulate", "MODEL.json [--system NAME] [--csv OUT.csv] [--png OUT.png]",
+    QT_TRANSLATE_NOOP("tolvane-cli",
+                      "simulates the system named with --system (or the file's\n"
+                      "only system) and writes its samples with --csv and its\n"
+                      "plot with --png; Ctrl+C stops it and writes nothing"),
+    CommandOptions::Shared, runSimulate};
 
 int simulate(const SimulateOptions &options, QTextStream &out, QTextStream &err)
 {

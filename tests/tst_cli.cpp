@@ -154,6 +154,8 @@ private slots:
     void interruptLeavesNothing();
     void progressOnlyOnATerminal();
     void helpListsEveryCommand();
+    void everyCommandIsDocumented_data();
+    void everyCommandIsDocumented();
     void usageAndUnreadableFiles_data();
     void usageAndUnreadableFiles();
     void exportSbml_data();
@@ -490,6 +492,51 @@ void TestCli::helpListsEveryCommand()
     for (const char *command :
          {"generate", "check", "simulate", "spice", "export-sbml", "import-sbml", "diagram"})
         QVERIFY2(result.out.contains(QString("\n  %1 ").arg(command)), command);
+}
+
+void TestCli::everyCommandIsDocumented_data()
+{
+    QTest::addColumn<QString>("command");
+    // What follows the name on its usage line, as the README shows it.
+    QTest::addColumn<QString>("synopsis");
+    QTest::newRow("generate") << "generate" << "MODEL.json [--system NAME]... [--out DIR]";
+    QTest::newRow("check") << "check" << "MODEL.json";
+    QTest::newRow("simulate") << "simulate" << "MODEL.json [--system NAME] [--csv OUT.csv]";
+    QTest::newRow("spice") << "spice" << "MODEL.json [--system NAME] [--netlist OUT.cir] [--run]";
+    QTest::newRow("export-sbml") << "export-sbml" << "MODEL.json [--system NAME] -o OUT.xml";
+    QTest::newRow("import-sbml") << "import-sbml" << "IN.xml -o MODEL.json [--partial]";
+    QTest::newRow("diagram") << "diagram" << "MODEL.json [--system NAME] -o OUT.svg|OUT.png";
+}
+
+// Each command's own help, the usage lines of a usage error, the manual page
+// and the README all name it.
+void TestCli::everyCommandIsDocumented()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, synopsis);
+
+    const Run help = run({command, "--help"});
+    QCOMPARE(help.status, 0);
+    QVERIFY2(help.out.startsWith(QString("Usage: tolvane-cli %1 %2").arg(command, synopsis)),
+             qPrintable(help.out));
+    QVERIFY2(help.out.count('\n') > 2, qPrintable(help.out));
+
+    const Run usage = run({"make", "model.json"});
+    QCOMPARE(usage.status, 2);
+    const QString lines = usage.err.section('\n', 1);
+    QVERIFY2(lines.contains(QRegularExpression(
+                 QString("(\\||tolvane-cli )%1( |\\|)").arg(QRegularExpression::escape(command)))),
+             qPrintable(lines));
+
+    QFile manual(TOLVANE_MANUAL_PAGE);
+    QVERIFY(manual.open(QIODevice::ReadOnly));
+    const QString page = QString::fromUtf8(manual.readAll());
+    QVERIFY2(page.contains(QString(".TP\n.B %1\n").arg(QString(command).replace("-", "\\-"))),
+             qPrintable(command));
+    QFile readme(TOLVANE_README);
+    QVERIFY(readme.open(QIODevice::ReadOnly));
+    QVERIFY2(QString::fromUtf8(readme.readAll()).contains("tolvane-cli " + command + " "),
+             qPrintable(command));
 }
 
 void TestCli::usageAndUnreadableFiles_data()
