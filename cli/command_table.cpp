@@ -2,6 +2,7 @@
 
 #include "cli/check_command.h"
 #include "cli/diagram_command.h"
+#include "cli/export_command.h"
 #include "cli/export_sbml_command.h"
 #include "cli/generate_command.h"
 #include "cli/import_sbml_command.h"
@@ -57,7 +58,7 @@ const std::vector<Command> &commands()
 {
     static const std::vector<Command> list{generateCommand,   checkCommand,      simulateCommand,
                                            spiceCommand,      exportSbmlCommand, importSbmlCommand,
-                                           diagramCommand};
+                                           diagramCommand,    exportCommand};
     return list;
 }
 

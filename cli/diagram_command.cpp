@@ -2,9 +2,8 @@
 
 #include "cli/commands.h"
 #include "cli/system_choice.h"
-#include "diagram/diagram_graph.h"
+#include "backends/registry.h"
 #include "diagram/diagram_scene.h"
-#include "diagram/graphviz_layout.h"
 #include "io/model_file.h"
 #include "model/shown_text.h"
 
@@ -65,17 +64,8 @@ int drawDiagram(const QStringList &arguments, QTextStream &out, QTextStream &err
         if (!marked)
             return kUsageError;
     }
-    const diagram::Graph graph = diagram::graphOf(model);
-    const diagram::Layout layout = diagram::layOut(graph, diagram::nodeSizes(graph));
-    if (!layout.ok()) {
-        err << layout.error << Qt::endl;
-        return kRefused;
-    }
-    diagram::Scene scene;
-    scene.show(graph, layout);
-    if (marked)
-        scene.setHighlight(diagram::highlightOf(graph, *marked));
-    const QString problem = diagram::exportScene(scene, path);
+    const backends::Subject subject{model, marked, {}};
+    const QString problem = backends::find(u"diagram-svg")->write(subject, path);
     if (!problem.isEmpty()) {
         err << problem << Qt::endl;
         return kRefused;

@@ -1,9 +1,10 @@
 #include "cli/export_sbml_command.h"
 
+#include "backends/registry.h"
+
 #include "cli/commands.h"
 #include "cli/system_choice.h"
 #include "io/model_file.h"
-#include "io/sbml_export.h"
 #include "model/shown_text.h"
 
 #include <QCommandLineOption>
@@ -56,7 +57,8 @@ int exportSbml(const QStringList &arguments, QTextStream &out, QTextStream &err)
         return kUsageError;
     const QString system = widen(request->name);
     const QString path = parser.value(out_option);
-    const QString problem = sbml_export::save(*reading.model, request->name, path);
+    const QString problem =
+        backends::find(u"sbml")->write({*reading.model, request, {}}, path);
     if (!problem.isEmpty()) {
         err << problem << Qt::endl;
         return kRefused;

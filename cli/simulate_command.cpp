@@ -1,7 +1,9 @@
 #include "cli/simulate_command.h"
 
-#include "plot/plot_window.h"
+#include "backends/plot_picture.h"
+#include "backends/registry.h"
 #include "cli/diagram_command.h"
+#include "cli/export_command.h"
 #include "cli/shared_options.h"
 #include "cli/system_choice.h"
 #include "simulate/simulation.h"
@@ -16,7 +18,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QLayout>
 #include <QTextStream>
 
 #include <atomic>
@@ -33,8 +34,6 @@ namespace {
 
 const char *const kCsvOption = "csv";
 const char *const kPngOption = "png";
-// The picture's size in pixels.
-const QSize kPictureSize(1000, 600);
 
 QString tr(const char *text)
 {
@@ -68,6 +67,11 @@ bool asksForPicture(int argc, char **argv)
 {
     if (argc > 1 && std::strcmp(argv[1], diagramCommand.name) == 0)
         return true;
+    if (argc > 2 && std::strcmp(argv[1], exportCommand.name) == 0) {
+        const backends::BackEnd *format = backends::find(QString::fromLocal8Bit(argv[2]));
+        if (format && format->draws)
+            return true;
+    }
     const std::string option = std::string("--") + kPngOption;
     for (int i = 1; i < argc; ++i)
         if (argv[i] == option || std::strncmp(argv[i], (option + "=").c_str(), option.size() + 1) == 0)
@@ -149,18 +153,7 @@ const std::atomic<bool> &InterruptCatcher::flag()
 
 QByteArray drawPicture(const QString &system, simulate::Traces traces)
 {
-    // Never shown: the picture is rendered from the laid-out window.
-    PlotWindow window(system);
-    window.resize(kPictureSize);
-    window.showTraces(std::move(traces));
-    window.ensurePolished();
-    window.layout()->activate();
-    // The chart sizes its axis labels in its scene's pending events, and
-    // only once the view has rendered at its final size.
-    QCoreApplication::processEvents();
-    window.grab();
-    QCoreApplication::processEvents();
-    return window.pngBytes();
+    return backends::drawPlotPicture(system, std::move(traces));
 }
 
 QString pendPicture(const QString &system, const QByteArray &bytes, const QString &path,
