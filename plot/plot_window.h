@@ -81,7 +81,7 @@ private:
     void toggleFromLegend(QLegendMarker *marker);
     void applyMessengerVisibility();
     void resetZoom();
-    void axisRangeChanged();
+    void timeRangeChanged();
     QString askExportPath(const QString &caption, const QString &filter,
                           const QString &extension);
     void askCsvPath();
