@@ -1,5 +1,8 @@
 #include "plot/plot_window.h"
 
+#include "engines/ngspice_engine.h"
+#include "engines/preview_engine.h"
+#include "engines/registry.h"
 #include "io/whole_file.h"
 #include "ui_plot_window.h"
 
@@ -128,12 +131,12 @@ PlotWindow::PlotWindow(const QString &system_name, QWidget *parent)
     connect(ui->resetZoomButton, &QPushButton::clicked, this, &PlotWindow::resetZoom);
     connect(ui->exportCsvButton, &QPushButton::clicked, this, &PlotWindow::askCsvPath);
     connect(ui->exportPngButton, &QPushButton::clicked, this, &PlotWindow::askPngPath);
-    connect(ui->cancelButton, &QPushButton::clicked, &runner, &SimulationRunner::cancel);
-    connect(&runner, &SimulationRunner::progressChanged, this, &PlotWindow::showProgress);
-    connect(&runner, &SimulationRunner::finished, this, &PlotWindow::runFinished);
-    connect(ui->cancelButton, &QPushButton::clicked, &spice_runner, &SpiceRunner::cancel);
-    connect(&spice_runner, &SpiceRunner::progressChanged, this, &PlotWindow::showProgress);
-    connect(&spice_runner, &SpiceRunner::finished, this, &PlotWindow::spiceFinished);
+    connect(ui->cancelButton, &QPushButton::clicked, &runner, &engines::Runner::cancel);
+    connect(&runner, &engines::Runner::progressChanged, this, &PlotWindow::showProgress);
+    connect(&runner, &engines::Runner::finished, this, &PlotWindow::runFinished);
+    connect(ui->cancelButton, &QPushButton::clicked, &spice_runner, &engines::Runner::cancel);
+    connect(&spice_runner, &engines::Runner::progressChanged, this, &PlotWindow::showProgress);
+    connect(&spice_runner, &engines::Runner::finished, this, &PlotWindow::spiceFinished);
     spice_box = new QCheckBox(tr("Show ngspice"), this);
     spice_box->setObjectName(QStringLiteral("ngspiceBox"));
     spice_box->setToolTip(tr("Draw ngspice's run of the same circuit, dotted, over the preview"));
@@ -168,13 +171,13 @@ void PlotWindow::simulate(kinetics::Network network)
     ui->statusLabel->setText(tr("Simulating..."));
     ui->progressBar->setValue(0);
     setRunning(true);
-    runner.start(std::move(network));
+    runner.start(*engines::find(engines::kPreview), std::move(network), system.toStdString());
 }
 
 void PlotWindow::runFinished()
 {
     setRunning(false);
-    simulate::Outcome outcome = runner.takeOutcome();
+    engines::Result outcome = runner.takeResult();
     if (!outcome.finished()) {
         ui->statusLabel->setText(outcome.message);
         emit simulationFinished(false);
@@ -187,7 +190,8 @@ void PlotWindow::runFinished()
         ui->progressBar->setValue(0);
         setRunning(true);
         spice_floor = spice::differenceFloor(*spice_pending);
-        spice_runner.start(std::move(*spice_pending), system.toStdString());
+        spice_runner.start(*engines::find(engines::kNgspice), std::move(*spice_pending),
+                           system.toStdString());
         spice_pending.reset();
     }
 }
@@ -203,9 +207,9 @@ void PlotWindow::simulateWithNgspice(kinetics::Network network)
 void PlotWindow::spiceFinished()
 {
     setRunning(false);
-    const spice::Outcome outcome = spice_runner.takeOutcome();
+    const engines::Result outcome = spice_runner.takeResult();
     if (!outcome.finished()) {
-        ui->statusLabel->setText(outcome.status == spice::Outcome::Status::Cancelled
+        ui->statusLabel->setText(outcome.status == engines::Result::Status::Cancelled
                                      ? tr("The ngspice run was cancelled.")
                                      : outcome.message);
         emit ngspiceFinished(false);
