@@ -1,10 +1,14 @@
 #include "cli/simulate_command.h"
 
-#include "plot/plot_window.h"
+#include "backends/plot_picture.h"
+#include "backends/registry.h"
 #include "cli/diagram_command.h"
+#include "cli/export_command.h"
+#include "cli/shared_options.h"
 #include "cli/system_choice.h"
 #include "simulate/simulation.h"
 #include "simulate/traces.h"
+#include "io/whole_file.h"
 
 #include "model/shown_text.h"
 
@@ -14,7 +18,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QLayout>
 #include <QTextStream>
 
 #include <atomic>
@@ -27,14 +30,10 @@
 
 namespace cli {
 
-const char *const kSimulate = "simulate";
-
 namespace {
 
 const char *const kCsvOption = "csv";
 const char *const kPngOption = "png";
-// The picture's size in pixels.
-const QSize kPictureSize(1000, 600);
 
 QString tr(const char *text)
 {
@@ -66,8 +65,13 @@ void provideRuntimeFolder()
 
 bool asksForPicture(int argc, char **argv)
 {
-    if (argc > 1 && std::strcmp(argv[1], kDiagram) == 0)
+    if (argc > 1 && std::strcmp(argv[1], diagramCommand.name) == 0)
         return true;
+    if (argc > 2 && std::strcmp(argv[1], exportCommand.name) == 0) {
+        const backends::BackEnd *format = backends::find(QString::fromLocal8Bit(argv[2]));
+        if (format && format->draws)
+            return true;
+    }
     const std::string option = std::string("--") + kPngOption;
     for (int i = 1; i < argc; ++i)
         if (argv[i] == option || std::strncmp(argv[i], (option + "=").c_str(), option.size() + 1) == 0)
@@ -121,10 +125,7 @@ private:
 
 ExitStatus usageError(const QString &text, QTextStream &err)
 {
-    err << text << Qt::endl
-        << tr("Usage: %1 simulate MODEL.json [--system NAME] [--csv OUT.csv] [--png OUT.png]")
-               .arg(QCoreApplication::applicationName())
-        << Qt::endl;
+    err << text << Qt::endl << usageLine(simulateCommand) << Qt::endl;
     return kUsageError;
 }
 
@@ -150,22 +151,63 @@ const std::atomic<bool> &InterruptCatcher::flag()
     return interrupted;
 }
 
-QString writePicture(const QString &system, simulate::Traces traces, const QString &path)
+QByteArray drawPicture(const QString &system, simulate::Traces traces)
 {
-    // Never shown: the picture is rendered from the laid-out window.
-    PlotWindow window(system);
-    window.resize(kPictureSize);
-    window.showTraces(std::move(traces));
-    window.ensurePolished();
-    window.layout()->activate();
-    // The chart sizes its axis labels in its scene's pending events, and
-    // only once the view has rendered at its final size.
-    QCoreApplication::processEvents();
-    window.grab();
-    QCoreApplication::processEvents();
-    QString error;
-    window.exportPng(path, &error);
-    return error;
+    return backends::drawPlotPicture(system, std::move(traces));
+}
+
+QString pendPicture(const QString &system, const QByteArray &bytes, const QString &path,
+                    std::vector<PendingFile> &files)
+{
+    if (bytes.isEmpty())
+        return whole_file::failure(path, tr("the picture could not be encoded"));
+    const auto picture = std::make_shared<whole_file::Writer>(path);
+    if (const QString problem = picture->open(); !problem.isEmpty())
+        return problem;
+    picture->write(bytes);
+    const QString shown = shown_text::shown(QDir::toNativeSeparators(path));
+    files.push_back({path, tr("system %1: plot written to %2").arg(system, shown),
+                     [picture] { return picture->commit(); }});
+    return {};
+}
+
+int failedWrite(const QString &system, const QString &error, QTextStream &err)
+{
+    // A write that Ctrl+C broke off (a FIFO's open, say) is the interrupt.
+    if (interrupted.load())
+        return interruptedRun(system, err);
+    err << error << Qt::endl;
+    return kRefused;
+}
+
+int commitFiles(const QString &system, const std::vector<PendingFile> &files, QTextStream &out,
+                QTextStream &err)
+{
+    QStringList written;
+    const auto interruptedAt = [&](std::size_t first_left) {
+        if (written.isEmpty())
+            return interruptedRun(system, err);
+        QStringList left;
+        for (std::size_t j = first_left; j < files.size(); ++j)
+            left << shown_text::shown(QDir::toNativeSeparators(files[j].path));
+        err << tr("system %1: interrupted; %2 written, %3 not")
+                   .arg(system, written.join(QStringLiteral(", ")), left.join(QStringLiteral(", ")))
+            << Qt::endl;
+        return int(kInterrupted);
+    };
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (interrupted.load())
+            return interruptedAt(i);
+        if (const QString error = files[i].commit(); !error.isEmpty()) {
+            if (interrupted.load())
+                return interruptedAt(i);
+            err << error << Qt::endl;
+            return kRefused;
+        }
+        out << files[i].done << Qt::endl;
+        written << shown_text::shown(QDir::toNativeSeparators(files[i].path));
+    }
+    return kDone;
 }
 
 // Reached before anything was committed, so there is nothing to take back.
@@ -200,8 +242,14 @@ bool simulateOptionsSet(const QCommandLineParser &parser)
     return parser.isSet(QLatin1String(kCsvOption)) || parser.isSet(QLatin1String(kPngOption));
 }
 
-int simulateFromArguments(const QCommandLineParser &parser, QTextStream &out, QTextStream &err)
+namespace {
+
+int runSimulate(const QStringList &arguments, QTextStream &out, QTextStream &err)
 {
+    QCommandLineParser parser;
+    addSharedOptions(parser);
+    if (const auto status = parseShared(parser, arguments, err))
+        return *status;
     const QStringList positional = parser.positionalArguments();
     const QStringList systems = parser.values(QStringLiteral("system"));
     if (positional.size() != 2)
@@ -216,6 +264,16 @@ int simulateFromArguments(const QCommandLineParser &parser, QTextStream &out, QT
         return usageError(tr("simulate needs --csv or --png (or both)."), err);
     return simulate({positional.at(1), systems.value(0), csv, png}, out, err);
 }
+
+} // namespace
+
+const Command simulateCommand{
+    "simulate", "MODEL.json [--system NAME] [--csv OUT.csv] [--png OUT.png]",
+    QT_TRANSLATE_NOOP("tolvane-cli",
+                      "simulates the system named with --system (or the file's\n"
+                      "only system) and writes its samples with --csv and its\n"
+                      "plot with --png; Ctrl+C stops it and writes nothing"),
+    CommandOptions::Shared, runSimulate};
 
 int simulate(const SimulateOptions &options, QTextStream &out, QTextStream &err)
 {
@@ -233,8 +291,7 @@ int simulate(const SimulateOptions &options, QTextStream &out, QTextStream &err)
     if (!options.csv.isEmpty()) {
         csv.emplace(options.csv, header, messengers);
         if (QString error; !csv->open(&error)) {
-            err << error << Qt::endl;
-            return kRefused;
+            return failedWrite(system, error, err);
         }
     }
     std::optional<simulate::TraceDecimator> picture;
@@ -264,32 +321,29 @@ int simulate(const SimulateOptions &options, QTextStream &out, QTextStream &err)
         return kRefused;
     }
 
-    if (csv) {
-        if (interrupted.load())
-            return interruptedRun(system, err);
-        if (QString error; !csv->commit(&error)) {
-            err << error << Qt::endl;
-            return kRefused;
-        }
-        out << tr("system %1: %2 samples written to %3")
-                   .arg(system)
-                   .arg(rows)
-                   .arg(shown_text::shown(QDir::toNativeSeparators(options.csv)))
-            << Qt::endl;
-    }
+    // Each file written out first; then all committed while Ctrl+C is honoured.
+    std::vector<PendingFile> files;
+    if (csv)
+        files.push_back({options.csv,
+                         tr("system %1: %2 samples written to %3")
+                             .arg(system)
+                             .arg(rows)
+                             .arg(shown_text::shown(QDir::toNativeSeparators(options.csv))),
+                         [&csv] {
+                             QString error;
+                             csv->commit(&error);
+                             return error;
+                         }});
     if (picture) {
         if (interrupted.load())
             return interruptedRun(system, err);
-        const QString error = writePicture(system, picture->take(), options.png);
+        const QString error =
+            pendPicture(system, drawPicture(system, picture->take()), options.png, files);
         if (!error.isEmpty()) {
-            err << error << Qt::endl;
-            return kRefused;
+            return failedWrite(system, error, err);
         }
-        out << tr("system %1: plot written to %2")
-                   .arg(system, shown_text::shown(QDir::toNativeSeparators(options.png)))
-            << Qt::endl;
     }
-    return kDone;
+    return commitFiles(system, files, out, err);
 }
 
 } // namespace cli

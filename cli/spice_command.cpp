@@ -1,6 +1,7 @@
 #include "cli/spice_command.h"
 
 #include "cli/commands.h"
+#include "cli/shared_options.h"
 #include "cli/simulate_command.h"
 #include "cli/system_choice.h"
 #include "generate/spice_netlist.h"
@@ -14,9 +15,11 @@
 #include <QDir>
 #include <QTextStream>
 
-namespace cli {
+#include <memory>
+#include <optional>
+#include <vector>
 
-const char *const kSpice = "spice";
+namespace cli {
 
 namespace {
 
@@ -30,11 +33,7 @@ QString tr(const char *text)
 
 ExitStatus usageError(const QString &text, QTextStream &err)
 {
-    err << text << Qt::endl
-        << tr("Usage: %1 spice MODEL.json [--system NAME] [--netlist OUT.cir] [--run] "
-              "[--csv OUT.csv] [--png OUT.png]")
-               .arg(QCoreApplication::applicationName())
-        << Qt::endl;
+    err << text << Qt::endl << usageLine(spiceCommand) << Qt::endl;
     return kUsageError;
 }
 
@@ -54,8 +53,14 @@ bool spiceOptionsSet(const QCommandLineParser &parser)
     return parser.isSet(QLatin1String(kNetlistOption)) || parser.isSet(QLatin1String(kRunOption));
 }
 
-int spiceFromArguments(const QCommandLineParser &parser, QTextStream &out, QTextStream &err)
+namespace {
+
+int runSpice(const QStringList &arguments, QTextStream &out, QTextStream &err)
 {
+    QCommandLineParser parser;
+    addSharedOptions(parser);
+    if (const auto status = parseShared(parser, arguments, err))
+        return *status;
     const QStringList positional = parser.positionalArguments();
     const QStringList systems = parser.values(QStringLiteral("system"));
     if (positional.size() != 2)
@@ -76,6 +81,16 @@ int spiceFromArguments(const QCommandLineParser &parser, QTextStream &out, QText
     return spice(options, out, err);
 }
 
+} // namespace
+
+const Command spiceCommand{
+    "spice", "MODEL.json [--system NAME] [--netlist OUT.cir] [--run] [--csv OUT.csv] [--png OUT.png]",
+    QT_TRANSLATE_NOOP("tolvane-cli",
+                      "writes the system's SPICE netlist with --netlist, runs it\n"
+                      "in ngspice with --run, and writes the node voltages with\n"
+                      "--csv and their plot with --png"),
+    CommandOptions::Shared, runSpice};
+
 int spice(const SpiceOptions &options, QTextStream &out, QTextStream &err)
 {
     const NetworkToRun run = networkToRun(options.model_path, options.system,
@@ -84,21 +99,26 @@ int spice(const SpiceOptions &options, QTextStream &out, QTextStream &err)
         return run.status;
     const QString &system = run.system;
     const spice_netlist::Netlist netlist = spice_netlist::write(run.network, run.system_name);
+    // Every file is written out first and committed at the end, so that
+    // Ctrl+C keeps them all out until the last one is in place.
+    const InterruptCatcher catcher;
+    std::vector<PendingFile> files;
     if (!options.netlist.isEmpty()) {
-        const QString error =
-            whole_file::write(options.netlist, QByteArray::fromStdString(netlist.text()));
+        const auto file = std::make_shared<whole_file::Writer>(options.netlist);
+        QString error = file->open();
         if (!error.isEmpty()) {
-            err << error << Qt::endl;
-            return kRefused;
+            return failedWrite(system, error, err);
         }
-        out << tr("system %1: netlist written to %2")
-                   .arg(system, shown_text::shown(QDir::toNativeSeparators(options.netlist)))
-            << Qt::endl;
+        file->write(QByteArray::fromStdString(netlist.text()));
+        files.push_back({options.netlist,
+                         tr("system %1: netlist written to %2")
+                             .arg(system,
+                                  shown_text::shown(QDir::toNativeSeparators(options.netlist))),
+                         [file] { return file->commit(); }});
     }
     if (!options.run && options.csv.isEmpty() && options.png.isEmpty())
-        return kDone;
+        return commitFiles(system, files, out, err);
 
-    const InterruptCatcher catcher;
     spice::Options run_options;
     run_options.messengers = simulate::Messengers::Omitted;
     run_options.cancel = &InterruptCatcher::flag();
@@ -114,30 +134,37 @@ int spice(const SpiceOptions &options, QTextStream &out, QTextStream &err)
                .arg(system)
                .arg(outcome.table.rowCount())
         << Qt::endl;
+    std::optional<simulate::CsvWriter> csv;
     if (!options.csv.isEmpty()) {
+        csv.emplace(options.csv, outcome.table, run_options.messengers);
         QString error;
-        if (!simulate::writeCsv(outcome.table, options.csv, run_options.messengers, &error)) {
-            err << error << Qt::endl;
-            return kRefused;
+        if (!csv->open(&error)) {
+            return failedWrite(system, error, err);
         }
-        out << tr("system %1: %2 samples written to %3")
-                   .arg(system)
-                   .arg(outcome.table.rowCount())
-                   .arg(shown_text::shown(QDir::toNativeSeparators(options.csv)))
-            << Qt::endl;
+        const simulate::ResultTable &table = outcome.table;
+        for (std::size_t row = 0; row < table.rowCount(); ++row)
+            csv->addRow(table.times[row], table.values.data() + row * table.columns.size());
+        files.push_back({options.csv,
+                         tr("system %1: %2 samples written to %3")
+                             .arg(system)
+                             .arg(table.rowCount())
+                             .arg(shown_text::shown(QDir::toNativeSeparators(options.csv))),
+                         [&csv] {
+                             QString error;
+                             csv->commit(&error);
+                             return error;
+                         }});
     }
     if (!options.png.isEmpty()) {
-        const QString error =
-            writePicture(system, simulate::decimate(outcome.table), options.png);
+        if (InterruptCatcher::flag().load())
+            return interruptedRun(system, err);
+        const QString error = pendPicture(
+            system, drawPicture(system, simulate::decimate(outcome.table)), options.png, files);
         if (!error.isEmpty()) {
-            err << error << Qt::endl;
-            return kRefused;
+            return failedWrite(system, error, err);
         }
-        out << tr("system %1: plot written to %2")
-                   .arg(system, shown_text::shown(QDir::toNativeSeparators(options.png)))
-            << Qt::endl;
     }
-    return kDone;
+    return commitFiles(system, files, out, err);
 }
 
 } // namespace cli

@@ -4,11 +4,15 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 
 namespace {
 
@@ -120,6 +124,16 @@ bool catchesInterrupt(qint64 pid)
     return false;
 }
 
+// Whether the process's main thread waits in openat(), as on a FIFO no one
+// reads: the kernel's account of the call it is in.
+bool waitsInOpen(qint64 pid)
+{
+    QFile call(QStringLiteral("/proc/%1/syscall").arg(pid));
+    if (!call.open(QIODevice::ReadOnly))
+        return false;
+    return call.readAll().split(' ').value(0) == QByteArray::number(SYS_openat);
+}
+
 void limitFileSize()
 {
     signal(SIGXFSZ, SIG_IGN);
@@ -151,9 +165,17 @@ private slots:
     void oneSystemByDefault();
     void failedWriteKeepsTheOldFile_data();
     void failedWriteKeepsTheOldFile();
+    void fullDeviceIsTold();
+    void failedModelWriteKeepsTheOldFile();
     void interruptLeavesNothing();
+    void interruptAfterTheRunLeavesNothing_data();
+    void interruptAfterTheRunLeavesNothing();
     void progressOnlyOnATerminal();
     void helpListsEveryCommand();
+    void everyCommandIsDocumented_data();
+    void everyCommandIsDocumented();
+    void exportWritesEveryFormat_data();
+    void exportWritesEveryFormat();
     void usageAndUnreadableFiles_data();
     void usageAndUnreadableFiles();
     void exportSbml_data();
@@ -415,6 +437,14 @@ void TestCli::failedWriteKeepsTheOldFile_data()
                          << "out.png";
     QTest::newRow("SBML") << QStringList{"export-sbml", "held.json", "-s", "Held", "-o"}
                           << "out.xml";
+    QTest::newRow("diagram SVG") << QStringList{"diagram", "model.json", "-o"} << "out.svg";
+    QTest::newRow("diagram PNG") << QStringList{"diagram", "model.json", "-o"} << "out.png";
+    QTest::newRow("netlist") << QStringList{"spice", "held.json", "-s", "Held", "--netlist"}
+                             << "out.cir";
+    QTest::newRow("ngspice CSV") << QStringList{"spice", "held.json", "-s", "Held", "--csv"}
+                                 << "out.csv";
+    QTest::newRow("ngspice PNG") << QStringList{"spice", "held.json", "-s", "Held", "--png"}
+                                 << "out.png";
 }
 
 void TestCli::failedWriteKeepsTheOldFile()
@@ -428,11 +458,51 @@ void TestCli::failedWriteKeepsTheOldFile()
     const Run result = run(arguments << file, limitFileSize);
 
     QCOMPARE(result.status, 1);
-    QCOMPARE(result.out, QString());
-    QVERIFY2(result.err.startsWith("Cannot write " + file + ": "), qPrintable(result.err));
-    QCOMPARE(result.err.count('\n'), 1);
+    // The system's own reason for a write past the limit.
+    QCOMPARE(result.err.section('\n', -2), "Cannot write " + file + ": "
+                                               + QString::fromLocal8Bit(std::strerror(EFBIG))
+                                               + "\n");
+    QVERIFY2(!result.out.contains(" written"), qPrintable(result.out));
     QCOMPARE(contentOf(work->filePath(file)), old);
-    QCOMPARE(QDir(work->path()).entryList(QDir::Files), before);
+    QCOMPARE(QDir(work->path()).entryList(QDir::Files | QDir::Hidden), before);
+}
+
+// The model an import writes, under a limit smaller than it.
+void TestCli::failedModelWriteKeepsTheOldFile()
+{
+    QCOMPARE(run({"export-sbml", "held.json", "-s", "Held", "-o", "in.xml"}).status, 0);
+    const QByteArray old = "the old model";
+    writeFile(work->filePath("out.json"), old);
+    const QStringList before = QDir(work->path()).entryList(QDir::Files | QDir::Hidden);
+
+    const Run result = run({"import-sbml", "in.xml", "-o", "out.json"}, [] {
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{64, 64};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    });
+
+    QCOMPARE(result.status, 1);
+    QVERIFY2(result.err.endsWith(QString::fromLocal8Bit(std::strerror(EFBIG)) + "\n"),
+             qPrintable(result.err));
+    QVERIFY2(result.err.contains("out.json"), qPrintable(result.err));
+    QCOMPARE(result.out, QString());
+    QCOMPARE(contentOf(work->filePath("out.json")), old);
+    QCOMPARE(QDir(work->path()).entryList(QDir::Files | QDir::Hidden), before);
+}
+
+// A device that takes no byte: its own reason, and no success told.
+void TestCli::fullDeviceIsTold()
+{
+    struct stat device{};
+    if (stat("/dev/full", &device) != 0 || !S_ISCHR(device.st_mode))
+        QSKIP("no /dev/full device here");
+    const Run result = run({"simulate", "held.json", "-s", "Held", "--csv", "/dev/full"});
+    QCOMPARE(result.status, 1);
+    QCOMPARE(result.out, QString());
+    QCOMPARE(result.err, "Cannot write /dev/full: " + QString::fromLocal8Bit(std::strerror(ENOSPC))
+                             + "\n");
+    // Written into, never replaced by a file of its name.
+    QVERIFY(stat("/dev/full", &device) == 0 && S_ISCHR(device.st_mode));
 }
 
 // Ctrl+C while the samples stream: a message, status 130, and neither the
@@ -455,6 +525,69 @@ void TestCli::interruptLeavesNothing()
              QString("system Chain: interrupted; nothing written\n"));
     QCOMPARE(cli.readAllStandardOutput(), QByteArray());
     QCOMPARE(QDir(work->path()).entryList({"out.csv*"}, QDir::Files), QStringList());
+}
+
+// Ctrl+C once the run is over, while the files are written out: one of them
+// a FIFO, whose opening waits for the interrupt. Every other file keeps its
+// earlier text, and no temporary is left.
+void TestCli::interruptAfterTheRunLeavesNothing_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("ran"); // the line told once the run is over
+    const QString simulated = "system Held: ngspice simulated";
+    QTest::newRow("ngspice, the picture waits")
+        << QStringList{"spice", "held.json", "-s", "Held", "--netlist", "old.cir", "--csv",
+                       "old.csv", "--png", "fifo.png"}
+        << simulated;
+    QTest::newRow("ngspice, the CSV waits")
+        << QStringList{"spice", "held.json", "-s", "Held", "--netlist", "old.cir", "--csv",
+                       "fifo.csv", "--png", "old.png"}
+        << simulated;
+    QTest::newRow("preview, the picture waits")
+        << QStringList{"simulate", "held.json", "-s", "Held", "--csv", "old.csv", "--png",
+                       "fifo.png"}
+        << QString();
+}
+
+void TestCli::interruptAfterTheRunLeavesNothing()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, ran);
+    for (const QString &argument : arguments) {
+        if (argument.startsWith("old."))
+            writeFile(work->filePath(argument), "earlier " + argument.toUtf8());
+        if (argument.startsWith("fifo."))
+            QCOMPARE(mkfifo(QFile::encodeName(work->filePath(argument)).constData(), 0600), 0);
+    }
+    const QStringList before = QDir(work->path()).entryList(QDir::AllEntries | QDir::Hidden
+                                                            | QDir::System | QDir::NoDotAndDotDot);
+    QProcess cli;
+    cli.setProcessEnvironment(environment());
+    cli.setWorkingDirectory(work->path());
+    cli.start(TOLVANE_CLI, arguments);
+    QVERIFY(cli.waitForStarted());
+    QByteArray told;
+    if (!ran.isEmpty())
+        QTRY_VERIFY_WITH_TIMEOUT((told += cli.readAllStandardOutput()).startsWith(ran.toUtf8()),
+                                 20000);
+    // Once the FIFO is being opened, the run is over.
+    QTRY_VERIFY_WITH_TIMEOUT(catchesInterrupt(cli.processId()) && waitsInOpen(cli.processId()),
+                             20000);
+    QVERIFY(::kill(pid_t(cli.processId()), SIGINT) == 0);
+
+    QVERIFY(cli.waitForFinished(20000));
+    QCOMPARE(cli.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(cli.exitCode(), 130);
+    QCOMPARE(QString::fromLocal8Bit(cli.readAllStandardError()),
+             QString("system Held: interrupted; nothing written\n"));
+    told += cli.readAllStandardOutput();
+    QVERIFY2(!told.contains(" written"), told.constData());
+    for (const QString &argument : arguments)
+        if (argument.startsWith("old."))
+            QCOMPARE(contentOf(work->filePath(argument)), "earlier " + argument.toUtf8());
+    QCOMPARE(QDir(work->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                          | QDir::NoDotAndDotDot),
+             before);
 }
 
 // script(1) gives the command a terminal; the progress line is rewritten in
@@ -484,12 +617,105 @@ void TestCli::helpListsEveryCommand()
     QCOMPARE(result.status, 0);
     const QString usage = result.out.section('\n', 0, 0);
     QVERIFY2(usage.startsWith("Usage: ")
-                 && usage.endsWith(" [options] generate|check|simulate|spice|export-sbml|import-sbml|diagram "
-                                   "MODEL.json"),
+                 && usage.endsWith(" [options] generate|check|simulate|spice|export-sbml|import-sbml|diagram"
+                                   "|export MODEL.json"),
              qPrintable(usage));
     for (const char *command :
-         {"generate", "check", "simulate", "spice", "export-sbml", "import-sbml", "diagram"})
+         {"generate", "check", "simulate", "spice", "export-sbml", "import-sbml", "diagram", "export"})
         QVERIFY2(result.out.contains(QString("\n  %1 ").arg(command)), command);
+}
+
+void TestCli::everyCommandIsDocumented_data()
+{
+    QTest::addColumn<QString>("command");
+    // What follows the name on its usage line, as the README shows it.
+    QTest::addColumn<QString>("synopsis");
+    QTest::newRow("generate") << "generate" << "MODEL.json [--system NAME]... [--out DIR]";
+    QTest::newRow("check") << "check" << "MODEL.json";
+    QTest::newRow("simulate") << "simulate" << "MODEL.json [--system NAME] [--csv OUT.csv]";
+    QTest::newRow("spice") << "spice" << "MODEL.json [--system NAME] [--netlist OUT.cir] [--run]";
+    QTest::newRow("export-sbml") << "export-sbml" << "MODEL.json [--system NAME] -o OUT.xml";
+    QTest::newRow("import-sbml") << "import-sbml" << "IN.xml -o MODEL.json [--partial]";
+    QTest::newRow("diagram") << "diagram" << "MODEL.json [--system NAME] -o OUT.svg|OUT.png";
+    QTest::newRow("export") << "export" << "FORMAT MODEL.json [--system NAME] -o OUT";
+}
+
+// Each command's own help, the usage lines of a usage error, the manual page
+// and the README all name it.
+void TestCli::everyCommandIsDocumented()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, synopsis);
+
+    const Run help = run({command, "--help"});
+    QCOMPARE(help.status, 0);
+    QVERIFY2(help.out.startsWith(QString("Usage: tolvane-cli %1 %2").arg(command, synopsis)),
+             qPrintable(help.out));
+    QVERIFY2(help.out.count('\n') > 2, qPrintable(help.out));
+
+    const Run usage = run({"make", "model.json"});
+    QCOMPARE(usage.status, 2);
+    const QString lines = usage.err.section('\n', 1);
+    QVERIFY2(lines.contains(QRegularExpression(
+                 QString("(\\||tolvane-cli )%1( |\\|)").arg(QRegularExpression::escape(command)))),
+             qPrintable(lines));
+
+    QFile manual(TOLVANE_MANUAL_PAGE);
+    QVERIFY(manual.open(QIODevice::ReadOnly));
+    const QString page = QString::fromUtf8(manual.readAll());
+    QVERIFY2(page.contains(QString(".TP\n.B %1\n").arg(QString(command).replace("-", "\\-"))),
+             qPrintable(command));
+    QFile readme(TOLVANE_README);
+    QVERIFY(readme.open(QIODevice::ReadOnly));
+    QVERIFY2(QString::fromUtf8(readme.readAll()).contains("tolvane-cli " + command + " "),
+             qPrintable(command));
+}
+
+void TestCli::exportWritesEveryFormat_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("path");
+    // What the file written must hold, by its format's own rules.
+    QTest::addColumn<QByteArray>("start");
+    QTest::addColumn<QByteArray>("within");
+    const QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    QTest::newRow("design") << "vhdl-ams" << "design/S.vhd" << QByteArray() << QByteArray("entity");
+    QTest::newRow("netlist") << "spice" << "s.cir" << QByteArray("*") << QByteArray("\n.tran ");
+    QTest::newRow("sbml") << "sbml" << "s.xml" << QByteArray("<?xml")
+                          << QByteArray("level=\"3\" version=\"2\"");
+    QTest::newRow("samples") << "csv" << "s.csv" << QByteArray("time,") << QByteArray("\n1000,");
+    QTest::newRow("plot") << "plot-png" << "s.png" << png << QByteArray("IEND");
+    QTest::newRow("diagram svg") << "diagram-svg" << "d.svg" << QByteArray("<?xml")
+                                 << QByteArray("<svg");
+    QTest::newRow("diagram png") << "diagram-png" << "d.png" << png << QByteArray("IEND");
+}
+
+// Every format the list names writes a file of its kind; 1000 s at 0.1 s is
+// 10,001 samples.
+void TestCli::exportWritesEveryFormat()
+{
+    QFETCH(QString, format);
+    QFETCH(QString, path);
+    QFETCH(QByteArray, start);
+    QFETCH(QByteArray, within);
+    const QString out = format == "vhdl-ams" ? QString("design") : path;
+
+    const Run listed = run({"export", "--list"});
+    QCOMPARE(listed.status, 0);
+    QVERIFY2(listed.out.contains(QRegularExpression("(^|\n)" + format + " ")),
+             qPrintable(listed.out));
+    const Run result = run({"export", format, "model.json", "-o", out, "-p", TOLVANE_PATTERN_DIR});
+
+    QCOMPARE(result.status, 0);
+    QVERIFY2(result.err.isEmpty(), qPrintable(result.err));
+    const QByteArray written = contentOf(work->filePath(path));
+    QVERIFY2(written.startsWith(start), written.left(40).constData());
+    QVERIFY2(written.contains(within), qPrintable(format));
+    if (format == "csv")
+        QCOMPARE(written.count('\n'), 10002);
+    const Run refused = run({"export", format, "two.json", "-o", out, "-p", TOLVANE_PATTERN_DIR});
+    QCOMPARE(refused.status, format.startsWith("diagram") ? 0 : 2);
+    QCOMPARE(run({"export", "vhdl", "model.json", "-o", out}).status, 2);
 }
 
 void TestCli::usageAndUnreadableFiles_data()
@@ -504,8 +730,8 @@ void TestCli::usageAndUnreadableFiles_data()
     QTest::newRow("help") << QStringList{"--help"} << 0 << "Usage: " << "";
     QTest::newRow("nothing")
         << QStringList{} << 2 << ""
-        << "Give a command, generate, check, simulate, spice, export-sbml, import-sbml or diagram, "
-           "and one model file.";
+        << "Give a command, generate, check, simulate, spice, export-sbml, import-sbml, diagram or "
+           "export, and one model file.";
     QTest::newRow("unknown command") << QStringList{"make", "model.json"} << 2 << ""
                                      << "Give a command";
     QTest::newRow("two files") << QStringList{"check", "model.json", "two.json"} << 2 << ""
