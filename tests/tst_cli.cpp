@@ -439,7 +439,8 @@ void TestCli::failedWriteKeepsTheOldFile_data()
                           << "out.xml";
     QTest::newRow("diagram SVG") << QStringList{"diagram", "model.json", "-o"} << "out.svg";
     QTest::newRow("diagram PNG") << QStringList{"diagram", "model.json", "-o"} << "out.png";
-    QTest::newRow("netlist") << QStringList{"spice", "held.json", "-s", "Held", "--netlist"}
+    // The chain's netlist, as one gene's is smaller than the limit.
+    QTest::newRow("netlist") << QStringList{"spice", "long.json", "-s", "Chain", "--netlist"}
                              << "out.cir";
     QTest::newRow("ngspice CSV") << QStringList{"spice", "held.json", "-s", "Held", "--csv"}
                                  << "out.csv";
@@ -453,6 +454,7 @@ void TestCli::failedWriteKeepsTheOldFile()
     QFETCH(QString, file);
     const QByteArray old = "the old file";
     writeFile(work->filePath(file), old);
+    writeFile(work->filePath("long.json"), longModel());
     const QStringList before = QDir(work->path()).entryList(QDir::Files);
 
     const Run result = run(arguments << file, limitFileSize);
