@@ -13,7 +13,8 @@
 #include <string>
 
 // Runs a system's SPICE circuit in ngspice's shared library, in this process:
-// the circuit goes in as lines, the node voltages come back as vectors.
+// the circuit goes in as lines, the node voltages come back point by point
+// through its data callback and are sampled as they come.
 namespace spice {
 
 struct Options
