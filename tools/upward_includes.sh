@@ -5,7 +5,7 @@
 # at once, in the order of docs/architecture.md.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-declare -A rank=([model]=0 [kinetics]=1 [io]=2 [simulate]=3 [generate]=4 [spice]=5
+declare -A rank=([model]=0 [kinetics]=1 [io]=2 [simulate]=3 [analyse]=4 [generate]=4 [spice]=5
                  [edit]=6 [dialogs]=6 [plot]=6 [diagram]=6 [app]=7 [cli]=7)
 found=$(
   for from in "${!rank[@]}"; do
