@@ -5,6 +5,7 @@
 #include "cli/system_choice.h"
 #include "simulate/simulation.h"
 #include "simulate/traces.h"
+#include "io/whole_file.h"
 
 #include "model/shown_text.h"
 
@@ -150,7 +151,7 @@ const std::atomic<bool> &InterruptCatcher::flag()
     return interrupted;
 }
 
-QString writePicture(const QString &system, simulate::Traces traces, const QString &path)
+QByteArray drawPicture(const QString &system, simulate::Traces traces)
 {
     // Never shown: the picture is rendered from the laid-out window.
     PlotWindow window(system);
@@ -163,9 +164,61 @@ QString writePicture(const QString &system, simulate::Traces traces, const QStri
     QCoreApplication::processEvents();
     window.grab();
     QCoreApplication::processEvents();
-    QString error;
-    window.exportPng(path, &error);
-    return error;
+    return window.pngBytes();
+}
+
+QString pendPicture(const QString &system, const QByteArray &bytes, const QString &path,
+                    std::vector<PendingFile> &files)
+{
+    if (bytes.isEmpty())
+        return whole_file::failure(path, tr("the picture could not be encoded"));
+    const auto picture = std::make_shared<whole_file::Writer>(path);
+    if (const QString problem = picture->open(); !problem.isEmpty())
+        return problem;
+    picture->write(bytes);
+    const QString shown = shown_text::shown(QDir::toNativeSeparators(path));
+    files.push_back({path, tr("system %1: plot written to %2").arg(system, shown),
+                     [picture] { return picture->commit(); }});
+    return {};
+}
+
+int failedWrite(const QString &system, const QString &error, QTextStream &err)
+{
+    // A write that Ctrl+C broke off (a FIFO's open, say) is the interrupt.
+    if (interrupted.load())
+        return interruptedRun(system, err);
+    err << error << Qt::endl;
+    return kRefused;
+}
+
+int commitFiles(const QString &system, const std::vector<PendingFile> &files, QTextStream &out,
+                QTextStream &err)
+{
+    QStringList written;
+    const auto interruptedAt = [&](std::size_t first_left) {
+        if (written.isEmpty())
+            return interruptedRun(system, err);
+        QStringList left;
+        for (std::size_t j = first_left; j < files.size(); ++j)
+            left << shown_text::shown(QDir::toNativeSeparators(files[j].path));
+        err << tr("system %1: interrupted; %2 written, %3 not")
+                   .arg(system, written.join(QStringLiteral(", ")), left.join(QStringLiteral(", ")))
+            << Qt::endl;
+        return int(kInterrupted);
+    };
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (interrupted.load())
+            return interruptedAt(i);
+        if (const QString error = files[i].commit(); !error.isEmpty()) {
+            if (interrupted.load())
+                return interruptedAt(i);
+            err << error << Qt::endl;
+            return kRefused;
+        }
+        out << files[i].done << Qt::endl;
+        written << shown_text::shown(QDir::toNativeSeparators(files[i].path));
+    }
+    return kDone;
 }
 
 // Reached before anything was committed, so there is nothing to take back.
@@ -233,8 +286,7 @@ int simulate(const SimulateOptions &options, QTextStream &out, QTextStream &err)
     if (!options.csv.isEmpty()) {
         csv.emplace(options.csv, header, messengers);
         if (QString error; !csv->open(&error)) {
-            err << error << Qt::endl;
-            return kRefused;
+            return failedWrite(system, error, err);
         }
     }
     std::optional<simulate::TraceDecimator> picture;
@@ -264,32 +316,29 @@ int simulate(const SimulateOptions &options, QTextStream &out, QTextStream &err)
         return kRefused;
     }
 
-    if (csv) {
-        if (interrupted.load())
-            return interruptedRun(system, err);
-        if (QString error; !csv->commit(&error)) {
-            err << error << Qt::endl;
-            return kRefused;
-        }
-        out << tr("system %1: %2 samples written to %3")
-                   .arg(system)
-                   .arg(rows)
-                   .arg(shown_text::shown(QDir::toNativeSeparators(options.csv)))
-            << Qt::endl;
-    }
+    // Each file written out first; then all committed while Ctrl+C is honoured.
+    std::vector<PendingFile> files;
+    if (csv)
+        files.push_back({options.csv,
+                         tr("system %1: %2 samples written to %3")
+                             .arg(system)
+                             .arg(rows)
+                             .arg(shown_text::shown(QDir::toNativeSeparators(options.csv))),
+                         [&csv] {
+                             QString error;
+                             csv->commit(&error);
+                             return error;
+                         }});
     if (picture) {
         if (interrupted.load())
             return interruptedRun(system, err);
-        const QString error = writePicture(system, picture->take(), options.png);
+        const QString error =
+            pendPicture(system, drawPicture(system, picture->take()), options.png, files);
         if (!error.isEmpty()) {
-            err << error << Qt::endl;
-            return kRefused;
+            return failedWrite(system, error, err);
         }
-        out << tr("system %1: plot written to %2")
-                   .arg(system, shown_text::shown(QDir::toNativeSeparators(options.png)))
-            << Qt::endl;
     }
-    return kDone;
+    return commitFiles(system, files, out, err);
 }
 
 } // namespace cli

@@ -6,7 +6,9 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include <signal.h>
 
@@ -66,9 +68,29 @@ private:
     struct sigaction previous = {};
 };
 
-// Draws `traces` as the plot window would and writes the picture to `path`;
-// answers why it failed, empty when written.
-QString writePicture(const QString &system, simulate::Traces traces, const QString &path);
+// Draws `traces` as the plot window would: the picture's PNG bytes, empty
+// when it could not be encoded.
+QByteArray drawPicture(const QString &system, simulate::Traces traces);
+
+// A file of a run, written out whole and waiting to take its target's place.
+struct PendingFile
+{
+    QString path;
+    QString done;                    // the line told once it is in place
+    std::function<QString()> commit; // why it could not be; empty when in place
+};
+// A picture of `bytes` for `path`, written out now and committed later;
+// answers why it could not be written out, empty when it is pending in `files`.
+QString pendPicture(const QString &system, const QByteArray &bytes, const QString &path,
+                    std::vector<PendingFile> &files);
+// Reports a file that could not be written, `error` telling why, unless
+// Ctrl+C came first; answers the exit status.
+int failedWrite(const QString &system, const QString &error, QTextStream &err);
+// Commits `files` in order while Ctrl+C is honoured: one that came before a
+// commit keeps that file and every later one out, and the message says which
+// were written. Answers the exit status.
+int commitFiles(const QString &system, const std::vector<PendingFile> &files, QTextStream &out,
+                QTextStream &err);
 // Reports a run that Ctrl+C stopped before anything was written.
 int interruptedRun(const QString &system, QTextStream &err);
 

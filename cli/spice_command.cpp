@@ -14,6 +14,10 @@
 #include <QDir>
 #include <QTextStream>
 
+#include <memory>
+#include <optional>
+#include <vector>
+
 namespace cli {
 
 const char *const kSpice = "spice";
@@ -84,21 +88,26 @@ int spice(const SpiceOptions &options, QTextStream &out, QTextStream &err)
         return run.status;
     const QString &system = run.system;
     const spice_netlist::Netlist netlist = spice_netlist::write(run.network, run.system_name);
+    // Every file is written out first and committed at the end, so that
+    // Ctrl+C keeps them all out until the last one is in place.
+    const InterruptCatcher catcher;
+    std::vector<PendingFile> files;
     if (!options.netlist.isEmpty()) {
-        const QString error =
-            whole_file::write(options.netlist, QByteArray::fromStdString(netlist.text()));
+        const auto file = std::make_shared<whole_file::Writer>(options.netlist);
+        QString error = file->open();
         if (!error.isEmpty()) {
-            err << error << Qt::endl;
-            return kRefused;
+            return failedWrite(system, error, err);
         }
-        out << tr("system %1: netlist written to %2")
-                   .arg(system, shown_text::shown(QDir::toNativeSeparators(options.netlist)))
-            << Qt::endl;
+        file->write(QByteArray::fromStdString(netlist.text()));
+        files.push_back({options.netlist,
+                         tr("system %1: netlist written to %2")
+                             .arg(system,
+                                  shown_text::shown(QDir::toNativeSeparators(options.netlist))),
+                         [file] { return file->commit(); }});
     }
     if (!options.run && options.csv.isEmpty() && options.png.isEmpty())
-        return kDone;
+        return commitFiles(system, files, out, err);
 
-    const InterruptCatcher catcher;
     spice::Options run_options;
     run_options.messengers = simulate::Messengers::Omitted;
     run_options.cancel = &InterruptCatcher::flag();
@@ -114,30 +123,37 @@ int spice(const SpiceOptions &options, QTextStream &out, QTextStream &err)
                .arg(system)
                .arg(outcome.table.rowCount())
         << Qt::endl;
+    std::optional<simulate::CsvWriter> csv;
     if (!options.csv.isEmpty()) {
+        csv.emplace(options.csv, outcome.table, run_options.messengers);
         QString error;
-        if (!simulate::writeCsv(outcome.table, options.csv, run_options.messengers, &error)) {
-            err << error << Qt::endl;
-            return kRefused;
+        if (!csv->open(&error)) {
+            return failedWrite(system, error, err);
         }
-        out << tr("system %1: %2 samples written to %3")
-                   .arg(system)
-                   .arg(outcome.table.rowCount())
-                   .arg(shown_text::shown(QDir::toNativeSeparators(options.csv)))
-            << Qt::endl;
+        const simulate::ResultTable &table = outcome.table;
+        for (std::size_t row = 0; row < table.rowCount(); ++row)
+            csv->addRow(table.times[row], table.values.data() + row * table.columns.size());
+        files.push_back({options.csv,
+                         tr("system %1: %2 samples written to %3")
+                             .arg(system)
+                             .arg(table.rowCount())
+                             .arg(shown_text::shown(QDir::toNativeSeparators(options.csv))),
+                         [&csv] {
+                             QString error;
+                             csv->commit(&error);
+                             return error;
+                         }});
     }
     if (!options.png.isEmpty()) {
-        const QString error =
-            writePicture(system, simulate::decimate(outcome.table), options.png);
+        if (InterruptCatcher::flag().load())
+            return interruptedRun(system, err);
+        const QString error = pendPicture(
+            system, drawPicture(system, simulate::decimate(outcome.table)), options.png, files);
         if (!error.isEmpty()) {
-            err << error << Qt::endl;
-            return kRefused;
+            return failedWrite(system, error, err);
         }
-        out << tr("system %1: plot written to %2")
-                   .arg(system, shown_text::shown(QDir::toNativeSeparators(options.png)))
-            << Qt::endl;
     }
-    return kDone;
+    return commitFiles(system, files, out, err);
 }
 
 } // namespace cli

@@ -6,10 +6,13 @@
 #include "model/shown_text.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <set>
 
@@ -20,7 +23,7 @@ namespace {
 const char *const kHeader = "tolvane system files 1";
 const char *const kExtension = ".files";
 // Far above the list of the largest system; a longer file is no such list.
-const qint64 kLimit = 4 * 1024 * 1024;
+const off_t kLimit = 4 * 1024 * 1024;
 
 std::vector<string> split(const string &text, char separator)
 {
@@ -62,26 +65,66 @@ bool isCreationFile(const string &relative)
            && endsWith(parts[1], ".vhd");
 }
 
-Reading readFile(const string &path)
+// The list's text, or why it has none: neither a link nor a FIFO in its
+// place is followed or waited on.
+string readText(const string &path, string &text)
+{
+    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ELOOP ? "is not a regular file" : "cannot be read";
+    struct stat status{};
+    string problem;
+    if (fstat(fd, &status) != 0 || status.st_size > kLimit)
+        problem = "cannot be read";
+    else if (!S_ISREG(status.st_mode))
+        problem = "is not a regular file";
+    char buffer[65536];
+    while (problem.empty()) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0 || text.size() + size_t(got) > size_t(kLimit))
+            problem = "cannot be read";
+        else if (got == 0)
+            break;
+        else
+            text.append(buffer, size_t(got));
+    }
+    close(fd);
+    return problem;
+}
+
+bool present(const string &path)
+{
+    struct stat status{};
+    return lstat(path.c_str(), &status) == 0;
+}
+
+// Whether a list of `system` may name `file`: a file of the shared design
+// folders, or one of the system's own; never another system's.
+bool belongsTo(const string &file, const string &system)
+{
+    const size_t slash = file.find(QDir::separator().toLatin1());
+    const string folder = slash == string::npos ? string() : file.substr(0, slash);
+    if (folder == paths::kReactionsDir || folder == paths::kComponentsDir)
+        return true;
+    return file == paths::testBenchSource(system) || file == paths::systemPackageSource(system)
+           || file == paths::commandSource(system) || file == paths::spiceNetlist(system);
+}
+
+// The list of `system` at `path`.
+Reading readFile(const string &path, const string &system)
 {
     Reading reading;
-    const QString file_path = QString::fromStdString(path);
-    const QFileInfo info(file_path);
-    if (!info.exists() && !info.isSymLink())
+    if (!present(path))
         return reading;
     reading.present = true;
     const string shown = shown_text::shown(path);
-    if (info.isSymLink() || !info.isFile()) {
-        reading.problem = "The list " + shown + " is not a regular file";
+    string text;
+    if (const string problem = readText(path, text); !problem.empty()) {
+        reading.problem = "The list " + shown + " " + problem;
         return reading;
     }
-    QFile file(file_path);
-    if (info.size() > kLimit || !file.open(QIODevice::ReadOnly)) {
-        reading.problem = "The list " + shown + " cannot be read";
-        return reading;
-    }
-    const QByteArray bytes = file.read(kLimit + 1);
-    string text(bytes.constData(), size_t(bytes.size()));
     if (text.empty() || text.back() != '\n') {
         reading.problem = "The list " + shown + " does not end with a whole line";
         return reading;
@@ -99,13 +142,45 @@ Reading readFile(const string &path)
             reading.files.clear();
             return reading;
         }
+        if (!belongsTo(lines[i], system)) {
+            reading.problem = "The list " + shown + ", line " + std::to_string(i + 1)
+                              + ", names a file of another system";
+            reading.files.clear();
+            return reading;
+        }
         reading.files.push_back(lines[i]);
     }
     reading.usable = true;
     return reading;
 }
 
+// The systems whose command file is in `output`, their own left out: each
+// creation writes one, so these are the systems whose design is there.
+std::vector<string> systemsIn(const string &output, const string &own)
+{
+    const string ending = paths::commandSource(string());
+    std::vector<string> systems;
+    const QString pattern = QStringLiteral("*") + QString::fromStdString(ending);
+    const QStringList commands =
+        QDir(QString::fromStdString(output)).entryList({pattern}, QDir::Files | QDir::System);
+    for (const QString &name : commands) {
+        const string file = name.toStdString();
+        const string system = file.substr(0, file.size() - ending.size());
+        if (!system.empty() && system != own)
+            systems.push_back(system);
+    }
+    return systems;
+}
+
 } // namespace
+
+bool isWrittenByCreation(const string &relative)
+{
+    return isCreationFile(relative)
+           || (relative.find(QDir::separator().toLatin1()) == string::npos
+               && relative.size() > std::strlen(kExtension) && relative[0] != '.'
+               && endsWith(relative, kExtension));
+}
 
 string source(const string &system)
 {
@@ -122,7 +197,7 @@ string text(const std::vector<string> &files)
 
 Reading read(const string &output, const string &system)
 {
-    return readFile(paths::join(output, source(system)));
+    return readFile(paths::join(output, source(system)), system);
 }
 
 FolderLists readLists(const Model &model, const string &output, const string &system)
@@ -139,7 +214,8 @@ FolderLists readLists(const Model &model, const string &output, const string &sy
                                  .toStdString();
         if (other == system)
             continue;
-        lists.others.emplace_back(other, readFile(paths::join(output, name.toStdString())));
+        lists.others.emplace_back(other,
+                                  readFile(paths::join(output, name.toStdString()), other));
         listed.insert(other);
         for (const string &file : lists.others.back().second.files) {
             std::vector<string> &systems = lists.named_by[file];
@@ -152,6 +228,12 @@ FolderLists readLists(const Model &model, const string &output, const string &sy
         if (identifier_rules::folded(remembered.name) != folded_system
             && listed.count(remembered.name) == 0)
             lists.unlisted.push_back(remembered.name);
+    // A system of another model's design, made before creations kept lists.
+    for (const string &present : systemsIn(output, system))
+        if (listed.count(present) == 0
+            && std::find(lists.unlisted.begin(), lists.unlisted.end(), present)
+                   == lists.unlisted.end())
+            lists.unlisted.push_back(present);
     return lists;
 }
 

@@ -15,6 +15,10 @@ class Model;
 // output tree that a creation writes.
 namespace creation_manifest {
 
+// Whether `relative` (to the output folder) names a file of a kind that a
+// system creation writes: a design file, a netlist or a list.
+bool isWrittenByCreation(const string &relative);
+
 // The list's file of system `system`, relative to the output folder.
 string source(const string &system);
 
@@ -24,7 +28,8 @@ string text(const std::vector<string> &files);
 struct Reading
 {
     bool present = false;       // the folder holds the list
-    bool usable = false;        // and every line of it names a file a creation writes
+    bool usable = false;        // and every line of it names a file a creation of the
+                                // system writes (no other system's own files)
     std::vector<string> files;  // when usable
     string problem;             // when present and not usable
 };
@@ -39,8 +44,8 @@ struct FolderLists
     string output;
     Reading own;
     std::vector<std::pair<string, Reading>> others; // each system's name and list
-    // The other systems the model remembers that have no list there: their
-    // files are not known.
+    // The other systems the model remembers, or whose command file is
+    // there, that have no list there: their files are not known.
     std::vector<string> unlisted;
     // Each file the usable lists of the others name, with those systems.
     std::unordered_map<string, std::vector<string>> named_by;
@@ -61,8 +66,9 @@ std::vector<string> holders(const FolderLists &lists, const string &relative);
 // What creating the system must remove, given the files the creation
 // writes: what its last creation wrote and this one does not, except what
 // the last creation of another system also wrote. Nothing when a list
-// cannot be used, or when the files of another system the model remembers
-// are not known. `notes` receives why a list was passed over.
+// cannot be used, or when the files of another system the model remembers,
+// or whose command file is in the folder, are not known. `notes` receives
+// why a list was passed over.
 std::vector<string> staleFiles(const FolderLists &lists, const string &system,
                                const std::vector<string> &written, std::vector<string> &notes);
 

@@ -3,6 +3,7 @@
 #include "generate/folder_lock.h"
 #include "generate/paths.h"
 #include "generate/publish_journal.h"
+#include "generate/tree_folder.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -31,13 +32,11 @@ const std::size_t kKeptTextLimit = 4096;
 // sixteen at a time.
 const unsigned kFlushWorkers = 16;
 
-std::atomic<unsigned long> next_number{0};
+// A name planted where a temporary or a backup would go is never reused:
+// the next number is tried, this many times at most.
+const unsigned kNameAttempts = 100000;
 
-string directoryOf(const string &path)
-{
-    const size_t slash = path.find_last_of('/');
-    return slash == string::npos ? string(".") : path.substr(0, slash);
-}
+std::atomic<unsigned long> next_number{0};
 
 string errorText(int error)
 {
@@ -78,9 +77,9 @@ void startWriteBack(int fd)
 }
 
 // Waits until the file's contents are on disk.
-int flushFile(const string &path)
+int flushFile(int folder, const string &name)
 {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return errno;
     const int error = fsync(fd) == 0 ? 0 : errno;
@@ -88,11 +87,11 @@ int flushFile(const string &path)
     return error;
 }
 
-// The whole text of the regular file at `path`, when it is one of `size`
-// bytes and can be read.
-bool readRegularFile(const string &path, std::size_t size, string &text)
+// The whole text of the regular file `name` in `folder`, when it is one of
+// `size` bytes and can be read.
+bool readRegularFile(int folder, const string &name, std::size_t size, string &text)
 {
-    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return false;
     struct stat status{};
@@ -114,16 +113,20 @@ bool readRegularFile(const string &path, std::size_t size, string &text)
     return read_whole && text.size() == size;
 }
 
-bool isDirectory(const string &path)
+bool isDirectory(int folder, const string &name)
 {
     struct stat status{};
-    return lstat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+    return fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0
+           && S_ISDIR(status.st_mode);
 }
 
 } // namespace
 
-FileTransaction::FileTransaction(string output_folder) : output_folder(std::move(output_folder))
+FileTransaction::FileTransaction(string output_folder)
+    : output_folder(std::move(output_folder)), root(tree_folder::openRoot(this->output_folder))
 {
+    if (!root.valid())
+        root_error = errno;
 }
 
 FileTransaction::~FileTransaction()
@@ -137,14 +140,17 @@ bool FileTransaction::renameStaged(const string &relative, const string &new_rel
     const string target = pathOf(relative);
     const string new_target = pathOf(new_relative);
     const auto known = by_target.find(target);
+    string folder, new_folder, name, new_name;
     if (published || known == by_target.end() || staged[known->second].removal
-        || by_target.count(new_target) != 0 || directoryOf(target) != directoryOf(new_target))
+        || by_target.count(new_target) != 0 || !tree_folder::split(relative, folder, name)
+        || !tree_folder::split(new_relative, new_folder, new_name) || folder != new_folder)
         return false;
     const std::size_t index = known->second;
     by_target.erase(known);
     by_target.emplace(new_target, index);
     staged[index].relative = new_relative;
     staged[index].target = new_target;
+    staged[index].name = new_name;
     return true;
 }
 
@@ -155,8 +161,8 @@ bool FileTransaction::matchesTarget(const string &relative) const
         return false;
     const Staged &entry = staged[known->second];
     string theirs, mine;
-    return readRegularFile(entry.target, entry.size, theirs)
-           && readRegularFile(entry.temporary, entry.size, mine) && theirs == mine;
+    return readRegularFile(entry.folder, entry.name, entry.size, theirs)
+           && readRegularFile(entry.folder, entry.temporary, entry.size, mine) && theirs == mine;
 }
 
 bool FileTransaction::lockFolder()
@@ -233,23 +239,67 @@ void FileTransaction::fail(const string &relative, const string &why, FailureLin
     record(pathOf(relative), Stage::Open, why, failure_line);
 }
 
-void FileTransaction::noteDirectory(const string &directory)
+// The descriptor of the folder that holds `relative`, opened once; -1 with
+// `error` when there is none to use.
+int FileTransaction::folderOf(const string &relative, string &name, int &error)
 {
-    for (const string &known : directories)
-        if (known == directory)
-            return;
-    directories.push_back(directory);
+    string folder;
+    if (!tree_folder::split(relative, folder, name)) {
+        error = EINVAL;
+        return -1;
+    }
+    if (!root.valid()) {
+        error = root_error;
+        return -1;
+    }
+    auto known = folders.find(folder);
+    if (known == folders.end()) {
+        tree_folder::Descriptor opened = tree_folder::openBelow(root.get(), folder);
+        if (!opened.valid()) {
+            error = errno;
+            return -1;
+        }
+        known = folders.emplace(folder, std::move(opened)).first;
+    }
+    return known->second.get();
 }
 
+// A number whose backup name is free in the entry's folder: a name planted
+// in advance is passed over. The temporary's name is made sure of by its
+// exclusive creation.
+bool FileTransaction::chooseNames(Staged &entry, bool with_temporary)
+{
+    for (unsigned attempt = 0; attempt < kNameAttempts; ++attempt) {
+        entry.number = next_number++;
+        entry.temporary = with_temporary ? publish_journal::temporaryName(entry.number) : string();
+        entry.backup = publish_journal::backupName(entry.number);
+        if (!tree_folder::exists(entry.folder, entry.backup))
+            return true;
+    }
+    return false;
+}
+
+// A fresh file under a fresh name each time, never one that was there.
 bool FileTransaction::writeTemporary(Staged &entry, const string &text)
 {
-    const int fd = open(entry.temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (!entry.temporary.empty())
+        unlinkat(entry.folder, entry.temporary.c_str(), 0);
+    int fd = -1;
+    int error = EEXIST;
+    for (unsigned attempt = 0; fd < 0 && error == EEXIST && attempt < kNameAttempts; ++attempt) {
+        if (!chooseNames(entry, true))
+            break;
+        fd = openat(entry.folder, entry.temporary.c_str(),
+                    O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        error = fd < 0 ? errno : 0;
+    }
     if (fd < 0) {
-        recordError(entry.target, Stage::Open, errno, entry.failure_line);
+        entry.temporary.clear();
+        recordError(entry.target, Stage::Open, error, entry.failure_line);
         return false;
     }
     bool written = writeAll(fd, text.data(), text.size());
-    int error = errno;
+    error = errno;
     if (written)
         startWriteBack(fd);
     if (close(fd) != 0 && written) {
@@ -269,10 +319,19 @@ void FileTransaction::remove(const string &relative)
     Staged entry;
     entry.relative = relative;
     entry.target = target;
-    entry.number = next_number++;
-    entry.backup = directoryOf(target) + "/" + publish_journal::backupName(entry.number);
+    int error = 0;
+    entry.folder = folderOf(relative, entry.name, error);
+    if (entry.folder < 0) {
+        if (error != ENOENT) // nothing to remove in a folder that is not there
+            record(target, Stage::Open, "it is not removed: " + tree_folder::whyNot(error),
+                   FailureLine::WithPath);
+        return;
+    }
     entry.removal = true;
-    noteDirectory(directoryOf(target));
+    if (!chooseNames(entry, false)) {
+        recordError(target, Stage::Open, EEXIST, FailureLine::WithPath);
+        return;
+    }
     by_target.emplace(target, staged.size());
     staged.push_back(std::move(entry));
 }
@@ -298,9 +357,7 @@ bool FileTransaction::stage(const string &relative, const string &text, FailureL
     if (known != by_target.end() && staged[known->second].removal) {
         // Written after all: a file of its own, staged in the removal's place.
         Staged &entry = staged[known->second];
-        noteDirectory(directoryOf(target));
         entry.removal = false;
-        entry.temporary = directoryOf(target) + "/" + publish_journal::temporaryName(entry.number);
         entry.failure_line = failure_line;
         entry.size = text.size();
         entry.hash = hash;
@@ -319,14 +376,15 @@ bool FileTransaction::stage(const string &relative, const string &text, FailureL
         entry.failure_line = failure_line;
         return writeTemporary(entry, text);
     }
-    const string directory = directoryOf(target);
-    noteDirectory(directory);
     Staged entry;
     entry.relative = relative;
     entry.target = target;
-    entry.number = next_number++;
-    entry.temporary = directory + "/" + publish_journal::temporaryName(entry.number);
-    entry.backup = directory + "/" + publish_journal::backupName(entry.number);
+    int error = 0;
+    entry.folder = folderOf(relative, entry.name, error);
+    if (entry.folder < 0) {
+        record(target, Stage::Open, tree_folder::whyNot(error), failure_line);
+        return false;
+    }
     entry.failure_line = failure_line;
     entry.size = text.size();
     entry.hash = hash;
@@ -346,7 +404,7 @@ bool FileTransaction::flushFiles()
     const auto flushSome = [this, &errors, &next] {
         for (std::size_t i = next++; i < staged.size(); i = next++)
             if (!staged[i].removal)
-                errors[i] = flushFile(staged[i].temporary);
+                errors[i] = flushFile(staged[i].folder, staged[i].temporary);
     };
     std::vector<std::thread> workers;
     const std::size_t worker_count = std::min<std::size_t>(kFlushWorkers, staged.size());
@@ -370,17 +428,13 @@ bool FileTransaction::flushFiles()
 bool FileTransaction::flushDirectories()
 {
     bool flushed = true;
-    for (const string &directory : directories) {
-        const int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd < 0)
-            continue; // a folder nothing could be staged in
-        if (fsync(fd) != 0) {
+    for (const auto &[relative, folder] : folders) {
+        if (fsync(folder.get()) != 0) {
             const int error = errno;
             flushed = false;
-            record(directory, Stage::Write, "flushing to disk failed: " + errorText(error),
-                   FailureLine::WithPath);
+            record(relative.empty() ? output_folder : pathOf(relative), Stage::Write,
+                   "flushing to disk failed: " + errorText(error), FailureLine::WithPath);
         }
-        close(fd);
     }
     return flushed;
 }
@@ -394,10 +448,9 @@ bool FileTransaction::keepEarlierFiles()
     // file drops out here.
     staged.erase(std::remove_if(staged.begin(), staged.end(),
                                 [](const Staged &entry) {
-                                    struct stat status{};
                                     return entry.removal
-                                           && (lstat(entry.target.c_str(), &status) != 0
-                                               || !S_ISREG(status.st_mode));
+                                           && !tree_folder::isRegularFile(entry.folder,
+                                                                          entry.name);
                                 }),
                  staged.end());
     by_target.clear();
@@ -406,14 +459,15 @@ bool FileTransaction::keepEarlierFiles()
     for (Staged &entry : staged) {
         if (entry.removal)
             continue; // renamed to its backup name among the renames
-        if (link(entry.target.c_str(), entry.backup.c_str()) == 0) {
+        // A link in the target's place gets the second name itself.
+        if (linkat(entry.folder, entry.name.c_str(), entry.folder, entry.backup.c_str(), 0) == 0) {
             entry.has_backup = true;
             continue;
         }
         const int error = errno;
         if (error == ENOENT)
             continue; // a new file
-        if (isDirectory(entry.target)) {
+        if (isDirectory(entry.folder, entry.name)) {
             kept = false;
             record(entry.target, Stage::Open, "a folder has its name", entry.failure_line);
         }
@@ -460,10 +514,10 @@ void FileTransaction::restoreEarlierFiles(std::size_t renamed)
         if (entry.removal && !entry.has_backup)
             continue;
         if (entry.has_backup) {
-            if (rename(entry.backup.c_str(), entry.target.c_str()) == 0)
+            if (renameat(entry.folder, entry.backup.c_str(), entry.folder, entry.name.c_str()) == 0)
                 entry.has_backup = false;
         } else {
-            unlink(entry.target.c_str());
+            unlinkat(entry.folder, entry.name.c_str(), 0);
         }
     }
 }
@@ -471,10 +525,10 @@ void FileTransaction::restoreEarlierFiles(std::size_t renamed)
 void FileTransaction::removeLeftovers()
 {
     for (const Staged &entry : staged) {
-        if (!entry.removal)
-            unlink(entry.temporary.c_str());
+        if (!entry.removal && !entry.temporary.empty())
+            unlinkat(entry.folder, entry.temporary.c_str(), 0);
         if (entry.has_backup)
-            unlink(entry.backup.c_str());
+            unlinkat(entry.folder, entry.backup.c_str(), 0);
     }
 }
 
@@ -500,7 +554,7 @@ bool FileTransaction::publish()
         Staged &entry = staged[i];
         if (entry.removal) {
             // Kept under its backup name until the publish is whole.
-            if (rename(entry.target.c_str(), entry.backup.c_str()) == 0)
+            if (renameat(entry.folder, entry.name.c_str(), entry.folder, entry.backup.c_str()) == 0)
                 entry.has_backup = true;
             else if (errno != ENOENT) {
                 recordError(entry.target, Stage::Write, errno, entry.failure_line);
@@ -509,7 +563,8 @@ bool FileTransaction::publish()
             }
             continue;
         }
-        if (rename(entry.temporary.c_str(), entry.target.c_str()) != 0) {
+        if (renameat(entry.folder, entry.temporary.c_str(), entry.folder, entry.name.c_str())
+            != 0) {
             recordError(entry.target, Stage::Write, errno, entry.failure_line);
             undoPublish(i);
             return abandon();
@@ -523,7 +578,7 @@ bool FileTransaction::publish()
     published = true;
     for (Staged &entry : staged)
         if (entry.has_backup)
-            unlink(entry.backup.c_str());
+            unlinkat(entry.folder, entry.backup.c_str(), 0);
     lock.reset();
     return true;
 }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "generate/tree_folder.h"
 #include "model/narrow_string.h"
 
 #include <cstddef>
+#include <map>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -22,7 +24,13 @@ enum class FailureLine { WithPath, WithoutPath };
 // at the end), and the writing goes on so that one attempt shows every
 // failure; but then nothing is published and every earlier file stays as it
 // was.
+//
+// Every file is reached from a descriptor of the output folder, folder by
+// folder, never through a symbolic link: a file whose path crosses one
+// fails, and temporaries are made afresh, so that nothing outside the tree
+// is written, renamed over or removed whatever links the tree holds.
 class FolderLock;
+
 
 class FileTransaction
 {
@@ -45,8 +53,9 @@ public:
 
     // Removes the file `relative` (to the output folder) when the others are
     // published, and puts it back if the publish fails. A file staged in the
-    // same transaction is kept, whichever came first; a folder, or a name
-    // that is not a file, is left alone.
+    // same transaction is kept, whichever came first; a folder, a name that
+    // is not a regular file, or one in a missing folder, is left alone; one
+    // whose path crosses a symbolic link fails the transaction.
     void remove(const string &relative);
 
     // The files staged for writing, relative to the output folder, in order.
@@ -90,8 +99,10 @@ private:
     struct Staged
     {
         string relative;
-        string target;
-        string temporary;
+        string target;     // as pathOf() names it
+        int folder = -1;   // the descriptor of the target's folder
+        string name;       // the target's name in it
+        string temporary;  // names in the same folder
         string backup;     // a second name of the earlier file while publishing
         unsigned long number = 0;
         FailureLine failure_line = FailureLine::WithPath;
@@ -108,8 +119,9 @@ private:
     void recordError(const string &path, Stage stage, int error, FailureLine failure_line);
     void refuse(const string &why);
     void summariseDiskFull();
+    int folderOf(const string &relative, string &name, int &error);
+    bool chooseNames(Staged &entry, bool with_temporary);
     bool writeTemporary(Staged &staged, const string &text);
-    void noteDirectory(const string &directory);
     bool flushFiles();
     bool flushDirectories();
     bool keepEarlierFiles();
@@ -120,10 +132,13 @@ private:
     bool abandon();
 
     string output_folder;
+    tree_folder::Descriptor root;
+    int root_error = 0;
+    // Each folder of the tree a file is staged in, by its path from the root.
+    std::map<string, tree_folder::Descriptor> folders;
     std::unique_ptr<FolderLock> lock;
     std::vector<Staged> staged;
     std::unordered_map<string, std::size_t> by_target;
-    std::vector<string> directories;
     bool published = false;
     bool refused = false;
     std::vector<string> failed_paths;

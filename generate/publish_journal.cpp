@@ -1,6 +1,8 @@
 #include "generate/publish_journal.h"
 
+#include "generate/creation_manifest.h"
 #include "generate/folder_lock.h"
+#include "generate/tree_folder.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -11,7 +13,7 @@
 #include <csignal>
 #include <cstring>
 #include <iostream>
-#include <set>
+#include <map>
 
 namespace publish_journal {
 
@@ -85,21 +87,15 @@ bool isStale(const string &name)
     return pid > 0 && kill(pid_t(pid), 0) != 0 && errno == ESRCH;
 }
 
-bool isDirectory(const string &path)
-{
-    struct stat status{};
-    return lstat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-}
-
 bool exists(const string &path)
 {
     struct stat status{};
     return lstat(path.c_str(), &status) == 0;
 }
 
-bool flushPath(const string &path, int flags)
+bool flushDirectory(const string &path)
 {
-    const int fd = open(path.c_str(), flags | O_CLOEXEC);
+    const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return false;
     const bool flushed = fsync(fd) == 0;
@@ -107,38 +103,9 @@ bool flushPath(const string &path, int flags)
     return flushed;
 }
 
-bool flushDirectory(const string &path)
-{
-    return flushPath(path, O_RDONLY | O_DIRECTORY);
-}
-
-string directoryOf(const string &relative)
-{
-    const size_t slash = relative.find_last_of('/');
-    return slash == string::npos ? string() : relative.substr(0, slash);
-}
-
 string under(const string &folder, const string &relative)
 {
     return relative.empty() ? folder : folder + "/" + relative;
-}
-
-// A path below the folder: no absolute path, no "." or ".." and no empty
-// part, so that a journal can only name files inside the tree.
-bool isInside(const string &relative)
-{
-    if (relative.empty() || relative.find('\0') != string::npos)
-        return false;
-    size_t start = 0;
-    for (;;) {
-        const size_t slash = relative.find('/', start);
-        const string part = relative.substr(start, slash - start);
-        if (part.empty() || part == "." || part == "..")
-            return false;
-        if (slash == string::npos)
-            return true;
-        start = slash + 1;
-    }
 }
 
 std::vector<string> fields(const string &line, char separator)
@@ -154,15 +121,25 @@ std::vector<string> fields(const string &line, char separator)
     }
 }
 
+// A journal's entry with its folder, reached without following a link.
+struct Placed
+{
+    Entry entry;
+    int folder = -1; // -1: the folder is gone, and with it everything to do
+    string name;     // the target's name in it
+};
+
 struct Journal
 {
     Direction direction = Direction::Forward;
-    std::vector<Entry> entries;
+    std::vector<Placed> entries;
+    std::map<string, tree_folder::Descriptor> folders;
 };
 
-string readWhole(const string &path, string &text)
+// Not waited on: a FIFO in the journal's place fails as no regular file.
+string readWhole(int root, const char *name, string &text)
 {
-    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = openat(root, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return std::strerror(errno);
     struct stat status{};
@@ -191,11 +168,40 @@ string readWhole(const string &path, string &text)
     return problem;
 }
 
-// The journal in `folder`, or why it cannot be used.
-string readJournal(const string &folder, Journal &journal)
+// A line's files: a hidden name of ours in the target's folder, and a target
+// of a kind a creation writes, whose folders are no links.
+string place(int root, const std::vector<string> &parts, Journal &journal)
+{
+    const bool removal = parts.size() == 3 && parts[0] == kNewFile;
+    const bool names_ours = parts.size() == 3
+                            && (removal || processOf(parts[0], kTemporaryEnding) > 0)
+                            && (parts[1] == kNewFile ? !removal
+                                                     : processOf(parts[1], kBackupEnding) > 0);
+    Placed placed;
+    string folder;
+    if (!names_ours || !tree_folder::split(parts[2], folder, placed.name))
+        return "does not name files inside the folder";
+    if (!creation_manifest::isWrittenByCreation(parts[2]))
+        return "names " + parts[2] + ", which no system creation writes";
+    placed.entry = {parts[2], removal ? string() : parts[0],
+                    parts[1] == kNewFile ? string() : parts[1]};
+    auto known = journal.folders.find(folder);
+    if (known == journal.folders.end()) {
+        tree_folder::Descriptor opened = tree_folder::openBelow(root, folder);
+        if (!opened.valid() && errno != ENOENT)
+            return "names " + parts[2] + ": " + tree_folder::whyNot(errno);
+        known = journal.folders.emplace(folder, std::move(opened)).first;
+    }
+    placed.folder = known->second.get();
+    journal.entries.push_back(std::move(placed));
+    return {};
+}
+
+// The journal in the folder `root`, or why it cannot be used.
+string readJournal(int root, Journal &journal)
 {
     string text;
-    const string problem = readWhole(under(folder, kFileName), text);
+    const string problem = readWhole(root, kFileName, text);
     if (!problem.empty())
         return problem;
     if (text.empty() || text.back() != '\n')
@@ -205,102 +211,120 @@ string readJournal(const string &folder, Journal &journal)
     if (lines.size() < 2 || lines[0] != kHeader || (lines[1] != kForward && lines[1] != kBack))
         return "its first lines are not those of a publish journal";
     journal.direction = lines[1] == kForward ? Direction::Forward : Direction::Back;
-    for (size_t i = 2; i < lines.size(); ++i) {
-        const std::vector<string> parts = fields(lines[i], '\t');
-        const bool removal = parts.size() == 3 && parts[0] == kNewFile;
-        const bool usable = parts.size() == 3
-                            && (removal || processOf(parts[0], kTemporaryEnding) > 0)
-                            && (parts[1] == kNewFile ? !removal
-                                                     : processOf(parts[1], kBackupEnding) > 0)
-                            && isInside(parts[2]);
-        if (!usable)
-            return "line " + std::to_string(i + 1) + " does not name files inside the folder";
-        journal.entries.push_back({parts[2], removal ? string() : parts[0],
-                                   parts[1] == kNewFile ? string() : parts[1]});
-    }
+    for (size_t i = 2; i < lines.size(); ++i)
+        if (const string why = place(root, fields(lines[i], '\t'), journal); !why.empty())
+            return "line " + std::to_string(i + 1) + " " + why;
     return {};
 }
 
-// Each file's new version takes its place; what is left of the earlier
-// versions goes.
-string finish(const string &folder, const Journal &journal, std::set<string> &directories)
+bool flushFolders(const Journal &journal)
 {
-    for (const Entry &entry : journal.entries) {
-        const string directory = under(folder, directoryOf(entry.target));
-        directories.insert(directory);
+    for (const auto &[relative, folder] : journal.folders)
+        if (folder.valid() && fsync(folder.get()) != 0)
+            return false;
+    return true;
+}
+
+// Each file's new version takes its place; what is left of the earlier
+// versions goes. Only regular files are renamed or removed.
+string finish(const Journal &journal)
+{
+    for (const Placed &placed : journal.entries) {
+        const Entry &entry = placed.entry;
+        if (placed.folder < 0)
+            continue;
         if (entry.temporary.empty()) {
             // A removed file: gone, or still under its name.
-            const string target = under(folder, entry.target);
-            if (unlink(target.c_str()) != 0 && errno != ENOENT)
+            if (tree_folder::isRegularFile(placed.folder, placed.name)
+                && unlinkat(placed.folder, placed.name.c_str(), 0) != 0 && errno != ENOENT)
                 return entry.target + ": " + std::strerror(errno);
             continue;
         }
-        const string temporary = directory + "/" + entry.temporary;
-        if (exists(temporary) && rename(temporary.c_str(), under(folder, entry.target).c_str()) != 0)
+        if (tree_folder::isRegularFile(placed.folder, entry.temporary)
+            && renameat(placed.folder, entry.temporary.c_str(), placed.folder,
+                        placed.name.c_str())
+                   != 0)
             return entry.target + ": " + std::strerror(errno);
     }
-    for (const string &directory : directories)
-        if (!flushDirectory(directory))
-            return directory + ": " + std::strerror(errno);
-    for (const Entry &entry : journal.entries)
-        if (!entry.backup.empty())
-            unlink((under(folder, directoryOf(entry.target)) + "/" + entry.backup).c_str());
+    if (!flushFolders(journal))
+        return std::strerror(errno);
+    for (const Placed &placed : journal.entries)
+        if (placed.folder >= 0 && !placed.entry.backup.empty())
+            unlinkat(placed.folder, placed.entry.backup.c_str(), 0);
     return {};
 }
 
 // Each earlier file gets its name back; a file that is new goes.
-string undo(const string &folder, const Journal &journal, std::set<string> &directories)
+string undo(const Journal &journal)
 {
-    for (const Entry &entry : journal.entries) {
-        const string directory = under(folder, directoryOf(entry.target));
-        directories.insert(directory);
-        const string target = under(folder, entry.target);
-        const string temporary = directory + "/" + entry.temporary;
+    for (const Placed &placed : journal.entries) {
+        const Entry &entry = placed.entry;
+        const int folder = placed.folder;
+        if (folder < 0)
+            continue;
+        const char *target = placed.name.c_str();
         if (entry.backup.empty()) {
-            if (!exists(temporary) && unlink(target.c_str()) != 0 && errno != ENOENT)
+            if (!tree_folder::exists(folder, entry.temporary)
+                && tree_folder::isRegularFile(folder, placed.name)
+                && unlinkat(folder, target, 0) != 0 && errno != ENOENT)
                 return entry.target + ": " + std::strerror(errno);
         } else {
-            const string backup = directory + "/" + entry.backup;
-            if (exists(backup) && rename(backup.c_str(), target.c_str()) != 0)
+            if (tree_folder::isRegularFile(folder, entry.backup)
+                && renameat(folder, entry.backup.c_str(), folder, target) != 0)
                 return entry.target + ": " + std::strerror(errno);
-            unlink(backup.c_str()); // a rename onto the same file leaves it
+            unlinkat(folder, entry.backup.c_str(), 0); // a rename onto the same file leaves it
         }
         if (!entry.temporary.empty())
-            unlink(temporary.c_str());
+            unlinkat(folder, entry.temporary.c_str(), 0);
     }
-    for (const string &directory : directories)
-        if (!flushDirectory(directory))
-            return directory + ": " + std::strerror(errno);
+    if (!flushFolders(journal))
+        return std::strerror(errno);
     return {};
 }
 
-void removeStale(const string &directory)
+void removeStale(int folder)
 {
-    DIR *listing = opendir(directory.c_str());
-    if (!listing)
+    // A description of its own, read from the start.
+    const int listed = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR *listing = listed < 0 ? nullptr : fdopendir(listed);
+    if (!listing) {
+        if (listed >= 0)
+            close(listed);
         return;
+    }
+    std::vector<string> stale;
     while (const dirent *entry = readdir(listing))
         if (isStale(entry->d_name))
-            unlink((directory + "/" + entry->d_name).c_str());
+            stale.push_back(entry->d_name);
     closedir(listing);
+    for (const string &name : stale)
+        unlinkat(folder, name.c_str(), 0);
 }
 
-// The folder and the folders in it, where transactions stage their files.
-void removeStaleUnder(const string &folder)
+// The folder and the folders in it, where transactions stage their files;
+// a link in a folder's place is not followed.
+void removeStaleUnder(int root)
 {
-    removeStale(folder);
-    DIR *listing = opendir(folder.c_str());
-    if (!listing)
+    removeStale(root);
+    const int listed = openat(root, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR *listing = listed < 0 ? nullptr : fdopendir(listed);
+    if (!listing) {
+        if (listed >= 0)
+            close(listed);
         return;
+    }
     std::vector<string> subfolders;
     while (const dirent *entry = readdir(listing)) {
         const string name = entry->d_name;
-        if (name != "." && name != ".." && isDirectory(folder + "/" + name))
-            subfolders.push_back(folder + "/" + name);
+        if (name != "." && name != "..")
+            subfolders.push_back(name);
     }
     closedir(listing);
-    for (const string &subfolder : subfolders)
-        removeStale(subfolder);
+    for (const string &name : subfolders) {
+        const tree_folder::Descriptor subfolder = tree_folder::openBelow(root, name);
+        if (subfolder.valid())
+            removeStale(subfolder.get());
+    }
 }
 
 } // namespace
@@ -319,13 +343,16 @@ string write(const string &folder, const std::vector<Entry> &entries)
 {
     string text = string(kHeader) + "\n" + kForward + "\n";
     for (const Entry &entry : entries) {
-        if (!isInside(entry.target) || entry.target.find_first_of("\t\n") != string::npos)
+        if (!tree_folder::isInside(entry.target)
+            || entry.target.find_first_of("\t\n") != string::npos)
             return "the file name " + entry.target + " cannot be recorded";
         text += (entry.temporary.empty() ? kNewFile : entry.temporary) + "\t"
                 + (entry.backup.empty() ? kNewFile : entry.backup) + "\t" + entry.target + "\n";
     }
     const string staged = under(folder, kNewJournalName);
-    const int fd = open(staged.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+    // Made afresh: whatever had its name is not written through.
+    unlink(staged.c_str());
+    const int fd = open(staged.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0)
         return std::strerror(errno);
     const char *data = text.data();
@@ -357,7 +384,8 @@ string write(const string &folder, const std::vector<Entry> &entries)
 
 bool turnBack(const string &folder)
 {
-    const int fd = open(under(folder, kFileName).c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+    const int fd =
+        open(under(folder, kFileName).c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return false;
     const off_t where = off_t(std::strlen(kHeader) + 1);
@@ -381,15 +409,16 @@ bool beingPublished(const string &folder)
 Repair repairLocked(const string &folder)
 {
     Repair repair;
+    const tree_folder::Descriptor root = tree_folder::openRoot(folder);
+    if (!root.valid())
+        return repair; // no tree to repair
     // A journal that was never put in place: its publish had not begun.
-    unlink(under(folder, kNewJournalName).c_str());
-    if (beingPublished(folder)) {
+    unlinkat(root.get(), kNewJournalName, 0);
+    if (tree_folder::exists(root.get(), kFileName)) {
         Journal journal;
-        string problem = readJournal(folder, journal);
-        std::set<string> directories{folder};
+        string problem = readJournal(root.get(), journal);
         if (problem.empty())
-            problem = journal.direction == Direction::Forward ? finish(folder, journal, directories)
-                                                              : undo(folder, journal, directories);
+            problem = journal.direction == Direction::Forward ? finish(journal) : undo(journal);
         if (!problem.empty()) {
             repair.outcome = Repair::Outcome::Refused;
             repair.message = "The interrupted publish in " + folder
@@ -397,8 +426,8 @@ Repair repairLocked(const string &folder)
                              + "remove " + under(folder, kFileName);
             return repair;
         }
-        remove(folder);
-        flushDirectory(folder);
+        unlinkat(root.get(), kFileName, 0);
+        fsync(root.get());
         const bool forward = journal.direction == Direction::Forward;
         repair.outcome = forward ? Repair::Outcome::Finished : Repair::Outcome::Undone;
         const size_t count = journal.entries.size();
@@ -406,7 +435,7 @@ Repair repairLocked(const string &folder)
                          + (count == 1 ? " file in " : " files in ") + folder + " was "
                          + (forward ? "finished" : "undone: the earlier files are back");
     }
-    removeStaleUnder(folder);
+    removeStaleUnder(root.get());
     return repair;
 }
 

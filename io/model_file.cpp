@@ -1,5 +1,6 @@
 #include "io/model_file.h"
 
+#include "io/whole_file.h"
 #include "io/input_file.h"
 #include "model/constants.h"
 #include "model/identifier_rules.h"
@@ -15,7 +16,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -628,19 +628,14 @@ QString save(const Model &model, const QString &path)
 {
     const QString label = QDir::toNativeSeparators(path);
     const QByteArray content = text(model);
-    // Unbuffered, so that a short write shows here and not as a truncated
-    // file that commit() would publish.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return located(label, {}, tr("cannot be written: %1").arg(file.errorString()));
-    for (qsizetype done = 0; done < content.size();) {
-        const qint64 written = file.write(content.constData() + done, content.size() - done);
-        if (written <= 0)
-            return located(label, {}, tr("cannot be written: %1").arg(file.errorString()));
-        done += qsizetype(written);
+    whole_file::Writer file(path);
+    QString problem = file.open();
+    if (problem.isEmpty()) {
+        file.write(content);
+        problem = file.commit();
     }
-    if (!file.commit())
-        return located(label, {}, tr("cannot be written: %1").arg(file.errorString()));
+    if (!problem.isEmpty())
+        return located(label, {}, tr("cannot be written: %1").arg(file.reason()));
     return {};
 }
 

@@ -10,6 +10,7 @@
 #include "model/shown_text.h"
 #include "model/value_ranges.h"
 
+#include <map>
 #include <set>
 
 namespace sbml_import {
@@ -30,8 +31,12 @@ QString outside(const QString &what, double value, double minimum, double maximu
 
 // The nearest name the rules allow: the document's characters that a name
 // may not hold become single underscores, and a reserved or taken name gets
-// the first free `suffix`, _1, _2, ...
-string legalName(const string &name, const char *suffix, const std::set<string> &taken)
+// the first free `suffix`, _1, _2, ... `taken` tells whether a folded name is
+// taken already; `tried` keeps, by base, the last number tried, so that many
+// names on one base are not each tried from 1.
+template<typename Taken>
+string legalName(const string &name, const char *suffix, const Taken &taken,
+                 std::map<string, int> &tried)
 {
     string base;
     for (char c : name) {
@@ -53,15 +58,15 @@ string legalName(const string &name, const char *suffix, const std::set<string> 
         base.pop_back();
     const auto free = [&](const string &candidate) {
         return identifier_rules::problem(candidate).empty()
-               && taken.count(identifier_rules::folded(candidate)) == 0;
+               && !taken(identifier_rules::folded(candidate));
     };
     if (free(base))
         return base;
     if (free(base + suffix))
         return base + suffix;
-    for (int i = 1;; ++i)
-        if (free(base + "_" + std::to_string(i)))
-            return base + "_" + std::to_string(i);
+    for (int &i = tried[identifier_rules::folded(base)];;)
+        if (const string numbered = base + "_" + std::to_string(++i); free(numbered))
+            return numbered;
 }
 
 class Builder
@@ -81,7 +86,7 @@ public:
         for (ReadSpecies &s : reading.species) {
             const string id = s.name;
             s.name = legal(s.name, QT_TRANSLATE_NOOP("sbml", "species %1 is named %2: %3"),
-                           "_sp", species_names, species_renamed, kept_species);
+                           "_sp", species_names, species_renamed, kept_species, species_numbers);
             if (s.name != id)
                 s.source_id = id;
         }
@@ -91,7 +96,8 @@ public:
             renameSpecies(r.request);
             r.request.name = legal(r.request.name,
                                    QT_TRANSLATE_NOOP("sbml", "reaction %1 is named %2: %3"), "_r",
-                                   reaction_names, reaction_renamed, kept_reactions);
+                                   reaction_names, reaction_renamed, kept_reactions,
+                                   reaction_numbers);
             addReaction(r);
         }
         for (const Unread &u : reading.unread)
@@ -163,15 +169,16 @@ private:
     // The name a species or reaction gets, noted when it differs.
     string legal(const string &name, const char *text, const char *suffix,
                  std::set<string> &taken, std::map<string, string> &renamed,
-                 const std::set<string> &kept)
+                 const std::set<string> &kept, std::map<string, int> &tried)
     {
         QString problem = qt(identifier_rules::problem(name));
         if (problem.isEmpty() && taken.count(identifier_rules::folded(name)) != 0)
             problem = tr("the name \"%1\" differs only in letter case from another one")
                           .arg(sbml_text::shown(name));
-        std::set<string> avoided = taken;
-        avoided.insert(kept.begin(), kept.end());
-        const string chosen = problem.isEmpty() ? name : legalName(name, suffix, avoided);
+        const auto avoided = [&](const string &folded) {
+            return taken.count(folded) != 0 || kept.count(folded) != 0;
+        };
+        const string chosen = problem.isEmpty() ? name : legalName(name, suffix, avoided, tried);
         taken.insert(identifier_rules::folded(chosen));
         if (chosen != name) {
             renamed[name] = chosen;
@@ -222,6 +229,8 @@ private:
     Import result;
     std::set<string> species_names, reaction_names; // folded, given so far
     std::set<string> kept_species, kept_reactions;  // folded, legal as the document has them
+    // by folded base, the last number a renamed species or reaction was given
+    std::map<string, int> species_numbers, reaction_numbers;
     // the document's ids and the names they are given
     std::map<string, string> species_renamed, reaction_renamed;
 };

@@ -1,5 +1,6 @@
 #include "io/sbml_normal_form.h"
 
+#include "io/sbml_dependencies.h"
 #include "io/sbml_names.h"
 #include "io/sbml_text.h"
 #include "model/number_text.h"
@@ -12,6 +13,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace sbml_normal_form {
 
@@ -104,13 +108,102 @@ void substitute(ASTNode *node, const std::string &id, double value)
         substitute(node->getChild(i), id, value);
 }
 
+// The most elements a hierarchical document may flatten into: libsbml's
+// flattening takes about 50 µs and 15 KiB for each element it makes.
+const double kMaxFlatElements = 25000.0;
+// The deepest submodels may instance each other.
+const int kMaxInstancingDepth = 16;
+
+// What flattening a hierarchical document would make, worked out over the
+// graph of its model definitions before anything is copied: a definition
+// that instances another twice, twenty levels down, makes a million copies.
+class Instancing
+{
+public:
+    explicit Instancing(const SBMLDocument &document)
+    {
+        const auto *plugin = static_cast<const CompSBMLDocumentPlugin *>(document.getPlugin("comp"));
+        for (unsigned i = 0; plugin && i < plugin->getNumModelDefinitions(); ++i)
+            models.emplace(plugin->getModelDefinition(i)->getId(), plugin->getModelDefinition(i));
+        top = document.getModel();
+    }
+
+    // Why the document is not flattened; empty when it may be.
+    QString problem()
+    {
+        const Made made = of(*top, 0);
+        if (!cycle.empty()) {
+            QStringList names;
+            for (const std::string &id : cycle)
+                names << shown(id);
+            return tr("its model definitions instance each other in a cycle: %1")
+                .arg(names.join(QStringLiteral(" → ")));
+        }
+        if (made.depth > kMaxInstancingDepth)
+            return tr("its submodels instance each other more than %1 levels deep")
+                .arg(kMaxInstancingDepth);
+        if (!(made.elements <= kMaxFlatElements))
+            return tr("its submodels would flatten into %1 elements, more than the %2 Tolvane "
+                      "reads")
+                .arg(numberText(made.elements), numberText(kMaxFlatElements));
+        return {};
+    }
+
+private:
+    struct Made
+    {
+        double elements = 0.0;
+        int depth = 0; // levels of instancing below the model
+    };
+
+    // What `model` makes once flattened; stops below the deepest level read.
+    Made of(const Model &model, int depth)
+    {
+        const std::string &id = model.getId();
+        if (const auto known = made.find(id); known != made.end() && &model != top)
+            return known->second;
+        Made result;
+        std::unique_ptr<List> elements(const_cast<Model &>(model).getAllElements());
+        result.elements = 1.0 + (elements ? elements->getSize() : 0);
+        const auto *plugin = static_cast<const CompModelPlugin *>(model.getPlugin("comp"));
+        if (!plugin || depth > kMaxInstancingDepth || !cycle.empty())
+            return result;
+        path.push_back(id);
+        for (unsigned i = 0; i < plugin->getNumSubmodels() && cycle.empty(); ++i) {
+            const std::string &ref = plugin->getSubmodel(i)->getModelRef();
+            if (const auto on = std::find(path.begin(), path.end(), ref); on != path.end()) {
+                cycle.assign(on, path.end());
+                cycle.push_back(ref);
+                break;
+            }
+            const auto definition = models.find(ref);
+            if (definition == models.end())
+                continue; // libsbml's flattening names what is missing
+            const Made below = of(*definition->second, depth + 1);
+            result.elements += below.elements;
+            result.depth = std::max(result.depth, below.depth + 1);
+        }
+        path.pop_back();
+        if (&model != top)
+            made[id] = result;
+        return result;
+    }
+
+    const Model *top = nullptr;
+    std::map<std::string, const Model *> models;
+    std::map<std::string, Made> made;
+    std::vector<std::string> path, cycle;
+};
+
 // The most terms a formula may hold once its function calls are written out.
 const double kMaxExpandedSize = 100000.0;
+// The most terms all formulas together may hold once written out.
+const double kMaxExpandedTotal = 2000000.0;
 
 class Normaliser
 {
 public:
-    explicit Normaliser(const SBMLDocument &original) : document(original.clone()) {}
+    explicit Normaliser(std::unique_ptr<SBMLDocument> taken) : document(std::move(taken)) {}
 
     Normalised run()
     {
@@ -204,22 +297,63 @@ private:
         }
     }
 
-    // An upper bound of the nodes `node` holds once its calls are written
-    // out: a document can nest definitions so that this grows as a power.
-    double expandedSize(const ASTNode *node, std::map<std::string, double> &sizes) const
+    // The nodes a formula holds once its calls are written out: `own` of its
+    // own, and `per_argument[j]` copies of the j-th argument of the
+    // definition it is the body of.
+    struct Written
     {
-        double args = 0.0;
-        for (unsigned i = 0; i < node->getNumChildren(); ++i)
-            args += expandedSize(node->getChild(i), sizes);
-        if (node->getType() != AST_FUNCTION || !node->getName())
-            return 1.0 + args;
-        const std::string name = node->getName();
-        if (sizes.count(name) == 0) {
-            sizes[name] = kMaxExpandedSize; // a definition that calls itself
-            const FunctionDefinition *f = m->getFunctionDefinition(name);
-            sizes[name] = f && f->getBody() ? expandedSize(f->getBody(), sizes) : 1.0;
+        double own = 0.0;
+        std::vector<double> per_argument;
+    };
+
+    // `node` written out, each definition it calls already in `written`.
+    static Written writtenOut(const ASTNode *node, const std::map<std::string, std::size_t> &arguments,
+                              const std::map<std::string, Written> &written)
+    {
+        Written w;
+        w.per_argument.assign(arguments.size(), 0.0);
+        const char *name = node->getName();
+        if (node->getType() == AST_NAME && name && arguments.count(name)) {
+            w.per_argument[arguments.at(name)] = 1.0;
+            return w;
         }
-        return sizes.at(name) * (1.0 + args);
+        const auto called = node->getType() == AST_FUNCTION && name ? written.find(name)
+                                                                     : written.end();
+        if (called != written.end())
+            w.own = called->second.own; // the call gives way to the definition's body
+        else
+            w.own = 1.0;
+        for (unsigned i = 0; i < node->getNumChildren(); ++i) {
+            const Written child = writtenOut(node->getChild(i), arguments, written);
+            double copies = 1.0;
+            if (called != written.end())
+                copies = i < called->second.per_argument.size() ? called->second.per_argument[i]
+                                                                : 0.0;
+            w.own += copies * child.own;
+            for (std::size_t j = 0; j < w.per_argument.size(); ++j)
+                w.per_argument[j] += copies * child.per_argument[j];
+        }
+        return w;
+    }
+
+    // Every definition written out, each after those it calls.
+    std::map<std::string, Written> writtenDefinitions() const
+    {
+        std::map<std::string, Written> written;
+        for (const std::string &id : sbml_dependencies::of(*m).order) {
+            const FunctionDefinition *f = m->getFunctionDefinition(id);
+            if (!f || !f->getBody())
+                continue;
+            std::map<std::string, std::size_t> arguments;
+            for (unsigned k = 0; k < f->getNumArguments(); ++k)
+                if (f->getArgument(k) && f->getArgument(k)->getName())
+                    arguments.emplace(f->getArgument(k)->getName(), k);
+            Written w = writtenOut(f->getBody(), arguments, written);
+            // arguments the body never names stay out of it
+            w.per_argument.resize(f->getNumArguments(), 0.0);
+            written.emplace(id, std::move(w));
+        }
+        return written;
     }
 
     // The math that kinetic laws, rules and initial assignments hold.
@@ -247,14 +381,24 @@ private:
         const unsigned count = m->getNumFunctionDefinitions();
         if (count == 0)
             return;
-        std::map<std::string, double> sizes;
-        for (const ASTNode *math : allMath())
-            if (!(expandedSize(math, sizes) < kMaxExpandedSize)) {
+        const std::map<std::string, Written> written = writtenDefinitions();
+        double total = 0.0;
+        for (const ASTNode *math : allMath()) {
+            const double size = writtenOut(math, {}, written).own;
+            total += size;
+            if (!(size < kMaxExpandedSize)) {
                 notes << tr("The document's function definitions are not written out where they "
                             "are used: written out, a formula would hold more than %1 terms.")
                              .arg(numberText(kMaxExpandedSize));
                 return;
             }
+            if (!(total < kMaxExpandedTotal)) {
+                notes << tr("The document's function definitions are not written out where they "
+                            "are used: written out, its formulas would hold more than %1 terms.")
+                             .arg(numberText(kMaxExpandedTotal));
+                return;
+            }
+        }
         const ListOfFunctionDefinitions *definitions = m->getListOfFunctionDefinitions();
         const auto expand = [&](const ASTNode *math, auto set) {
             std::unique_ptr<ASTNode> copy(math->deepCopy());
@@ -310,112 +454,247 @@ private:
         return n;
     }
 
-    bool changedByEvent(const std::string &id) const
+    // The symbols events assign.
+    std::unordered_set<std::string> eventVariables() const
     {
+        std::unordered_set<std::string> assigned;
         for (unsigned e = 0; e < m->getNumEvents(); ++e)
-            if (m->getEvent(e)->getEventAssignment(id))
-                return true;
+            for (unsigned k = 0; k < m->getEvent(e)->getNumEventAssignments(); ++k)
+                assigned.insert(m->getEvent(e)->getEventAssignment(k)->getVariable());
+        return assigned;
+    }
+
+    // What the model's symbols hold when it starts, as far as nothing but
+    // their own values sets them; `steady` holds those that keep it.
+    struct Values
+    {
+        std::map<std::string, double> start;
+        std::unordered_set<std::string> steady;
+    };
+
+    Values statedValues(const std::unordered_set<std::string> &defined,
+                        const std::unordered_set<std::string> &by_event) const
+    {
+        Values values;
+        const auto stated = [&](const std::string &id, double value, bool keeps) {
+            if (defined.count(id) != 0 || !std::isfinite(value))
+                return;
+            values.start[id] = value;
+            if (keeps && by_event.count(id) == 0)
+                values.steady.insert(id);
+        };
+        for (unsigned i = 0; i < m->getNumParameters(); ++i)
+            if (const Parameter *p = m->getParameter(i); p->isSetValue())
+                stated(p->getId(), p->getValue(), true);
+        for (unsigned i = 0; i < m->getNumCompartments(); ++i)
+            if (const Compartment *c = m->getCompartment(i); c->isSetSize())
+                stated(c->getId(), c->getSize(), true);
+        for (unsigned i = 0; i < m->getNumSpecies(); ++i)
+            if (const auto start = startOf(*m->getSpecies(i), values.start))
+                stated(m->getSpecies(i)->getId(), *start, false);
+        return values;
+    }
+
+    // A species' value at the start as formulas read it: an amount when it
+    // is counted in amounts, else a concentration.
+    static std::optional<double> startOf(const Species &s, const std::map<std::string, double> &sizes)
+    {
+        const auto size = sizes.find(s.getCompartment());
+        const bool sized = size != sizes.end() && size->second > 0.0;
+        if (s.getHasOnlySubstanceUnits()) {
+            if (s.isSetInitialAmount())
+                return s.getInitialAmount();
+            if (s.isSetInitialConcentration() && sized)
+                return s.getInitialConcentration() * size->second;
+        } else {
+            if (s.isSetInitialConcentration())
+                return s.getInitialConcentration();
+            if (s.isSetInitialAmount() && sized)
+                return s.getInitialAmount() / size->second;
+        }
+        return std::nullopt;
+    }
+
+    // The value of `math` when every symbol it reads is one of `known`.
+    static std::optional<double> valueOver(const ASTNode &math,
+                                           const std::map<std::string, double> &known,
+                                           const std::unordered_set<std::string> *steady)
+    {
+        const Uses uses = usesOf(&math);
+        if (uses.time)
+            return std::nullopt;
+        std::map<std::string, double> values;
+        for (const std::string &name : uses.names) {
+            const auto found = known.find(name);
+            if (found == known.end() || (steady && steady->count(name) == 0))
+                return std::nullopt;
+            values.insert(*found);
+        }
+        const double value = SBMLTransforms::evaluateASTNode(&math, values, nullptr);
+        return std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
+    }
+
+    // The model's parameters, compartments and species by identifier:
+    // libsbml finds each by a search through its list.
+    struct Index
+    {
+        explicit Index(Model &m)
+        {
+            for (unsigned i = 0; i < m.getNumParameters(); ++i)
+                parameters.emplace(m.getParameter(i)->getId(), m.getParameter(i));
+            for (unsigned i = 0; i < m.getNumCompartments(); ++i)
+                compartments.emplace(m.getCompartment(i)->getId(), m.getCompartment(i));
+            for (unsigned i = 0; i < m.getNumSpecies(); ++i)
+                species.emplace(m.getSpecies(i)->getId(), m.getSpecies(i));
+        }
+        template<typename Element>
+        static Element *find(const std::unordered_map<std::string, Element *> &in,
+                             const std::string &id)
+        {
+            const auto found = in.find(id);
+            return found == in.end() ? nullptr : found->second;
+        }
+        std::unordered_map<std::string, Parameter *> parameters;
+        std::unordered_map<std::string, Compartment *> compartments;
+        std::unordered_map<std::string, Species *> species;
+    };
+
+    // Sets the start of the symbol an initial assignment fixes; false when
+    // it is no parameter, compartment or species.
+    static bool setStart(const Index &index, const std::string &id, double value)
+    {
+        if (Parameter *p = Index::find(index.parameters, id))
+            return p->setValue(value) == LIBSBML_OPERATION_SUCCESS;
+        if (Compartment *c = Index::find(index.compartments, id))
+            return c->setSize(value) == LIBSBML_OPERATION_SUCCESS;
+        if (Species *s = Index::find(index.species, id)) {
+            if (s->getHasOnlySubstanceUnits()) {
+                s->unsetInitialConcentration();
+                return s->setInitialAmount(value) == LIBSBML_OPERATION_SUCCESS;
+            }
+            s->unsetInitialAmount();
+            return s->setInitialConcentration(value) == LIBSBML_OPERATION_SUCCESS;
+        }
         return false;
     }
 
-    // A parameter whose value nothing changes once the model starts.
-    bool fixedParameter(const std::string &id) const
+    // Removes the elements of `list` that `gone` names, keeping the order of
+    // the others; taken from the end, none of them is moved more than twice.
+    template<typename Gone>
+    static void removeFrom(ListOf *list, Gone gone)
     {
-        const Parameter *p = m->getParameter(id);
-        return p && p->isSetValue() && std::isfinite(p->getValue()) && !m->getRule(id)
-               && !m->getInitialAssignment(id) && !changedByEvent(id);
-    }
-
-    bool fixedCompartment(const std::string &id) const
-    {
-        const Compartment *c = m->getCompartment(id);
-        return c && c->isSetSize() && !m->getRule(id) && !m->getInitialAssignment(id)
-               && !changedByEvent(id);
-    }
-
-    bool onlyConstants(const ASTNode *math) const
-    {
-        const Uses uses = usesOf(math);
-        if (uses.time)
-            return false;
-        for (const std::string &name : uses.names)
-            if (!fixedParameter(name) && !fixedCompartment(name))
-                return false;
-        return true;
-    }
-
-    // The value of math over fixed constants. libsbml's evaluation against
-    // the model keeps the values it saw first, so the constants are handed over.
-    double valueOf(const ASTNode *math) const
-    {
-        std::map<std::string, double> values;
-        for (const std::string &name : usesOf(math).names) {
-            if (const Parameter *p = m->getParameter(name))
-                values[name] = p->getValue();
-            else if (const Compartment *c = m->getCompartment(name))
-                values[name] = c->getSize();
+        std::vector<SBase *> kept;
+        for (unsigned i = list->size(); i-- > 0;) {
+            SBase *element = list->remove(i);
+            if (gone(element))
+                delete element;
+            else
+                kept.push_back(element);
         }
-        return SBMLTransforms::evaluateASTNode(math, values, nullptr);
+        for (auto k = kept.rbegin(); k != kept.rend(); ++k)
+            list->appendAndOwn(*k);
     }
 
-    // Parameters fixed by initial assignments and by assignment rules over
-    // constants become plain values, until no more can be.
+    // Initial assignments and assignment rules of parameters over constants
+    // become plain values: each resolved once, after what it reads.
     void fixConstants()
     {
-        for (bool changed = true; changed;) {
-            changed = false;
-            if (m->getNumInitialAssignments() != 0) {
-                const unsigned before = m->getNumInitialAssignments();
-                // libsbml's converter would check the whole document first;
-                // its Level 3 Version 2 variant leaves plain assignments alone
-                SBMLTransforms::expandInitialAssignments(m);
-                if (m->getNumInitialAssignments() < before) {
-                    derived << counted("%n initial assignment(s) are replaced by the values "
-                                       "they give.",
-                                       before - m->getNumInitialAssignments());
-                    changed = true;
+        const Index index(*m);
+        std::unordered_map<std::string, InitialAssignment *> assignments;
+        std::unordered_map<std::string, Rule *> rules;
+        std::unordered_set<std::string> defined;
+        for (unsigned i = 0; i < m->getNumInitialAssignments(); ++i) {
+            InitialAssignment *a = m->getInitialAssignment(i);
+            assignments.emplace(a->getSymbol(), a);
+            defined.insert(a->getSymbol());
+        }
+        for (unsigned i = 0; i < m->getNumRules(); ++i) {
+            Rule *r = m->getRule(i);
+            defined.insert(r->getVariable());
+            if (r->isAssignment() && r->isSetMath()
+                && Index::find(index.parameters, r->getVariable()))
+                rules.emplace(r->getVariable(), r);
+        }
+        const std::unordered_set<std::string> by_event = eventVariables();
+        Values values = statedValues(defined, by_event);
+        std::unordered_set<const SBase *> resolved;
+        QStringList from_rules;
+        for (const std::string &id : sbml_dependencies::of(*m).order) {
+            if (const auto a = assignments.find(id); a != assignments.end()) {
+                const InitialAssignment *assignment = a->second;
+                const auto value = assignment->isSetMath()
+                                       ? valueOver(*assignment->getMath(), values.start, nullptr)
+                                       : std::nullopt;
+                if (value && rules.count(id) == 0 && setStart(index, id, *value)) {
+                    resolved.insert(assignment);
+                    values.start[id] = *value;
+                    if (by_event.count(id) == 0 && !Index::find(index.species, id))
+                        values.steady.insert(id);
+                }
+            } else if (const auto r = rules.find(id); r != rules.end()) {
+                const auto value = valueOver(*r->second->getMath(), values.start, &values.steady);
+                if (value
+                    && index.parameters.at(id)->setValue(*value) == LIBSBML_OPERATION_SUCCESS) {
+                    resolved.insert(r->second);
+                    values.start[id] = *value;
+                    values.steady.insert(id);
+                    from_rules << tr("Constant %1 is %2, the value its assignment rule gives.")
+                                      .arg(shown(id), numberText(*value));
                 }
             }
-            for (unsigned i = m->getNumRules(); i-- > 0;) {
-                const Rule *rule = m->getRule(i);
-                if (!rule->isAssignment() || !rule->isSetMath())
-                    continue;
-                const std::string id = rule->getVariable();
-                Parameter *p = m->getParameter(id);
-                if (!p || !onlyConstants(rule->getMath()))
-                    continue;
-                const double value = valueOf(rule->getMath());
-                if (!std::isfinite(value))
-                    continue;
-                p->setValue(value);
-                delete m->removeRule(i);
-                derived << tr("Constant %1 is %2, the value its assignment rule gives.")
-                               .arg(shown(id), numberText(value));
-                changed = true;
-            }
         }
+        const unsigned before = m->getNumInitialAssignments();
+        const auto gone = [&](const SBase *element) { return resolved.count(element) != 0; };
+        removeFrom(m->getListOfInitialAssignments(), gone);
+        removeFrom(m->getListOfRules(), gone);
+        if (m->getNumInitialAssignments() < before)
+            derived << counted("%n initial assignment(s) are replaced by the values they give.",
+                               before - m->getNumInitialAssignments());
+        derived << from_rules;
         // What nothing changes is a constant, whatever the document declares.
-        for (unsigned i = 0; i < m->getNumParameters(); ++i)
-            if (fixedParameter(m->getParameter(i)->getId()))
-                m->getParameter(i)->setConstant(true);
+        std::unordered_set<std::string> still_defined = by_event;
+        for (unsigned i = 0; i < m->getNumInitialAssignments(); ++i)
+            still_defined.insert(m->getInitialAssignment(i)->getSymbol());
+        for (unsigned i = 0; i < m->getNumRules(); ++i)
+            still_defined.insert(m->getRule(i)->getVariable());
+        for (unsigned i = 0; i < m->getNumParameters(); ++i) {
+            Parameter *p = m->getParameter(i);
+            if (p->isSetValue() && std::isfinite(p->getValue())
+                && still_defined.count(p->getId()) == 0)
+                p->setConstant(true);
+        }
     }
 
-    // Whether `id`'s rule reads a species, through other rules too.
-    bool dependsOnSpecies(const std::string &id, std::set<std::string> &seen) const
+    // The variables of rules that read a species, through other rules too:
+    // found from the species out, so that each rule is read once.
+    std::unordered_set<std::string> readingSpecies(const std::unordered_set<std::string> &species) const
     {
-        if (!seen.insert(id).second)
-            return false;
-        const Rule *rule = m->getRule(id);
-        if (!rule || !rule->isSetMath())
-            return false;
-        for (const std::string &name : usesOf(rule->getMath()).names)
-            if (m->getSpecies(name) || dependsOnSpecies(name, seen))
-                return true;
-        return false;
+        std::unordered_map<std::string, std::vector<std::string>> readers;
+        for (unsigned i = 0; i < m->getNumRules(); ++i)
+            if (const Rule *rule = m->getRule(i); rule->isSetMath())
+                for (const std::string &name : usesOf(rule->getMath()).names)
+                    readers[name].push_back(rule->getVariable());
+        std::unordered_set<std::string> reading;
+        std::vector<std::string> next(species.begin(), species.end());
+        while (!next.empty()) {
+            const std::string name = std::move(next.back());
+            next.pop_back();
+            const auto found = readers.find(name);
+            if (found == readers.end())
+                continue;
+            for (const std::string &variable : found->second)
+                if (reading.insert(variable).second)
+                    next.push_back(variable);
+        }
+        return reading;
     }
 
     void explainRules()
     {
+        std::unordered_set<std::string> species;
+        for (unsigned i = 0; i < m->getNumSpecies(); ++i)
+            species.insert(m->getSpecies(i)->getId());
+        const std::unordered_set<std::string> reading = readingSpecies(species);
         for (unsigned i = 0; i < m->getNumRules(); ++i) {
             const Rule *rule = m->getRule(i);
             const std::string id = rule->getVariable();
@@ -425,7 +704,7 @@ private:
                             "through reactions.");
                 continue;
             }
-            if (m->getSpecies(id)) {
+            if (species.count(id) != 0) {
                 notes << (rule->isRate()
                               ? tr("The rate rule of species %1 is not imported: Tolvane's "
                                    "species change only through reactions.")
@@ -435,10 +714,9 @@ private:
                 continue;
             }
             QString reason;
-            std::set<std::string> seen;
             if (rule->isRate())
                 reason = tr("constant %1 changes by a rate rule").arg(name);
-            else if (dependsOnSpecies(id, seen))
+            else if (reading.count(id) != 0)
                 reason = tr("constant %1 is set by a rule that depends on a species").arg(name);
             else if (rule->isSetMath() && usesOf(rule->getMath()).time)
                 reason = tr("constant %1 is set by a rule that depends on time").arg(name);
@@ -447,40 +725,71 @@ private:
             unusable[id] = reason;
             notes << tr("The rule for %1 is not imported: %2.").arg(name, reason);
         }
+        const std::unordered_set<std::string> by_event = eventVariables();
         for (unsigned i = 0; i < m->getNumParameters(); ++i) {
             const std::string id = m->getParameter(i)->getId();
-            if (unusable.count(id) == 0 && changedByEvent(id))
+            if (unusable.count(id) == 0 && by_event.count(id) != 0)
                 unusable[id] = tr("constant %1 is changed by an event").arg(shown(id));
         }
     }
 
-    bool readByAnyMath(const std::string &id) const
+    // Who reads and sets the model's symbols, and where each species takes
+    // part: found once, for every species the placeholders' test asks about.
+    struct Readers
     {
-        for (unsigned i = 0; i < m->getNumRules(); ++i)
-            if (usesOf(m->getRule(i)->getMath()).names.count(id))
-                return true;
-        for (unsigned i = 0; i < m->getNumInitialAssignments(); ++i)
-            if (usesOf(m->getInitialAssignment(i)->getMath()).names.count(id))
-                return true;
+        std::unordered_set<std::string> set;     // by rules, initial assignments and events
+        std::unordered_set<std::string> by_math; // rules, initial assignments, events
+        std::unordered_map<std::string, std::vector<unsigned>> by_law, takes_part;
+    };
+
+    Readers readers() const
+    {
+        Readers found;
+        const auto read = [&](const ASTNode *math) {
+            for (const std::string &name : usesOf(math).names)
+                found.by_math.insert(name);
+        };
+        found.set = eventVariables();
+        for (unsigned i = 0; i < m->getNumRules(); ++i) {
+            found.set.insert(m->getRule(i)->getVariable());
+            read(m->getRule(i)->getMath());
+        }
+        for (unsigned i = 0; i < m->getNumInitialAssignments(); ++i) {
+            found.set.insert(m->getInitialAssignment(i)->getSymbol());
+            read(m->getInitialAssignment(i)->getMath());
+        }
         for (unsigned i = 0; i < m->getNumEvents(); ++i) {
             const Event *e = m->getEvent(i);
-            if (e->isSetTrigger() && usesOf(e->getTrigger()->getMath()).names.count(id))
-                return true;
+            if (e->isSetTrigger())
+                read(e->getTrigger()->getMath());
             for (unsigned k = 0; k < e->getNumEventAssignments(); ++k)
-                if (usesOf(e->getEventAssignment(k)->getMath()).names.count(id))
-                    return true;
+                read(e->getEventAssignment(k)->getMath());
         }
-        return false;
+        for (unsigned r = 0; r < m->getNumReactions(); ++r) {
+            const Reaction *reaction = m->getReaction(r);
+            if (const KineticLaw *law = reaction->getKineticLaw(); law && law->isSetMath())
+                for (const std::string &name : usesOf(law->getMath()).names)
+                    found.by_law[name].push_back(r);
+            for (const ListOf *list : {reaction->getListOfReactants(),
+                                       reaction->getListOfProducts(),
+                                       reaction->getListOfModifiers()})
+                for (unsigned k = 0; k < list->size(); ++k) {
+                    auto &in = found.takes_part[static_cast<const SimpleSpeciesReference *>(
+                                                    list->get(k))
+                                                    ->getSpecies()];
+                    if (in.empty() || in.back() != r)
+                        in.push_back(r);
+                }
+        }
+        return found;
     }
 
-    bool readByALaw(const std::string &id) const
+    static const std::vector<unsigned> &reactionsOf(
+        const std::unordered_map<std::string, std::vector<unsigned>> &in, const std::string &id)
     {
-        for (unsigned r = 0; r < m->getNumReactions(); ++r) {
-            const KineticLaw *law = m->getReaction(r)->getKineticLaw();
-            if (law && law->isSetMath() && usesOf(law->getMath()).names.count(id))
-                return true;
-        }
-        return false;
+        static const std::vector<unsigned> none;
+        const auto found = in.find(id);
+        return found == in.end() ? none : found->second;
     }
 
     enum class Nothing { No, Fixed, Sink };
@@ -489,22 +798,21 @@ private:
     // it takes part in, whose other side holds a species: ∅ → X and X → ∅.
     // A species named as a sink that only ever receives what reactions lose,
     // and that nothing reads, is a sink as well (Sink: its amount is lost).
-    Nothing placeholder(const Species &s) const
+    Nothing placeholder(const Species &s, const Readers &readers) const
     {
         const std::string &id = s.getId();
         const bool fixed = s.getBoundaryCondition() || s.getConstant();
         const bool named = namedAsNothing(id) || namedAsNothing(s.getName());
-        if (m->getRule(id) || m->getInitialAssignment(id) || changedByEvent(id)
-            || readByAnyMath(id))
+        if (readers.set.count(id) != 0 || readers.by_math.count(id) != 0)
             return Nothing::No;
         if (fixed ? !(s.getBoundaryCondition() || named) : !named)
             return Nothing::No;
         if (fixed && !s.isSetInitialConcentration() && !s.isSetInitialAmount())
             return Nothing::No;
-        if (!fixed && readByALaw(id))
+        if (!fixed && !reactionsOf(readers.by_law, id).empty())
             return Nothing::No;
         bool used = false;
-        for (unsigned r = 0; r < m->getNumReactions(); ++r) {
+        for (const unsigned r : reactionsOf(readers.takes_part, id)) {
             const Reaction *reaction = m->getReaction(r);
             if (reaction->getModifier(id))
                 return Nothing::No;
@@ -538,17 +846,22 @@ private:
 
     void takeOutPlaceholders()
     {
+        const Readers found = readers();
+        std::unordered_set<const SBase *> left_out;
         for (unsigned i = m->getNumSpecies(); i-- > 0;) {
             const Species &s = *m->getSpecies(i);
-            const Nothing nothing = placeholder(s);
+            const Nothing nothing = placeholder(s, found);
             if (nothing == Nothing::No)
                 continue;
             const std::string id = s.getId();
             const double level = levelOf(s);
-            for (unsigned r = 0; r < m->getNumReactions(); ++r) {
+            for (const unsigned r : reactionsOf(found.takes_part, id)) {
                 Reaction *reaction = m->getReaction(r);
                 delete reaction->removeReactant(id);
                 delete reaction->removeProduct(id);
+            }
+            for (const unsigned r : reactionsOf(found.by_law, id)) {
+                Reaction *reaction = m->getReaction(r);
                 if (KineticLaw *law = reaction->getKineticLaw(); law && law->isSetMath()) {
                     ASTNode *math = law->getMath()->deepCopy();
                     substitute(math, id, level);
@@ -566,8 +879,10 @@ private:
                               "it: it is left out as a sink, and the reactions into it are "
                               "losses; its own amount is not kept.")
                                .arg(shown(id));
-            delete m->removeSpecies(i);
+            left_out.insert(&s);
         }
+        removeFrom(m->getListOfSpecies(),
+                   [&](const SBase *species) { return left_out.count(species) != 0; });
     }
 
     std::unique_ptr<SBMLDocument> document;
@@ -588,12 +903,13 @@ QString unsafe(const SBMLDocument &document)
         return tr("its submodels refer to %1 model(s) in other files, which Tolvane does not "
                   "open")
             .arg(plugin->getNumExternalModelDefinitions());
-    return {};
+    // libsbml's checks of submodels make their copies too
+    return document.getModel() ? Instancing(document).problem() : QString();
 }
 
-Normalised normalised(const SBMLDocument &document)
+Normalised normalised(std::unique_ptr<SBMLDocument> document)
 {
-    return Normaliser(document).run();
+    return Normaliser(std::move(document)).run();
 }
 
 } // namespace sbml_normal_form

@@ -14,7 +14,8 @@
 // flattened, function definitions expanded, constants that initial
 // assignments and assignment rules fix turned into values, species standing
 // for nothing taken out of their reactions, and a species on both sides of a
-// reaction made its modifier. The user's document is never changed.
+// reaction made its modifier, worked on the document itself, which holds
+// about sixteen times its text.
 namespace sbml_normal_form {
 
 struct Normalised
@@ -31,9 +32,11 @@ struct Normalised
 };
 
 // Why the document cannot be read safely before libsbml checks it: a
-// submodel held in another file is never opened. Empty when it can.
+// submodel held in another file is never opened, and submodels that would
+// flatten into too many elements or instance each other too deep are never
+// copied. Empty when it can.
 QString unsafe(const SBMLDocument &document);
 
-Normalised normalised(const SBMLDocument &document);
+Normalised normalised(std::unique_ptr<SBMLDocument> document);
 
 } // namespace sbml_normal_form

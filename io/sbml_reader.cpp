@@ -1,3 +1,4 @@
+#include "io/sbml_checks.h"
 #include "io/sbml_names.h"
 #include "io/sbml_normal_form.h"
 #include "io/sbml_rate_law.h"
@@ -1015,7 +1016,12 @@ private:
     {
         auto found = concentration_scales.find(species);
         if (found == concentration_scales.end()) {
-            const ::Species *s = sbml.getSpecies(species);
+            // libsbml finds a species by a walk through all of them
+            if (species_by_id.empty())
+                for (unsigned i = 0; i < sbml.getNumSpecies(); ++i)
+                    species_by_id.emplace(sbml.getSpecies(i)->getId(), sbml.getSpecies(i));
+            const auto named = species_by_id.find(species);
+            const ::Species *s = named == species_by_id.end() ? nullptr : named->second;
             found = concentration_scales
                         .emplace(species, s ? sbml_units::concentrationScale(sbml, *s)
                                             : sbml_units::Scale{})
@@ -1744,6 +1750,7 @@ private:
     const std::map<std::string, std::string> &source_ids;
     const sbml_units::Scale time; // seconds in the document's unit of time
     mutable std::map<std::string, sbml_units::Scale> concentration_scales; // by species
+    mutable std::unordered_map<std::string, const ::Species *> species_by_id;
     mutable std::vector<std::unique_ptr<ASTNode>> owned; // the laws as read
     Reading out;
     std::vector<Piece> pieces;
@@ -1755,22 +1762,6 @@ private:
     std::map<std::string, double> own_initial;
 };
 
-// One line per problem of at least error severity, with its line number.
-QStringList problemsOf(const SBMLDocument &document)
-{
-    QStringList problems;
-    for (unsigned i = 0; i < document.getNumErrors(); ++i) {
-        const SBMLError *e = document.getError(i);
-        if (e->getSeverity() < LIBSBML_SEV_ERROR)
-            continue;
-        problems << tr("line %1: %2")
-                        .arg(e->getLine())
-                        .arg(shown_text::escaped(
-                            QString::fromStdString(e->getMessage()).simplified()));
-    }
-    return problems;
-}
-
 } // namespace
 
 Reading readDocument(const std::string &text)
@@ -1781,7 +1772,7 @@ Reading readDocument(const std::string &text)
         refused.error = tr("libsbml could not read the document.");
         return refused;
     }
-    QStringList problems = problemsOf(*document);
+    QStringList problems = sbml_checks::logged(*document);
     if (problems.isEmpty() && document->getLevel() != 2 && document->getLevel() != 3)
         problems << tr("line %1: SBML Level %2 Version %3 is not read; Tolvane reads Levels 2 "
                        "and 3.")
@@ -1797,20 +1788,17 @@ Reading readDocument(const std::string &text)
                             .arg(document->getLine())
                             .arg(unsafe);
     }
-    if (problems.isEmpty()) {
-        document->setConsistencyChecks(LIBSBML_CAT_UNITS_CONSISTENCY, false);
-        document->setConsistencyChecks(LIBSBML_CAT_MODELING_PRACTICE, false);
-        document->checkConsistency();
-        problems = problemsOf(*document);
-    }
+    if (problems.isEmpty())
+        problems = sbml_checks::problems(*document);
     if (!problems.isEmpty()) {
         refused.error = problems.join(QLatin1Char('\n'));
         return refused;
     }
-    sbml_normal_form::Normalised normal = sbml_normal_form::normalised(*document);
+    const int model_line = int(document->getModel()->getLine());
+    sbml_normal_form::Normalised normal = sbml_normal_form::normalised(std::move(document));
     if (!normal.refusal.isEmpty()) {
         refused.error = tr("line %1: the document is not read: %2.")
-                            .arg(document->getModel()->getLine())
+                            .arg(model_line)
                             .arg(normal.refusal);
         return refused;
     }
@@ -1818,7 +1806,7 @@ Reading readDocument(const std::string &text)
     const sbml_units::Scale time = sbml_units::timeScale(model);
     if (!time.refusal.isEmpty()) {
         refused.error = tr("line %1: the document is not read: %2.")
-                            .arg(document->getModel()->getLine())
+                            .arg(model_line)
                             .arg(time.refusal);
         return refused;
     }

@@ -404,13 +404,21 @@ void PlotWindow::axisRangeChanged()
                                QString::number(time_axis->max(), 'g', 6)));
 }
 
-bool PlotWindow::exportPng(const QString &path, QString *error) const
+QByteArray PlotWindow::pngBytes() const
 {
-    // Encoded in memory first, so a full disk fails the write and not the encoder.
     QByteArray encoded;
     QBuffer buffer(&encoded);
     buffer.open(QIODevice::WriteOnly);
-    const QString problem = ui->chartView->grab().save(&buffer, "PNG")
+    if (!ui->chartView->grab().save(&buffer, "PNG"))
+        return {};
+    return encoded;
+}
+
+bool PlotWindow::exportPng(const QString &path, QString *error) const
+{
+    // Encoded in memory first, so a full disk fails the write and not the encoder.
+    const QByteArray encoded = pngBytes();
+    const QString problem = !encoded.isEmpty()
                                 ? whole_file::write(path, encoded)
                                 : whole_file::failure(path, tr("the picture could not be encoded"));
     if (error)

@@ -62,6 +62,8 @@ public:
     // The plot as shown, titled with the system and the time range; written
     // whole or not at all.
     bool exportPng(const QString &path, QString *error) const;
+    // That picture's PNG bytes; empty when it could not be encoded.
+    QByteArray pngBytes() const;
 
 signals:
     // After each run, whether it gave a plot.

@@ -3,8 +3,6 @@
 #include "io/whole_file.h"
 #include "model/number_text.h"
 
-#include <QSaveFile>
-
 namespace simulate {
 
 std::optional<std::size_t> ResultTable::column(const std::string &name) const
@@ -36,7 +34,7 @@ QByteArray number(double value)
 } // namespace
 
 CsvWriter::CsvWriter(const QString &path, const ResultTable &header, Messengers messengers)
-    : file(new QSaveFile(path))
+    : file(new whole_file::Writer(path))
 {
     for (std::size_t c = 0; c < header.columns.size(); ++c)
         if (messengers == Messengers::Included || !header.messenger[c])
@@ -47,7 +45,7 @@ CsvWriter::CsvWriter(const QString &path, const ResultTable &header, Messengers 
     line += '\n';
 }
 
-// An uncommitted QSaveFile drops its temporary.
+// An uncommitted file drops its temporary.
 CsvWriter::~CsvWriter()
 {
     delete file;
@@ -55,16 +53,18 @@ CsvWriter::~CsvWriter()
 
 bool CsvWriter::open(QString *error)
 {
-    if (!file->open(QIODevice::WriteOnly))
-        return failed(error);
+    const QString problem = file->open();
+    if (error)
+        *error = problem;
+    if (!problem.isEmpty())
+        return false;
     writeLine();
     return true;
 }
 
 void CsvWriter::writeLine()
 {
-    if (file->write(line) != line.size())
-        complete = false;
+    file->write(line);
 }
 
 void CsvWriter::addRow(double time, const double *values)
@@ -79,17 +79,10 @@ void CsvWriter::addRow(double time, const double *values)
 // A file cut short must never replace the old one.
 bool CsvWriter::commit(QString *error)
 {
-    const QString problem = whole_file::commit(*file, complete);
+    const QString problem = file->commit();
     if (error)
         *error = problem;
     return problem.isEmpty();
-}
-
-bool CsvWriter::failed(QString *error) const
-{
-    if (error)
-        *error = whole_file::failure(file->fileName(), file->errorString());
-    return false;
 }
 
 bool writeCsv(const ResultTable &table, const QString &path, Messengers messengers,

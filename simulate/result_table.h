@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
-class QSaveFile;
+namespace whole_file {
+class Writer;
+}
 
 namespace simulate {
 
@@ -50,11 +52,9 @@ public:
     bool commit(QString *error);
 
 private:
-    bool failed(QString *error) const;
     void writeLine();
 
-    QSaveFile *file;
-    bool complete = true; // every byte so far went down
+    whole_file::Writer *file;
     std::vector<std::size_t> written; // the header's columns the file has
     QByteArray line;
 };

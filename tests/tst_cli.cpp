@@ -4,11 +4,15 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 
 namespace {
 
@@ -120,6 +124,16 @@ bool catchesInterrupt(qint64 pid)
     return false;
 }
 
+// Whether the process's main thread waits in openat(), as on a FIFO no one
+// reads: the kernel's account of the call it is in.
+bool waitsInOpen(qint64 pid)
+{
+    QFile call(QStringLiteral("/proc/%1/syscall").arg(pid));
+    if (!call.open(QIODevice::ReadOnly))
+        return false;
+    return call.readAll().split(' ').value(0) == QByteArray::number(SYS_openat);
+}
+
 void limitFileSize()
 {
     signal(SIGXFSZ, SIG_IGN);
@@ -151,7 +165,11 @@ private slots:
     void oneSystemByDefault();
     void failedWriteKeepsTheOldFile_data();
     void failedWriteKeepsTheOldFile();
+    void fullDeviceIsTold();
+    void failedModelWriteKeepsTheOldFile();
     void interruptLeavesNothing();
+    void interruptAfterTheRunLeavesNothing_data();
+    void interruptAfterTheRunLeavesNothing();
     void progressOnlyOnATerminal();
     void helpListsEveryCommand();
     void usageAndUnreadableFiles_data();
@@ -415,6 +433,14 @@ void TestCli::failedWriteKeepsTheOldFile_data()
                          << "out.png";
     QTest::newRow("SBML") << QStringList{"export-sbml", "held.json", "-s", "Held", "-o"}
                           << "out.xml";
+    QTest::newRow("diagram SVG") << QStringList{"diagram", "model.json", "-o"} << "out.svg";
+    QTest::newRow("diagram PNG") << QStringList{"diagram", "model.json", "-o"} << "out.png";
+    QTest::newRow("netlist") << QStringList{"spice", "held.json", "-s", "Held", "--netlist"}
+                             << "out.cir";
+    QTest::newRow("ngspice CSV") << QStringList{"spice", "held.json", "-s", "Held", "--csv"}
+                                 << "out.csv";
+    QTest::newRow("ngspice PNG") << QStringList{"spice", "held.json", "-s", "Held", "--png"}
+                                 << "out.png";
 }
 
 void TestCli::failedWriteKeepsTheOldFile()
@@ -428,11 +454,51 @@ void TestCli::failedWriteKeepsTheOldFile()
     const Run result = run(arguments << file, limitFileSize);
 
     QCOMPARE(result.status, 1);
-    QCOMPARE(result.out, QString());
-    QVERIFY2(result.err.startsWith("Cannot write " + file + ": "), qPrintable(result.err));
-    QCOMPARE(result.err.count('\n'), 1);
+    // The system's own reason for a write past the limit.
+    QCOMPARE(result.err.section('\n', -2), "Cannot write " + file + ": "
+                                               + QString::fromLocal8Bit(std::strerror(EFBIG))
+                                               + "\n");
+    QVERIFY2(!result.out.contains(" written"), qPrintable(result.out));
     QCOMPARE(contentOf(work->filePath(file)), old);
-    QCOMPARE(QDir(work->path()).entryList(QDir::Files), before);
+    QCOMPARE(QDir(work->path()).entryList(QDir::Files | QDir::Hidden), before);
+}
+
+// The model an import writes, under a limit smaller than it.
+void TestCli::failedModelWriteKeepsTheOldFile()
+{
+    QCOMPARE(run({"export-sbml", "held.json", "-s", "Held", "-o", "in.xml"}).status, 0);
+    const QByteArray old = "the old model";
+    writeFile(work->filePath("out.json"), old);
+    const QStringList before = QDir(work->path()).entryList(QDir::Files | QDir::Hidden);
+
+    const Run result = run({"import-sbml", "in.xml", "-o", "out.json"}, [] {
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{64, 64};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    });
+
+    QCOMPARE(result.status, 1);
+    QVERIFY2(result.err.endsWith(QString::fromLocal8Bit(std::strerror(EFBIG)) + "\n"),
+             qPrintable(result.err));
+    QVERIFY2(result.err.contains("out.json"), qPrintable(result.err));
+    QCOMPARE(result.out, QString());
+    QCOMPARE(contentOf(work->filePath("out.json")), old);
+    QCOMPARE(QDir(work->path()).entryList(QDir::Files | QDir::Hidden), before);
+}
+
+// A device that takes no byte: its own reason, and no success told.
+void TestCli::fullDeviceIsTold()
+{
+    struct stat device{};
+    if (stat("/dev/full", &device) != 0 || !S_ISCHR(device.st_mode))
+        QSKIP("no /dev/full device here");
+    const Run result = run({"simulate", "held.json", "-s", "Held", "--csv", "/dev/full"});
+    QCOMPARE(result.status, 1);
+    QCOMPARE(result.out, QString());
+    QCOMPARE(result.err, "Cannot write /dev/full: " + QString::fromLocal8Bit(std::strerror(ENOSPC))
+                             + "\n");
+    // Written into, never replaced by a file of its name.
+    QVERIFY(stat("/dev/full", &device) == 0 && S_ISCHR(device.st_mode));
 }
 
 // Ctrl+C while the samples stream: a message, status 130, and neither the
@@ -455,6 +521,69 @@ void TestCli::interruptLeavesNothing()
              QString("system Chain: interrupted; nothing written\n"));
     QCOMPARE(cli.readAllStandardOutput(), QByteArray());
     QCOMPARE(QDir(work->path()).entryList({"out.csv*"}, QDir::Files), QStringList());
+}
+
+// Ctrl+C once the run is over, while the files are written out: one of them
+// a FIFO, whose opening waits for the interrupt. Every other file keeps its
+// earlier text, and no temporary is left.
+void TestCli::interruptAfterTheRunLeavesNothing_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("ran"); // the line told once the run is over
+    const QString simulated = "system Held: ngspice simulated";
+    QTest::newRow("ngspice, the picture waits")
+        << QStringList{"spice", "held.json", "-s", "Held", "--netlist", "old.cir", "--csv",
+                       "old.csv", "--png", "fifo.png"}
+        << simulated;
+    QTest::newRow("ngspice, the CSV waits")
+        << QStringList{"spice", "held.json", "-s", "Held", "--netlist", "old.cir", "--csv",
+                       "fifo.csv", "--png", "old.png"}
+        << simulated;
+    QTest::newRow("preview, the picture waits")
+        << QStringList{"simulate", "held.json", "-s", "Held", "--csv", "old.csv", "--png",
+                       "fifo.png"}
+        << QString();
+}
+
+void TestCli::interruptAfterTheRunLeavesNothing()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, ran);
+    for (const QString &argument : arguments) {
+        if (argument.startsWith("old."))
+            writeFile(work->filePath(argument), "earlier " + argument.toUtf8());
+        if (argument.startsWith("fifo."))
+            QCOMPARE(mkfifo(QFile::encodeName(work->filePath(argument)).constData(), 0600), 0);
+    }
+    const QStringList before = QDir(work->path()).entryList(QDir::AllEntries | QDir::Hidden
+                                                            | QDir::System | QDir::NoDotAndDotDot);
+    QProcess cli;
+    cli.setProcessEnvironment(environment());
+    cli.setWorkingDirectory(work->path());
+    cli.start(TOLVANE_CLI, arguments);
+    QVERIFY(cli.waitForStarted());
+    QByteArray told;
+    if (!ran.isEmpty())
+        QTRY_VERIFY_WITH_TIMEOUT((told += cli.readAllStandardOutput()).startsWith(ran.toUtf8()),
+                                 20000);
+    // Once the FIFO is being opened, the run is over.
+    QTRY_VERIFY_WITH_TIMEOUT(catchesInterrupt(cli.processId()) && waitsInOpen(cli.processId()),
+                             20000);
+    QVERIFY(::kill(pid_t(cli.processId()), SIGINT) == 0);
+
+    QVERIFY(cli.waitForFinished(20000));
+    QCOMPARE(cli.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(cli.exitCode(), 130);
+    QCOMPARE(QString::fromLocal8Bit(cli.readAllStandardError()),
+             QString("system Held: interrupted; nothing written\n"));
+    told += cli.readAllStandardOutput();
+    QVERIFY2(!told.contains(" written"), told.constData());
+    for (const QString &argument : arguments)
+        if (argument.startsWith("old."))
+            QCOMPARE(contentOf(work->filePath(argument)), "earlier " + argument.toUtf8());
+    QCOMPARE(QDir(work->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                          | QDir::NoDotAndDotDot),
+             before);
 }
 
 // script(1) gives the command a terminal; the progress line is rewritten in

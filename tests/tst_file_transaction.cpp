@@ -214,6 +214,11 @@ void TestFileTransaction::unusableJournalIsRefused_data()
                                      << "does not name files inside the folder";
     QTest::newRow("removal without its backup") << start + "-\t-\tA.vhd\n"
                                                 << "does not name files inside the folder";
+    QTest::newRow("a file no creation writes") << start + "-\t" + hidden("2", "old").toUtf8()
+                                                      + "\tnotes.txt\n"
+                                               << "names notes.txt, which no system creation writes";
+    QTest::newRow("a hidden file") << start + temporary + "\t-\t.profile\n"
+                                   << "names .profile, which no system creation writes";
     QTest::newRow("other header") << QByteArray("something else\nforward\n")
                                   << "are not those of a publish journal";
     QTest::newRow("cut short") << start + temporary + "\t-\tA.v"

@@ -100,7 +100,8 @@ void TestStaleFiles::recreationRemovesOnlyItsOwnStaleFiles_data()
     // over whole: nothing at all is removed.
     for (const char *line : {"../outside.vhd", "/tmp/outside.vhd", "Reactions/../../outside.vhd",
                              "./Mine.vhd", ".tolvane-publishing", "Reactions/sub/x.vhd",
-                             "notes.txt", "Reactions//Mine.vhd", ""})
+                             "notes.txt", "Reactions//Mine.vhd", "", "Mine.vhd", "T.pat",
+                             "T_pkg.vhd", "Spice/T.cir"})
         QTest::addRow("hostile list: \"%s\"", line)
             << Case::HostileList << QString(line) << QStringList{}
             << QStringList{make_lac, "Reactions/Mine.vhd", "../outside.vhd", "notes.txt"};

@@ -29,6 +29,7 @@ private slots:
     void terminalAnswers_data();
     void terminalAnswers();
     void interruptedPublishIsFinishedFirst();
+    void hostileJournalChangesNothing();
 
 private:
     // Starts the program on the private server, in working_dir, with its
@@ -308,6 +309,49 @@ void TestStartup::interruptedPublishIsFinishedFirst()
     QCOMPARE(program.exitCode(), 0);
     QCOMPARE(QString::fromLocal8Bit(program.readAllStandardError()),
              "The interrupted publish of 1 file in generated_files was finished\n");
+}
+
+// A project sent by someone else: its journal names a file through a link
+// to a folder outside the tree, and a file inside that no creation writes.
+// The window starts, refuses the journal, and both files stay.
+void TestStartup::hostileJournalChangesNothing()
+{
+    QTemporaryDir working_dir;
+    QTemporaryDir runtime_dir;
+    QVERIFY(working_dir.isValid() && runtime_dir.isValid());
+    QVERIFY(QDir(working_dir.path()).mkpath("pattern_files"));
+    QVERIFY(QDir(working_dir.path()).mkpath("generated_files/Reactions"));
+    QVERIFY(QDir(working_dir.path()).mkpath("home"));
+    const QString output = working_dir.filePath("generated_files");
+    writeFile(working_dir.filePath("home/.bashrc"), "mine\n");
+    writeFile(output + "/notes.txt", "my notes\n");
+    QVERIFY(QFile::link(working_dir.filePath("home"), output + "/h"));
+    const QByteArray journal = "tolvane publish journal 1\nforward\n"
+                               "-\t.tolvane-9999999-1.old\th/.bashrc\n"
+                               "-\t.tolvane-9999999-2.old\tnotes.txt\n";
+    writeFile(output + "/.tolvane-publishing", journal);
+
+    QProcess program;
+    start(program, working_dir.path(), runtime_dir.path(), QStringList());
+    QVERIFY(program.waitForStarted());
+    const DisplayHandle display(XOpenDisplay(qPrintable(display_name)));
+    QVERIFY(display);
+    Window window = 0;
+    QTRY_VERIFY_WITH_TIMEOUT((window = shownWindow(display.get(), "Tolvane")) != 0, 10000);
+    askToClose(display.get(), window);
+    QVERIFY(program.waitForFinished(10000));
+
+    for (const auto &[path, content] : {std::pair{working_dir.filePath("home/.bashrc"), "mine\n"},
+                                        std::pair{output + "/notes.txt", "my notes\n"}}) {
+        QFile file(path);
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(path));
+        QCOMPARE(file.readAll(), QByteArray(content));
+    }
+    QFile kept(output + "/.tolvane-publishing");
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), journal);
+    QVERIFY2(QString::fromLocal8Bit(program.readAllStandardError()).contains("cannot be repaired"),
+             "the refusal is told");
 }
 
 QTEST_GUILESS_MAIN(TestStartup)
