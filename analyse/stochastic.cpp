@@ -51,7 +51,7 @@ const char *methodName(StochasticMethod method)
 QString optionsProblem(const kinetics::Network &network, const StochasticOptions &options)
 {
     if (!(options.volume > 0.0) || !std::isfinite(options.volume))
-        return tr("The volume must be a positive number of litres, not %1.")
+        return tr("The volume must be a positive number, not %1.")
             .arg(options.volume);
     if (!(options.tau_epsilon > 0.0 && options.tau_epsilon < 1.0))
         return tr("Tau-leaping's epsilon must lie between 0 and 1, not %1.")

@@ -10,9 +10,13 @@
 
 #include "cli/commands.h"
 #include "cli/diagram_command.h"
+#include "cli/ensemble_command.h"
 #include "cli/sbml_commands.h"
+#include "cli/scan_command.h"
+#include "cli/sensitivity_command.h"
 #include "cli/simulate_command.h"
 #include "cli/spice_command.h"
+#include "cli/steady_state_command.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -50,6 +54,10 @@ int main(int argc, char *argv[])
         return *status;
     if (const auto status = cli::runDiagramCommand(QCoreApplication::arguments(), out, err))
         return *status;
+    for (const auto command : {cli::runSteadyStateCommand, cli::runScanCommand,
+                               cli::runEnsembleCommand, cli::runSensitivityCommand})
+        if (const auto status = command(QCoreApplication::arguments(), out, err))
+            return *status;
 
     QCommandLineParser parser;
     parser.setApplicationDescription(

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "kinetics/network.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <cstddef>
+#include <vector>
+
+class QTextStream;
+
+// What the analysis commands (steady-state, scan, ensemble, sensitivity)
+// share: their tables' numbers, the species they read out and the files
+// they write whole.
+namespace cli {
+
+// A number as the tables write it: the shortest text that reads back as the
+// same double; nothing for NaN, a value the analysis did not find.
+QByteArray tableNumber(double value);
+
+// The states named (each once, in the order given), or, when none is named,
+// every species of the network that is not a messenger RNA. Empty, with the
+// reason, when a name is not a species of the network.
+std::vector<std::size_t> readoutStates(const kinetics::Network &network, const QStringList &names,
+                                       QString *error);
+
+// Writes the table to `path` whole or not at all; the reason when it could not.
+QString writeTable(const QString &path, const QByteArray &table);
+
+// A usage error of one of the commands, with its usage line.
+int analysisUsage(const QString &problem, const QString &usage, QTextStream &err);
+
+} // namespace cli

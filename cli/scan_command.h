@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QStringList>
+
+#include <optional>
+
+class QTextStream;
+
+// tolvane-cli scan MODEL.json [--system NAME] --vary SETTING=FROM:TO:POINTS[:log]
+//                 [--vary ...] [--readout final|steady|max|min|period|amplitude]
+//                 [--species NAME]... --csv OUT.csv
+// Under mpirun the points are shared among the ranks; rank 0 writes the table.
+namespace cli {
+
+extern const char *const kScan;
+
+std::optional<int> runScanCommand(const QStringList &arguments, QTextStream &out,
+                                  QTextStream &err);
+
+} // namespace cli
