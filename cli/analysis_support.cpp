@@ -1,6 +1,7 @@
 #include "cli/analysis_support.h"
 
 #include "cli/commands.h"
+#include "cli/simulate_command.h"
 #include "io/whole_file.h"
 #include "model/number_text.h"
 
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace cli {
 
@@ -43,13 +45,15 @@ std::vector<std::size_t> readoutStates(const kinetics::Network &network, const Q
     return states;
 }
 
-QString writeTable(const QString &path, const QByteArray &table)
+QString pendTable(const QString &path, const QByteArray &table, const QString &done,
+                  std::vector<PendingFile> &files)
 {
-    whole_file::Writer writer(path);
-    if (QString problem = writer.open(); !problem.isEmpty())
+    const auto writer = std::make_shared<whole_file::Writer>(path);
+    if (QString problem = writer->open(); !problem.isEmpty())
         return problem;
-    writer.write(table);
-    return writer.commit();
+    writer->write(table);
+    files.push_back({path, done, [writer] { return writer->commit(); }});
+    return {};
 }
 
 int analysisUsage(const QString &problem, const QString &usage, QTextStream &err)

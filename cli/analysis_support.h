@@ -26,8 +26,14 @@ QByteArray tableNumber(double value);
 std::vector<std::size_t> readoutStates(const kinetics::Network &network, const QStringList &names,
                                        QString *error);
 
-// Writes the table to `path` whole or not at all; the reason when it could not.
-QString writeTable(const QString &path, const QByteArray &table);
+struct PendingFile;
+
+// The table for `path`, written out now and committed later with the other
+// files of the command (commitFiles); answers why it could not be written
+// out, empty when it is pending in `files`. `done` is the line told once it
+// is in place.
+QString pendTable(const QString &path, const QByteArray &table, const QString &done,
+                  std::vector<PendingFile> &files);
 
 // A usage error of one of the commands, with its usage line.
 int analysisUsage(const QString &problem, const QString &usage, QTextStream &err);

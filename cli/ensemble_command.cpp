@@ -16,6 +16,7 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <map>
 
@@ -33,7 +34,7 @@ QString tr(const char *text, int n = -1)
 const char *const kUsage =
     "ensemble MODEL.json [--system NAME] --runs N [--seed S] [--volume V] "
     "[--method direct|tau-leap] [--percentiles P,...] [--species NAME]... --csv OUT.csv "
-    "[--distribution OUT.csv --at T...]";
+    "[--distribution OUT.csv --at T...] [--png OUT.png]";
 
 constexpr long long kMaxRuns = 100000000;
 
@@ -44,6 +45,40 @@ std::optional<double> numberOf(const QString &text)
     if (!ok || !std::isfinite(value))
         return std::nullopt;
     return value;
+}
+
+// Each species' mean and its outermost bands as lines of the plot.
+simulate::Traces bandTraces(const kinetics::Network &network, const std::vector<std::size_t> &shown,
+                            const analyse::EnsembleSummary &summary)
+{
+    simulate::Traces traces;
+    const std::size_t bands = summary.percentiles.size();
+    for (std::size_t k = 0; k < shown.size(); ++k) {
+        const std::string name = network.states[shown[k]].name;
+        std::vector<std::pair<std::string, std::function<double(std::size_t)>>> lines{
+            {name + " mean", [&, k](std::size_t t) { return summary.mean[t * shown.size() + k]; }}};
+        std::vector<std::size_t> outer;
+        if (bands > 0)
+            outer.push_back(0);
+        if (bands > 1)
+            outer.push_back(bands - 1);
+        for (std::size_t p : outer)
+            lines.push_back({name + " p" + roundTripText(summary.percentiles[p]),
+                             [&, k, p](std::size_t t) {
+                                 return summary.bands[(t * shown.size() + k) * bands + p];
+                             }});
+        for (const auto &[label, value] : lines) {
+            simulate::Trace line;
+            line.times = summary.times;
+            for (std::size_t t = 0; t < summary.times.size(); ++t)
+                line.values.push_back(value(t));
+            traces.columns.push_back(label);
+            traces.messenger.push_back(false);
+            traces.protein.push_back(-1);
+            traces.lines.push_back(std::move(line));
+        }
+    }
+    return traces;
 }
 
 int ensemble(const QStringList &arguments, QTextStream &out, QTextStream &err)
@@ -86,9 +121,13 @@ int ensemble(const QStringList &arguments, QTextStream &out, QTextStream &err)
     const QCommandLineOption at_option(QStringLiteral("at"),
                                        tr("A time of the distribution; may be repeated."),
                                        tr("T"));
+    const QCommandLineOption png_option(
+        QStringLiteral("png"),
+        tr("The PNG file that receives each species' mean and outermost bands."),
+        tr("OUT.png"));
     parser.addOptions({system_option, runs_option, seed_option, volume_option, method_option,
                        percentiles_option, species_option, csv_option, distribution_option,
-                       at_option});
+                       at_option, png_option});
     const QString usage = QLatin1String(kUsage);
     if (!parser.parse(arguments))
         return analysisUsage(parser.errorText(), usage, complaint);
@@ -136,7 +175,8 @@ int ensemble(const QStringList &arguments, QTextStream &out, QTextStream &err)
     }
 
     NetworkToRun run = networkToRun(parser.positionalArguments().at(1),
-                                    parser.value(system_option), false, complaint);
+                                    parser.value(system_option), parser.isSet(png_option),
+                                    complaint);
     if (run.status != kDone)
         return run.status;
     const QString &system = run.system;
@@ -155,7 +195,8 @@ int ensemble(const QStringList &arguments, QTextStream &out, QTextStream &err)
     options.times = times;
     if (error.isEmpty())
         error = analyse::optionsProblem(network, options);
-    const std::size_t width = times.size() * network.states.size();
+    // Each run keeps the species shown, no more, to the end.
+    const std::size_t width = times.size() * shown.size();
     if (error.isEmpty() && double(width) * double(runs) > double(kinetics::kMaxTableValues))
         error = tr("%1 runs of %2 samples each are more than the ensemble may hold.")
                     .arg(runs)
@@ -172,7 +213,9 @@ int ensemble(const QStringList &arguments, QTextStream &out, QTextStream &err)
     for (long long r = 0; r < runs && !InterruptCatcher::flag(); ++r)
         if (ranks.owns(std::size_t(r))) {
             const analyse::StochasticRun one = simulator.run(std::uint64_t(r));
-            mine.insert(mine.end(), one.values.begin(), one.values.end());
+            for (std::size_t t = 0; t < times.size(); ++t)
+                for (std::size_t s : shown)
+                    mine.push_back(one.values[t * network.states.size() + s]);
         }
     if (ranks.anyRank(InterruptCatcher::flag()))
         return ranks.leads() ? interruptedRun(system, err) : kInterrupted;
@@ -187,7 +230,7 @@ int ensemble(const QStringList &arguments, QTextStream &out, QTextStream &err)
         run_values.push_back(&per_run[r]);
     }
     const analyse::EnsembleSummary summary =
-        analyse::summarise(times, network.states.size(), run_values, percentiles);
+        analyse::summarise(times, shown.size(), run_values, percentiles);
     QByteArray table = "time";
     for (std::size_t s : shown) {
         const QByteArray name = QByteArray::fromStdString(network.states[s].name);
@@ -198,8 +241,8 @@ int ensemble(const QStringList &arguments, QTextStream &out, QTextStream &err)
     table += '\n';
     for (std::size_t t = 0; t < times.size(); ++t) {
         table += tableNumber(times[t]);
-        for (std::size_t s : shown) {
-            const std::size_t cell = t * network.states.size() + s;
+        for (std::size_t k = 0; k < shown.size(); ++k) {
+            const std::size_t cell = t * shown.size() + k;
             table += ',' + tableNumber(summary.mean[cell]) + ','
                      + tableNumber(summary.deviation[cell]);
             for (std::size_t p = 0; p < percentiles.size(); ++p)
@@ -210,44 +253,47 @@ int ensemble(const QStringList &arguments, QTextStream &out, QTextStream &err)
     QByteArray distribution = "time,species,molecules,runs\n";
     for (double t : at) {
         const auto row = std::size_t(std::lower_bound(times.begin(), times.end(), t) - times.begin());
-        for (std::size_t s : shown) {
+        for (std::size_t k = 0; k < shown.size(); ++k) {
             std::map<double, long long> held;
             for (const std::vector<double> &values : per_run)
-                ++held[std::round(values[row * network.states.size() + s] * options.volume)];
+                ++held[std::round(values[row * shown.size() + k] * options.volume)];
             for (const auto &[molecules, count] : held)
-                distribution += tableNumber(t) + ',' + QByteArray::fromStdString(network.states[s].name)
+                distribution += tableNumber(t) + ','
+                                + QByteArray::fromStdString(network.states[shown[k]].name)
                                 + ',' + tableNumber(molecules) + ',' + QByteArray::number(count)
                                 + '\n';
         }
     }
 
+    // Each file written out first; then all committed while Ctrl+C is honoured.
     if (InterruptCatcher::flag())
         return interruptedRun(system, err);
+    std::vector<PendingFile> files;
     const QString path = parser.value(csv_option);
-    if (const QString problem = writeTable(path, table); !problem.isEmpty()) {
-        err << problem << Qt::endl;
-        return kRefused;
-    }
-    out << tr("system %1: %2 %3 runs (seed %4, volume %5) on %n process(es) summarised in %6",
-              ranks.size())
-               .arg(system)
-               .arg(runs)
-               .arg(QLatin1String(analyse::methodName(options.method)))
-               .arg(options.seed)
-               .arg(QString::fromStdString(roundTripText(options.volume)))
-               .arg(shown_text::shown(QDir::toNativeSeparators(path)))
-        << Qt::endl;
-    if (parser.isSet(distribution_option)) {
+    QString problem = pendTable(
+        path, table,
+        tr("system %1: %2 %3 runs (seed %4, volume %5) on %n process(es) summarised in %6",
+           ranks.size())
+            .arg(system)
+            .arg(runs)
+            .arg(QLatin1String(analyse::methodName(options.method)))
+            .arg(options.seed)
+            .arg(QString::fromStdString(roundTripText(options.volume)))
+            .arg(shown_text::shown(QDir::toNativeSeparators(path))),
+        files);
+    if (problem.isEmpty() && parser.isSet(distribution_option)) {
         const QString where = parser.value(distribution_option);
-        if (const QString problem = writeTable(where, distribution); !problem.isEmpty()) {
-            err << problem << Qt::endl;
-            return kRefused;
-        }
-        out << tr("system %1: distribution written to %2")
-                   .arg(system, shown_text::shown(QDir::toNativeSeparators(where)))
-            << Qt::endl;
+        problem = pendTable(where, distribution,
+                            tr("system %1: distribution written to %2")
+                                .arg(system, shown_text::shown(QDir::toNativeSeparators(where))),
+                            files);
     }
-    return kDone;
+    if (problem.isEmpty() && parser.isSet(png_option))
+        problem = pendPicture(system, drawPicture(system, bandTraces(network, shown, summary)),
+                              parser.value(png_option), files);
+    if (!problem.isEmpty())
+        return failedWrite(system, problem, err);
+    return commitFiles(system, files, out, err);
 }
 
 } // namespace

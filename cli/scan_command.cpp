@@ -151,20 +151,18 @@ int scan(const QStringList &arguments, QTextStream &out, QTextStream &err)
             table += tableNumber(value) + (k + 1 < width ? "," : "\n");
         }
     }
-    const QString path = parser.value(csv_option);
-    if (const QString problem = writeTable(path, table); !problem.isEmpty()) {
-        err << problem << Qt::endl;
-        return kRefused;
-    }
-    out << tr("system %1: %2 points on %n process(es) written to %3", ranks.size())
-               .arg(system)
-               .arg(points)
-               .arg(shown_text::shown(QDir::toNativeSeparators(path)))
-        << Qt::endl;
     if (missing > 0)
         out << tr("system %1: %2 readouts found nothing (left empty)").arg(system).arg(missing)
             << Qt::endl;
-    return kDone;
+    const QString path = parser.value(csv_option);
+    const QString done = tr("system %1: %2 points on %n process(es) written to %3", ranks.size())
+                             .arg(system)
+                             .arg(points)
+                             .arg(shown_text::shown(QDir::toNativeSeparators(path)));
+    std::vector<PendingFile> files;
+    if (const QString problem = pendTable(path, table, done, files); !problem.isEmpty())
+        return failedWrite(system, problem, err);
+    return commitFiles(system, files, out, err);
 }
 
 } // namespace

@@ -105,15 +105,13 @@ int sensitivity(const QStringList &arguments, QTextStream &out, QTextStream &err
             }
         }
     const QString path = parser.value(csv_option);
-    if (const QString problem = writeTable(path, table); !problem.isEmpty()) {
-        err << problem << Qt::endl;
-        return kRefused;
-    }
-    out << tr("system %1: sensitivities to %n constant(s) written to %2",
-              int(found.constants.size()))
-               .arg(system, shown_text::shown(QDir::toNativeSeparators(path)))
-        << Qt::endl;
-    return kDone;
+    const QString done = tr("system %1: sensitivities to %n constant(s) written to %2",
+                            int(found.constants.size()))
+                             .arg(system, shown_text::shown(QDir::toNativeSeparators(path)));
+    std::vector<PendingFile> files;
+    if (const QString problem = pendTable(path, table, done, files); !problem.isEmpty())
+        return failedWrite(system, problem, err);
+    return commitFiles(system, files, out, err);
 }
 
 } // namespace

@@ -148,19 +148,17 @@ int steadyState(const QStringList &arguments, QTextStream &out, QTextStream &err
             table += ',' + tableNumber(state.values[s]);
         table += '\n';
     }
+    std::vector<PendingFile> files;
     if (parser.isSet(csv_option)) {
         if (InterruptCatcher::flag())
             return interruptedRun(system, err);
         const QString path = parser.value(csv_option);
-        if (const QString problem = writeTable(path, table); !problem.isEmpty()) {
-            err << problem << Qt::endl;
-            return kRefused;
-        }
-        out << tr("system %1: steady states written to %2")
-                   .arg(system, shown_text::shown(QDir::toNativeSeparators(path)))
-            << Qt::endl;
+        const QString done = tr("system %1: steady states written to %2")
+                                 .arg(system, shown_text::shown(QDir::toNativeSeparators(path)));
+        if (const QString problem = pendTable(path, table, done, files); !problem.isEmpty())
+            return failedWrite(system, problem, err);
     }
-    return kDone;
+    return commitFiles(system, files, out, err);
 }
 
 } // namespace

@@ -56,6 +56,7 @@ private slots:
     void interruptLeavesNothing_data();
     void interruptLeavesNothing();
     void toggleSteadyStates();
+    void ensembleFiles();
 };
 
 void TestAnalysisCli::refused_data()
@@ -171,6 +172,33 @@ void TestAnalysisCli::toggleSteadyStates()
     QVERIFY(std::abs(stable[0].first - stable[1].second) <= 1e-9 * stable[0].first);
     QVERIFY(std::abs(stable[0].second - stable[1].first) <= 1e-9 * stable[0].second);
     QVERIFY(std::abs(stable[0].first - stable[0].second) > 1.0);
+}
+
+// The summary, the distribution and the picture, each in place; every
+// distribution's counts add up to the runs.
+void TestAnalysisCli::ensembleFiles()
+{
+    QTemporaryDir folder;
+    const Run result = run(folder.path(), {"ensemble", kToggle, "--runs", "40", "--volume", "20",
+                                           "--species", "LacI", "--csv", "bands.csv",
+                                           "--distribution", "counts.csv", "--at", "100",
+                                           "--png", "bands.png"});
+    QCOMPARE(result.status, 0);
+    QFile picture(folder.filePath("bands.png"));
+    QVERIFY(picture.open(QIODevice::ReadOnly));
+    QVERIFY(picture.read(8) == QByteArray("\x89PNG\r\n\x1a\n", 8));
+    QFile bands(folder.filePath("bands.csv"));
+    QVERIFY(bands.open(QIODevice::ReadOnly));
+    QCOMPARE(bands.readLine().trimmed(),
+             QByteArray("time,LacI_mean,LacI_sd,LacI_p5,LacI_p25,LacI_p50,LacI_p75,LacI_p95"));
+    QFile counts(folder.filePath("counts.csv"));
+    QVERIFY(counts.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = counts.readAll().trimmed().split('\n');
+    QCOMPARE(lines.value(0), QByteArray("time,species,molecules,runs"));
+    int runs = 0;
+    for (int i = 1; i < lines.size(); ++i)
+        runs += lines[i].split(',').value(3).toInt();
+    QCOMPARE(runs, 40);
 }
 
 QTEST_GUILESS_MAIN(TestAnalysisCli)
