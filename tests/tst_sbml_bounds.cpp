@@ -118,9 +118,12 @@ private slots:
 void TestSbmlBounds::initTestCase()
 {
     // A bound that fails shows as a refused allocation, not a machine
-    // out of memory.
+    // out of memory. AddressSanitizer reserves its shadow memory as address
+    // space far beyond any such limit, so there the limit is left off.
+#if !defined(__SANITIZE_ADDRESS__)
     const rlimit limit{rlim_t(4) << 30, rlim_t(4) << 30};
     QCOMPARE(setrlimit(RLIMIT_AS, &limit), 0);
+#endif
 }
 
 void TestSbmlBounds::chainsResolve_data()
