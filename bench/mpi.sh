@@ -18,7 +18,7 @@ scan=(scan "$model" --vary MakeLacI:Kr=0.01:1:100:log --vary MakeTetR:Kr=0.01:1:
       --readout steady)
 ensemble=(ensemble "$model" --runs 2000 --volume 200 --species LacI --species TetR)
 seconds() { local start end; start=$(date +%s.%N); "$@" >/dev/null; end=$(date +%s.%N)
-            echo "$end - $start" | bc -l; }
+            awk -v a="$start" -v b="$end" 'BEGIN { print b - a }'; }
 for job in scan ensemble; do
   declare -n args=$job
   one=$(seconds "$cli" "${args[@]}" --csv "$work/$job.1.csv")
@@ -26,7 +26,8 @@ for job in scan ensemble; do
   for n in 2 4; do
     t=$(seconds "${launch[@]}" -np "$n" "$cli" "${args[@]}" --csv "$work/$job.$n.csv")
     cmp -s "$work/$job.1.csv" "$work/$job.$n.csv" || { echo "tables differ"; exit 1; }
-    printf '%-8s %d ranks %7.3f s  speed-up %.2f  efficiency %.0f %%\n' "$job" "$n" "$t" \
-      "$(echo "$one / $t" | bc -l)" "$(echo "100 * $one / $t / $n" | bc -l)"
+    awk -v job="$job" -v n="$n" -v t="$t" -v one="$one" 'BEGIN {
+      printf "%-8s %d ranks %7.3f s  speed-up %.2f  efficiency %.0f %%\n", job, n, t, one / t,
+             100 * one / t / n }'
   done
 done

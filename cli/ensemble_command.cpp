@@ -128,9 +128,15 @@ int ensemble(const QStringList &arguments, QTextStream &out, QTextStream &err)
     parser.addOptions({system_option, runs_option, seed_option, volume_option, method_option,
                        percentiles_option, species_option, csv_option, distribution_option,
                        at_option, png_option});
+    parser.addHelpOption();
+    parser.setApplicationDescription(QLatin1String(kUsage));
     const QString usage = QLatin1String(kUsage);
     if (!parser.parse(arguments))
         return analysisUsage(parser.errorText(), usage, complaint);
+    if (parser.isSet(QStringLiteral("help"))) {
+        (ranks.leads() ? out : silent) << parser.helpText();
+        return kDone;
+    }
     if (parser.positionalArguments().size() != 2 || parser.values(system_option).size() > 1
         || !parser.isSet(csv_option) || !parser.isSet(runs_option))
         return analysisUsage(tr("ensemble takes one model file, at most one --system, --runs "

@@ -7,6 +7,7 @@
 //   tolvane-cli export-sbml MODEL.json [--system NAME] -o OUT.xml
 //   tolvane-cli import-sbml IN.xml -o MODEL.json [--partial]
 //   tolvane-cli diagram MODEL.json [--system NAME] -o OUT.svg|png
+//   tolvane-cli steady-state|scan|ensemble|sensitivity MODEL.json [--system NAME] ... --csv OUT.csv
 
 #include "cli/commands.h"
 #include "cli/diagram_command.h"
@@ -32,8 +33,10 @@ const char *const kCheck = "check";
 // Every command, for the usage lines.
 const char *const kCommands =
     QT_TRANSLATE_NOOP("tolvane-cli",
-                      "generate, check, simulate, spice, export-sbml, import-sbml or diagram");
-const char *const kCommandSyntax = "generate|check|simulate|spice|export-sbml|import-sbml|diagram";
+                      "generate, check, simulate, spice, export-sbml, import-sbml, diagram, "
+                      "steady-state, scan, ensemble or sensitivity");
+const char *const kCommandSyntax = "generate|check|simulate|spice|export-sbml|import-sbml|diagram|"
+                                   "steady-state|scan|ensemble|sensitivity";
 
 QString tr(const char *text)
 {
@@ -79,7 +82,18 @@ int main(int argc, char *argv[])
            "                       imported is listed, and nothing is written without --partial\n"
            "  diagram MODEL.json [--system NAME] -o OUT.svg|OUT.png\n"
            "                       draws the model's regulation network, marking the\n"
-           "                       system's reactions and driven species when one is named\n\n"
+           "                       system's reactions and driven species when one is named\n"
+           "  steady-state MODEL.json [--starts N] [--from-run] [--csv OUT.csv]\n"
+           "                       finds the system's steady states and their stability\n"
+           "  scan MODEL.json --vary SETTING=FROM:TO:POINTS[:log] [--readout R] --csv OUT.csv\n"
+           "                       reads one or two settings' grid out (under mpirun, shared\n"
+           "                       among the ranks)\n"
+           "  ensemble MODEL.json --runs N [--seed S] [--volume V] --csv OUT.csv\n"
+           "                       stochastic runs' mean, deviation and bands (under mpirun,\n"
+           "                       shared among the ranks)\n"
+           "  sensitivity MODEL.json --csv OUT.csv\n"
+           "                       each species' sensitivity to each constant over the run;\n"
+           "                       each of these four takes --help for its options\n\n"
            "Exit status: 0 when everything asked was done, 1 when a system was refused or an\n"
            "import left parts out, 2 for a usage error or a file that cannot be read, 130\n"
            "when Ctrl+C stopped a simulation."));

@@ -86,8 +86,14 @@ int scan(const QStringList &arguments, QTextStream &out, QTextStream &err)
                                         tr("The CSV file that receives the table."),
                                         tr("OUT.csv"));
     parser.addOptions({system_option, vary_option, readout_option, species_option, csv_option});
+    parser.addHelpOption();
+    parser.setApplicationDescription(QLatin1String(kUsage));
     if (!parser.parse(arguments))
         return analysisUsage(parser.errorText(), QLatin1String(kUsage), complaint);
+    if (parser.isSet(QStringLiteral("help"))) {
+        (ranks.leads() ? out : silent) << parser.helpText();
+        return kDone;
+    }
     if (parser.positionalArguments().size() != 2 || parser.values(system_option).size() > 1
         || !parser.isSet(csv_option))
         return analysisUsage(tr("scan takes one model file, at most one --system and --csv."),

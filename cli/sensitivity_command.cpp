@@ -44,9 +44,15 @@ int sensitivity(const QStringList &arguments, QTextStream &out, QTextStream &err
                                         tr("The CSV file that receives the sensitivities."),
                                         tr("OUT.csv"));
     parser.addOptions({system_option, constant_option, species_option, csv_option});
+    parser.addHelpOption();
+    parser.setApplicationDescription(QLatin1String(kUsage));
     const QString usage = QLatin1String(kUsage);
     if (!parser.parse(arguments))
         return analysisUsage(parser.errorText(), usage, err);
+    if (parser.isSet(QStringLiteral("help"))) {
+        out << parser.helpText();
+        return kDone;
+    }
     if (parser.positionalArguments().size() != 2 || parser.values(system_option).size() > 1
         || !parser.isSet(csv_option))
         return analysisUsage(

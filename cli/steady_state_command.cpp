@@ -59,8 +59,14 @@ int steadyState(const QStringList &arguments, QTextStream &out, QTextStream &err
                                         tr("The CSV file that receives the states."),
                                         tr("OUT.csv"));
     parser.addOptions({system_option, starts_option, seed_option, from_run_option, csv_option});
+    parser.addHelpOption();
+    parser.setApplicationDescription(QLatin1String(kUsage));
     if (!parser.parse(arguments))
         return analysisUsage(parser.errorText(), QLatin1String(kUsage), err);
+    if (parser.isSet(QStringLiteral("help"))) {
+        out << parser.helpText();
+        return kDone;
+    }
     if (parser.positionalArguments().size() != 2 || parser.values(system_option).size() > 1)
         return analysisUsage(tr("steady-state takes one model file and at most one --system."),
                              QLatin1String(kUsage), err);

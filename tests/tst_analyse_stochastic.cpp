@@ -64,6 +64,7 @@ private slots:
     void birthDeathIsPoisson_data();
     void birthDeathIsPoisson();
     void bindingFollowsTheDeterministicRunAtLargeVolume();
+    void drivenSpeciesSwitchAsInThePreview();
     void seedsRepeat();
     void badOptionsRefused();
     void summaryStatistics();
@@ -151,6 +152,50 @@ void TestAnalyseStochastic::bindingFollowsTheDeterministicRunAtLargeVolume()
                          qPrintable(QStringLiteral("%5: %1 at %2: %3, expected %4")
                                         .arg(name).arg(simulator.times()[row]).arg(got).arg(expected).arg(analyse::methodName(method))));
             }
+    }
+}
+
+// A one-step gene activated by a driven species: the driven level switches
+// where the preview's does (held exactly, never counted), and at large volume
+// the product's mean follows the preview to a percent through the switches.
+void TestAnalyseStochastic::drivenSpeciesSwitchAsInThePreview()
+{
+    kinetics::SynthesisConstants k = fixture::geneConstants();
+    k.ktr = 0.5;
+    k.kdp = 0.05;
+    const kinetics::Network network = fixture::System()
+                                          .species("D", 0.0)
+                                          .species("P", 0.0)
+                                          .oneStepGene("g", {"D"}, {}, "P", k)
+                                          .drive({"D"}, {{0.05, 3.0, false}})
+                                          .times(2.0, 400.0)
+                                          .network();
+    QVERIFY(!network.switchTimes().empty());
+    const simulate::Outcome deterministic = simulate::run(network);
+    QVERIFY(deterministic.finished());
+    analyse::StochasticOptions options;
+    options.volume = 1e4;
+    const analyse::StochasticSimulator simulator(network, options);
+    const int runs = 10;
+    const std::size_t d = *network.stateIndex("D"), p = *network.stateIndex("P");
+    const std::size_t n = network.states.size();
+    std::vector<double> mean(simulator.times().size(), 0.0);
+    for (int r = 0; r < runs; ++r) {
+        const analyse::StochasticRun run = simulator.run(std::uint64_t(r));
+        for (std::size_t row = 0; row < mean.size(); ++row) {
+            QCOMPARE(run.values[row * n + d],
+                     deterministic.table.at(row, *deterministic.table.column("D")));
+            mean[row] += run.values[row * n + p] / runs;
+        }
+    }
+    double top = 0.0;
+    for (std::size_t row = 0; row < mean.size(); ++row)
+        top = std::max(top, deterministic.table.at(row, *deterministic.table.column("P")));
+    for (std::size_t row = 0; row < mean.size(); ++row) {
+        const double expected = deterministic.table.at(row, *deterministic.table.column("P"));
+        QVERIFY2(std::abs(mean[row] - expected) <= 0.01 * std::max(expected, 0.1 * top),
+                 qPrintable(QStringLiteral("P at %1: %2, expected %3")
+                                .arg(simulator.times()[row]).arg(mean[row]).arg(expected)));
     }
 }
 
