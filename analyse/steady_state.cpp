@@ -12,8 +12,8 @@
 #include <kinsol/kinsol.h>
 #include <nvector/nvector_serial.h>
 #include <sundials/sundials_context.h>
-#include <sunlinsol/sunlinsol_dense.h>
-#include <sunmatrix/sunmatrix_dense.h>
+#include <sunlinsol/sunlinsol_klu.h>
+#include <sunmatrix/sunmatrix_sparse.h>
 
 #include <algorithm>
 #include <cmath>
@@ -151,6 +151,15 @@ struct Problem
     kinetics::SparseJacobian jacobian;
     std::vector<double> y, dydt, jacobian_values;
     const std::atomic<bool> *cancel;
+    // Newton's matrix in compressed sparse rows: the Jacobian's rows of the
+    // integrated states, each total's row in place of its pivot's.
+    struct Entry
+    {
+        std::ptrdiff_t slot; // of the Jacobian's values; -1 for a total's weight
+        double weight;
+    };
+    std::vector<sunindextype> row_starts, columns;
+    std::vector<Entry> entries;
 
     Problem(const kinetics::Network &network, const std::vector<std::size_t> &states,
             const Conservation &conservation, std::vector<double> start,
@@ -160,6 +169,29 @@ struct Problem
           jacobian_values(jacobian.nonZeros()), cancel(cancel)
     {
         totals = conservation.rows * unknowns();
+        std::vector<int> position(network.states.size(), -1), total_of(states.size(), -1);
+        for (std::size_t r = 0; r < states.size(); ++r)
+            position[states[r]] = int(r);
+        for (std::size_t k = 0; k < conservation.pivots.size(); ++k)
+            total_of[std::size_t(conservation.pivots[k])] = int(k);
+        for (std::size_t r = 0; r < states.size(); ++r) {
+            row_starts.push_back(sunindextype(columns.size()));
+            if (total_of[r] >= 0) {
+                for (Eigen::Index c = 0; c < conservation.rows.cols(); ++c)
+                    if (const double w = conservation.rows(total_of[r], c); w != 0.0) {
+                        columns.push_back(sunindextype(c));
+                        entries.push_back({-1, w});
+                    }
+                continue;
+            }
+            for (std::size_t k = jacobian.rowStarts()[states[r]];
+                 k < jacobian.rowStarts()[states[r] + 1]; ++k)
+                if (const int c = position[jacobian.columnIndices()[k]]; c >= 0) {
+                    columns.push_back(sunindextype(c));
+                    entries.push_back({std::ptrdiff_t(k), 0.0});
+                }
+        }
+        row_starts.push_back(sunindextype(columns.size()));
     }
 
     Eigen::VectorXd unknowns() const
@@ -223,14 +255,13 @@ int jacobianOf(N_Vector u, N_Vector, SUNMatrix m, void *data, N_Vector, N_Vector
 {
     auto *p = static_cast<Problem *>(data);
     p->take(N_VGetArrayPointer(u));
-    Eigen::MatrixXd j = denseJacobian(p->jacobian, p->states, p->y.size(), p->y.data());
-    for (std::size_t k = 0; k < p->conservation.pivots.size(); ++k)
-        j.row(p->conservation.pivots[k]) = p->conservation.rows.row(Eigen::Index(k));
-    const auto n = Eigen::Index(p->states.size());
-    for (Eigen::Index c = 0; c < n; ++c) {
-        double *column = SUNDenseMatrix_Column(m, sunindextype(c));
-        for (Eigen::Index r = 0; r < n; ++r)
-            column[r] = j(r, c);
+    p->jacobian.evaluate(p->y.data(), p->jacobian_values.data());
+    std::copy(p->row_starts.begin(), p->row_starts.end(), SUNSparseMatrix_IndexPointers(m));
+    std::copy(p->columns.begin(), p->columns.end(), SUNSparseMatrix_IndexValues(m));
+    double *values = SUNSparseMatrix_Data(m);
+    for (std::size_t k = 0; k < p->entries.size(); ++k) {
+        const Problem::Entry &e = p->entries[k];
+        values[k] = e.slot >= 0 ? p->jacobian_values[std::size_t(e.slot)] : e.weight;
     }
     return 0;
 }
@@ -240,7 +271,7 @@ void silent(int, const char *, const char *, char *, void *) {}
 struct Kinsol
 {
     SUNContext context = nullptr;
-    N_Vector u = nullptr, scale = nullptr, constraints = nullptr;
+    N_Vector u = nullptr, scale = nullptr, unknown_scale = nullptr, constraints = nullptr;
     SUNMatrix matrix = nullptr;
     SUNLinearSolver linear = nullptr;
     void *memory = nullptr;
@@ -252,7 +283,7 @@ struct Kinsol
             SUNLinSolFree(linear);
         if (matrix)
             SUNMatDestroy(matrix);
-        for (N_Vector v : {constraints, scale, u})
+        for (N_Vector v : {constraints, unknown_scale, scale, u})
             if (v)
                 N_VDestroy(v);
         if (context)
@@ -260,11 +291,27 @@ struct Kinsol
     }
 };
 
+// The flux through each state: the sum of |rate| of every flux moving it.
+std::vector<double> grossFluxes(const kinetics::Network &network, const std::vector<double> &y)
+{
+    std::vector<double> gross(y.size(), 0.0);
+    for (const kinetics::Flux &flux : network.fluxes) {
+        const double v = std::abs(flux.law.evaluate(y.data()));
+        for (std::size_t s : flux.takes)
+            gross[s] += v;
+        for (std::size_t s : flux.gives)
+            gross[s] += v;
+    }
+    return gross;
+}
+
+double residualShare(const kinetics::Network &network, const std::vector<double> &y);
+
 // Newton from `start`; the end point, whatever KINSOL made of it.
 std::vector<double> newton(const kinetics::Network &network,
                            const std::vector<std::size_t> &states,
                            const Conservation &conservation, const std::vector<double> &start,
-                           const std::atomic<bool> *cancel)
+                           double tolerance, const std::atomic<bool> *cancel)
 {
     Problem problem(network, states, conservation, start, cancel);
     const auto n = sunindextype(states.size());
@@ -273,16 +320,16 @@ std::vector<double> newton(const kinetics::Network &network,
         return start;
     k.u = N_VNew_Serial(n, k.context);
     k.scale = N_VNew_Serial(n, k.context);
+    k.unknown_scale = N_VNew_Serial(n, k.context);
     k.constraints = N_VNew_Serial(n, k.context);
-    k.matrix = SUNDenseMatrix(n, n, k.context);
-    k.linear = SUNLinSol_Dense(k.u, k.matrix, k.context);
+    k.matrix = SUNSparseMatrix(n, n, sunindextype(problem.entries.size()), CSR_MAT, k.context);
+    k.linear = k.matrix ? SUNLinSol_KLU(k.u, k.matrix, k.context) : nullptr;
     k.memory = KINCreate(k.context);
-    if (!k.u || !k.scale || !k.constraints || !k.matrix || !k.linear || !k.memory)
+    if (!k.u || !k.scale || !k.unknown_scale || !k.constraints || !k.matrix || !k.linear || !k.memory)
         return start;
     const Eigen::VectorXd x = problem.unknowns();
     for (sunindextype i = 0; i < n; ++i)
         NV_Ith_S(k.u, i) = x[Eigen::Index(i)];
-    N_VConst(1.0, k.scale);
     N_VConst(1.0, k.constraints); // concentrations stay at or above 0
     KINSetErrHandlerFn(k.memory, silent, nullptr);
     if (KINInit(k.memory, residualOf, k.u) != KIN_SUCCESS
@@ -291,11 +338,31 @@ std::vector<double> newton(const kinetics::Network &network,
         || KINSetJacFn(k.memory, jacobianOf) != KIN_SUCCESS
         || KINSetConstraints(k.memory, k.constraints) != KIN_SUCCESS)
         return start;
-    const double scale = kinetics::concentrationScale(network);
-    KINSetFuncNormTol(k.memory, 1e-14 * scale);
-    KINSetScaledStepTol(k.memory, 1e-15 * scale);
-    KINSetNumMaxIters(k.memory, 500);
-    KINSol(k.memory, k.u, KIN_LINESEARCH, k.scale, k.scale);
+    KINSetNumMaxIters(k.memory, 200);
+    // KINSOL's tolerances are absolute; each round scales each equation by
+    // the flux through its state where it stands, so a state whose fluxes are
+    // all tiny is still solved to its own share. Rounds stop when the share
+    // is met or a round no longer helps.
+    double last = HUGE_VAL;
+    for (int round = 0; round < 8; ++round) {
+        problem.take(N_VGetArrayPointer(k.u));
+        const std::vector<double> gross = grossFluxes(network, problem.y);
+        const double floor = 1e-15 * kinetics::concentrationScale(network);
+        for (std::size_t r = 0; r < states.size(); ++r)
+            NV_Ith_S(k.scale, sunindextype(r)) = 1.0 / (gross[states[r]] + floor);
+        for (std::size_t c = 0; c < conservation.pivots.size(); ++c)
+            NV_Ith_S(k.scale, sunindextype(conservation.pivots[c])) =
+                1.0 / (std::abs(problem.totals[Eigen::Index(c)]) + floor);
+        KINSetFuncNormTol(k.memory, 1e-3 * tolerance);
+        KINSetScaledStepTol(k.memory, 1e-16);
+        N_VConst(1.0, k.unknown_scale);
+        KINSol(k.memory, k.u, KIN_LINESEARCH, k.unknown_scale, k.scale);
+        problem.take(N_VGetArrayPointer(k.u));
+        const double now = residualShare(network, problem.y);
+        if (now <= tolerance || !(now < 0.5 * last))
+            break;
+        last = now;
+    }
     problem.take(N_VGetArrayPointer(k.u));
     return problem.y;
 }
@@ -476,7 +543,7 @@ SteadyOutcome findSteadyStates(const kinetics::Network &network, const SteadyOpt
     outcome.conserved = std::size_t(conservation.rows.rows());
     int failed = 0;
     for (const std::vector<double> &start : startsOf(network, options)) {
-        std::vector<double> y = newton(network, states, conservation, start, options.cancel);
+        std::vector<double> y = newton(network, states, conservation, start, options.tolerance, options.cancel);
         double residual = residualShare(network, y);
         std::vector<double> from = start;
         // Integration brings a start into reach of Newton, a little longer each time.
@@ -487,7 +554,7 @@ SteadyOutcome findSteadyStates(const kinetics::Network &network, const SteadyOpt
             if (!end)
                 break;
             from = *end;
-            y = newton(network, states, conservation, *end, options.cancel);
+            y = newton(network, states, conservation, *end, options.tolerance, options.cancel);
             residual = residualShare(network, y);
             if (residual > options.tolerance && residualShare(network, *end) <= options.tolerance) {
                 y = *end;

@@ -4,6 +4,7 @@
 // birth-death process against the direct method's, and a steady-state search
 // against a preview run.
 #include "analyse/steady_state.h"
+#include "bench/bench_network.h"
 #include "analyse/stochastic.h"
 #include "io/sbml_import.h"
 #include "kinetics/model_network.h"
@@ -127,5 +128,25 @@ int main(int argc, char **argv)
                     m.variance - 100.0, t, t / direct_time);
     }
     std::printf("  standard errors: mean 0.07 %%, variance 1.0 %%\n");
+
+    // The steady-state search on bench_system's networks, against one
+    // preview run of each.
+    std::printf("steady state of bench_system's networks over 3,000 species:\n");
+    for (int reactions : {10, 100, 1000}) {
+        const kinetics::BuildResult big = kinetics::buildNetwork(benchSystem(reactions, 3000));
+        if (!big.ok())
+            return 1;
+        start = std::chrono::steady_clock::now();
+        const simulate::Outcome ran = simulate::run(big.network);
+        const double run_time = seconds(start);
+        start = std::chrono::steady_clock::now();
+        const analyse::SteadyOutcome found = analyse::findSteadyStates(big.network, {});
+        const double found_time = seconds(start);
+        std::printf("  %5d reactions, %5zu states: preview %.3f s, steady state %.3f s (%.2f x), %s\n",
+                    reactions, big.network.states.size(), run_time, found_time,
+                    found_time / run_time,
+                    found.states.empty() ? "none found"
+                                         : analyse::stabilityName(found.states[0].stability));
+    }
     return 0;
 }
