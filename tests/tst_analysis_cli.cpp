@@ -57,6 +57,7 @@ private slots:
     void interruptLeavesNothing();
     void toggleSteadyStates();
     void ensembleFiles();
+    void steadyStateFromTheRunsEnd();
 };
 
 void TestAnalysisCli::refused_data()
@@ -199,6 +200,34 @@ void TestAnalysisCli::ensembleFiles()
     for (int i = 1; i < lines.size(); ++i)
         runs += lines[i].split(',').value(3).toInt();
     QCOMPARE(runs, 40);
+}
+
+// From the end of the run, the drive held at its last level: one state, the
+// one the run has settled into by its end (the simulate command's last row).
+void TestAnalysisCli::steadyStateFromTheRunsEnd()
+{
+    QTemporaryDir folder;
+    QCOMPARE(run(folder.path(), {"simulate", kToggle, "--csv", "run.csv"}).status, 0);
+    const Run result =
+        run(folder.path(), {"steady-state", kToggle, "--from-run", "--csv", "state.csv"});
+    QCOMPARE(result.status, 0);
+    const auto rows = [&](const char *name) {
+        QFile file(folder.filePath(QLatin1String(name)));
+        return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().split('\n')
+                                              : QList<QByteArray>();
+    };
+    const QList<QByteArray> ran = rows("run.csv"), state = rows("state.csv");
+    QCOMPARE(state.size(), 2);
+    const QList<QByteArray> ran_header = ran.value(0).split(','), header = state[0].split(',');
+    const QList<QByteArray> last = ran.last().split(','), found = state[1].split(',');
+    QCOMPARE(found.value(1), QByteArray("stable"));
+    for (const QByteArray &name : {QByteArray("LacI"), QByteArray("TetR")}) {
+        const double expected = last.value(int(ran_header.indexOf(name))).toDouble();
+        const double got = found.value(int(header.indexOf(name))).toDouble();
+        QVERIFY2(std::abs(got - expected) <= 1e-3 * std::max(expected, 1e-2),
+                 qPrintable(QStringLiteral("%1: %2, the run ends at %3")
+                                .arg(QString::fromLatin1(name)).arg(got).arg(expected)));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestAnalysisCli)
