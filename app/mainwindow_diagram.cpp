@@ -22,16 +22,6 @@
 void MainWindow::placeDiagram()
 {
     diagram_panel = new diagram::Panel(this);
-    // Graphviz comes with the module, loaded when a model first has a node.
-    diagram_panel->setLayoutEngine(
-        [](const diagram::Graph &graph, const std::vector<QSizeF> &sizes) {
-            QString error;
-            if (const LazyParts *parts = lazyParts(&error))
-                return parts->layOutDiagram(graph, sizes);
-            diagram::Layout none;
-            none.error = error;
-            return none;
-        });
     auto *dock = new QDockWidget(tr("Diagram"), this);
     dock->setObjectName(QStringLiteral("diagramDock"));
     dock->setFeatures(QDockWidget::DockWidgetFloatable | QDockWidget::DockWidgetMovable);
@@ -63,8 +53,23 @@ void MainWindow::placeDiagram()
 
 void MainWindow::refreshDiagram()
 {
-    if (manager && diagram_panel)
-        diagram_panel->showModel(manager->model());
+    if (!manager || !diagram_panel)
+        return;
+    // Graphviz comes with the module, loaded here on the main thread when a
+    // model first has a node; the panel lays out in the background.
+    if (!diagram_panel->hasLayoutEngine() && !manager->model().speciesStore().empty()) {
+        QString error;
+        const LazyParts *parts = lazyParts(&error);
+        diagram_panel->setLayoutEngine(
+            [parts, error](const diagram::Graph &graph, const std::vector<QSizeF> &sizes) {
+                if (parts)
+                    return parts->layOutDiagram(graph, sizes);
+                diagram::Layout none;
+                none.error = error;
+                return none;
+            });
+    }
+    diagram_panel->showModel(manager->model());
 }
 
 void MainWindow::selectRow(QTreeWidget *list, const QString &name)

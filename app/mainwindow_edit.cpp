@@ -366,18 +366,23 @@ void MainWindow::editReaction(const QString &name)
         pending_edit = &kReplacing;
         emit channel->replaceReactionRequestFromUi(replaced, request);
     };
-    if (shown.type == ComplexationType) {
+    switch (shown.type) {
+    case ComplexationType: {
         const auto opened = std::make_unique<complexDialog>(species);
         opened->fillFrom(shown);
         opened->setRequestCheck(check);
         connect(opened.get(), &complexDialog::addCplxRequestFromDia, this, replace);
         runOnce(*opened);
-    } else {
+        break;
+    }
+    case SynthesisType: {
         const auto opened = std::make_unique<synthDialog>(species);
         opened->fillFrom(shown);
         opened->setRequestCheck(check);
         connect(opened.get(), &synthDialog::addSynthRequestFromDia, this, replace);
         runOnce(*opened);
+        break;
+    }
     }
 }
 

@@ -1,5 +1,7 @@
 // Grows the model through the window's request road and prints how long each
-// step took and how much memory the process peaked at.
+// step took and how much memory the process peaked at; then, against one
+// copy of the grown model measured in the same run, how many models' worth
+// of memory the model and its undo history of every step hold.
 // Usage: bench_manager SPECIES_COUNT (reactions are half as many).
 
 #include "bench/bench_support.h"
@@ -10,8 +12,23 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
+#include <algorithm>
+
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+
+#include <malloc.h>
+
+namespace {
+
+// The heap in use, freed blocks apart (glibc's count).
+long heapKiB()
+{
+    return long(mallinfo2().uordblks / 1024);
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -22,6 +39,7 @@ int main(int argc, char *argv[])
     FakeWindow window;
     Manager manager(window.contract());
     QElapsedTimer timer;
+    const long empty_kib = heapKiB();
 
     timer.start();
     for (int i = 0; i < species_count; ++i)
@@ -48,10 +66,15 @@ int main(int argc, char *argv[])
     const qint64 lookup_ms = timer.elapsed();
 
     window.answers.clear();
+    const long grown_kib = heapKiB();
+    const auto copy = std::make_unique<Model>(manager.model());
+    const long one_model_kib = std::max(1L, heapKiB() - grown_kib);
     std::printf("species %d reactions %d: add species %lld ms, add reactions %lld ms, "
-                "%d look-ups %lld ms, peak memory %ld KiB\n",
+                "%d look-ups %lld ms, peak memory %ld KiB, model and history %ld KiB "
+                "= %.1f models of %ld KiB\n",
                 species_count, reaction_count, static_cast<long long>(add_species_ms),
                 static_cast<long long>(add_reactions_ms), found,
-                static_cast<long long>(lookup_ms), peakKiB());
+                static_cast<long long>(lookup_ms), peakKiB(), grown_kib - empty_kib,
+                double(grown_kib - empty_kib) / double(one_model_kib), one_model_kib);
     return found == species_count + reaction_count ? 0 : 1;
 }

@@ -58,10 +58,7 @@ QString pendTable(const QString &path, const QByteArray &table, const QString &d
 
 int analysisUsage(const QString &problem, const QString &usage, QTextStream &err)
 {
-    err << shown_text::shown(problem) << Qt::endl
-        << QCoreApplication::translate("tolvane-cli", "Usage: %1 %2")
-               .arg(QCoreApplication::applicationName(), usage)
-        << Qt::endl;
+    err << shown_text::shown(problem) << Qt::endl << usage << Qt::endl;
     return kUsageError;
 }
 

@@ -35,7 +35,7 @@ struct PendingFile;
 QString pendTable(const QString &path, const QByteArray &table, const QString &done,
                   std::vector<PendingFile> &files);
 
-// A usage error of one of the commands, with its usage line.
+// A usage error of one of the commands, then its usage line (usageLine).
 int analysisUsage(const QString &problem, const QString &usage, QTextStream &err);
 
 } // namespace cli

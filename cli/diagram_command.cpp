@@ -2,9 +2,8 @@
 
 #include "cli/commands.h"
 #include "cli/system_choice.h"
-#include "diagram/diagram_graph.h"
+#include "backends/registry.h"
 #include "diagram/diagram_scene.h"
-#include "diagram/graphviz_layout.h"
 #include "io/model_file.h"
 #include "model/shown_text.h"
 
@@ -16,8 +15,6 @@
 
 namespace cli {
 
-const char *const kDiagram = "diagram";
-
 namespace {
 
 QString tr(const char *text)
@@ -27,10 +24,7 @@ QString tr(const char *text)
 
 int usage(const QString &problem, QTextStream &err)
 {
-    err << shown_text::shown(problem) << Qt::endl
-        << tr("Usage: %1 diagram MODEL.json [--system NAME] -o OUT.svg|OUT.png")
-               .arg(QCoreApplication::applicationName())
-        << Qt::endl;
+    err << shown_text::shown(problem) << Qt::endl << usageLine(diagramCommand) << Qt::endl;
     return kUsageError;
 }
 
@@ -70,17 +64,8 @@ int drawDiagram(const QStringList &arguments, QTextStream &out, QTextStream &err
         if (!marked)
             return kUsageError;
     }
-    const diagram::Graph graph = diagram::graphOf(model);
-    const diagram::Layout layout = diagram::layOut(graph, diagram::nodeSizes(graph));
-    if (!layout.ok()) {
-        err << layout.error << Qt::endl;
-        return kRefused;
-    }
-    diagram::Scene scene;
-    scene.show(graph, layout);
-    if (marked)
-        scene.setHighlight(diagram::highlightOf(graph, *marked));
-    const QString problem = diagram::exportScene(scene, path);
+    const backends::Subject subject{model, marked, {}};
+    const QString problem = backends::find(u"diagram-svg")->write(subject, path);
     if (!problem.isEmpty()) {
         err << problem << Qt::endl;
         return kRefused;
@@ -92,12 +77,11 @@ int drawDiagram(const QStringList &arguments, QTextStream &out, QTextStream &err
 
 } // namespace
 
-std::optional<int> runDiagramCommand(const QStringList &arguments, QTextStream &out,
-                                     QTextStream &err)
-{
-    if (arguments.value(1) == QLatin1String(kDiagram))
-        return drawDiagram(arguments, out, err);
-    return std::nullopt;
-}
+const Command diagramCommand{
+    "diagram", "MODEL.json [--system NAME] -o OUT.svg|OUT.png",
+    QT_TRANSLATE_NOOP("tolvane-cli",
+                      "draws the model's regulation network, marking the\n"
+                      "system's reactions and driven species when one is named"),
+    CommandOptions::Own, drawDiagram};
 
 } // namespace cli

@@ -22,8 +22,6 @@
 
 namespace cli {
 
-const char *const kEnsemble = "ensemble";
-
 namespace {
 
 QString tr(const char *text, int n = -1)
@@ -31,10 +29,7 @@ QString tr(const char *text, int n = -1)
     return QCoreApplication::translate("tolvane-cli", text, nullptr, n);
 }
 
-const char *const kUsage =
-    "ensemble MODEL.json [--system NAME] --runs N [--seed S] [--volume V] "
-    "[--method direct|tau-leap] [--percentiles P,...] [--species NAME]... --csv OUT.csv "
-    "[--distribution OUT.csv --at T...] [--png OUT.png]";
+
 
 constexpr long long kMaxRuns = 100000000;
 
@@ -128,15 +123,9 @@ int ensemble(const QStringList &arguments, QTextStream &out, QTextStream &err)
     parser.addOptions({system_option, runs_option, seed_option, volume_option, method_option,
                        percentiles_option, species_option, csv_option, distribution_option,
                        at_option, png_option});
-    parser.addHelpOption();
-    parser.setApplicationDescription(QLatin1String(kUsage));
-    const QString usage = QLatin1String(kUsage);
+    const QString usage = usageLine(ensembleCommand);
     if (!parser.parse(arguments))
         return analysisUsage(parser.errorText(), usage, complaint);
-    if (parser.isSet(QStringLiteral("help"))) {
-        (ranks.leads() ? out : silent) << parser.helpText();
-        return kDone;
-    }
     if (parser.positionalArguments().size() != 2 || parser.values(system_option).size() > 1
         || !parser.isSet(csv_option) || !parser.isSet(runs_option))
         return analysisUsage(tr("ensemble takes one model file, at most one --system, --runs "
@@ -304,12 +293,15 @@ int ensemble(const QStringList &arguments, QTextStream &out, QTextStream &err)
 
 } // namespace
 
-std::optional<int> runEnsembleCommand(const QStringList &arguments, QTextStream &out,
-                                      QTextStream &err)
-{
-    if (arguments.value(1) != QLatin1String(kEnsemble))
-        return std::nullopt;
-    return ensemble(arguments, out, err);
-}
+const Command ensembleCommand{
+    "ensemble",
+    "MODEL.json [--system NAME] --runs N [--seed S] [--volume V] "
+    "[--method direct|tau-leap] [--percentiles P,...] [--species NAME]... --csv OUT.csv "
+    "[--distribution OUT.csv --at T...] [--png OUT.png]",
+    QT_TRANSLATE_NOOP("tolvane-cli",
+                      "makes stochastic runs of the system and writes their\n"
+                      "mean, deviation and percentile bands; under mpirun the\n"
+                      "runs are shared among the ranks"),
+    CommandOptions::Own, ensemble};
 
 } // namespace cli

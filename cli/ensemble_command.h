@@ -1,10 +1,6 @@
 #pragma once
 
-#include <QStringList>
-
-#include <optional>
-
-class QTextStream;
+#include "cli/command_table.h"
 
 // tolvane-cli ensemble MODEL.json [--system NAME] --runs N [--seed S] [--volume V]
 //                     [--method direct|tau-leap] [--percentiles P,...] [--species NAME]...
@@ -12,9 +8,6 @@ class QTextStream;
 // Under mpirun the runs are shared among the ranks; rank 0 writes the tables.
 namespace cli {
 
-extern const char *const kEnsemble;
-
-std::optional<int> runEnsembleCommand(const QStringList &arguments, QTextStream &out,
-                                      QTextStream &err);
+extern const Command ensembleCommand;
 
 } // namespace cli

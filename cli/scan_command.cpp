@@ -16,8 +16,6 @@
 
 namespace cli {
 
-const char *const kScan = "scan";
-
 namespace {
 
 QString tr(const char *text, int n = -1)
@@ -25,9 +23,7 @@ QString tr(const char *text, int n = -1)
     return QCoreApplication::translate("tolvane-cli", text, nullptr, n);
 }
 
-const char *const kUsage =
-    "scan MODEL.json [--system NAME] --vary SETTING=FROM:TO:POINTS[:log] [--vary ...] "
-    "[--readout final|steady|max|min|period|amplitude] [--species NAME]... --csv OUT.csv";
+
 
 // "R1:Ka=0.01:10:25:log" against the network; the reason when it is not one.
 std::optional<analyse::ScanAxis> axisOf(const kinetics::Network &network, const QString &text,
@@ -86,22 +82,16 @@ int scan(const QStringList &arguments, QTextStream &out, QTextStream &err)
                                         tr("The CSV file that receives the table."),
                                         tr("OUT.csv"));
     parser.addOptions({system_option, vary_option, readout_option, species_option, csv_option});
-    parser.addHelpOption();
-    parser.setApplicationDescription(QLatin1String(kUsage));
     if (!parser.parse(arguments))
-        return analysisUsage(parser.errorText(), QLatin1String(kUsage), complaint);
-    if (parser.isSet(QStringLiteral("help"))) {
-        (ranks.leads() ? out : silent) << parser.helpText();
-        return kDone;
-    }
+        return analysisUsage(parser.errorText(), usageLine(scanCommand), complaint);
     if (parser.positionalArguments().size() != 2 || parser.values(system_option).size() > 1
         || !parser.isSet(csv_option))
         return analysisUsage(tr("scan takes one model file, at most one --system and --csv."),
-                             QLatin1String(kUsage), complaint);
+                             usageLine(scanCommand), complaint);
     analyse::Scan plan;
     if (!analyse::readoutOf(parser.value(readout_option).toStdString(), &plan.readout))
         return analysisUsage(tr("--readout takes final, steady, max, min, period or amplitude."),
-                             QLatin1String(kUsage), complaint);
+                             usageLine(scanCommand), complaint);
 
     NetworkToRun run = networkToRun(parser.positionalArguments().at(1),
                                     parser.value(system_option), false, complaint);
@@ -173,12 +163,14 @@ int scan(const QStringList &arguments, QTextStream &out, QTextStream &err)
 
 } // namespace
 
-std::optional<int> runScanCommand(const QStringList &arguments, QTextStream &out,
-                                  QTextStream &err)
-{
-    if (arguments.value(1) != QLatin1String(kScan))
-        return std::nullopt;
-    return scan(arguments, out, err);
-}
+const Command scanCommand{
+    "scan",
+    "MODEL.json [--system NAME] --vary SETTING=FROM:TO:POINTS[:log] [--vary ...] "
+    "[--readout final|steady|max|min|period|amplitude] [--species NAME]... --csv OUT.csv",
+    QT_TRANSLATE_NOOP("tolvane-cli",
+                      "reads the system out over a grid of one or two settings\n"
+                      "(a constant, an initial value, a drive level); under\n"
+                      "mpirun the points are shared among the ranks"),
+    CommandOptions::Own, scan};
 
 } // namespace cli

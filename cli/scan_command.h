@@ -1,10 +1,6 @@
 #pragma once
 
-#include <QStringList>
-
-#include <optional>
-
-class QTextStream;
+#include "cli/command_table.h"
 
 // tolvane-cli scan MODEL.json [--system NAME] --vary SETTING=FROM:TO:POINTS[:log]
 //                 [--vary ...] [--readout final|steady|max|min|period|amplitude]
@@ -12,9 +8,6 @@ class QTextStream;
 // Under mpirun the points are shared among the ranks; rank 0 writes the table.
 namespace cli {
 
-extern const char *const kScan;
-
-std::optional<int> runScanCommand(const QStringList &arguments, QTextStream &out,
-                                  QTextStream &err);
+extern const Command scanCommand;
 
 } // namespace cli

@@ -15,8 +15,6 @@
 
 namespace cli {
 
-const char *const kSensitivity = "sensitivity";
-
 namespace {
 
 QString tr(const char *text, int n = -1)
@@ -24,8 +22,7 @@ QString tr(const char *text, int n = -1)
     return QCoreApplication::translate("tolvane-cli", text, nullptr, n);
 }
 
-const char *const kUsage = "sensitivity MODEL.json [--system NAME] "
-                           "[--constant REACTION:CONSTANT]... [--species NAME]... --csv OUT.csv";
+
 
 int sensitivity(const QStringList &arguments, QTextStream &out, QTextStream &err)
 {
@@ -44,15 +41,9 @@ int sensitivity(const QStringList &arguments, QTextStream &out, QTextStream &err
                                         tr("The CSV file that receives the sensitivities."),
                                         tr("OUT.csv"));
     parser.addOptions({system_option, constant_option, species_option, csv_option});
-    parser.addHelpOption();
-    parser.setApplicationDescription(QLatin1String(kUsage));
-    const QString usage = QLatin1String(kUsage);
+    const QString usage = usageLine(sensitivityCommand);
     if (!parser.parse(arguments))
         return analysisUsage(parser.errorText(), usage, err);
-    if (parser.isSet(QStringLiteral("help"))) {
-        out << parser.helpText();
-        return kDone;
-    }
     if (parser.positionalArguments().size() != 2 || parser.values(system_option).size() > 1
         || !parser.isSet(csv_option))
         return analysisUsage(
@@ -122,12 +113,13 @@ int sensitivity(const QStringList &arguments, QTextStream &out, QTextStream &err
 
 } // namespace
 
-std::optional<int> runSensitivityCommand(const QStringList &arguments, QTextStream &out,
-                                         QTextStream &err)
-{
-    if (arguments.value(1) != QLatin1String(kSensitivity))
-        return std::nullopt;
-    return sensitivity(arguments, out, err);
-}
+const Command sensitivityCommand{
+    "sensitivity",
+    "MODEL.json [--system NAME] "
+                           "[--constant REACTION:CONSTANT]... [--species NAME]... --csv OUT.csv",
+    QT_TRANSLATE_NOOP("tolvane-cli",
+                      "writes how each species moves with each constant over\n"
+                      "the run (CVODES forward sensitivities)"),
+    CommandOptions::Own, sensitivity};
 
 } // namespace cli

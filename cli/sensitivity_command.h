@@ -1,18 +1,11 @@
 #pragma once
 
-#include <QStringList>
-
-#include <optional>
-
-class QTextStream;
+#include "cli/command_table.h"
 
 // tolvane-cli sensitivity MODEL.json [--system NAME] [--constant REACTION:CONSTANT]...
 //                        [--species NAME]... --csv OUT.csv
 namespace cli {
 
-extern const char *const kSensitivity;
-
-std::optional<int> runSensitivityCommand(const QStringList &arguments, QTextStream &out,
-                                         QTextStream &err);
+extern const Command sensitivityCommand;
 
 } // namespace cli

@@ -1,7 +1,10 @@
 #include "cli/simulate_command.h"
 
-#include "plot/plot_window.h"
+#include "backends/plot_picture.h"
+#include "backends/registry.h"
 #include "cli/diagram_command.h"
+#include "cli/export_command.h"
+#include "cli/shared_options.h"
 #include "cli/system_choice.h"
 #include "simulate/simulation.h"
 #include "simulate/traces.h"
@@ -15,7 +18,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QLayout>
 #include <QTextStream>
 
 #include <atomic>
@@ -28,14 +30,10 @@
 
 namespace cli {
 
-const char *const kSimulate = "simulate";
-
 namespace {
 
 const char *const kCsvOption = "csv";
 const char *const kPngOption = "png";
-// The picture's size in pixels.
-const QSize kPictureSize(1000, 600);
 
 QString tr(const char *text)
 {
@@ -67,8 +65,13 @@ void provideRuntimeFolder()
 
 bool asksForPicture(int argc, char **argv)
 {
-    if (argc > 1 && std::strcmp(argv[1], kDiagram) == 0)
+    if (argc > 1 && std::strcmp(argv[1], diagramCommand.name) == 0)
         return true;
+    if (argc > 2 && std::strcmp(argv[1], exportCommand.name) == 0) {
+        const backends::BackEnd *format = backends::find(QString::fromLocal8Bit(argv[2]));
+        if (format && format->draws)
+            return true;
+    }
     const std::string option = std::string("--") + kPngOption;
     for (int i = 1; i < argc; ++i)
         if (argv[i] == option || std::strncmp(argv[i], (option + "=").c_str(), option.size() + 1) == 0)
@@ -122,10 +125,7 @@ private:
 
 ExitStatus usageError(const QString &text, QTextStream &err)
 {
-    err << text << Qt::endl
-        << tr("Usage: %1 simulate MODEL.json [--system NAME] [--csv OUT.csv] [--png OUT.png]")
-               .arg(QCoreApplication::applicationName())
-        << Qt::endl;
+    err << text << Qt::endl << usageLine(simulateCommand) << Qt::endl;
     return kUsageError;
 }
 
@@ -153,18 +153,7 @@ const std::atomic<bool> &InterruptCatcher::flag()
 
 QByteArray drawPicture(const QString &system, simulate::Traces traces)
 {
-    // Never shown: the picture is rendered from the laid-out window.
-    PlotWindow window(system);
-    window.resize(kPictureSize);
-    window.showTraces(std::move(traces));
-    window.ensurePolished();
-    window.layout()->activate();
-    // The chart sizes its axis labels in its scene's pending events, and
-    // only once the view has rendered at its final size.
-    QCoreApplication::processEvents();
-    window.grab();
-    QCoreApplication::processEvents();
-    return window.pngBytes();
+    return backends::drawPlotPicture(system, std::move(traces));
 }
 
 QString pendPicture(const QString &system, const QByteArray &bytes, const QString &path,
@@ -253,8 +242,14 @@ bool simulateOptionsSet(const QCommandLineParser &parser)
     return parser.isSet(QLatin1String(kCsvOption)) || parser.isSet(QLatin1String(kPngOption));
 }
 
-int simulateFromArguments(const QCommandLineParser &parser, QTextStream &out, QTextStream &err)
+namespace {
+
+int runSimulate(const QStringList &arguments, QTextStream &out, QTextStream &err)
 {
+    QCommandLineParser parser;
+    addSharedOptions(parser);
+    if (const auto status = parseShared(parser, arguments, err))
+        return *status;
     const QStringList positional = parser.positionalArguments();
     const QStringList systems = parser.values(QStringLiteral("system"));
     if (positional.size() != 2)
@@ -269,6 +264,16 @@ int simulateFromArguments(const QCommandLineParser &parser, QTextStream &out, QT
         return usageError(tr("simulate needs --csv or --png (or both)."), err);
     return simulate({positional.at(1), systems.value(0), csv, png}, out, err);
 }
+
+} // namespace
+
+const Command simulateCommand{
+    "simulate", "MODEL.json [--system NAME] [--csv OUT.csv] [--png OUT.png]",
+    QT_TRANSLATE_NOOP("tolvane-cli",
+                      "simulates the system named with --system (or the file's\n"
+                      "only system) and writes its samples with --csv and its\n"
+                      "plot with --png; Ctrl+C stops it and writes nothing"),
+    CommandOptions::Shared, runSimulate};
 
 int simulate(const SimulateOptions &options, QTextStream &out, QTextStream &err)
 {

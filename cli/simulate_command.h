@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cli/command_table.h"
 #include "cli/commands.h"
 #include "simulate/traces.h"
 
@@ -19,7 +20,7 @@ class QTextStream;
 // tolvane-cli simulate MODEL.json [--system NAME] [--csv OUT.csv] [--png OUT.png]
 namespace cli {
 
-extern const char *const kSimulate;
+extern const Command simulateCommand;
 
 // The exit status of a run stopped by Ctrl+C, as a shell reports a process
 // that SIGINT ended.
@@ -42,8 +43,6 @@ std::unique_ptr<QCoreApplication> makeApplication(int &argc, char **argv);
 void addSimulateOptions(QCommandLineParser &parser);
 // Whether --csv or --png was given, which only simulate takes.
 bool simulateOptionsSet(const QCommandLineParser &parser);
-// Checks the simulate command's arguments (already parsed) and runs it.
-int simulateFromArguments(const QCommandLineParser &parser, QTextStream &out, QTextStream &err);
 
 // Simulates one system of the file and writes its samples (messenger RNAs
 // left out) as CSV and/or as a picture of the plot. The samples stream to

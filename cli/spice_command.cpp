@@ -1,6 +1,7 @@
 #include "cli/spice_command.h"
 
 #include "cli/commands.h"
+#include "cli/shared_options.h"
 #include "cli/simulate_command.h"
 #include "cli/system_choice.h"
 #include "generate/spice_netlist.h"
@@ -20,8 +21,6 @@
 
 namespace cli {
 
-const char *const kSpice = "spice";
-
 namespace {
 
 const char *const kNetlistOption = "netlist";
@@ -34,11 +33,7 @@ QString tr(const char *text)
 
 ExitStatus usageError(const QString &text, QTextStream &err)
 {
-    err << text << Qt::endl
-        << tr("Usage: %1 spice MODEL.json [--system NAME] [--netlist OUT.cir] [--run] "
-              "[--csv OUT.csv] [--png OUT.png]")
-               .arg(QCoreApplication::applicationName())
-        << Qt::endl;
+    err << text << Qt::endl << usageLine(spiceCommand) << Qt::endl;
     return kUsageError;
 }
 
@@ -58,8 +53,14 @@ bool spiceOptionsSet(const QCommandLineParser &parser)
     return parser.isSet(QLatin1String(kNetlistOption)) || parser.isSet(QLatin1String(kRunOption));
 }
 
-int spiceFromArguments(const QCommandLineParser &parser, QTextStream &out, QTextStream &err)
+namespace {
+
+int runSpice(const QStringList &arguments, QTextStream &out, QTextStream &err)
 {
+    QCommandLineParser parser;
+    addSharedOptions(parser);
+    if (const auto status = parseShared(parser, arguments, err))
+        return *status;
     const QStringList positional = parser.positionalArguments();
     const QStringList systems = parser.values(QStringLiteral("system"));
     if (positional.size() != 2)
@@ -79,6 +80,16 @@ int spiceFromArguments(const QCommandLineParser &parser, QTextStream &out, QText
         return usageError(tr("spice needs --netlist, --run, --csv or --png."), err);
     return spice(options, out, err);
 }
+
+} // namespace
+
+const Command spiceCommand{
+    "spice", "MODEL.json [--system NAME] [--netlist OUT.cir] [--run] [--csv OUT.csv] [--png OUT.png]",
+    QT_TRANSLATE_NOOP("tolvane-cli",
+                      "writes the system's SPICE netlist with --netlist, runs it\n"
+                      "in ngspice with --run, and writes the node voltages with\n"
+                      "--csv and their plot with --png"),
+    CommandOptions::Shared, runSpice};
 
 int spice(const SpiceOptions &options, QTextStream &out, QTextStream &err)
 {

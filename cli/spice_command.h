@@ -1,5 +1,7 @@
 #pragma once
 
+#include "cli/command_table.h"
+
 #include <QString>
 
 class QCommandLineParser;
@@ -9,7 +11,7 @@ class QTextStream;
 //                  [--csv OUT.csv] [--png OUT.png]
 namespace cli {
 
-extern const char *const kSpice;
+extern const Command spiceCommand;
 
 struct SpiceOptions
 {
@@ -24,8 +26,6 @@ struct SpiceOptions
 // Adds --netlist and --run to the parser's options.
 void addSpiceOptions(QCommandLineParser &parser);
 bool spiceOptionsSet(const QCommandLineParser &parser);
-// Checks the spice command's arguments (already parsed) and runs it.
-int spiceFromArguments(const QCommandLineParser &parser, QTextStream &out, QTextStream &err);
 
 // Writes one system's SPICE netlist and/or runs it in ngspice, writing the
 // node voltages as CSV and/or a picture. ngspice's own messages go to `err`

@@ -16,8 +16,6 @@
 
 namespace cli {
 
-const char *const kSteadyState = "steady-state";
-
 namespace {
 
 QString tr(const char *text, int n = -1)
@@ -25,9 +23,7 @@ QString tr(const char *text, int n = -1)
     return QCoreApplication::translate("tolvane-cli", text, nullptr, n);
 }
 
-const char *const kUsage =
-    "steady-state MODEL.json [--system NAME] [--starts N] [--seed S] [--from-run] "
-    "[--csv OUT.csv]";
+
 
 QString complexText(const std::complex<double> &z)
 {
@@ -59,26 +55,20 @@ int steadyState(const QStringList &arguments, QTextStream &out, QTextStream &err
                                         tr("The CSV file that receives the states."),
                                         tr("OUT.csv"));
     parser.addOptions({system_option, starts_option, seed_option, from_run_option, csv_option});
-    parser.addHelpOption();
-    parser.setApplicationDescription(QLatin1String(kUsage));
     if (!parser.parse(arguments))
-        return analysisUsage(parser.errorText(), QLatin1String(kUsage), err);
-    if (parser.isSet(QStringLiteral("help"))) {
-        out << parser.helpText();
-        return kDone;
-    }
+        return analysisUsage(parser.errorText(), usageLine(steadyStateCommand), err);
     if (parser.positionalArguments().size() != 2 || parser.values(system_option).size() > 1)
         return analysisUsage(tr("steady-state takes one model file and at most one --system."),
-                             QLatin1String(kUsage), err);
+                             usageLine(steadyStateCommand), err);
     bool ok_starts = false, ok_seed = false;
     const int starts = parser.value(starts_option).toInt(&ok_starts);
     const qulonglong seed = parser.value(seed_option).toULongLong(&ok_seed);
     if (!ok_starts || starts < 0 || starts > 100000)
         return analysisUsage(tr("--starts takes a whole number from 0 to 100000."),
-                             QLatin1String(kUsage), err);
+                             usageLine(steadyStateCommand), err);
     if (!ok_seed)
         return analysisUsage(tr("--seed takes a whole number of 0 or more."),
-                             QLatin1String(kUsage), err);
+                             usageLine(steadyStateCommand), err);
 
     NetworkToRun run = networkToRun(parser.positionalArguments().at(1),
                                     parser.value(system_option), false, err);
@@ -169,12 +159,14 @@ int steadyState(const QStringList &arguments, QTextStream &out, QTextStream &err
 
 } // namespace
 
-std::optional<int> runSteadyStateCommand(const QStringList &arguments, QTextStream &out,
-                                         QTextStream &err)
-{
-    if (arguments.value(1) != QLatin1String(kSteadyState))
-        return std::nullopt;
-    return steadyState(arguments, out, err);
-}
+const Command steadyStateCommand{
+    "steady-state",
+    "MODEL.json [--system NAME] [--starts N] [--seed S] [--from-run] "
+    "[--csv OUT.csv]",
+    QT_TRANSLATE_NOOP("tolvane-cli",
+                      "finds the system's steady states from its initial values\n"
+                      "(or the end of its run) and random starts, with the\n"
+                      "stability each one's eigenvalues give"),
+    CommandOptions::Own, steadyState};
 
 } // namespace cli

@@ -78,7 +78,7 @@ void View::resizeEvent(QResizeEvent *event)
 }
 
 Panel::Panel(QWidget *parent)
-    : QWidget(parent), drawing(new Scene(this)), viewer(new View(this)),
+    : QWidget(parent), layouts(new BackgroundLayout(this)), drawing(new Scene(this)), viewer(new View(this)),
       systems_box(new QComboBox(this)), message(new QLabel(this))
 {
     viewer->setScene(drawing);
@@ -125,6 +125,7 @@ Panel::Panel(QWidget *parent)
     connect(systems_box, qOverload<int>(&QComboBox::currentIndexChanged), this,
             &Panel::systemChosen);
     systems_box->addItem(tr("(none)"));
+    connect(layouts, &BackgroundLayout::laidOut, this, &Panel::draw);
 }
 
 Panel::~Panel()
@@ -136,29 +137,22 @@ Panel::~Panel()
 
 void Panel::setLayoutEngine(LayoutEngine chosen)
 {
-    engine = std::move(chosen);
+    layouts->setEngine(std::move(chosen));
+}
+
+bool Panel::hasLayoutEngine() const
+{
+    return layouts->hasEngine();
+}
+
+bool Panel::isLayingOut() const
+{
+    return layouts->isBusy();
 }
 
 void Panel::showModel(const Model &model)
 {
-    const int chosen = drawing->selectedNode();
-    const Node kept = chosen >= 0 ? drawing->graph().nodes[size_t(chosen)] : Node();
     const QString marked = systems_box->currentIndex() > 0 ? systems_box->currentText() : QString();
-
-    const Graph graph = graphOf(model);
-    Layout layout;
-    if (!graph.nodes.empty()) {
-        if (engine)
-            layout = engine(graph, nodeSizes(graph));
-        else
-            layout.error = tr("The diagram cannot be laid out here.");
-    }
-    message->setText(layout.error);
-    message->setVisible(!layout.ok());
-    {
-        const QSignalBlocker quiet(drawing);
-        drawing->show(graph, layout);
-    }
     systems = model.systems();
     {
         const QSignalBlocker quiet(systems_box);
@@ -168,12 +162,41 @@ void Panel::showModel(const Model &model)
             systems_box->addItem(widen(system.name));
         systems_box->setCurrentIndex(qMax(0, systems_box->findText(marked)));
     }
+
+    Graph graph = graphOf(model);
+    if (graph.nodes.empty() || !layouts->hasEngine()) {
+        layouts->cancel();
+        Layout none;
+        if (!graph.nodes.empty())
+            none.error = tr("The diagram cannot be laid out here.");
+        draw(graph, none);
+        return;
+    }
+    std::vector<QSizeF> sizes = nodeSizes(graph);
+    if (graph.nodes.size() > kLargestGraphWithoutQuickDrawing)
+        draw(graph, quickLayout(graph, sizes, drawing->graph(), shown_layout));
+    else
+        // The old drawing's marks follow the new systems until it goes.
+        systemChosen(systems_box->currentIndex());
+    layouts->request(std::move(graph), std::move(sizes));
+}
+
+void Panel::draw(const Graph &graph, const Layout &layout)
+{
+    message->setText(layout.error);
+    message->setVisible(!layout.ok());
+    {
+        const QSignalBlocker quiet(drawing);
+        drawing->show(graph, layout);
+    }
+    shown_layout = layout;
     systemChosen(systems_box->currentIndex());
-    if (chosen >= 0)
-        selectQuietly(drawing->graph().find(kept.kind, kept.name));
+    if (wanted)
+        selectQuietly(nodeOf(*wanted));
     // A zoom the user chose is kept.
     if (viewer->isFitted() || graph.nodes.empty())
         viewer->fitAll();
+    emit drawn();
 }
 
 void Panel::selectQuietly(int node)
@@ -187,17 +210,24 @@ void Panel::selectQuietly(int node)
     selecting = false;
 }
 
+int Panel::nodeOf(const Choice &choice) const
+{
+    if (!choice.reaction)
+        return drawing->graph().find(NodeKind::Species, choice.name);
+    const int gene = drawing->graph().find(NodeKind::Gene, choice.name);
+    return gene >= 0 ? gene : drawing->graph().find(NodeKind::Binding, choice.name);
+}
+
 void Panel::selectSpecies(const QString &name)
 {
-    selectQuietly(drawing->graph().find(NodeKind::Species, name));
+    wanted = Choice{false, name};
+    selectQuietly(nodeOf(*wanted));
 }
 
 void Panel::selectReaction(const QString &name)
 {
-    int node = drawing->graph().find(NodeKind::Gene, name);
-    if (node < 0)
-        node = drawing->graph().find(NodeKind::Binding, name);
-    selectQuietly(node);
+    wanted = Choice{true, name};
+    selectQuietly(nodeOf(*wanted));
 }
 
 void Panel::markSystem(const QString &name)
@@ -218,9 +248,12 @@ void Panel::selectionChanged()
     if (selecting)
         return;
     const int node = drawing->selectedNode();
-    if (node < 0)
+    if (node < 0) {
+        wanted.reset();
         return;
+    }
     const Node &chosen = drawing->graph().nodes[size_t(node)];
+    wanted = Choice{isReaction(chosen.kind), chosen.name};
     if (isReaction(chosen.kind))
         emit reactionChosen(chosen.name);
     else

@@ -6,6 +6,7 @@
 #include <QUndoCommand>
 #include <QUndoStack>
 
+#include <optional>
 #include <utility>
 
 namespace {
@@ -25,24 +26,40 @@ const char *partName(Part part)
 
 } // namespace
 
-// One accepted edit: the models before and after it, and the files they
-// belong to.
+// One accepted edit: what it changed in the model, both ways, and the files
+// the models before and after it belong to. The model after it is moved in
+// for the first redo; then the step keeps only the difference.
 class ModelEditor::Step : public QUndoCommand
 {
 public:
-    Step(ModelEditor *editor, Model before, Model after, size_t document_before,
+    Step(ModelEditor *editor, const Model &before, Model after, size_t document_before,
          size_t document_after, const QString &text)
-        : QUndoCommand(text), editor(editor), before(std::move(before)), after(std::move(after)),
-          document_before(document_before), document_after(document_after)
+        : QUndoCommand(text), editor(editor), change(ModelDelta::between(before, after)),
+          first(std::move(after)), document_before(document_before),
+          document_after(document_after)
     {
     }
-    void undo() override { editor->show(before, document_before); }
-    void redo() override { editor->show(after, document_after); }
+    void undo() override
+    {
+        change.revert(editor->current);
+        editor->shown(document_before);
+    }
+    void redo() override
+    {
+        if (first) {
+            editor->current = std::move(*first);
+            first.reset();
+        } else {
+            change.apply(editor->current);
+        }
+        editor->shown(document_after);
+    }
+    std::size_t heldElements() const { return change.heldElements(); }
 
 private:
     ModelEditor *editor;
-    const Model before;
-    const Model after;
+    const ModelDelta change;
+    std::optional<Model> first;
     const size_t document_before;
     const size_t document_after;
 };
@@ -60,9 +77,8 @@ ModelEditor::ModelEditor(QObject *parent) : QObject(parent), stack(new QUndoStac
 
 ModelEditor::~ModelEditor() = default;
 
-void ModelEditor::show(const Model &model, size_t shown_document)
+void ModelEditor::shown(size_t shown_document)
 {
-    current = model;
     document = shown_document;
     emit modelChanged();
     emit fileStateChanged();
@@ -214,4 +230,12 @@ void ModelEditor::markSaved(const QString &path)
     on_disk.insert(absolutePath(path), current);
     files[document] = path;
     emit fileStateChanged();
+}
+
+std::size_t ModelEditor::heldElements() const
+{
+    std::size_t count = 0;
+    for (int i = 0; i < stack->count(); ++i)
+        count += static_cast<const Step *>(stack->command(i))->heldElements();
+    return count;
 }

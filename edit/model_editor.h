@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/model.h"
+#include "model/model_delta.h"
 
 #include <QHash>
 #include <QObject>
@@ -11,11 +12,13 @@
 class QUndoStack;
 
 // The model and its undo history. Each edit asks the model; only an accepted
-// edit that changes something becomes one step of the stack, holding the
-// model before and after it. Undo and redo swap whole models and never touch
-// a file: what was written stays written. The model's file travels with the
-// steps: undoing an Open gives back the model before it with its own file,
-// so that Save always writes the model shown into the file named.
+// edit that changes something becomes one step of the stack, holding what it
+// changed both ways (a ModelDelta), so the history grows with the changes and
+// not with the model. Undo and redo give back exactly the models before and
+// after, and never touch a file: what was written stays written. The model's
+// file travels with the steps: undoing an Open gives back the model before it
+// with its own file, so that Save always writes the model shown into the file
+// named.
 class ModelEditor : public QObject
 {
     Q_OBJECT
@@ -59,6 +62,9 @@ public:
     // The model shown was written to `path`, which becomes its file.
     void markSaved(const QString &path);
 
+    // How many species, reactions and systems the undo history keeps copies of.
+    std::size_t heldElements() const;
+
 signals:
     // After every change of the model, undo and redo included.
     void modelChanged();
@@ -70,7 +76,8 @@ private:
     // Runs `change` on a copy of the model; pushes the step when accepted.
     template<typename Change>
     string edit(const QString &text, Change change);
-    void show(const Model &model, size_t shown_document);
+    // After a step changed the model: it now belongs to that document.
+    void shown(size_t shown_document);
 
     Model current;
     QUndoStack *stack;

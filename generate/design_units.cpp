@@ -32,33 +32,55 @@ DesignUnit capacitorUnit(const string &x)
     return sharedComponent(naming::capacitor(x), "the capacitor", naming::nature(x));
 }
 
+namespace {
+
+// A binding's variable resistors, one per bound species, and its product's units.
+void appendBindingUnits(std::vector<DesignUnit> &units, const Reaction &reaction)
+{
+    const string &r = reaction.name;
+    for (const Species &s : reaction.inputs)
+        units.push_back(component(naming::rescomp(r, s.getName()), true,
+                                  "the variable resistor of " + s.getName() + " in reaction "
+                                      + r));
+    appendProductUnits(units, reaction.product.getName());
+}
+
+// A gene's sensing resistors, its product's and messenger's units, and its
+// microRNA resistor.
+void appendSynthesisUnits(std::vector<DesignUnit> &units, const Reaction &reaction)
+{
+    const string &r = reaction.name;
+    const string product = reaction.product.getName();
+    for (const Species &s : sensedOrBound(reaction))
+        units.push_back(sharedComponent(naming::resistor(s.getName()), "the resistor",
+                                        naming::nature(s.getName())));
+    appendProductUnits(units, product);
+    // A one-step synthesis has no messenger RNA to lose or store.
+    if (hasMessenger(reaction)) {
+        units.push_back(sharedComponent(naming::arnmResistor(product), "the resistor",
+                                        naming::arnmNature(product)));
+        units.push_back(sharedComponent(naming::arnmCapacitor(product), "the capacitor",
+                                        naming::arnmNature(product)));
+    }
+    const auto &microRNA = reaction.microRNA;
+    if (!microRNA.empty())
+        units.push_back(component(naming::resvar(r, product, microRNA.front().getName()), false,
+                                  "the microRNA resistor of reaction " + r));
+}
+
+} // namespace
+
 std::vector<DesignUnit> reactionUnits(const Reaction &reaction)
 {
     const string r = reaction.name;
-    const string product = reaction.product.getName();
     std::vector<DesignUnit> units;
-    if (reaction.type == ComplexationType) {
-        for (const Species &s : reaction.inputs)
-            units.push_back(component(naming::rescomp(r, s.getName()), true,
-                                      "the variable resistor of " + s.getName()
-                                          + " in reaction " + r));
-        appendProductUnits(units, product);
-    } else {
-        for (const Species &s : sensedOrBound(reaction))
-            units.push_back(sharedComponent(naming::resistor(s.getName()), "the resistor",
-                                            naming::nature(s.getName())));
-        appendProductUnits(units, product);
-        // A one-step synthesis has no messenger RNA to lose or store.
-        if (hasMessenger(reaction)) {
-            units.push_back(sharedComponent(naming::arnmResistor(product), "the resistor",
-                                            naming::arnmNature(product)));
-            units.push_back(sharedComponent(naming::arnmCapacitor(product), "the capacitor",
-                                            naming::arnmNature(product)));
-        }
-        const auto &microRNA = reaction.microRNA;
-        if (!microRNA.empty())
-            units.push_back(component(naming::resvar(r, product, microRNA.front().getName()),
-                                      false, "the microRNA resistor of reaction " + r));
+    switch (reaction.type) {
+    case ComplexationType:
+        appendBindingUnits(units, reaction);
+        break;
+    case SynthesisType:
+        appendSynthesisUnits(units, reaction);
+        break;
     }
     units.push_back({entityNameOf(reaction), paths::reactionSource(reaction.name),
                      false, "the entity of reaction " + r});

@@ -8,7 +8,8 @@ namespace reaction_constants {
 
 bool unbinds(const Reaction &reaction)
 {
-    if (reaction.type != ComplexationType)
+    // Only a binding comes apart.
+    if (!traitsOf(reaction.type).binds)
         return false;
     for (const constants::GenericValue &g :
          constants::mappedGenerics(constantTableOf(reaction.type), reaction.constants,

@@ -29,7 +29,13 @@ const KindFiles &filesOf(const Reaction &reaction)
                                      &synthesis_text::patternFiles,
                                      &synthesis_text::declarationScopes,
                                      naming::kSynthesisProductPort, true};
-    return reaction.type == ComplexationType ? complexation : synthesis;
+    switch (reaction.type) {
+    case ComplexationType:
+        return complexation;
+    case SynthesisType:
+        return synthesis;
+    }
+    unknownKind(reaction.type);
 }
 
 } // namespace

@@ -86,7 +86,13 @@ const KindFields &fieldsOf(ReactionType type)
          {kMicroRNAs, &ReactionRequest::microRNA, &Reaction::microRNA}}};
     static const KindFields complexation{kComplexationKind,
                                          {{kBound, &ReactionRequest::inputs, &Reaction::inputs}}};
-    return type == SynthesisType ? synthesis : complexation;
+    switch (type) {
+    case SynthesisType:
+        return synthesis;
+    case ComplexationType:
+        return complexation;
+    }
+    unknownKind(type);
 }
 
 // Outside text in quotes, as a message shows it.

@@ -46,16 +46,19 @@ SystemInput systemInputOf(const Model &model, const SystemRequest &request, QStr
     input.species = speciesOf(model, reactions);
     for (const Reaction *reaction : reactions) {
         const std::string product = reaction->product.getName();
-        if (reaction->type == SynthesisType) {
+        switch (reaction->type) {
+        case SynthesisType:
             input.syntheses.push_back({reaction->name, namesOf(reaction->inputs),
                                        namesOf(reaction->repressors),
                                        namesOf(reaction->microRNA), product,
                                        SynthesisConstants::fromDialog(reaction->constants),
                                        reaction->one_step});
-        } else {
+            break;
+        case ComplexationType:
             input.complexations.push_back(
                 {reaction->name, namesOf(reaction->inputs), product,
                  ComplexationConstants::fromDialog(reaction->constants)});
+            break;
         }
     }
     input.driven = request.driven;

@@ -102,6 +102,9 @@ public:
     string replaceSystem(const string &name, const SystemRequest &request);
 
 private:
+    // The undo history's differences restore stores the model itself made.
+    friend class ModelDelta;
+
     // Why `request` cannot be kept as a system; `replaced` is the position
     // of the system it replaces, if any.
     string systemProblem(const SystemRequest &request, std::ptrdiff_t replaced) const;

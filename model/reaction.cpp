@@ -6,7 +6,18 @@ const KindTraits &traitsOf(ReactionType type)
 {
     static const KindTraits complexation{&constants::complexation, true, false};
     static const KindTraits synthesis{&constants::synthesis, false, true};
-    return type == ComplexationType ? complexation : synthesis;
+    switch (type) {
+    case ComplexationType:
+        return complexation;
+    case SynthesisType:
+        return synthesis;
+    }
+    unknownKind(type);
+}
+
+void unknownKind(ReactionType type)
+{
+    qFatal("reaction kind %d is not one of the kinds", int(type));
 }
 
 string entityNameOf(const string &name)

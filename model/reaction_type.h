@@ -13,6 +13,10 @@ enum ReactionType : qint32 {
     SynthesisType = 2,
 };
 
+// Ends the program: a value outside the enumeration reached a switch over
+// the kinds, which every reader refuses before.
+[[noreturn]] void unknownKind(ReactionType type);
+
 // The rate constants a reaction of that kind keeps, in its dialog's order.
 const std::vector<constants::Constant> &constantTableOf(ReactionType type);
 

@@ -7,6 +7,7 @@ install(TARGETS tolvane_parts_module
 # The command line comes with its own folder; the package ships it when it is built.
 if(TARGET tolvane-cli)
   install(TARGETS tolvane-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES ${CMAKE_BINARY_DIR}/tolvane-cli.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
 
 install(DIRECTORY ${TOLVANE_PATTERN_DIR}/

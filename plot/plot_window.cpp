@@ -1,5 +1,8 @@
 #include "plot/plot_window.h"
 
+#include "engines/ngspice_engine.h"
+#include "engines/preview_engine.h"
+#include "engines/registry.h"
 #include "io/whole_file.h"
 #include "ui_plot_window.h"
 
@@ -12,11 +15,16 @@
 #include <QLineSeries>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QTimer>
 #include <QValueAxis>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -52,6 +60,14 @@ double roundTickInterval(double span)
     return 10.0 * magnitude;
 }
 
+// Holds the axis to a few ticks, however its range changes, until roundTicks
+// gives it an interval for the new span: an interval meant for another span
+// would have it lay out span / interval ticks and labels.
+void holdTicks(QValueAxis *axis)
+{
+    axis->setTickType(QValueAxis::TicksFixed);
+}
+
 // Ticks on the multiples of a round interval, whatever the zoom made the range.
 void roundTicks(QValueAxis *axis)
 {
@@ -60,10 +76,11 @@ void roundTicks(QValueAxis *axis)
         return;
     const double interval = roundTickInterval(span);
     const int decimals = std::max(0, int(-std::floor(std::log10(interval) + 1e-9)));
-    axis->setTickType(QValueAxis::TicksDynamic);
+    // The interval first: dynamic ticks at an old interval could be many.
     axis->setTickAnchor(0.0);
     axis->setTickInterval(interval);
     axis->setLabelFormat(QStringLiteral("%.%1f").arg(decimals));
+    axis->setTickType(QValueAxis::TicksDynamic);
 }
 
 QString withExtension(const QString &path, const QString &extension)
@@ -105,18 +122,21 @@ PlotWindow::PlotWindow(const QString &system_name, QWidget *parent)
     ui->chartView->setRenderHint(QPainter::Antialiasing);
     ui->progressBar->setRange(0, 100);
 
-    connect(time_axis, &QValueAxis::rangeChanged, this, &PlotWindow::axisRangeChanged);
-    connect(concentration_axis, &QValueAxis::rangeChanged, this, &PlotWindow::axisRangeChanged);
+    // Each axis's own ticks only: a zoom moves one axis, then the other, and
+    // the other's old interval is only good for its old range.
+    connect(time_axis, &QValueAxis::rangeChanged, this, &PlotWindow::timeRangeChanged);
+    connect(concentration_axis, &QValueAxis::rangeChanged, this,
+            [this] { roundTicks(concentration_axis); });
     connect(ui->messengersBox, &QCheckBox::toggled, this, &PlotWindow::applyMessengerVisibility);
     connect(ui->resetZoomButton, &QPushButton::clicked, this, &PlotWindow::resetZoom);
     connect(ui->exportCsvButton, &QPushButton::clicked, this, &PlotWindow::askCsvPath);
     connect(ui->exportPngButton, &QPushButton::clicked, this, &PlotWindow::askPngPath);
-    connect(ui->cancelButton, &QPushButton::clicked, &runner, &SimulationRunner::cancel);
-    connect(&runner, &SimulationRunner::progressChanged, this, &PlotWindow::showProgress);
-    connect(&runner, &SimulationRunner::finished, this, &PlotWindow::runFinished);
-    connect(ui->cancelButton, &QPushButton::clicked, &spice_runner, &SpiceRunner::cancel);
-    connect(&spice_runner, &SpiceRunner::progressChanged, this, &PlotWindow::showProgress);
-    connect(&spice_runner, &SpiceRunner::finished, this, &PlotWindow::spiceFinished);
+    connect(ui->cancelButton, &QPushButton::clicked, &runner, &engines::Runner::cancel);
+    connect(&runner, &engines::Runner::progressChanged, this, &PlotWindow::showProgress);
+    connect(&runner, &engines::Runner::finished, this, &PlotWindow::runFinished);
+    connect(ui->cancelButton, &QPushButton::clicked, &spice_runner, &engines::Runner::cancel);
+    connect(&spice_runner, &engines::Runner::progressChanged, this, &PlotWindow::showProgress);
+    connect(&spice_runner, &engines::Runner::finished, this, &PlotWindow::spiceFinished);
     spice_box = new QCheckBox(tr("Show ngspice"), this);
     spice_box->setObjectName(QStringLiteral("ngspiceBox"));
     spice_box->setToolTip(tr("Draw ngspice's run of the same circuit, dotted, over the preview"));
@@ -129,7 +149,14 @@ PlotWindow::PlotWindow(const QString &system_name, QWidget *parent)
     ui->exportPngButton->setEnabled(false);
 }
 
-PlotWindow::~PlotWindow() = default;
+PlotWindow::~PlotWindow()
+{
+#ifdef __GLIBC__
+    // The run's thread and the chart's items leave their freed memory in
+    // glibc's heaps; once the chart has gone too, it goes back to the system.
+    QTimer::singleShot(0, [] { malloc_trim(0); });
+#endif
+}
 
 QChart *PlotWindow::chart() const
 {
@@ -144,13 +171,13 @@ void PlotWindow::simulate(kinetics::Network network)
     ui->statusLabel->setText(tr("Simulating..."));
     ui->progressBar->setValue(0);
     setRunning(true);
-    runner.start(std::move(network));
+    runner.start(*engines::find(engines::kPreview), std::move(network), system.toStdString());
 }
 
 void PlotWindow::runFinished()
 {
     setRunning(false);
-    simulate::Outcome outcome = runner.takeOutcome();
+    engines::Result outcome = runner.takeResult();
     if (!outcome.finished()) {
         ui->statusLabel->setText(outcome.message);
         emit simulationFinished(false);
@@ -163,7 +190,8 @@ void PlotWindow::runFinished()
         ui->progressBar->setValue(0);
         setRunning(true);
         spice_floor = spice::differenceFloor(*spice_pending);
-        spice_runner.start(std::move(*spice_pending), system.toStdString());
+        spice_runner.start(*engines::find(engines::kNgspice), std::move(*spice_pending),
+                           system.toStdString());
         spice_pending.reset();
     }
 }
@@ -179,9 +207,9 @@ void PlotWindow::simulateWithNgspice(kinetics::Network network)
 void PlotWindow::spiceFinished()
 {
     setRunning(false);
-    const spice::Outcome outcome = spice_runner.takeOutcome();
+    const engines::Result outcome = spice_runner.takeResult();
     if (!outcome.finished()) {
-        ui->statusLabel->setText(outcome.status == spice::Outcome::Status::Cancelled
+        ui->statusLabel->setText(outcome.status == engines::Result::Status::Cancelled
                                      ? tr("The ngspice run was cancelled.")
                                      : outcome.message);
         emit ngspiceFinished(false);
@@ -283,6 +311,9 @@ void PlotWindow::showTraces(simulate::Traces traces)
 
 void PlotWindow::drawTraces()
 {
+    // Attaching a line may widen the axes before resetZoom sets their ticks.
+    holdTicks(time_axis);
+    holdTicks(concentration_axis);
     chart()->removeAllSeries();
     lines.clear();
     spice_lines.clear();
@@ -366,6 +397,9 @@ void PlotWindow::applyMessengerVisibility()
 
 void PlotWindow::resetZoom()
 {
+    // A deep zoom's interval on the whole range would make ticks without bound.
+    holdTicks(time_axis);
+    holdTicks(concentration_axis);
     chart()->zoomReset();
     double end = 1e-12, low = 0.0, high = 0.0;
     for (const simulate::Trace &trace : drawn.lines) {
@@ -384,6 +418,9 @@ void PlotWindow::resetZoom()
     time_axis->setRange(0.0, end);
     concentration_axis->setRange(low, high > low ? low + (high - low) * 1.05 : low + 1.0);
     concentration_axis->applyNiceNumbers();
+    // An unchanged range sends no signal to round its ticks.
+    timeRangeChanged();
+    roundTicks(concentration_axis);
 }
 
 bool PlotWindow::exportCsv(const QString &path, QString *error) const
@@ -395,10 +432,9 @@ bool PlotWindow::exportCsv(const QString &path, QString *error) const
 }
 
 // Zooming moves the range to wherever the rubber band ended.
-void PlotWindow::axisRangeChanged()
+void PlotWindow::timeRangeChanged()
 {
     roundTicks(time_axis);
-    roundTicks(concentration_axis);
     chart()->setTitle(tr("%1, %2 s to %3 s")
                           .arg(system, QString::number(time_axis->min(), 'g', 6),
                                QString::number(time_axis->max(), 'g', 6)));

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "plot/simulation_runner.h"
-#include "plot/spice_runner.h"
+#include "engines/runner.h"
+#include "spice/ngspice_run.h"
 #include "simulate/result_table.h"
 #include "simulate/traces.h"
 
@@ -81,21 +81,21 @@ private:
     void toggleFromLegend(QLegendMarker *marker);
     void applyMessengerVisibility();
     void resetZoom();
-    void axisRangeChanged();
+    void timeRangeChanged();
     QString askExportPath(const QString &caption, const QString &filter,
                           const QString &extension);
     void askCsvPath();
     void askPngPath();
 
     std::unique_ptr<Ui::PlotWindow> ui;
-    SimulationRunner runner;
+    engines::Runner runner;
     QString system;
     simulate::ResultTable samples; // rows only when shown from a table
     simulate::Traces drawn;
     std::vector<QLineSeries *> lines; // one per column of the samples
     QValueAxis *time_axis = nullptr;
     QValueAxis *concentration_axis = nullptr;
-    SpiceRunner spice_runner;
+    engines::Runner spice_runner;
     std::optional<kinetics::Network> spice_pending; // run in ngspice once the preview is drawn
     std::vector<QLineSeries *> spice_lines;
     QCheckBox *spice_box = nullptr;

@@ -172,6 +172,10 @@ private slots:
     void interruptAfterTheRunLeavesNothing();
     void progressOnlyOnATerminal();
     void helpListsEveryCommand();
+    void everyCommandIsDocumented_data();
+    void everyCommandIsDocumented();
+    void exportWritesEveryFormat_data();
+    void exportWritesEveryFormat();
     void usageAndUnreadableFiles_data();
     void usageAndUnreadableFiles();
     void exportSbml_data();
@@ -613,12 +617,105 @@ void TestCli::helpListsEveryCommand()
     QCOMPARE(result.status, 0);
     const QString usage = result.out.section('\n', 0, 0);
     QVERIFY2(usage.startsWith("Usage: ")
-                 && usage.endsWith(" [options] generate|check|simulate|spice|export-sbml|import-sbml|diagram "
-                                   "MODEL.json"),
+                 && usage.endsWith(" [options] generate|check|simulate|spice|export-sbml|import-sbml|diagram"
+                                   "|export|steady-state|scan|ensemble|sensitivity MODEL.json"),
              qPrintable(usage));
     for (const char *command :
-         {"generate", "check", "simulate", "spice", "export-sbml", "import-sbml", "diagram"})
+         {"generate", "check", "simulate", "spice", "export-sbml", "import-sbml", "diagram", "export"})
         QVERIFY2(result.out.contains(QString("\n  %1 ").arg(command)), command);
+}
+
+void TestCli::everyCommandIsDocumented_data()
+{
+    QTest::addColumn<QString>("command");
+    // What follows the name on its usage line, as the README shows it.
+    QTest::addColumn<QString>("synopsis");
+    QTest::newRow("generate") << "generate" << "MODEL.json [--system NAME]... [--out DIR]";
+    QTest::newRow("check") << "check" << "MODEL.json";
+    QTest::newRow("simulate") << "simulate" << "MODEL.json [--system NAME] [--csv OUT.csv]";
+    QTest::newRow("spice") << "spice" << "MODEL.json [--system NAME] [--netlist OUT.cir] [--run]";
+    QTest::newRow("export-sbml") << "export-sbml" << "MODEL.json [--system NAME] -o OUT.xml";
+    QTest::newRow("import-sbml") << "import-sbml" << "IN.xml -o MODEL.json [--partial]";
+    QTest::newRow("diagram") << "diagram" << "MODEL.json [--system NAME] -o OUT.svg|OUT.png";
+    QTest::newRow("export") << "export" << "FORMAT MODEL.json [--system NAME] -o OUT";
+}
+
+// Each command's own help, the usage lines of a usage error, the manual page
+// and the README all name it.
+void TestCli::everyCommandIsDocumented()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, synopsis);
+
+    const Run help = run({command, "--help"});
+    QCOMPARE(help.status, 0);
+    QVERIFY2(help.out.startsWith(QString("Usage: tolvane-cli %1 %2").arg(command, synopsis)),
+             qPrintable(help.out));
+    QVERIFY2(help.out.count('\n') > 2, qPrintable(help.out));
+
+    const Run usage = run({"make", "model.json"});
+    QCOMPARE(usage.status, 2);
+    const QString lines = usage.err.section('\n', 1);
+    QVERIFY2(lines.contains(QRegularExpression(
+                 QString("(\\||tolvane-cli )%1( |\\|)").arg(QRegularExpression::escape(command)))),
+             qPrintable(lines));
+
+    QFile manual(TOLVANE_MANUAL_PAGE);
+    QVERIFY(manual.open(QIODevice::ReadOnly));
+    const QString page = QString::fromUtf8(manual.readAll());
+    QVERIFY2(page.contains(QString(".TP\n.B %1\n").arg(QString(command).replace("-", "\\-"))),
+             qPrintable(command));
+    QFile readme(TOLVANE_README);
+    QVERIFY(readme.open(QIODevice::ReadOnly));
+    QVERIFY2(QString::fromUtf8(readme.readAll()).contains("tolvane-cli " + command + " "),
+             qPrintable(command));
+}
+
+void TestCli::exportWritesEveryFormat_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("path");
+    // What the file written must hold, by its format's own rules.
+    QTest::addColumn<QByteArray>("start");
+    QTest::addColumn<QByteArray>("within");
+    const QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    QTest::newRow("design") << "vhdl-ams" << "design/S.vhd" << QByteArray() << QByteArray("entity");
+    QTest::newRow("netlist") << "spice" << "s.cir" << QByteArray("*") << QByteArray("\n.tran ");
+    QTest::newRow("sbml") << "sbml" << "s.xml" << QByteArray("<?xml")
+                          << QByteArray("level=\"3\" version=\"2\"");
+    QTest::newRow("samples") << "csv" << "s.csv" << QByteArray("time,") << QByteArray("\n1000,");
+    QTest::newRow("plot") << "plot-png" << "s.png" << png << QByteArray("IEND");
+    QTest::newRow("diagram svg") << "diagram-svg" << "d.svg" << QByteArray("<?xml")
+                                 << QByteArray("<svg");
+    QTest::newRow("diagram png") << "diagram-png" << "d.png" << png << QByteArray("IEND");
+}
+
+// Every format the list names writes a file of its kind; 1000 s at 0.1 s is
+// 10,001 samples.
+void TestCli::exportWritesEveryFormat()
+{
+    QFETCH(QString, format);
+    QFETCH(QString, path);
+    QFETCH(QByteArray, start);
+    QFETCH(QByteArray, within);
+    const QString out = format == "vhdl-ams" ? QString("design") : path;
+
+    const Run listed = run({"export", "--list"});
+    QCOMPARE(listed.status, 0);
+    QVERIFY2(listed.out.contains(QRegularExpression("(^|\n)" + format + " ")),
+             qPrintable(listed.out));
+    const Run result = run({"export", format, "model.json", "-o", out, "-p", TOLVANE_PATTERN_DIR});
+
+    QCOMPARE(result.status, 0);
+    QVERIFY2(result.err.isEmpty(), qPrintable(result.err));
+    const QByteArray written = contentOf(work->filePath(path));
+    QVERIFY2(written.startsWith(start), written.left(40).constData());
+    QVERIFY2(written.contains(within), qPrintable(format));
+    if (format == "csv")
+        QCOMPARE(written.count('\n'), 10002);
+    const Run refused = run({"export", format, "two.json", "-o", out, "-p", TOLVANE_PATTERN_DIR});
+    QCOMPARE(refused.status, format.startsWith("diagram") ? 0 : 2);
+    QCOMPARE(run({"export", "vhdl", "model.json", "-o", out}).status, 2);
 }
 
 void TestCli::usageAndUnreadableFiles_data()
@@ -633,8 +730,8 @@ void TestCli::usageAndUnreadableFiles_data()
     QTest::newRow("help") << QStringList{"--help"} << 0 << "Usage: " << "";
     QTest::newRow("nothing")
         << QStringList{} << 2 << ""
-        << "Give a command, generate, check, simulate, spice, export-sbml, import-sbml or diagram, "
-           "and one model file.";
+        << "Give a command, generate, check, simulate, spice, export-sbml, import-sbml, diagram, "
+           "export, steady-state, scan, ensemble or sensitivity, and one model file.";
     QTest::newRow("unknown command") << QStringList{"make", "model.json"} << 2 << ""
                                      << "Give a command";
     QTest::newRow("two files") << QStringList{"check", "model.json", "two.json"} << 2 << ""

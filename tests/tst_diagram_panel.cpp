@@ -69,7 +69,9 @@ void TestDiagramPanel::openExample()
 {
     QVERIFY(window->openModelFile(QStringLiteral(TOLVANE_EXAMPLE_MODEL)));
     driver->takeBoxes();
-    QCOMPARE(panel().scene().graph().nodes.size(), size_t(7));
+    // Laid out in the background.
+    QTRY_COMPARE(panel().scene().graph().nodes.size(), size_t(7));
+    QTRY_VERIFY(!panel().isLayingOut());
 }
 
 void TestDiagramPanel::clickingANodeSelectsItsRow_data()
@@ -131,8 +133,8 @@ void TestDiagramPanel::aChangeOfTheModelIsDrawn()
     QTest::mouseClick(panel().view().viewport(), Qt::LeftButton, {}, onScreen("AHL"));
     emit window->contract().addSpeciesRequestFromUi("TetR", 2.0);
     driver->takeBoxes();
+    QTRY_COMPARE(panel().scene().graph().nodes.size(), size_t(8));
     const diagram::Graph &graph = panel().scene().graph();
-    QCOMPARE(graph.nodes.size(), size_t(8));
     const int added = graph.find(diagram::NodeKind::Species, "TetR");
     QVERIFY(added >= 0);
     QCOMPARE(graph.nodes[size_t(added)].detail, QString("2"));
@@ -143,7 +145,7 @@ void TestDiagramPanel::aChangeOfTheModelIsDrawn()
     // SenseAHL goes with the system Receiver, which uses it.
     emit window->contract().removeWithDependantsRequestFromUi(Part::Reaction, "SenseAHL");
     driver->takeBoxes();
-    QCOMPARE(panel().scene().graph().nodes.size(), size_t(7));
+    QTRY_COMPARE(panel().scene().graph().nodes.size(), size_t(7));
     QCOMPARE(panel().scene().graph().edges.size(), size_t(3));
 }
 

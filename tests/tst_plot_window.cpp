@@ -86,6 +86,8 @@ private slots:
     void coloursAndDashes();
     void roundTicksAtEveryZoom_data();
     void roundTicksAtEveryZoom();
+    void ticksStayFewWhateverTheRange_data();
+    void ticksStayFewWhateverTheRange();
     void titleNamesSystemAndTimes();
     void drawsADecimatedCopy();
     void simulatesOffTheGuiThread();
@@ -278,6 +280,93 @@ void TestPlotWindow::roundTicksAtEveryZoom()
         const double ticks = (axis->max() - axis->min()) / axis->tickInterval();
         QVERIFY2(ticks >= 2.5 && ticks <= 15, qPrintable(QString::number(ticks)));
     }
+}
+
+// The most ticks an axis's settings make at any moment: dynamic ticks come
+// every interval over the range, fixed ones as many as they are.
+class TickWatch
+{
+public:
+    explicit TickWatch(QValueAxis *axis) : axis(axis)
+    {
+        const auto look = [this] { most = std::max(most, ticksNow()); };
+        QObject::connect(axis, &QValueAxis::minChanged, axis, look);
+        QObject::connect(axis, &QValueAxis::maxChanged, axis, look);
+        QObject::connect(axis, &QValueAxis::tickTypeChanged, axis, look);
+        QObject::connect(axis, &QValueAxis::tickIntervalChanged, axis, look);
+        QObject::connect(axis, &QValueAxis::tickCountChanged, axis, look);
+    }
+    double ticksNow() const
+    {
+        if (axis->tickType() == QValueAxis::TicksFixed)
+            return axis->tickCount();
+        return axis->tickInterval() > 0 ? (axis->max() - axis->min()) / axis->tickInterval()
+                                        : INFINITY;
+    }
+    double most = 0;
+
+private:
+    QValueAxis *axis;
+};
+
+// Samples from 0 to `end` seconds rising to `top`: a straight line, two columns.
+simulate::ResultTable rampTable(double end, double top, int rows)
+{
+    simulate::ResultTable table;
+    table.columns = {"A", "B"};
+    table.messenger = {false, false};
+    table.protein = {-1, -1};
+    for (int i = 0; i < rows; ++i) {
+        const double share = double(i) / (rows - 1);
+        table.times.push_back(end * share);
+        table.values.push_back(top * share);
+        table.values.push_back(top * (1 - share));
+    }
+    return table;
+}
+
+void TestPlotWindow::ticksStayFewWhateverTheRange_data()
+{
+    QTest::addColumn<double>("end");
+    QTest::addColumn<double>("top");
+    for (double end : {1e-6, 1.0, 1e4, 1e9})
+        for (double top : {1e-9, 1.0, 1e12})
+            QTest::newRow(qPrintable(QStringLiteral("%1 s, up to %2").arg(end).arg(top)))
+                << end << top;
+}
+
+// A plot is first drawn empty while its run goes, as the window's is, then
+// with the samples; then zoomed deep into, zoomed out and reset. No moment
+// may give an axis more than a few ticks, or the chart lays out that many.
+void TestPlotWindow::ticksStayFewWhateverTheRange()
+{
+    QFETCH(double, end);
+    QFETCH(double, top);
+    PlotWindow window("S");
+    window.resize(640, 480);
+    window.show();
+    window.showTable({});
+    auto *time = qobject_cast<QValueAxis *>(window.chart()->axes(Qt::Horizontal).first());
+    auto *concentration = qobject_cast<QValueAxis *>(window.chart()->axes(Qt::Vertical).first());
+    TickWatch time_ticks(time), concentration_ticks(concentration);
+
+    window.showTable(rampTable(end, top, 1001));
+    QCOMPARE(time->max(), end);
+    for (int zoom = 0; zoom < 6; ++zoom) {
+        const QRectF area = window.chart()->plotArea();
+        window.chart()->zoomIn(area.adjusted(area.width() * 0.45, area.height() * 0.45,
+                                             -area.width() * 0.45, -area.height() * 0.45));
+    }
+    window.chart()->zoomOut();
+    window.findChild<QPushButton *>("resetZoomButton")->click();
+    QCOMPARE(time->min(), 0.0);
+    QCOMPARE(time->max(), end);
+    // Round ticks, about six to the span (2 to 15 leaves room for rounding).
+    QVERIFY2(time_ticks.most <= 15, qPrintable(QString::number(time_ticks.most)));
+    QVERIFY2(concentration_ticks.most <= 15,
+             qPrintable(QString::number(concentration_ticks.most)));
+    QCOMPARE(time->tickType(), QValueAxis::TicksDynamic);
+    QVERIFY(time_ticks.ticksNow() >= 2.5);
 }
 
 void TestPlotWindow::titleNamesSystemAndTimes()

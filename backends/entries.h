@@ -1,0 +1,16 @@
+#pragma once
+
+#include "backends/back_end.h"
+
+// Each back end's entry, one file each; registry.cpp lists them.
+namespace backends {
+
+BackEnd vhdlAmsBackEnd();
+BackEnd spiceBackEnd();
+BackEnd sbmlBackEnd();
+BackEnd csvBackEnd();
+BackEnd plotPngBackEnd();
+BackEnd diagramSvgBackEnd();
+BackEnd diagramPngBackEnd();
+
+} // namespace backends

@@ -1,0 +1,9 @@
+#pragma once
+
+#include "cli/command_table.h"
+
+namespace cli {
+
+extern const Command checkCommand;
+
+} // namespace cli
