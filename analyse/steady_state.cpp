@@ -101,7 +101,10 @@ struct Conservation
 Conservation conservationOf(const kinetics::Network &network,
                             const std::vector<std::size_t> &states)
 {
+    // No totals is a matrix of no rows over the states, so that products
+    // with a state vector keep their shapes.
     Conservation result;
+    result.rows = Eigen::MatrixXd(0, Eigen::Index(states.size()));
     if (states.empty())
         return result;
     const Eigen::MatrixXd n = stoichiometry(network, states);

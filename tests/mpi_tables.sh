@@ -17,6 +17,10 @@ scan=(scan "$model" --vary MakeLacI:Kr=0.01:1:7:log --vary init:LacI=0:2:3 --rea
 ensemble=(ensemble "$model" --runs 37 --seed 11 --volume 40 --distribution)
 "$cli" "${scan[@]}" --csv "$work/scan1.csv" >/dev/null
 "$cli" "${ensemble[@]}" "$work/dist1.csv" --at 250 --csv "$work/ens1.csv" >/dev/null
+# Open MPI keeps its components' memory to the end, from modules it has
+# unloaded by then, which no suppression can name: in a sanitizer build the
+# ranks are not checked for leaks (the plain runs above are).
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 for n in 2 4; do
   "${launch[@]}" -np "$n" "$cli" "${scan[@]}" --csv "$work/scan$n.csv" >/dev/null
   "${launch[@]}" -np "$n" "$cli" "${ensemble[@]}" "$work/dist$n.csv" --at 250 \

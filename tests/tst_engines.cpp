@@ -196,6 +196,13 @@ void TestEngines::runnerCancelsAnyEngine_data()
 void TestEngines::runnerCancelsAnyEngine()
 {
     QFETCH(QString, engine);
+#if defined(__SANITIZE_ADDRESS__)
+    // As in tst_spice_agreement: under AddressSanitizer's allocator ngspice
+    // reads a long sample clock for minutes before the run starts, and the
+    // cancel waits for the run to start.
+    if (engine == "ngspice")
+        QSKIP("ngspice reads this circuit too slowly in the sanitizer build");
+#endif
     engines::Runner runner;
     QSignalSpy finished(&runner, &engines::Runner::finished);
 
