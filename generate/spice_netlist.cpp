@@ -313,7 +313,10 @@ Netlist write(const kinetics::Network &network, const std::string &system,
     // to the start keeps that step small. Samples come from ngspice's own
     // steps; no corner on each, where ngspice would cut its step and start
     // again at first order.
-    const double first = kFirstCornerShare * network.step_time;
+    // A power of ten near that share: the corner's exact place does not
+    // matter, and a product of two decimals would print as a long number.
+    const double first =
+        std::pow(10.0, std::floor(std::log10(kFirstCornerShare * network.step_time)));
     addPwl(lines, std::string(kStartSource) + " " + kStartNode + " 0",
            {{0.0, 0.0}, {first, 0.0}, {network.sim_time, 0.0}});
     if (!ic.empty())
