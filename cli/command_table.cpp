@@ -2,12 +2,16 @@
 
 #include "cli/check_command.h"
 #include "cli/diagram_command.h"
+#include "cli/ensemble_command.h"
 #include "cli/export_command.h"
 #include "cli/export_sbml_command.h"
 #include "cli/generate_command.h"
 #include "cli/import_sbml_command.h"
+#include "cli/scan_command.h"
+#include "cli/sensitivity_command.h"
 #include "cli/simulate_command.h"
 #include "cli/spice_command.h"
+#include "cli/steady_state_command.h"
 
 #include <QCoreApplication>
 
@@ -58,7 +62,8 @@ const std::vector<Command> &commands()
 {
     static const std::vector<Command> list{generateCommand,   checkCommand,      simulateCommand,
                                            spiceCommand,      exportSbmlCommand, importSbmlCommand,
-                                           diagramCommand,    exportCommand};
+                                           diagramCommand,    exportCommand,     steadyStateCommand,
+                                           scanCommand,       ensembleCommand,   sensitivityCommand};
     return list;
 }
 

@@ -2,12 +2,13 @@
 
 #include "engines/ngspice_engine.h"
 #include "engines/preview_engine.h"
+#include "engines/stochastic_engine.h"
 
 namespace engines {
 
 const std::vector<Engine> &all()
 {
-    static const std::vector<Engine> list{previewEngine(), ngspiceEngine()};
+    static const std::vector<Engine> list{previewEngine(), ngspiceEngine(), stochasticEngine()};
     return list;
 }
 

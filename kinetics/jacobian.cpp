@@ -24,26 +24,45 @@ std::vector<std::pair<std::size_t, double>> movedRows(const Network &network, co
     return rows;
 }
 
-// Each flux's derivative by each state it reads, in the flux's order.
-std::vector<Law> partialLaws(const Network &network)
+// The states a flux reads whose columns the Jacobian holds.
+std::vector<std::size_t> columnsRead(const Network &network, const Flux &flux, Columns held)
+{
+    std::vector<std::size_t> reads = fluxReads(flux);
+    switch (held) {
+    case Columns::AllStates:
+        break;
+    case Columns::MovingStates:
+        reads.erase(std::remove_if(reads.begin(), reads.end(),
+                                   [&](std::size_t s) {
+                                       return network.states[s].kind != StateKind::Integrated;
+                                   }),
+                    reads.end());
+        break;
+    }
+    return reads;
+}
+
+// Each flux's derivative by each state in its columns, in the flux's order.
+std::vector<Law> partialLaws(const Network &network, Columns held)
 {
     std::vector<Law> laws;
     for (const Flux &flux : network.fluxes)
-        for (std::size_t read : fluxReads(flux))
+        for (std::size_t read : columnsRead(network, flux, held))
             laws.push_back(flux.law.derivative(read));
     return laws;
 }
 
 } // namespace
 
-SparseJacobian::SparseJacobian(const Network &network) : partials(partialLaws(network))
+SparseJacobian::SparseJacobian(const Network &network, Columns held)
+    : partials(partialLaws(network, held))
 {
     const std::size_t n = network.states.size();
     std::vector<std::vector<std::size_t>> pattern(n);
     for (std::size_t i = 0; i < n; ++i)
         pattern[i].push_back(i);
     for (const Flux &flux : network.fluxes) {
-        const std::vector<std::size_t> reads = fluxReads(flux);
+        const std::vector<std::size_t> reads = columnsRead(network, flux, held);
         for (const auto &row : movedRows(network, flux))
             pattern[row.first].insert(pattern[row.first].end(), reads.begin(), reads.end());
     }
@@ -61,7 +80,7 @@ SparseJacobian::SparseJacobian(const Network &network) : partials(partialLaws(ne
     };
     std::size_t partial = 0;
     for (const Flux &flux : network.fluxes) {
-        const std::vector<std::size_t> reads = fluxReads(flux);
+        const std::vector<std::size_t> reads = columnsRead(network, flux, held);
         for (const auto &[row, sign] : movedRows(network, flux))
             for (std::size_t k = 0; k < reads.size(); ++k)
                 entries.push_back({slotOf(row, reads[k]), partial + k, sign});

@@ -8,13 +8,22 @@
 
 namespace kinetics {
 
+// Which columns a Jacobian holds.
+enum class Columns {
+    AllStates,
+    // Integrated states only: a held or driven state never moves, so a
+    // solver's correction to it is 0 whatever its column holds, and a column
+    // as large as a driven level can make it would only ruin the pivots.
+    MovingStates,
+};
+
 // The Jacobian of Network::derivatives in compressed sparse rows. The pattern
 // is fixed by the network; it holds every diagonal entry, so a solver can add
 // a multiple of the identity without growing it.
 class SparseJacobian
 {
 public:
-    explicit SparseJacobian(const Network &network);
+    explicit SparseJacobian(const Network &network, Columns held = Columns::AllStates);
 
     std::size_t size() const { return row_starts.size() - 1; }
     std::size_t nonZeros() const { return columns.size(); }

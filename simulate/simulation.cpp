@@ -6,8 +6,8 @@
 #include <QCoreApplication>
 #include <QLocale>
 
-#include <cvode/cvode.h>
-#include <cvode/cvode_ls.h>
+#include <cvodes/cvodes.h>
+#include <cvodes/cvodes_ls.h>
 #include <nvector/nvector_serial.h>
 #include <sundials/sundials_context.h>
 #include <sunlinsol/sunlinsol_klu.h>
@@ -72,6 +72,20 @@ int jacobianOf(realtype, N_Vector y, N_Vector, SUNMatrix J, void *data, N_Vector
     return 0;
 }
 
+// KLU's factorisation of a matrix it finds singular. At a step so long that
+// I - gamma*J has lost its identity part to rounding (a fast binding between
+// abundant species), that is a step the solver should shorten, not the end of
+// the run: the failure is reported as recoverable, with the factorisation
+// started afresh for the next matrix.
+int factorOrRetry(SUNLinearSolver solver, SUNMatrix matrix)
+{
+    const int flag = SUNLinSolSetup_KLU(solver, matrix);
+    if (flag == SUNLS_SUCCESS)
+        return flag;
+    SUNLinSol_KLUReInit(solver, matrix, SUNSparseMatrix_NNZ(matrix), SUNKLU_REINIT_PARTIAL);
+    return SUNLS_PACKAGE_FAIL_REC;
+}
+
 void keepError(int, const char *, const char *, char *message, void *data)
 {
     static_cast<Problem *>(data)->last_error = QString::fromUtf8(message);
@@ -134,7 +148,8 @@ class Run
 {
 public:
     Run(const kinetics::Network &network, const Options &options)
-        : network(network), options(options), derivatives(network), jacobian(network),
+        : network(network), options(options), derivatives(network),
+          jacobian(network, kinetics::Columns::MovingStates),
           problem{network, derivatives, jacobian, options.cancel, {}}
     {
     }
@@ -243,6 +258,8 @@ private:
             constrained = constrained || bound[i] != 0.0;
         }
         solver.linear = SUNLinSol_KLU(solver.y, solver.matrix, solver.context);
+        if (solver.linear)
+            solver.linear->ops->setup = factorOrRetry;
         if (!solver.linear
             || CVodeInit(solver.cvode, rightHandSide, 0.0, solver.y) != CV_SUCCESS
             || CVodeSetUserData(solver.cvode, &problem) != CV_SUCCESS
@@ -284,6 +301,7 @@ private:
             if (network.states[i].kind == kinetics::StateKind::Integrated)
                 state[i] = std::max(state[i], 0.0);
         solver_time = t;
+        state_time = t;
         std::copy(state.begin(), state.end(), N_VGetArrayPointer(solver.y));
         if (CVodeReInit(solver.cvode, t, solver.y) != CV_SUCCESS
             || CVodeSetInitStep(solver.cvode, first_step) != CV_SUCCESS
@@ -313,8 +331,7 @@ private:
              ++tightening) {
             problem.last_error.clear();
             absolute_tolerance *= kTightening;
-            const double *y = N_VGetArrayPointer(solver.y);
-            std::copy(y, y + state.size(), state.begin());
+            reached = lastAccepted(reached);
             if (const QString error = reinit(reached, 0.0); !error.isEmpty())
                 return error;
             if (CVodeSStolerances(solver.cvode, options.relative_tolerance, absolute_tolerance)
@@ -326,7 +343,26 @@ private:
             return solverError(tr("The solver stopped before %1 s").arg(to));
         const double *y = N_VGetArrayPointer(solver.y);
         std::copy(y, y + state.size(), state.begin());
+        state_time = reached;
         return {};
+    }
+
+    // Where a failed call leaves the solver: its output vector may hold a
+    // trial it refused (a first step's probe of an overflowing state), so the
+    // state is read from its history at the last step it accepted, or kept
+    // as it was before the call. Returns the time of that state.
+    double lastAccepted(double reached)
+    {
+        const double before = state_time;
+        if (reached > before && CVodeGetDky(solver.cvode, reached, 0, solver.y) == CV_SUCCESS) {
+            const double *y = N_VGetArrayPointer(solver.y);
+            if (std::all_of(y, y + state.size(), [](double x) { return std::isfinite(x); })) {
+                std::copy(y, y + state.size(), state.begin());
+                state_time = reached;
+                return reached;
+            }
+        }
+        return before;
     }
 
     // One call of the solver towards `to`; `reached` is where it stands after.
@@ -407,6 +443,7 @@ private:
     std::vector<double> row; // the sample being recorded
     double segment_end = 0.0; // the next switch, or the end of the run
     double solver_time = 0.0; // where the solver stands
+    double state_time = 0.0;  // the time of `state`
     double absolute_tolerance = 0.0;
     // How often, and by what, a failed step tightens the absolute tolerance.
     static constexpr int kTightenings = 3;

@@ -618,7 +618,7 @@ void TestCli::helpListsEveryCommand()
     const QString usage = result.out.section('\n', 0, 0);
     QVERIFY2(usage.startsWith("Usage: ")
                  && usage.endsWith(" [options] generate|check|simulate|spice|export-sbml|import-sbml|diagram"
-                                   "|export MODEL.json"),
+                                   "|export|steady-state|scan|ensemble|sensitivity MODEL.json"),
              qPrintable(usage));
     for (const char *command :
          {"generate", "check", "simulate", "spice", "export-sbml", "import-sbml", "diagram", "export"})
@@ -730,8 +730,8 @@ void TestCli::usageAndUnreadableFiles_data()
     QTest::newRow("help") << QStringList{"--help"} << 0 << "Usage: " << "";
     QTest::newRow("nothing")
         << QStringList{} << 2 << ""
-        << "Give a command, generate, check, simulate, spice, export-sbml, import-sbml, diagram or "
-           "export, and one model file.";
+        << "Give a command, generate, check, simulate, spice, export-sbml, import-sbml, diagram, "
+           "export, steady-state, scan, ensemble or sensitivity, and one model file.";
     QTest::newRow("unknown command") << QStringList{"make", "model.json"} << 2 << ""
                                      << "Give a command";
     QTest::newRow("two files") << QStringList{"check", "model.json", "two.json"} << 2 << ""

@@ -28,9 +28,14 @@ double closedForm(double t)
     return 0.4 * 1.5 / 0.02 * (1.0 - std::exp(-0.02 * t));
 }
 
-// The preview solves to 1e-8; ngspice to its own tolerances.
+// The preview solves to 1e-8; ngspice to its own tolerances. One stochastic
+// run at its default 10^4 molecules per unit strays from the mean by
+// 1/sqrt(count): 1.3 % at 1 s, where the count is smallest, so 10 % is
+// seven and more standard deviations at every sample.
 double toleranceOf(const QString &engine)
 {
+    if (engine == "stochastic")
+        return 0.1;
     return engine == "preview" ? 1e-6 : 1e-3;
 }
 
@@ -88,7 +93,7 @@ void TestEngines::everyEngineIsListed()
             QVERIFY(std::string(setting.description).size() > 0);
         }
     }
-    QCOMPARE(names, (std::set<std::string>{"preview", "ngspice"}));
+    QCOMPARE(names, (std::set<std::string>{"preview", "ngspice", "stochastic"}));
     QCOMPARE(engines::all().size(), names.size());
     QVERIFY(!engines::find("euler"));
 }
@@ -98,7 +103,7 @@ void TestEngines::everyEngineFollowsTheSchedule_data()
     QTest::addColumn<QString>("engine");
     QTest::addColumn<double>("step_time");
     QTest::addColumn<double>("end_time");
-    for (const char *engine : {"preview", "ngspice"}) {
+    for (const char *engine : {"preview", "ngspice", "stochastic"}) {
         QTest::addRow("%s, the network's times", engine) << QString(engine) << 1.0 << 400.0;
         QTest::addRow("%s, other times", engine) << QString(engine) << 2.5 << 50.0;
     }
@@ -159,6 +164,7 @@ void TestEngines::runnerRunsAnyEngine_data()
     QTest::addColumn<QString>("engine");
     QTest::newRow("preview") << "preview";
     QTest::newRow("ngspice") << "ngspice";
+    QTest::newRow("stochastic") << "stochastic";
 }
 
 void TestEngines::runnerRunsAnyEngine()

@@ -48,7 +48,7 @@ struct Made
 };
 
 // The engines do not yet finish on every model of the whole range (the
-// preview on 186 of 200, ngspice on about one in seven): their checks run
+// preview on 194 of 200, ngspice on about one in seven): their checks run
 // only when asked, so that they can be worked on without failing the suite.
 bool enginesAsked()
 {

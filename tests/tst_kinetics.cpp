@@ -11,6 +11,7 @@
 using Edit = std::function<void(kinetics::SystemInput &)>;
 Q_DECLARE_METATYPE(Edit)
 Q_DECLARE_METATYPE(std::vector<double>)
+Q_DECLARE_METATYPE(kinetics::Columns)
 
 namespace {
 
@@ -60,6 +61,7 @@ private slots:
     void refusals_data();
     void refusals();
     void dialogConstants();
+    void jacobianMatchesDifferences_data();
     void jacobianMatchesDifferences();
 };
 
@@ -393,8 +395,17 @@ void TestKinetics::dialogConstants()
     QCOMPARE(set.microRNA_rate, 4.5);
 }
 
+void TestKinetics::jacobianMatchesDifferences_data()
+{
+    QTest::addColumn<kinetics::Columns>("held");
+    QTest::newRow("every state's column") << kinetics::Columns::AllStates;
+    // A held or driven state never moves: the solver's matrix leaves its column out.
+    QTest::newRow("moving states' columns") << kinetics::Columns::MovingStates;
+}
+
 void TestKinetics::jacobianMatchesDifferences()
 {
+    QFETCH(kinetics::Columns, held);
     fixture::System s = regulatedGene();
     s.species("E", 0.7).species("D", 0.1).complex("Y", {"B", "E", "C"}, "D", 0.4, 0.02, 0.3);
     s.input.syntheses[0].activators.push_back("E");
@@ -406,18 +417,28 @@ void TestKinetics::jacobianMatchesDifferences()
     y[*n.stateIndex("R")] = 0.8;
     y[*n.stateIndex("mRNA_P")] = 1.3;
 
-    const kinetics::SparseJacobian jacobian(n);
+    const kinetics::SparseJacobian jacobian(n, held);
     std::vector<double> values(jacobian.nonZeros());
     jacobian.evaluate(y.data(), values.data());
     const std::size_t size = y.size();
     std::vector<double> dense(size * size, 0.0);
+    const auto kept = [&](std::size_t column) {
+        return held == kinetics::Columns::AllStates
+               || n.states[column].kind == StateKind::Integrated;
+    };
     for (std::size_t row = 0; row < size; ++row)
-        for (std::size_t k = jacobian.rowStarts()[row]; k < jacobian.rowStarts()[row + 1]; ++k)
-            dense[row * size + jacobian.columnIndices()[k]] = values[k];
+        for (std::size_t k = jacobian.rowStarts()[row]; k < jacobian.rowStarts()[row + 1]; ++k) {
+            const std::size_t column = jacobian.columnIndices()[k];
+            QVERIFY2(kept(column) || column == row,
+                     qPrintable(QString::fromStdString(n.states[column].name)));
+            dense[row * size + column] = values[k];
+        }
 
     // Central differences, a second way to the same matrix.
     std::vector<double> up(size), down(size);
     for (std::size_t column = 0; column < size; ++column) {
+        if (!kept(column))
+            continue;
         const double h = 1e-6 * std::max(1.0, std::abs(y[column]));
         std::vector<double> shifted = y;
         shifted[column] = y[column] + h;

@@ -66,6 +66,8 @@ private slots:
     void complexation_data();
     void complexation();
     void threeSpeciesBindOneForOne();
+    void abundantSpeciesBindAtOnce_data();
+    void abundantSpeciesBindAtOnce();
     void constitutiveGene_data();
     void constitutiveGene();
     void messengerStartsAtItsOwnValue();
@@ -221,6 +223,56 @@ void TestSimulate::threeSpeciesBindOneForOne()
         QVERIFY(near(sample(table, t, "A"), 1 - bound));
         QVERIFY(near(sample(table, t, "B"), 2 - bound));
         QVERIFY(near(sample(table, t, "E"), 3 - bound));
+    }
+}
+
+void TestSimulate::abundantSpeciesBindAtOnce_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<double>("c0");
+    QTest::addColumn<double>("kp1");
+
+    // Every bound species at the top of its range, the fastest binding: the
+    // binding rate is 1e9 times c0 to the power `count`, beyond 1e40 per
+    // second, and the species' rows of I - gamma*J agree to the last digit.
+    for (int count : {2, 3, 4, 6})
+        QTest::addRow("%d species at the top, fastest binding", count) << count << 1e6 << 1e9;
+    QTest::newRow("six species, middling") << 6 << 3e4 << 250.0;
+}
+
+// n species at one level c0 bind into C: c' = -kp1*c^n, so
+// c = c0*(1 + (n-1)*kp1*c0^(n-1)*t)^(-1/(n-1)) and C = c0 - c.
+void TestSimulate::abundantSpeciesBindAtOnce()
+{
+    QFETCH(int, count);
+    QFETCH(double, c0);
+    QFETCH(double, kp1);
+    fixture::System s;
+    fixture::Names bound;
+    for (int i = 0; i < count; ++i) {
+        bound.push_back("S" + std::to_string(i));
+        s.species(bound.back(), c0);
+    }
+    s.species("C").complex("X", bound, "C", kp1, 0.0).times(0.5, 20);
+    const simulate::Outcome outcome = simulate::run(s.network());
+    QVERIFY2(outcome.finished(), qPrintable(outcome.message));
+    const double n = count;
+    for (double t : {0.0, 0.5, 2.0, 20.0}) {
+        const double c =
+            c0 * std::pow(1.0 + (n - 1.0) * kp1 * std::pow(c0, n - 1.0) * t, -1.0 / (n - 1.0));
+        // Concentrations below the solver's absolute tolerance, a share of
+        // c0, count absolutely.
+        const double floor = 1e-9 * c0;
+        for (const std::string &species : bound) {
+            const double x = sample(outcome.table, t, species);
+            QVERIFY2(std::abs(x - c) <= 1e-5 * c + floor,
+                     qPrintable(QStringLiteral("%1 at %2 s: %3, expected %4")
+                                    .arg(QString::fromStdString(species))
+                                    .arg(t)
+                                    .arg(x)
+                                    .arg(c)));
+        }
+        QVERIFY(near(sample(outcome.table, t, "C"), c0 - c));
     }
 }
 

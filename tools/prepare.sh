@@ -12,7 +12,7 @@ cd "$(dirname "$0")/.."
 bash tools/install_packages.sh cmake g++ make pkg-config \
   qt6-base-dev qt6-base-dev-tools libgl-dev libqt6opengl6-dev qt6-charts-dev \
   libsundials-dev libsuitesparse-dev libsbml5-dev libxml2-dev libngspice0 libngspice0-dev ngspice \
-  libgraphviz-dev graphviz qt6-svg-dev \
+  libgraphviz-dev graphviz qt6-svg-dev libeigen3-dev libopenmpi-dev openmpi-bin \
   fonts-dejavu-core librsvg2-bin "$@"
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo

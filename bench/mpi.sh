@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# A scan's and an ensemble's wall-clock time on 1 rank (no mpirun, the
+# baseline) and under mpirun with 2 and 4 ranks: speed-up and efficiency.
+# Run it after the README's build.
+# Usage: bench/mpi.sh [BUILD_DIR]
+set -euo pipefail
+build=${1:-build}
+cli=$build/tolvane-cli
+model=$(dirname "$0")/../examples/toggle_switch.json
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+launch=(mpirun --oversubscribe)
+if [ "$(id -u)" = 0 ]; then
+  launch+=(--allow-run-as-root)
+  export OMPI_ALLOW_RUN_AS_ROOT=1 OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1
+fi
+scan=(scan "$model" --vary MakeLacI:Kr=0.01:1:100:log --vary MakeTetR:Kr=0.01:1:100:log
+      --readout steady)
+ensemble=(ensemble "$model" --runs 2000 --volume 200 --species LacI --species TetR)
+seconds() { local start end; start=$(date +%s.%N); "$@" >/dev/null; end=$(date +%s.%N)
+            awk -v a="$start" -v b="$end" 'BEGIN { print b - a }'; }
+for job in scan ensemble; do
+  declare -n args=$job
+  one=$(seconds "$cli" "${args[@]}" --csv "$work/$job.1.csv")
+  printf '%-8s 1 rank  %7.3f s (baseline)\n' "$job" "$one"
+  for n in 2 4; do
+    t=$(seconds "${launch[@]}" -np "$n" "$cli" "${args[@]}" --csv "$work/$job.$n.csv")
+    cmp -s "$work/$job.1.csv" "$work/$job.$n.csv" || { echo "tables differ"; exit 1; }
+    awk -v job="$job" -v n="$n" -v t="$t" -v one="$one" 'BEGIN {
+      printf "%-8s %d ranks %7.3f s  speed-up %.2f  efficiency %.0f %%\n", job, n, t, one / t,
+             100 * one / t / n }'
+  done
+done
