@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/reaction_type.h"
+
 #include <string>
 
 // The names Tolvane's SBML uses to recognise its own documents: shared by the
@@ -23,6 +25,24 @@ constexpr const char *kSensingDraw = "sensing_draw";
 constexpr const char *kBinding = "binding";
 constexpr const char *kUnbinding = "unbinding";
 constexpr const char *kSpeciesLoss = "loss";
+
+// A reaction's kind as the model's note names it, and the role its inputs take
+// there.
+struct KindNote
+{
+    const char *kind;
+    const char *inputs;
+};
+inline KindNote kindNote(ReactionType type)
+{
+    switch (type) {
+    case SynthesisType:
+        return {"synthesis", "activator"};
+    case ComplexationType:
+        return {"complexation", "bound"};
+    }
+    unknownKind(type);
+}
 
 // SBO terms that tell a transcription's activators from its repressors.
 constexpr int kStimulatorTerm = 459;

@@ -1547,6 +1547,14 @@ private:
         return levels;
     }
 
+    static std::optional<ReactionType> kindNoted(const std::string &kind)
+    {
+        for (const ReactionType type : {SynthesisType, ComplexationType})
+            if (kind == sbml_names::kindNote(type).kind)
+                return type;
+        return std::nullopt;
+    }
+
     // Reads the model's note; own_found stays false when it is missing or
     // cannot be read whole.
     void readOwnDescription()
@@ -1563,15 +1571,15 @@ private:
             request.name = r->getAttrValue("name");
             made.sbml_id = request.name;
             request.product = r->getAttrValue("product");
-            const std::string kind = r->getAttrValue("kind");
-            if (kind != "synthesis" && kind != "complexation")
+            const std::optional<ReactionType> type = kindNoted(r->getAttrValue("kind"));
+            if (!type)
                 return;
-            request.type = kind == "synthesis" ? SynthesisType : ComplexationType;
+            request.type = *type;
             const std::string one_step = r->getAttrValue("one_step");
             if (!one_step.empty() && one_step != "true")
                 return;
             request.one_step = one_step == "true";
-            request.inputs = speciesOf(*r, request.type == SynthesisType ? "activator" : "bound");
+            request.inputs = speciesOf(*r, sbml_names::kindNote(request.type).inputs);
             request.repressors = speciesOf(*r, "repressor");
             request.microRNA = speciesOf(*r, "microRNA");
             const auto &table = constantTableOf(request.type);

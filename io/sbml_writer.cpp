@@ -512,23 +512,25 @@ private:
     // dialog's values, which reading the document back restores exactly.
     std::string reactionNote(const std::string &name) const
     {
-        std::string kind, product, body, one_step;
+        std::string product, body, one_step;
+        ReactionType type = ComplexationType;
         for (const kinetics::SynthesisInput &s : input.syntheses)
             if (s.name == name) {
-                kind = "synthesis";
+                type = SynthesisType;
                 if (s.one_step)
                     one_step = " one_step=\"true\"";
                 product = s.product;
-                body = roles("activator", s.activators) + roles("repressor", s.repressors)
-                       + roles("microRNA", s.microRNAs);
+                body = roles(sbml_names::kindNote(type).inputs, s.activators)
+                       + roles("repressor", s.repressors) + roles("microRNA", s.microRNAs);
             }
         for (const kinetics::ComplexationInput &c : input.complexations)
             if (c.name == name) {
-                kind = "complexation";
+                type = ComplexationType;
                 product = c.product;
-                body = roles("bound", c.bound);
+                body = roles(sbml_names::kindNote(type).inputs, c.bound);
             }
-        const auto &table = kind == "synthesis" ? constants::synthesis() : constants::complexation();
+        const char *kind = sbml_names::kindNote(type).kind;
+        const auto &table = constantTableOf(type);
         const std::vector<double> &values = given.dialog_values.at(name);
         for (std::size_t i = 0; i < table.size(); ++i)
             body += "<" + tag("constant") + " key=\"" + table[i].key + "\" value=\""

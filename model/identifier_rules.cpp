@@ -11,26 +11,28 @@
 namespace identifier_rules {
 namespace {
 
-enum class Reason { ReservedWord, DeclaredName };
-
-const std::unordered_map<string, Reason> &reservedNames()
+// Each reserved name, folded, with the reason of its section.
+const std::unordered_map<string, const char *> &reservedNames()
 {
-    static const std::unordered_map<string, Reason> names = [] {
-        std::unordered_map<string, Reason> parsed;
-        Reason section = Reason::ReservedWord;
-        for (QByteArray line : QByteArray(reservedListText()).split('\n')) {
+    static const std::unordered_map<string, const char *> names = [] {
+        const ReservedList &list = reservedList();
+        std::unordered_map<string, const char *> parsed;
+        const char *reason = list.section_count > 0 ? list.sections[0].reason : "";
+        for (QByteArray line : QByteArray(list.text).split('\n')) {
             const qsizetype comment = line.indexOf('#');
             if (comment >= 0)
                 line.truncate(comment);
             line = line.trimmed();
-            if (line == "[reserved]")
-                section = Reason::ReservedWord;
-            else if (line == "[declared]")
-                section = Reason::DeclaredName;
-            else
-                for (const QByteArray &word : line.simplified().split(' '))
-                    if (!word.isEmpty())
-                        parsed.emplace(folded(word.toStdString()), section);
+            if (line.startsWith('[') && line.endsWith(']')) {
+                const QByteArray heading = line.mid(1, line.size() - 2);
+                for (int i = 0; i < list.section_count; ++i)
+                    if (heading == list.sections[i].heading)
+                        reason = list.sections[i].reason;
+                continue;
+            }
+            for (const QByteArray &word : line.simplified().split(' '))
+                if (!word.isEmpty())
+                    parsed.emplace(folded(word.toStdString()), reason);
         }
         return parsed;
     }();
@@ -101,9 +103,7 @@ string problem(const string &name)
     const auto reserved = reservedNames().find(folded(name));
     if (reserved == reservedNames().end())
         return {};
-    if (reserved->second == Reason::ReservedWord)
-        return nameShown(name) + " is a reserved word of VHDL-AMS";
-    return nameShown(name) + " is already used by the generated VHDL-AMS code";
+    return nameShown(name) + " " + reserved->second;
 }
 
 } // namespace identifier_rules

@@ -2,9 +2,10 @@
 
 #include "model/narrow_string.h"
 
-// Species, reaction and system names become VHDL-AMS identifiers and file
-// names, so they follow VHDL's rules for basic identifiers and stay clear of
-// the names the generated code declares itself.
+// What any species, reaction or system name must be: names become identifiers
+// and file names in every output, so they keep to the strictest shape the
+// outputs take (a basic identifier), fit the file system, are compared without
+// regard to letter case, and stay clear of the names an output declares itself.
 namespace identifier_rules {
 
 // The longest name, in characters. The longest file name made from names
@@ -15,13 +16,24 @@ const int kMaxNameLength = 64;
 // Why `name` cannot name a species, a reaction or a system; empty when it can.
 string problem(const string &name);
 
-// The form under which VHDL-AMS compares identifiers (letter case ignored).
+// The form under which names are compared (letter case ignored).
 string folded(const string &name);
 
-// True for a reserved word or a name the generated code declares, in any case.
+// True for a name an output reserves, in any case.
 bool isReserved(const string &name);
 
-// The text of pattern_files/reserved_identifiers.txt, compiled in.
-const char *reservedListText();
+// The names the outputs reserve, as their layer supplies them when the program
+// is built: the list's text, its names in sections each headed by a line
+// "[section]", and for each section why its names are taken.
+struct ReservedSection {
+    const char *heading;
+    const char *reason;
+};
+struct ReservedList {
+    const char *text;
+    const ReservedSection *sections;
+    int section_count;
+};
+const ReservedList &reservedList();
 
 } // namespace identifier_rules

@@ -10,6 +10,7 @@ private slots:
     void problem_data();
     void problem();
     void folded();
+    void everySectionHasItsReason();
 };
 
 void TestIdentifierRules::problem_data()
@@ -72,6 +73,27 @@ void TestIdentifierRules::problem()
 void TestIdentifierRules::folded()
 {
     QCOMPARE(identifier_rules::folded("Gene_AbC9"), string("gene_abc9"));
+}
+
+// A section the back end gives no reason for would lend its names the reason
+// of the section before it.
+void TestIdentifierRules::everySectionHasItsReason()
+{
+    QFile list(TOLVANE_PATTERN_DIR "/reserved_identifiers.txt");
+    QVERIFY(list.open(QIODevice::ReadOnly));
+    const identifier_rules::ReservedList &compiled = identifier_rules::reservedList();
+    QCOMPARE(QByteArray(compiled.text), list.readAll());
+    QStringList headings;
+    for (const QByteArray &line : QByteArray(compiled.text).split('\n'))
+        if (line.trimmed().startsWith('['))
+            headings << QString::fromLatin1(line.trimmed().mid(1).chopped(1));
+    QVERIFY(!headings.isEmpty());
+    for (const QString &heading : headings) {
+        bool found = false;
+        for (int i = 0; i < compiled.section_count; ++i)
+            found = found || heading == QLatin1String(compiled.sections[i].heading);
+        QVERIFY2(found, qPrintable(heading));
+    }
 }
 
 QTEST_APPLESS_MAIN(TestIdentifierRules)
