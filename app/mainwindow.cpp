@@ -1,5 +1,6 @@
 #include "app/mainwindow.h"
 #include "app/shown_paths.h"
+#include "app/store_rows.h"
 
 #include "dialogs/addspeciesdialog.h"
 #include "dialogs/complexdialog.h"
@@ -22,6 +23,7 @@
 #include "ui_mainwindow.h"
 
 #include <QApplication>
+#include <QSet>
 #include <QDir>
 #include <QHeaderView>
 #include <QInputDialog>
@@ -111,6 +113,172 @@ QStringList reactionRow(const QString &name, int type, const QStringList &specie
 
 } // namespace
 
+namespace {
+
+QStringList speciesRow(const Species &species)
+{
+    return {widen(species.getName()), valueText(species.getInitialValue())};
+}
+
+QStringList systemRow(const SystemRequest &system)
+{
+    return {widen(system.name), widenAll(system.reactions).join(QStringLiteral(", "))};
+}
+
+bool sameNames(const std::vector<Species> &a, const std::vector<Species> &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i].getName() != b[i].getName())
+            return false;
+    return true;
+}
+
+// Whether two elements show the same row: what the row's texts are made of.
+bool sameSpeciesRow(const Species &a, const Species &b)
+{
+    return a.getName() == b.getName() && valueText(a.getInitialValue()) == valueText(b.getInitialValue());
+}
+
+bool sameReactionRow(const Reaction &a, const Reaction &b)
+{
+    return a.name == b.name && a.type == b.type && a.product.getName() == b.product.getName()
+           && sameNames(a.inputs, b.inputs) && sameNames(a.repressors, b.repressors);
+}
+
+bool sameSystemRow(const SystemRequest &a, const SystemRequest &b)
+{
+    return a.name == b.name && a.reactions == b.reactions;
+}
+
+// The rows of one list in the order of the store they mirror; the widget
+// sorts them for display. A cell cut short shows its whole text as a
+// tooltip. Rows taken out and put back in one change (a whole new model)
+// keep their selection by name.
+template<typename T>
+class TreeRows
+{
+public:
+    TreeRows(QTreeWidget *list, QStringList (*texts)(const T &)) : list(list), texts(texts) {}
+
+    void insert(std::size_t at, const T *elements, std::size_t count)
+    {
+        QList<QTreeWidgetItem *> made;
+        made.reserve(qsizetype(count));
+        for (std::size_t i = 0; i < count; ++i) {
+            auto *item = new QTreeWidgetItem;
+            show(item, texts(elements[i]));
+            made << item;
+        }
+        items.insert(items.begin() + std::ptrdiff_t(at), made.begin(), made.end());
+        // Many rows are sorted once, a few each into its place.
+        const bool many = count > kRowsSortedEachInPlace;
+        if (many)
+            list->setSortingEnabled(false);
+        list->addTopLevelItems(made);
+        if (many)
+            list->setSortingEnabled(true);
+        if (lost_selected.isEmpty() && lost_current.isEmpty())
+            return;
+        for (QTreeWidgetItem *item : made) {
+            const QString name = item->text(kNameColumn);
+            if (name == lost_current)
+                list->setCurrentItem(item, 0, QItemSelectionModel::NoUpdate);
+            if (lost_selected.contains(name))
+                item->setSelected(true);
+        }
+    }
+
+    void remove(std::size_t at, std::size_t count)
+    {
+        const auto first = items.begin() + std::ptrdiff_t(at);
+        const auto last = first + std::ptrdiff_t(count);
+        const QTreeWidgetItem *current = list->currentItem();
+        bool current_gone = false;
+        for (auto it = first; it != last; ++it) {
+            const QTreeWidgetItem *item = *it;
+            if (item->isSelected())
+                lost_selected.insert(item->text(kNameColumn));
+            if (item == current) {
+                lost_current = item->text(kNameColumn);
+                current_gone = true;
+            }
+        }
+        if (count == items.size()) {
+            list->clear();
+        } else {
+            for (auto it = first; it != last; ++it)
+                delete *it;
+        }
+        items.erase(first, last);
+        // The view would make a neighbour current; a removed row leaves none.
+        if (current_gone)
+            list->setCurrentItem(nullptr, 0, QItemSelectionModel::NoUpdate);
+    }
+
+    void change(std::size_t at, const T &element)
+    {
+        show(items[at], texts(element));
+    }
+
+    // After each change of the model: what was lost is not looked for again.
+    void settle()
+    {
+        lost_selected.clear();
+        lost_current.clear();
+    }
+
+private:
+    static constexpr std::size_t kRowsSortedEachInPlace = 32;
+
+    static void show(QTreeWidgetItem *item, const QStringList &cells)
+    {
+        for (int column = 0; column < cells.size(); ++column) {
+            if (item->text(column) == cells[column])
+                continue;
+            item->setText(column, cells[column]);
+            item->setToolTip(column, cells[column]);
+        }
+    }
+
+    QTreeWidget *list;
+    QStringList (*texts)(const T &);
+    std::vector<QTreeWidgetItem *> items;
+    QSet<QString> lost_selected;
+    QString lost_current;
+};
+
+} // namespace
+
+class MainWindow::ShownLists
+{
+public:
+    ShownLists(QTreeWidget *species_list, QTreeWidget *reactions_list, QTreeWidget *systems_list)
+        : species_view(species_list, speciesRow), reactions_view(reactions_list, reactionRowOf),
+          systems_view(systems_list, systemRow)
+    {
+    }
+
+    void follow(const Model &model)
+    {
+        species.follow(model.speciesStore(), species_view);
+        reactions.follow(model.reactionStore(), reactions_view);
+        systems.follow(model.systems(), systems_view);
+        species_view.settle();
+        reactions_view.settle();
+        systems_view.settle();
+    }
+
+private:
+    StoreRows<Species> species{sameSpeciesRow};
+    StoreRows<Reaction> reactions{sameReactionRow};
+    StoreRows<SystemRequest> systems{sameSystemRow};
+    TreeRows<Species> species_view;
+    TreeRows<Reaction> reactions_view;
+    TreeRows<SystemRequest> systems_view;
+};
+
 MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent), ui(std::make_unique<Ui::MainWindow>()),
       channel(new WindowContract(this))
@@ -121,6 +289,8 @@ MainWindow::MainWindow(QWidget *parent)
     resize(window_size::kWidth + window_size::kDiagramWidth, window_size::kHeight);
     for (QTreeWidget *list : {ui->Species_list, ui->Reactions_list, ui->Systems_list})
         setUpList(list);
+    shown_lists =
+        std::make_unique<ShownLists>(ui->Species_list, ui->Reactions_list, ui->Systems_list);
     createFileMenu();
     createEditMenu();
     placeDiagram();
@@ -188,53 +358,9 @@ QStringList MainWindow::reactionRowOf(const Reaction &reaction)
                        widen(reaction.product.getName()), speciesNames(reaction.repressors));
 }
 
-namespace {
-
-// Rows added all at once, sorted once; a cell cut short shows its whole
-// text as a tooltip. The rows selected and the current one are kept by name.
-void fillList(QTreeWidget *list, const QList<QStringList> &rows)
-{
-    QStringList selected;
-    for (const QTreeWidgetItem *row : list->selectedItems())
-        selected << row->text(kNameColumn);
-    const QString current =
-        list->currentItem() ? list->currentItem()->text(kNameColumn) : QString();
-    list->clear();
-    list->setSortingEnabled(false);
-    QList<QTreeWidgetItem *> items;
-    for (const QStringList &texts : rows) {
-        auto *item = new QTreeWidgetItem(texts);
-        for (int column = 0; column < texts.size(); ++column)
-            item->setToolTip(column, texts[column]);
-        items << item;
-    }
-    list->addTopLevelItems(items);
-    list->setSortingEnabled(true);
-    for (QTreeWidgetItem *item : items) {
-        if (item->text(kNameColumn) == current)
-            list->setCurrentItem(item, 0, QItemSelectionModel::NoUpdate);
-        item->setSelected(selected.contains(item->text(kNameColumn)));
-    }
-}
-
-} // namespace
-
 void MainWindow::showModel(const Model &model)
 {
-    QList<QStringList> species;
-    for (const Species &s : model.speciesStore())
-        species << QStringList{widen(s.getName()), valueText(s.getInitialValue())};
-    fillList(ui->Species_list, species);
-    QList<QStringList> reactions;
-    for (const Reaction &reaction : model.reactionStore())
-        reactions << reactionRowOf(reaction);
-    fillList(ui->Reactions_list, reactions);
-    QList<QStringList> systems;
-    for (const SystemRequest &system : model.systems())
-        systems << QStringList{widen(system.name),
-                               widenAll(system.reactions).join(QStringLiteral(", "))};
-    fillList(ui->Systems_list, systems);
-    refreshDiagram();
+    shown_lists->follow(model);
 }
 
 void MainWindow::on_add_species_clicked()

@@ -91,8 +91,8 @@ private:
     // Runs a dialog made for this one use; its owner deletes it afterwards.
     // Its size and place are remembered between uses.
     void runOnce(QDialog &opened);
-    // The three lists anew from `model`, without a box per row; the rows
-    // selected before stay selected.
+    // The three lists follow `model`: only the rows that changed are made
+    // anew, and the rows selected before stay selected.
     void showModel(const Model &model);
 
     // The Edit menu and the edits of what exists (app/mainwindow_edit.cpp).
@@ -177,6 +177,9 @@ private:
     void openRow(QTreeWidget *list, const QString &name);
 
     std::unique_ptr<Ui::MainWindow> ui;
+    // What the three lists show, to follow the model by difference.
+    class ShownLists;
+    std::unique_ptr<ShownLists> shown_lists;
     WindowContract *channel; // a child of the window
     // The dialog opened last, while it lives.
     QPointer<QDialog> dialog;

@@ -47,6 +47,7 @@ void MainWindow::attachManager(Manager &model_holder)
     manager = &model_holder;
     followUndoStack(*manager->undoStack());
     showModel(manager->model());
+    refreshDiagram();
     showFileState();
 }
 
