@@ -78,10 +78,8 @@ simulate::Traces bandTraces(const kinetics::Network &network, const std::vector<
 
 int ensemble(const QStringList &arguments, QTextStream &out, QTextStream &err)
 {
-    const ProcessRanks ranks;
-    QString ignored;
-    QTextStream silent(&ignored);
-    QTextStream &complaint = ranks.leads() ? err : silent;
+    ProcessRanks ranks;
+    QTextStream &complaint = ranks.complaints(err);
 
     QCommandLineParser parser;
     const QCommandLineOption system_option({QStringLiteral("s"), QStringLiteral("system")},

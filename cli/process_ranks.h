@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QString>
+#include <QTextStream>
+
 #include <cstddef>
 #include <vector>
 
@@ -30,10 +33,17 @@ public:
     // Whether any rank says yes; every rank gets the answer.
     bool anyRank(bool yes) const;
 
+    // Where this rank's complaints go: `err` on rank 0, nowhere elsewhere.
+    // Every rank reads the same arguments and file, so each refuses what the
+    // others refuse, and only rank 0 says it.
+    QTextStream &complaints(QTextStream &err) { return leads() ? err : silence; }
+
 private:
     bool started = false;
     int my_rank = 0;
     int rank_count = 1;
+    QString silenced;
+    QTextStream silence{&silenced};
 };
 
 } // namespace cli

@@ -55,12 +55,8 @@ std::optional<analyse::ScanAxis> axisOf(const kinetics::Network &network, const 
 
 int scan(const QStringList &arguments, QTextStream &out, QTextStream &err)
 {
-    // Every rank reads the same arguments and the same file, so each refuses
-    // what the others refuse; only rank 0 speaks.
-    const ProcessRanks ranks;
-    QString ignored;
-    QTextStream silent(&ignored);
-    QTextStream &complaint = ranks.leads() ? err : silent;
+    ProcessRanks ranks;
+    QTextStream &complaint = ranks.complaints(err);
 
     QCommandLineParser parser;
     const QCommandLineOption system_option({QStringLiteral("s"), QStringLiteral("system")},
