@@ -34,10 +34,10 @@ struct ParameterLaw
     double sign = 1.0;  // the law's value is sign * the dialog's
     std::vector<ParameterLaw> operands;
 
-    double evaluate(const double *c, const double *p) const
+    double evaluate(const double *c, const double *p, double t) const
     {
         using kinetics::LawOp;
-        const auto arg = [&](std::size_t i) { return operands[i].evaluate(c, p); };
+        const auto arg = [&](std::size_t i) { return operands[i].evaluate(c, p, t); };
         switch (op) {
         case LawOp::Number: return value;
         case LawOp::Species: return c[state];
@@ -45,13 +45,13 @@ struct ParameterLaw
         case LawOp::Sum: {
             double sum = 0.0;
             for (const ParameterLaw &o : operands)
-                sum += o.evaluate(c, p);
+                sum += o.evaluate(c, p, t);
             return sum;
         }
         case LawOp::Product: {
             double product = 1.0;
             for (const ParameterLaw &o : operands)
-                product *= o.evaluate(c, p);
+                product *= o.evaluate(c, p, t);
             return product;
         }
         case LawOp::Difference: return arg(0) - arg(1);
@@ -69,6 +69,7 @@ struct ParameterLaw
         case LawOp::Log: return std::log(arg(0));
         case LawOp::Share: return kinetics::shareOf(arg(0), arg(1), arg(2));
         case LawOp::ShareSlope: return kinetics::shareSlopeOf(arg(0), arg(1), arg(2));
+        case LawOp::Time: return t;
         }
         return 0.0;
     }
@@ -81,6 +82,7 @@ ParameterLaw parameterLaw(const kinetics::Law &law, const std::vector<Setting> &
     switch (law.op()) {
     case kinetics::LawOp::Number: out.value = law.value(); break;
     case kinetics::LawOp::Species: out.state = law.state(); break;
+    case kinetics::LawOp::Time: break;
     case kinetics::LawOp::Constant:
         out.value = law.value();
         for (std::size_t j = 0; j < constants.size(); ++j)
@@ -119,7 +121,7 @@ struct Problem
     const std::atomic<bool> *cancel;
 };
 
-int rightHandSide(realtype, N_Vector y, N_Vector ydot, void *data)
+int rightHandSide(realtype t, N_Vector y, N_Vector ydot, void *data)
 {
     auto *problem = static_cast<Problem *>(data);
     if (problem->cancel && problem->cancel->load(std::memory_order_relaxed))
@@ -134,7 +136,7 @@ int rightHandSide(realtype, N_Vector y, N_Vector ydot, void *data)
             c[i] = in[i];
     std::fill(out, out + n, 0.0);
     for (std::size_t j = 0; j < network.fluxes.size(); ++j) {
-        const double v = problem->laws[j].evaluate(c.data(), problem->p.data());
+        const double v = problem->laws[j].evaluate(c.data(), problem->p.data(), t);
         for (std::size_t s : network.fluxes[j].takes)
             out[s] -= v;
         for (std::size_t s : network.fluxes[j].gives)

@@ -53,6 +53,7 @@ kinetics::Law replaced(const kinetics::Law &law, const std::string &owner,
     switch (law.op()) {
     case LawOp::Number:
     case LawOp::Species:
+    case LawOp::Time:
         return law;
     case LawOp::Constant:
         return law.owner() == owner && law.key() == generic ? Law::constant(owner, generic, value)

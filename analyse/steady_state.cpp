@@ -51,6 +51,7 @@ bool identicallyZero(const kinetics::Law &law)
     case kinetics::LawOp::Sum:
         return std::all_of(law.operands().begin(), law.operands().end(), identicallyZero);
     case kinetics::LawOp::Species:
+    case kinetics::LawOp::Time:
     case kinetics::LawOp::Difference:
     case kinetics::LawOp::Quotient:
     case kinetics::LawOp::Negate:

@@ -58,6 +58,7 @@ const ResultTexts kSystemCreation{MW_TEXT("System creation"),
 // chooses them.
 const char *const kComplexationKind = MW_TEXT("Complexation");
 const char *const kSynthesisKind = MW_TEXT("Synthesis");
+const char *const kGeneralKind = MW_TEXT("General");
 
 const char *const kReactionChoiceTitle = MW_TEXT("Reaction choice");
 const char *const kReactionChoiceLabel = MW_TEXT("Which reaction do you want to create ?");
@@ -107,6 +108,8 @@ QStringList reactionRow(const QString &name, int type, const QStringList &specie
                 QLatin1String("Act: ") + speciesin.join(QLatin1Char(' ')) + QLatin1String(" Rep: ")
                     + speciesoptional.join(QLatin1Char(' ')),
                 speciesout};
+    case GeneralType:
+        return {name, MainWindow::tr(kGeneralKind), speciesin.join(QLatin1Char(' ')), speciesout};
     }
     return {name, QString(), QString(), speciesout};
 }
@@ -351,8 +354,29 @@ void MainWindow::runOnce(QDialog &opened)
     QSettings().setValue(key, opened.saveGeometry());
 }
 
+namespace {
+
+// "2 A + B" of a general reaction's side; "0" for none.
+QString sideText(const std::vector<Participant> &side)
+{
+    QStringList terms;
+    for (const Participant &p : side)
+        terms << (p.stoichiometry == 1 ? QString() : QString::number(p.stoichiometry) + QLatin1Char(' '))
+                     + widen(p.species.getName());
+    return terms.isEmpty() ? QStringLiteral("0") : terms.join(QLatin1String(" + "));
+}
+
+} // namespace
+
 QStringList MainWindow::reactionRowOf(const Reaction &reaction)
 {
+    // Until a dialog of their own: the equation, and what the law reads.
+    if (traitsOf(reaction.type).general)
+        return reactionRow(widen(reaction.name), reaction.type,
+                           {sideText(reaction.reactants)
+                            + (reaction.reversible ? QLatin1String(" <-> ") : QLatin1String(" -> "))
+                            + sideText(reaction.products)},
+                           speciesNames(reaction.modifiers).join(QLatin1Char(' ')), {});
     // A complexation has no repressors, so its row ends with the bound species.
     return reactionRow(widen(reaction.name), reaction.type, speciesNames(reaction.inputs),
                        widen(reaction.product.getName()), speciesNames(reaction.repressors));

@@ -383,6 +383,10 @@ void MainWindow::editReaction(const QString &name)
         runOnce(*opened);
         break;
     }
+    case GeneralType:
+        statusBar()->showMessage(
+            tr("General reactions are not yet edited in a dialog: edit the model file."));
+        break;
     }
 }
 

@@ -1,5 +1,6 @@
 #include "generate/design_units.h"
 
+#include "generate/general_reactions.h"
 #include "generate/naming.h"
 #include "generate/paths.h"
 #include "model/reaction.h"
@@ -81,6 +82,8 @@ std::vector<DesignUnit> reactionUnits(const Reaction &reaction)
     case SynthesisType:
         appendSynthesisUnits(units, reaction);
         break;
+    case GeneralType:
+        general_reactions::unwritten(reaction);
     }
     units.push_back({entityNameOf(reaction), paths::reactionSource(reaction.name),
                      false, "the entity of reaction " + r});

@@ -1,5 +1,6 @@
 #include "generate/reaction_files.h"
 
+#include "generate/general_reactions.h"
 #include "generate/complexation_text.h"
 #include "generate/naming.h"
 #include "generate/synthesis_text.h"
@@ -34,6 +35,8 @@ const KindFiles &filesOf(const Reaction &reaction)
         return complexation;
     case SynthesisType:
         return synthesis;
+    case GeneralType:
+        general_reactions::unwritten(reaction);
     }
     unknownKind(reaction.type);
 }

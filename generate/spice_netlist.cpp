@@ -66,6 +66,7 @@ const char *tag(kinetics::FluxKind kind)
     case kinetics::FluxKind::Binding: return "binding";
     case kinetics::FluxKind::Unbinding: return "unbinding";
     case kinetics::FluxKind::SpeciesLoss: return "loss";
+    case kinetics::FluxKind::General: return "general";
     }
     return "flux";
 }

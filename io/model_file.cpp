@@ -24,7 +24,7 @@
 namespace model_file {
 
 const char *const kFormatTag = "tolvane-model";
-const int kVersion = 2;
+const int kVersion = 3;
 const qint64 kMaxFileSize = 32 * 1024 * 1024;
 
 namespace {
@@ -55,6 +55,26 @@ const QString kSimulationTime = QStringLiteral("simulation_time");
 const QString kStepTime = QStringLiteral("step_time");
 const QString kSynthesisKind = QStringLiteral("synthesis");
 const QString kComplexationKind = QStringLiteral("complexation");
+const QString kGeneralKind = QStringLiteral("general");
+const QString kParameters = QStringLiteral("parameters");
+const QString kCompartments = QStringLiteral("compartments");
+const QString kCompartment = QStringLiteral("compartment");
+const QString kVolume = QStringLiteral("volume");
+const QString kValue = QStringLiteral("value");
+const QString kMinimum = QStringLiteral("minimum");
+const QString kMaximum = QStringLiteral("maximum");
+const QString kDescription = QStringLiteral("description");
+const QString kReactants = QStringLiteral("reactants");
+const QString kProducts = QStringLiteral("products");
+const QString kModifiers = QStringLiteral("modifiers");
+const QString kStoichiometry = QStringLiteral("stoichiometry");
+const QString kReversible = QStringLiteral("reversible");
+const QString kRateForm = QStringLiteral("rate_form");
+const QString kLaw = QStringLiteral("law");
+
+// The version a model that uses nothing of version 3 is written in, so that
+// its file keeps its bytes.
+const int kVersionBeforeGeneral = 2;
 
 QString tr(const char *text)
 {
@@ -86,11 +106,15 @@ const KindFields &fieldsOf(ReactionType type)
          {kMicroRNAs, &ReactionRequest::microRNA, &Reaction::microRNA}}};
     static const KindFields complexation{kComplexationKind,
                                          {{kBound, &ReactionRequest::inputs, &Reaction::inputs}}};
+    static const KindFields general{kGeneralKind,
+                                    {{kModifiers, &ReactionRequest::modifiers, &Reaction::modifiers}}};
     switch (type) {
     case SynthesisType:
         return synthesis;
     case ComplexationType:
         return complexation;
+    case GeneralType:
+        return general;
     }
     unknownKind(type);
 }
@@ -167,8 +191,55 @@ QJsonObject constantsOf(const Reaction &reaction)
     return object;
 }
 
+QJsonArray sharesOf(const std::vector<Participant> &side)
+{
+    QJsonArray shares;
+    for (const Participant &p : side)
+        shares.append(QJsonObject{{kSpeciesField, widen(p.species.getName())},
+                                  {kStoichiometry, p.stoichiometry}});
+    return shares;
+}
+
+RateForm formOfTag(const QString &tag, bool *known)
+{
+    for (RateForm form : {RateForm::MassAction, RateForm::MichaelisMenten, RateForm::Hill,
+                          RateForm::Expression})
+        if (tag == QLatin1String(rateFormTag(form))) {
+            *known = true;
+            return form;
+        }
+    *known = false;
+    return RateForm::MassAction;
+}
+
+// A general reaction keeps the constants its form reads, and the law's
+// text when it is an expression.
+QJsonObject generalObject(const Reaction &reaction)
+{
+    const auto &table = constants::general();
+    QJsonObject constants_object;
+    for (size_t i = 0; i < table.size(); ++i)
+        if (generalConstantUsed(reaction.form, reaction.reversible, i))
+            constants_object.insert(QLatin1String(table[i].key),
+                                    i < reaction.constants.size() ? reaction.constants[i]
+                                                                  : table[i].default_value);
+    QJsonObject object{{kName, widen(reaction.name)},
+                       {kKind, kGeneralKind},
+                       {kReactants, sharesOf(reaction.reactants)},
+                       {kProducts, sharesOf(reaction.products)},
+                       {kModifiers, namesOf(reaction.modifiers)},
+                       {kReversible, reaction.reversible},
+                       {kRateForm, QLatin1String(rateFormTag(reaction.form))},
+                       {kConstants, constants_object}};
+    if (reaction.form == RateForm::Expression)
+        object.insert(kLaw, widen(reaction.law));
+    return object;
+}
+
 QJsonObject reactionObject(const Reaction &reaction)
 {
+    if (traitsOf(reaction.type).general)
+        return generalObject(reaction);
     QJsonObject object{{kName, widen(reaction.name)},
                        {kProduct, widen(reaction.product.getName())},
                        {kConstants, constantsOf(reaction)}};
@@ -240,8 +311,23 @@ class Reader
 public:
     Model read(const QJsonObject &root)
     {
-        onlyFields(root, {}, {kFormat, kVersionField, kSpecies, kReactions, kSystems});
         checkFormat(root);
+        QStringList known{kFormat, kVersionField, kSpecies, kReactions, kSystems};
+        if (file_version >= 3)
+            known << kParameters << kCompartments;
+        onlyFields(root, {}, known);
+        if (root.contains(kCompartments)) {
+            const QJsonArray compartments = arrayField(root, {}, kCompartments);
+            for (qsizetype i = 0; i < compartments.size(); ++i)
+                readCompartment(objectAt(compartments, i, element(kCompartments, i)),
+                                element(kCompartments, i));
+        }
+        if (root.contains(kParameters)) {
+            const QJsonArray parameters = arrayField(root, {}, kParameters);
+            for (qsizetype i = 0; i < parameters.size(); ++i)
+                readParameter(objectAt(parameters, i, element(kParameters, i)),
+                              element(kParameters, i));
+        }
         const QJsonArray species = arrayField(root, {}, kSpecies);
         for (qsizetype i = 0; i < species.size(); ++i)
             readSpecies(objectAt(species, i, element(kSpecies, i)), element(kSpecies, i));
@@ -400,9 +486,50 @@ private:
         return list;
     }
 
+    // Parameters and compartments share the species' names.
+    void readCompartment(const QJsonObject &object, const QString &place)
+    {
+        onlyFields(object, place, {kName, kVolume});
+        Compartment compartment;
+        compartment.name = newName(object, place, species_names);
+        compartment.volume = numberField(object, place, kVolume, value_ranges::kVolume);
+        const string refusal = model.addCompartment(compartment);
+        if (!refusal.empty())
+            refuse(place, QString::fromStdString(refusal));
+    }
+
+    void readParameter(const QJsonObject &object, const QString &place)
+    {
+        onlyFields(object, place, {kName, kValue, kMinimum, kMaximum, kDescription});
+        Parameter parameter;
+        parameter.name = newName(object, place, species_names);
+        parameter.value = numberField(object, place, kValue, value_ranges::kParameterValue);
+        parameter.minimum = numberField(object, place, kMinimum, value_ranges::kParameterValue);
+        parameter.maximum = numberField(object, place, kMaximum, value_ranges::kParameterValue);
+        if (object.contains(kDescription))
+            parameter.description = latinText(object, place, kDescription);
+        const string refusal = model.addParameter(parameter);
+        if (!refusal.empty())
+            refuse(place, QString::fromStdString(refusal));
+    }
+
+    // A text field that the model keeps in Latin-1, refused if it does not fit.
+    static string latinText(const QJsonObject &object, const QString &place, const QString &key)
+    {
+        const QString text = stringField(object, place, key);
+        const string narrowed = narrow(text);
+        if (widen(narrowed) != text)
+            refuse(member(place, key), tr("%1 holds a character this program cannot keep")
+                                           .arg(quoted(text)));
+        return narrowed;
+    }
+
     void readSpecies(const QJsonObject &object, const QString &place)
     {
-        onlyFields(object, place, {kName, kInitialValue, kSourceId});
+        QStringList known{kName, kInitialValue, kSourceId};
+        if (file_version >= 3)
+            known << kCompartment;
+        onlyFields(object, place, known);
         const string name = newName(object, place, species_names);
         const double value =
             numberField(object, place, kInitialValue, value_ranges::kInitialValue);
@@ -417,21 +544,122 @@ private:
                            .arg(kMaxSourceIdLength));
             source_id = narrow(id);
         }
-        const string refusal = model.addSpecies(name, value, source_id);
+        string compartment;
+        if (object.contains(kCompartment)) {
+            compartment = narrow(stringField(object, place, kCompartment));
+            if (!model.findCompartment(compartment))
+                refuse(member(place, kCompartment),
+                       tr("no compartment is named %1")
+                           .arg(quoted(stringField(object, place, kCompartment))));
+        }
+        const string refusal = model.addSpecies(name, value, source_id, compartment);
         if (!refusal.empty())
             refuse(place, QString::fromStdString(refusal));
     }
 
-    static ReactionType kindOf(const QJsonObject &object, const QString &place)
+    ReactionType kindOf(const QJsonObject &object, const QString &place) const
     {
         const QString kind = stringField(object, place, kKind);
         if (kind == kSynthesisKind)
             return SynthesisType;
         if (kind == kComplexationKind)
             return ComplexationType;
-        refuse(member(place, kKind), tr("%1 is not a kind of reaction (%2 or %3)")
-                                         .arg(quoted(kind), quoted(kSynthesisKind),
-                                              quoted(kComplexationKind)));
+        if (kind == kGeneralKind && file_version >= 3)
+            return GeneralType;
+        refuse(member(place, kKind), tr("%1 is not a kind of reaction (%2)")
+                                         .arg(quoted(kind), kindList()));
+    }
+
+    QString kindList() const
+    {
+        QStringList kinds{quoted(kSynthesisKind), quoted(kComplexationKind)};
+        if (file_version >= 3)
+            kinds << quoted(kGeneralKind);
+        const QString last = kinds.takeLast();
+        return kinds.join(QLatin1String(", ")) + tr(" or ") + last;
+    }
+
+    std::vector<ReactionRequest::Share> sharesField(const QJsonObject &object,
+                                                    const QString &place,
+                                                    const QString &key) const
+    {
+        const QJsonArray shares = arrayField(object, place, key);
+        std::vector<ReactionRequest::Share> list;
+        for (qsizetype i = 0; i < shares.size(); ++i) {
+            const QString here = element(member(place, key), i);
+            const QJsonObject share = objectAt(shares, i, here);
+            onlyFields(share, here, {kSpeciesField, kStoichiometry});
+            const string species =
+                knownSpecies(field(share, here, kSpeciesField), member(here, kSpeciesField));
+            const double count = numberIn(field(share, here, kStoichiometry),
+                                          member(here, kStoichiometry), 1, kMaxStoichiometry);
+            if (count != std::floor(count))
+                refuse(member(here, kStoichiometry), tr("should be a whole number"));
+            list.push_back({species, int(count)});
+        }
+        return list;
+    }
+
+    void readGeneral(const QJsonObject &object, const QString &place)
+    {
+        onlyFields(object, place,
+                   {kName, kKind, kReactants, kProducts, kModifiers, kReversible, kRateForm,
+                    kConstants, kLaw});
+        ReactionRequest request;
+        request.type = GeneralType;
+        request.name = newName(object, place, reaction_names);
+        request.reactants = sharesField(object, place, kReactants);
+        request.products = sharesField(object, place, kProducts);
+        request.modifiers = knownSpeciesList(object, place, kModifiers);
+        const QJsonValue reversible = field(object, place, kReversible);
+        if (!reversible.isBool())
+            refuse(member(place, kReversible), tr("should be true or false"));
+        request.reversible = reversible.toBool();
+        const QString tag = stringField(object, place, kRateForm);
+        bool known = false;
+        request.form = formOfTag(tag, &known);
+        if (!known)
+            refuse(member(place, kRateForm),
+                   tr("%1 is not a rate form (mass_action, michaelis_menten, hill, expression)")
+                       .arg(quoted(tag)));
+        if (request.form == RateForm::Expression)
+            request.law = latinText(object, place, kLaw);
+        else if (object.contains(kLaw))
+            refuse(member(place, kLaw), tr("only a law of the expression form has a text"));
+        request.constants = generalConstants(object, place, request.form, request.reversible);
+        const string refusal = model.addReaction(request);
+        if (!refusal.empty())
+            refuse(place, QString::fromStdString(refusal));
+    }
+
+    std::vector<double> generalConstants(const QJsonObject &object, const QString &place,
+                                         RateForm form, bool reversible) const
+    {
+        const QString constants_place = member(place, kConstants);
+        const QJsonValue value = field(object, place, kConstants);
+        if (!value.isObject())
+            refuse(constants_place, tr("should be an object in curly brackets"));
+        const QJsonObject given = value.toObject();
+        const auto &table = constants::general();
+        QStringList keys;
+        for (size_t i = 0; i < table.size(); ++i)
+            if (generalConstantUsed(form, reversible, i))
+                keys << QLatin1String(table[i].key);
+        for (auto it = given.constBegin(); it != given.constEnd(); ++it)
+            if (!keys.contains(it.key()))
+                refuse(member(constants_place, it.key()),
+                       tr("is not a constant this law reads (%1)")
+                           .arg(keys.isEmpty() ? tr("none") : keys.join(QLatin1String(", "))));
+        std::vector<double> values;
+        for (size_t i = 0; i < table.size(); ++i) {
+            const QString key = QLatin1String(table[i].key);
+            values.push_back(generalConstantUsed(form, reversible, i)
+                                 ? numberIn(field(given, constants_place, key),
+                                            member(constants_place, key), table[i].minimum,
+                                            table[i].maximum)
+                                 : table[i].default_value);
+        }
+        return values;
     }
 
     std::vector<double> constantsOf(const QJsonObject &object, const QString &place,
@@ -483,6 +711,8 @@ private:
     {
         ReactionRequest request;
         request.type = kindOf(object, place);
+        if (traitsOf(request.type).general)
+            return readGeneral(object, place);
         const KindFields &fields = fieldsOf(request.type);
         QStringList known{kName, kKind, kProduct, kConstants};
         for (const ListField &list : fields.lists)
@@ -606,6 +836,13 @@ Reading read(const QString &path)
     return parse(*content.bytes, label);
 }
 
+bool usesVersion3(const Model &model)
+{
+    return !model.parameterStore().empty() || !model.compartmentStore().empty()
+           || std::any_of(model.reactionStore().begin(), model.reactionStore().end(),
+                          [](const Reaction &r) { return traitsOf(r.type).general; });
+}
+
 QByteArray text(const Model &model)
 {
     QJsonArray species;
@@ -614,6 +851,8 @@ QByteArray text(const Model &model)
                            {kInitialValue, s.getInitialValue()}};
         if (!s.getSourceId().empty())
             object.insert(kSourceId, widen(s.getSourceId()));
+        if (!s.getCompartment().empty())
+            object.insert(kCompartment, widen(s.getCompartment()));
         species.append(object);
     }
     QJsonArray reactions;
@@ -622,11 +861,30 @@ QByteArray text(const Model &model)
     QJsonArray systems;
     for (const SystemRequest &request : model.systems())
         systems.append(systemObject(request));
-    const QJsonObject root{{kFormat, QLatin1String(kFormatTag)},
-                           {kVersionField, kVersion},
-                           {kSpecies, species},
-                           {kReactions, reactions},
-                           {kSystems, systems}};
+    QJsonObject root{{kFormat, QLatin1String(kFormatTag)},
+                     {kVersionField, usesVersion3(model) ? kVersion : kVersionBeforeGeneral},
+                     {kSpecies, species},
+                     {kReactions, reactions},
+                     {kSystems, systems}};
+    if (!model.parameterStore().empty()) {
+        QJsonArray parameters;
+        for (const Parameter &p : model.parameterStore()) {
+            QJsonObject object{{kName, widen(p.name)},
+                               {kValue, p.value},
+                               {kMinimum, p.minimum},
+                               {kMaximum, p.maximum}};
+            if (!p.description.empty())
+                object.insert(kDescription, widen(p.description));
+            parameters.append(object);
+        }
+        root.insert(kParameters, parameters);
+    }
+    if (!model.compartmentStore().empty()) {
+        QJsonArray compartments;
+        for (const Compartment &c : model.compartmentStore())
+            compartments.append(QJsonObject{{kName, widen(c.name)}, {kVolume, c.volume}});
+        root.insert(kCompartments, compartments);
+    }
     return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 

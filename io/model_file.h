@@ -32,6 +32,10 @@ Reading read(const QString &path);
 // `file_label` names it in the error.
 Reading parse(const QByteArray &text, const QString &file_label);
 
+// Whether the model needs format version 3 (general reactions, parameters,
+// compartments); otherwise it is written as version 2, as before them.
+bool usesVersion3(const Model &model);
+
 // The file's text for `model`. The same model always gives the same bytes.
 QByteArray text(const Model &model);
 

@@ -25,6 +25,7 @@ constexpr const char *kSensingDraw = "sensing_draw";
 constexpr const char *kBinding = "binding";
 constexpr const char *kUnbinding = "unbinding";
 constexpr const char *kSpeciesLoss = "loss";
+constexpr const char *kGeneral = "general";
 
 // A reaction's kind as the model's note names it, and the role its inputs take
 // there.
@@ -40,6 +41,8 @@ inline KindNote kindNote(ReactionType type)
         return {"synthesis", "activator"};
     case ComplexationType:
         return {"complexation", "bound"};
+    case GeneralType:
+        return {"general", "reactant"};
     }
     unknownKind(type);
 }
@@ -48,10 +51,11 @@ inline KindNote kindNote(ReactionType type)
 constexpr int kStimulatorTerm = 459;
 constexpr int kInhibitorTerm = 20;
 
-// The global parameter holding constant `constant` of reaction `reaction`.
+// The global parameter holding constant `constant` of reaction `reaction`;
+// a model parameter (no reaction) keeps its own name.
 inline std::string parameterId(const std::string &reaction, const std::string &constant)
 {
-    return reaction + "_" + constant;
+    return reaction.empty() ? constant : reaction + "_" + constant;
 }
 
 

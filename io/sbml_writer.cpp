@@ -118,6 +118,11 @@ ASTNode *mathOf(const kinetics::Law &law, const kinetics::Network &network)
             delete child;
         return mathOf(kinetics::expandedShares(law), network);
     }
+    case LawOp::Time: {
+        auto *time = new ASTNode(AST_NAME_TIME);
+        time->setName("time");
+        return time;
+    }
     }
     return number(0.0, "dimensionless");
 }
@@ -152,6 +157,7 @@ const char *kindName(kinetics::FluxKind kind)
     case kinetics::FluxKind::Binding: return sbml_names::kBinding;
     case kinetics::FluxKind::Unbinding: return sbml_names::kUnbinding;
     case kinetics::FluxKind::SpeciesLoss: return sbml_names::kSpeciesLoss;
+    case kinetics::FluxKind::General: return sbml_names::kGeneral;
     }
     return "";
 }
@@ -388,6 +394,8 @@ private:
         case FluxKind::Binding: return flux.reaction + "_binding";
         case FluxKind::Unbinding: return flux.reaction + "_unbinding";
         case FluxKind::SpeciesLoss: return "loss_" + network.states[flux.takes.front()].name;
+        case FluxKind::General:
+            return flux.reaction + "_rate_" + std::to_string(++general_count[flux.reaction]);
         }
         return {};
     }
@@ -572,6 +580,7 @@ private:
     Model *sbml = nullptr;
     std::unordered_set<std::string> ids;
     std::unordered_map<std::string, int> sensing_count;
+    std::unordered_map<std::string, int> general_count;
     QString error;
 };
 

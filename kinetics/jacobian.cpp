@@ -89,10 +89,10 @@ SparseJacobian::SparseJacobian(const Network &network, Columns held)
     partial_values.resize(partials.size());
 }
 
-void SparseJacobian::evaluate(const double *y, double *values) const
+void SparseJacobian::evaluate(const double *y, double *values, double t) const
 {
     std::fill(values, values + columns.size(), 0.0);
-    partials.evaluate(y, partial_values.data());
+    partials.evaluate(y, partial_values.data(), t);
     for (const Entry &e : entries)
         values[e.slot] += e.sign * partial_values[e.partial];
 }

@@ -32,7 +32,7 @@ public:
 
     // Writes d(dy/dt)/dy at y into `values`, nonZeros() entries in the
     // pattern's order.
-    void evaluate(const double *y, double *values) const;
+    void evaluate(const double *y, double *values, double t = 0.0) const;
 
 private:
     struct Entry

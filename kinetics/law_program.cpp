@@ -37,6 +37,7 @@ void gather(const Law &law, double &coefficient, std::vector<std::uint32_t> &sta
     case LawOp::Log:
     case LawOp::Share:
     case LawOp::ShareSlope:
+    case LawOp::Time:
         rest.push_back(law);
         return;
     }
@@ -60,6 +61,7 @@ void LawProgram::push(Code code, std::uint32_t a, std::uint32_t b, double value,
     case Code::State:
     case Code::Monomial:
     case Code::StateSum:
+    case Code::Time:
         deepest = std::max(deepest, ++depth);
         break;
     case Code::Store:
@@ -109,6 +111,9 @@ void LawProgram::compile(const Law &law)
         return;
     case LawOp::Species:
         push(Code::State, std::uint32_t(law.state()));
+        return;
+    case LawOp::Time:
+        push(Code::Time);
         return;
     case LawOp::Product: {
         double coefficient = 1.0;
@@ -178,7 +183,7 @@ void LawProgram::compile(const Law &law)
     }
 }
 
-void LawProgram::evaluate(const double *c, double *out) const
+void LawProgram::evaluate(const double *c, double *out, double t) const
 {
     constexpr std::size_t kOnStack = 64;
     double small[kOnStack];
@@ -194,6 +199,7 @@ void LawProgram::evaluate(const double *c, double *out) const
         switch (s.code) {
         case Code::Number: stack[top++] = s.value; break;
         case Code::State: stack[top++] = c[s.a]; break;
+        case Code::Time: stack[top++] = t; break;
         case Code::Monomial: {
             double product = s.value;
             for (std::uint32_t i = 0; i < s.b; ++i)

@@ -17,8 +17,9 @@ public:
     explicit LawProgram(const std::vector<Law> &laws);
 
     std::size_t size() const { return law_count; }
-    // Writes each law's value at the concentrations c into out, in order.
-    void evaluate(const double *c, double *out) const;
+    // Writes each law's value at the concentrations c and the time t into
+    // out, in order.
+    void evaluate(const double *c, double *out, double t = 0.0) const;
 
 private:
     enum class Code : std::uint8_t {
@@ -26,6 +27,7 @@ private:
         Abs, Sign, Exp, Log, Share, ShareSlope, Store, StateSum,
         ScaleByMonomial, // the top times a monomial
         AddNumber,       // the top plus a number
+        Time,
     };
     struct Step
     {

@@ -1,9 +1,13 @@
 #include "kinetics/model_network.h"
 
+#include "kinetics/general_law.h"
+
 #include "model/model.h"
 #include "model/species_use.h"
 #include "model/system_checks.h"
 #include "model/system_request.h"
+
+#include <unordered_map>
 
 namespace kinetics {
 
@@ -44,6 +48,10 @@ SystemInput systemInputOf(const Model &model, const SystemRequest &request, QStr
     const std::vector<const Reaction *> reactions =
         system_checks::chosenReactions(model, request.reactions);
     input.species = speciesOf(model, reactions);
+    std::unordered_map<std::string, std::size_t> position;
+    for (std::size_t i = 0; i < input.species.size(); ++i)
+        position.emplace(input.species[i].name, i);
+    const auto state_of = [&position](const std::string &name) { return position.at(name); };
     for (const Reaction *reaction : reactions) {
         const std::string product = reaction->product.getName();
         switch (reaction->type) {
@@ -58,6 +66,11 @@ SystemInput systemInputOf(const Model &model, const SystemRequest &request, QStr
             input.complexations.push_back(
                 {reaction->name, namesOf(reaction->inputs), product,
                  ComplexationConstants::fromDialog(reaction->constants)});
+            break;
+        case GeneralType:
+            input.generals.push_back({reaction->name, generalLaw(model, *reaction, state_of),
+                                      generalChanges(model, *reaction),
+                                      namesOf(reaction->modifiers)});
             break;
         }
     }

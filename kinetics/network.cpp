@@ -5,9 +5,9 @@
 
 namespace kinetics {
 
-double fluxValue(const Flux &flux, const double *c)
+double fluxValue(const Flux &flux, const double *c, double t)
 {
-    return flux.law.evaluate(c);
+    return flux.law.evaluate(c, t);
 }
 
 std::vector<std::size_t> fluxReads(const Flux &flux)
@@ -16,10 +16,10 @@ std::vector<std::size_t> fluxReads(const Flux &flux)
 }
 
 void fluxGradient(const Flux &flux, const double *c, const std::vector<std::size_t> &reads,
-                  double *partials)
+                  double *partials, double t)
 {
     for (std::size_t k = 0; k < reads.size(); ++k)
-        partials[k] = flux.law.derivative(reads[k]).evaluate(c);
+        partials[k] = flux.law.derivative(reads[k]).evaluate(c, t);
 }
 
 std::optional<std::size_t> Network::stateIndex(const std::string &name) const
@@ -30,11 +30,17 @@ std::optional<std::size_t> Network::stateIndex(const std::string &name) const
     return std::nullopt;
 }
 
-void Network::derivatives(const double *y, double *dydt) const
+bool Network::readsTime() const
+{
+    return std::any_of(fluxes.begin(), fluxes.end(),
+                       [](const Flux &flux) { return flux.law.readsTime(); });
+}
+
+void Network::derivatives(const double *y, double *dydt, double t) const
 {
     std::fill(dydt, dydt + states.size(), 0.0);
     for (const Flux &flux : fluxes) {
-        const double v = fluxValue(flux, y);
+        const double v = fluxValue(flux, y, t);
         for (std::size_t s : flux.takes)
             dydt[s] -= v;
         for (std::size_t s : flux.gives)
@@ -77,9 +83,9 @@ CompiledDerivatives::CompiledDerivatives(const Network &network)
     move_starts.push_back(moves.size());
 }
 
-void CompiledDerivatives::operator()(const double *y, double *dydt) const
+void CompiledDerivatives::operator()(const double *y, double *dydt, double t) const
 {
-    program.evaluate(y, rates.data());
+    program.evaluate(y, rates.data(), t);
     std::fill(dydt, dydt + state_count, 0.0);
     for (std::size_t i = 0; i + 1 < move_starts.size(); ++i)
         for (std::size_t k = move_starts[i]; k < move_starts[i + 1]; ++k)

@@ -39,6 +39,9 @@ enum class FluxKind {
     Binding,       // kp1 * product of the bound concentrations, from each into the complex
     Unbinding,     // km1 * complex, from the complex back to each bound species
     SpeciesLoss,   // loss rate * product, once per product
+    General,       // a general reaction's law; a state drawn or fed k times is
+                   // listed k times, and a share by a volume ratio is a flux
+                   // of its own with the law scaled by it
 };
 
 // The transcription equation's constants besides its rate ktr.
@@ -69,13 +72,13 @@ struct Flux
 };
 
 // The rate of a flux at the concentrations c (indexed by state).
-double fluxValue(const Flux &flux, const double *c);
+double fluxValue(const Flux &flux, const double *c, double t = 0.0);
 
 // The partial derivatives of a flux's rate: for each state in `reads`
 // (from fluxReads), the derivative by that state's concentration.
 std::vector<std::size_t> fluxReads(const Flux &flux);
 void fluxGradient(const Flux &flux, const double *c, const std::vector<std::size_t> &reads,
-                  double *partials);
+                  double *partials, double t = 0.0);
 
 struct Network
 {
@@ -89,7 +92,9 @@ struct Network
 
     // dy/dt at y. Driven and held states do not move: a driven state's level
     // changes only at its switches, where the integration restarts.
-    void derivatives(const double *y, double *dydt) const;
+    void derivatives(const double *y, double *dydt, double t = 0.0) const;
+    // Whether some law reads the time, so that the equations are not autonomous.
+    bool readsTime() const;
 
     // Every state at time 0: initial values, driven states at their level.
     std::vector<double> initialState() const;
@@ -105,7 +110,7 @@ class CompiledDerivatives
 {
 public:
     explicit CompiledDerivatives(const Network &network);
-    void operator()(const double *y, double *dydt) const;
+    void operator()(const double *y, double *dydt, double t = 0.0) const;
 
 private:
     struct Move

@@ -56,6 +56,8 @@ public:
             addSynthesis(s);
         for (const ComplexationInput &c : system.complexations)
             addComplexation(c);
+        for (const GeneralInput &g : system.generals)
+            addGeneral(g);
         addLosses();
         network.drives =
             drive_schedule::schedule(system.driven.size(), system.sim_time, system.levels);
@@ -83,6 +85,16 @@ private:
                 named.emplace_back(s.name, group);
         for (const ComplexationInput &c : system.complexations)
             named.emplace_back(c.name, &c.bound);
+        for (const GeneralInput &g : system.generals) {
+            named.emplace_back(g.name, &g.modifiers);
+            for (const SpeciesChange &change : g.changes)
+                if (index.count(change.species) == 0)
+                    return unknown(g.name, change.species);
+            for (std::size_t s : g.law.reads())
+                if (s >= system.species.size())
+                    return tr("Reaction %1 reads a state the system does not have.")
+                        .arg(qt(g.name));
+        }
         for (const auto &[reaction, group] : named)
             for (const std::string &x : *group)
                 if (index.count(x) == 0)
@@ -137,6 +149,9 @@ private:
             made.insert(c.product);
             bound.insert(c.bound.begin(), c.bound.end());
         }
+        for (const GeneralInput &g : system.generals)
+            for (const SpeciesChange &change : g.changes)
+                made.insert(change.species);
         for (std::size_t i = 0; i < system.driven.size(); ++i)
             drive[system.driven[i]] = int(i);
         for (const SpeciesInput &s : system.species) {
@@ -232,6 +247,35 @@ private:
             addFlux(FluxKind::SensingDraw, s.name, {x}, {}, {x}, s.name,
                     generic::kRepressorSensing, k.valr_rep);
         noteLoss(s.product);
+    }
+
+    // One flux for the shares that are whole stoichiometries, a state listed
+    // once per unit; a share scaled by a volume ratio gets a flux of its own.
+    void addGeneral(const GeneralInput &g)
+    {
+        Flux whole;
+        whole.kind = FluxKind::General;
+        whole.reaction = g.name;
+        whole.law = g.law;
+        std::vector<Flux> scaled;
+        for (const SpeciesChange &change : g.changes) {
+            const std::size_t state = index.at(change.species);
+            if (change.factor == double(change.stoichiometry)) {
+                for (int k = 0; k < std::abs(change.stoichiometry); ++k)
+                    (change.stoichiometry < 0 ? whole.takes : whole.gives).push_back(state);
+                continue;
+            }
+            Flux flux;
+            flux.kind = FluxKind::General;
+            flux.reaction = g.name;
+            flux.law = Law::product({Law::number(std::abs(change.factor)), g.law});
+            (change.factor < 0.0 ? flux.takes : flux.gives).push_back(state);
+            scaled.push_back(std::move(flux));
+        }
+        if (!whole.takes.empty() || !whole.gives.empty())
+            network.fluxes.push_back(std::move(whole));
+        for (Flux &flux : scaled)
+            network.fluxes.push_back(std::move(flux));
     }
 
     void addComplexation(const ComplexationInput &c)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kinetics/general_law.h"
 #include "kinetics/network.h"
 
 #include <QString>
@@ -53,6 +54,16 @@ struct ComplexationInput
     ComplexationConstants constants;
 };
 
+// A general reaction: its law over the states numbered as SystemInput's
+// species list them, and what it does to each species.
+struct GeneralInput
+{
+    std::string name;
+    Law law;
+    std::vector<SpeciesChange> changes;
+    std::vector<std::string> modifiers; // read, not changed
+};
+
 struct SpeciesInput
 {
     std::string name;
@@ -72,6 +83,7 @@ struct SystemInput
     double sim_time = 0.0;
     // Of the driven species, in their order; one left out takes the defaults.
     std::vector<drive_schedule::Levels> levels = {};
+    std::vector<GeneralInput> generals = {};
 };
 
 struct BuildResult

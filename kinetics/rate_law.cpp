@@ -168,6 +168,13 @@ Law Law::constant(std::string owner, std::string key, double value)
     return Law(std::move(n));
 }
 
+Law Law::time()
+{
+    auto n = std::make_shared<Node>();
+    n->op = LawOp::Time;
+    return Law(std::move(n));
+}
+
 Law Law::sum(std::vector<Law> terms) { return make(LawOp::Sum, std::move(terms)); }
 Law Law::product(std::vector<Law> factors) { return make(LawOp::Product, std::move(factors)); }
 Law Law::difference(Law a, Law b) { return make(LawOp::Difference, {std::move(a), std::move(b)}); }
@@ -199,10 +206,10 @@ const std::string &Law::owner() const { return node->owner; }
 const std::string &Law::key() const { return node->key; }
 const std::vector<Law> &Law::operands() const { return node->operands; }
 
-double Law::evaluate(const double *c) const
+double Law::evaluate(const double *c, double t) const
 {
     const std::vector<Law> &o = node->operands;
-    const auto at = [&](std::size_t i) { return o[i].evaluate(c); };
+    const auto at = [&](std::size_t i) { return o[i].evaluate(c, t); };
     switch (node->op) {
     case LawOp::Number:
     case LawOp::Constant:
@@ -212,13 +219,13 @@ double Law::evaluate(const double *c) const
     case LawOp::Sum: {
         double sum = 0.0;
         for (const Law &term : o)
-            sum += term.evaluate(c);
+            sum += term.evaluate(c, t);
         return sum;
     }
     case LawOp::Product: {
         double product = 1.0;
         for (const Law &factor : o)
-            product *= factor.evaluate(c);
+            product *= factor.evaluate(c, t);
         return product;
     }
     case LawOp::Difference: return at(0) - at(1);
@@ -236,8 +243,17 @@ double Law::evaluate(const double *c) const
     case LawOp::Log: return std::log(at(0));
     case LawOp::Share: return shareOf(at(0), at(1), at(2));
     case LawOp::ShareSlope: return shareSlopeOf(at(0), at(1), at(2));
+    case LawOp::Time: return t;
     }
     return 0.0;
+}
+
+bool Law::readsTime() const
+{
+    if (node->op == LawOp::Time)
+        return true;
+    return std::any_of(node->operands.begin(), node->operands.end(),
+                       [](const Law &operand) { return operand.readsTime(); });
 }
 
 Law Law::derivative(std::size_t s) const
@@ -248,6 +264,7 @@ Law Law::derivative(std::size_t s) const
     case LawOp::Number:
     case LawOp::Constant:
     case LawOp::Sign:
+    case LawOp::Time:
         return number(0.0);
     case LawOp::Species:
         return number(node->state == s ? 1.0 : 0.0);
@@ -332,6 +349,7 @@ Law expandedShares(const Law &law)
     case LawOp::Number:
     case LawOp::Species:
     case LawOp::Constant:
+    case LawOp::Time:
         return law;
     case LawOp::Sum: return Law::sum(std::move(operands));
     case LawOp::Product: return Law::product(std::move(operands));
@@ -413,6 +431,10 @@ public:
         case LawOp::Log: return call(s.log, o);
         case LawOp::Share:
         case LawOp::ShareSlope: return text(expandedShares(law), free);
+        case LawOp::Time:
+            if (!s.time)
+                throw std::invalid_argument("this language has no spelling of the time");
+            return s.time;
         }
         return {};
     }
@@ -441,6 +463,7 @@ private:
         case LawOp::Log:
         case LawOp::Share:
         case LawOp::ShareSlope:
+        case LawOp::Time:
             return Atom;
         }
         return Atom;

@@ -30,6 +30,7 @@ enum class LawOp {
     Log,        // natural
     Share,      // the Hill share of a regulator level: operands level, threshold, exponent
     ShareSlope, // the share's derivative by its level, same operands
+    Time,       // the simulation time, in seconds
 };
 
 // What a number measures, for the back ends that state units.
@@ -42,7 +43,10 @@ public:
 
     static Law number(double value, Measure measure = Measure::Dimensionless);
     static Law species(std::size_t state);
+    // A reaction's constant, or with owner "" a model parameter or a
+    // compartment's volume, by its name.
     static Law constant(std::string owner, std::string key, double value);
+    static Law time();
     static Law sum(std::vector<Law> terms);
     static Law product(std::vector<Law> factors);
     static Law difference(Law a, Law b);
@@ -68,7 +72,10 @@ public:
     const std::string &key() const;   // Constant: its generic, "Kxa"
     const std::vector<Law> &operands() const;
 
-    double evaluate(const double *c) const;
+    // At the concentrations c and the time t.
+    double evaluate(const double *c, double t = 0.0) const;
+    // Whether it reads the time.
+    bool readsTime() const;
     // The partial derivative by the concentration of `state`, simplified
     // where a term is 0 or a factor 1.
     Law derivative(std::size_t state) const;
@@ -109,6 +116,9 @@ struct Spelling
     // A product's numbers and constants folded into one leading number, as
     // a netlist without parameters states a rate.
     bool fold_coefficients;
+    // How the language names the simulation time; a law reading it cannot
+    // be spelled without (spelled() throws std::invalid_argument).
+    const char *time = nullptr;
 };
 
 // The law as text; shares are written out first.

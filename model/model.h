@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/narrow_string.h"
+#include "model/parameter.h"
 #include "model/reaction.h"
 #include "model/reaction_request.h"
 #include "model/species.h"
@@ -50,6 +51,8 @@ public:
     bool operator!=(const Model &other) const { return !(*this == other); }
 
     const std::vector<Species> &speciesStore() const { return species; }
+    const std::vector<Parameter> &parameterStore() const { return parameters; }
+    const std::vector<Compartment> &compartmentStore() const { return compartments; }
     const std::vector<Reaction> &reactionStore() const { return reactions; }
     // The latest creation request of each system name, first created first.
     const std::vector<SystemRequest> &systems() const { return system_requests; }
@@ -60,6 +63,11 @@ public:
     // reactions are stored by value: the pointer holds until the next change
     // of the reactions.
     const Reaction *findReaction(const string &entity_name) const;
+    // The stored parameter or compartment of that exact name, or nullptr.
+    const Parameter *findParameter(const string &name) const;
+    const Compartment *findCompartment(const string &name) const;
+    // The volume of the species' compartment: 1 for the default one.
+    double volumeOf(const Species &species) const;
     // The remembered system of that exact name, or nullptr.
     const SystemRequest *findSystem(const string &name) const;
 
@@ -72,7 +80,25 @@ public:
     // Names of reactions are reaction names here, not entity names.
     // Removing something others depend on is refused: removeWithDependants
     // removes it and all its dependants at once.
-    string addSpecies(const string &name, double initial_value, const string &source_id = {});
+    string addSpecies(const string &name, double initial_value, const string &source_id = {},
+                      const string &compartment = {});
+    // Moves a species to a stored compartment, or to the default one (empty).
+    string setSpeciesCompartment(const string &name, const string &compartment);
+
+    // Parameters and compartments share the species' namespace. A parameter
+    // or compartment a law reads cannot be removed; removing it with its
+    // dependants takes those reactions and their systems along. A compartment
+    // with species in it cannot be removed.
+    string addParameter(const Parameter &parameter);
+    string modifyParameter(const string &name, const Parameter &parameter); // same name
+    string renameParameter(const string &name, const string &new_name);
+    string removeParameter(const string &name);
+    Dependants parameterDependants(const string &name) const;
+    string removeParameterWithDependants(const string &name);
+    string addCompartment(const Compartment &compartment);
+    string modifyCompartment(const string &name, double volume);
+    string renameCompartment(const string &name, const string &new_name);
+    string removeCompartment(const string &name);
     string removeSpecies(const string &name);
     string modifySpecies(const string &name, double initial_value);
     string addReaction(const ReactionRequest &request);
@@ -114,12 +140,19 @@ private:
     // Why the species `request` names cannot make its reaction; empty when they can.
     string speciesProblem(const ReactionRequest &request) const;
     std::vector<Species> resolveSpecies(const std::vector<string> &names) const;
+    // Why `name` cannot be a new species, parameter or compartment name.
+    string newConstantName(const string &name, const char *what, const string &self = {}) const;
+    string generalProblem(const ReactionRequest &request) const;
+    Reaction generalReaction(const ReactionRequest &request) const;
+    void renameInLaws(const string &name, const string &new_name);
     void reindexSpecies();
     void reindexReactions();
 
     std::vector<Species> species;
     std::vector<Reaction> reactions;
     std::vector<SystemRequest> system_requests;
+    std::vector<Parameter> parameters;
+    std::vector<Compartment> compartments;
     // Positions by case-folded name: VHDL-AMS ignores letter case, so the
     // stores never hold two names that differ only in it.
     std::unordered_map<string, size_t> species_index;

@@ -15,7 +15,23 @@ bool sameBits(Number a, Number b)
 bool same(const Species &a, const Species &b)
 {
     return a.getName() == b.getName() && sameBits(a.getInitialValue(), b.getInitialValue())
-           && a.getSourceId() == b.getSourceId();
+           && a.getSourceId() == b.getSourceId() && a.getCompartment() == b.getCompartment();
+}
+
+bool same(const Parameter &a, const Parameter &b)
+{
+    return a.name == b.name && sameBits(a.value, b.value) && sameBits(a.minimum, b.minimum)
+           && sameBits(a.maximum, b.maximum) && a.description == b.description;
+}
+
+bool same(const Compartment &a, const Compartment &b)
+{
+    return a.name == b.name && sameBits(a.volume, b.volume);
+}
+
+bool same(const Participant &a, const Participant &b)
+{
+    return same(a.species, b.species) && a.stoichiometry == b.stoichiometry;
 }
 
 template<typename T, typename Same>
@@ -36,7 +52,13 @@ bool same(const Reaction &a, const Reaction &b)
     return a.name == b.name && a.type == b.type && a.one_step == b.one_step
            && same(a.product, b.product) && sameAll(a.inputs, b.inputs, species)
            && sameAll(a.repressors, b.repressors, species)
-           && sameAll(a.microRNA, b.microRNA, species) && sameAll(a.constants, b.constants, number);
+           && sameAll(a.microRNA, b.microRNA, species) && sameAll(a.constants, b.constants, number)
+           && sameAll(a.reactants, b.reactants,
+                      [](const Participant &x, const Participant &y) { return same(x, y); })
+           && sameAll(a.products, b.products,
+                      [](const Participant &x, const Participant &y) { return same(x, y); })
+           && sameAll(a.modifiers, b.modifiers, species) && a.reversible == b.reversible
+           && a.form == b.form && a.law == b.law;
 }
 
 bool same(const SystemRequest &a, const SystemRequest &b)
@@ -200,6 +222,8 @@ ModelDelta ModelDelta::between(const Model &before, const Model &after)
     delta.species = differences(before.species, after.species);
     delta.reactions = differences(before.reactions, after.reactions);
     delta.systems = differences(before.system_requests, after.system_requests);
+    delta.parameters = differences(before.parameters, after.parameters);
+    delta.compartments = differences(before.compartments, after.compartments);
     return delta;
 }
 
@@ -208,6 +232,8 @@ void ModelDelta::apply(Model &model) const
     patch(model.species, species, true);
     patch(model.reactions, reactions, true);
     patch(model.system_requests, systems, true);
+    patch(model.parameters, parameters, true);
+    patch(model.compartments, compartments, true);
     model.reindexSpecies();
     model.reindexReactions();
 }
@@ -217,11 +243,14 @@ void ModelDelta::revert(Model &model) const
     patch(model.species, species, false);
     patch(model.reactions, reactions, false);
     patch(model.system_requests, systems, false);
+    patch(model.parameters, parameters, false);
+    patch(model.compartments, compartments, false);
     model.reindexSpecies();
     model.reindexReactions();
 }
 
 std::size_t ModelDelta::heldElements() const
 {
-    return held(species) + held(reactions) + held(systems);
+    return held(species) + held(reactions) + held(systems) + held(parameters)
+           + held(compartments);
 }

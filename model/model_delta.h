@@ -41,4 +41,6 @@ private:
     Hunks<Species> species;
     Hunks<Reaction> reactions;
     Hunks<SystemRequest> systems;
+    Hunks<Parameter> parameters;
+    Hunks<Compartment> compartments;
 };

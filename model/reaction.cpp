@@ -4,13 +4,16 @@
 
 const KindTraits &traitsOf(ReactionType type)
 {
-    static const KindTraits complexation{&constants::complexation, true, false};
-    static const KindTraits synthesis{&constants::synthesis, false, true};
+    static const KindTraits complexation{&constants::complexation, true, false, false};
+    static const KindTraits synthesis{&constants::synthesis, false, true, false};
+    static const KindTraits general{&constants::general, false, false, true};
     switch (type) {
     case ComplexationType:
         return complexation;
     case SynthesisType:
         return synthesis;
+    case GeneralType:
+        return general;
     }
     unknownKind(type);
 }
@@ -68,4 +71,58 @@ std::vector<const Reaction *> instanceOrder(std::vector<const Reaction *> reacti
     std::stable_partition(reactions.begin(), reactions.end(),
                           [](const Reaction *r) { return traitsOf(r->type).binds; });
     return reactions;
+}
+
+bool generalConstantUsed(RateForm form, bool reversible, size_t i)
+{
+    // kf kr V Km n
+    switch (form) {
+    case RateForm::MassAction:
+        return i == 0 || (i == 1 && reversible);
+    case RateForm::MichaelisMenten:
+        return i == 2 || i == 3;
+    case RateForm::Hill:
+        return i >= 2;
+    case RateForm::Expression:
+        return false;
+    }
+    return false;
+}
+
+const char *rateFormTag(RateForm form)
+{
+    switch (form) {
+    case RateForm::MassAction:
+        return "mass_action";
+    case RateForm::MichaelisMenten:
+        return "michaelis_menten";
+    case RateForm::Hill:
+        return "hill";
+    case RateForm::Expression:
+        return "expression";
+    }
+    return "";
+}
+
+std::vector<Species> speciesNamed(const Reaction &reaction)
+{
+    std::vector<Species> all;
+    const auto add = [&all](const Species &s) {
+        for (const Species &known : all)
+            if (known.getName() == s.getName())
+                return;
+        all.push_back(s);
+    };
+    for (const std::vector<Species> *list :
+         {&reaction.inputs, &reaction.repressors, &reaction.microRNA})
+        for (const Species &s : *list)
+            add(s);
+    if (!traitsOf(reaction.type).general)
+        add(reaction.product);
+    for (const std::vector<Participant> *list : {&reaction.reactants, &reaction.products})
+        for (const Participant &p : *list)
+            add(p.species);
+    for (const Species &s : reaction.modifiers)
+        add(s);
+    return all;
 }

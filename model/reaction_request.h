@@ -22,4 +22,22 @@ struct ReactionRequest
     std::vector<double> constants;
     // Synthesis only: the protein is made in one step, without a messenger RNA.
     bool one_step = false;
+
+    // General reactions only (model/reaction.h); `product` and the lists
+    // above stay empty, `constants` follow constants::general().
+    struct Share
+    {
+        string species;
+        int stoichiometry = 1;
+        bool operator==(const Share &other) const
+        {
+            return species == other.species && stoichiometry == other.stoichiometry;
+        }
+    };
+    std::vector<Share> reactants = {};
+    std::vector<Share> products = {};
+    std::vector<string> modifiers = {};
+    bool reversible = false;
+    RateForm form = RateForm::MassAction;
+    string law = {};
 };

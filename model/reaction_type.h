@@ -11,6 +11,17 @@
 enum ReactionType : qint32 {
     ComplexationType = 1,
     SynthesisType = 2,
+    // Reactants and products with stoichiometry, modifiers and a rate law of
+    // its own (model/reaction.h).
+    GeneralType = 3,
+};
+
+// How a general reaction states its rate (model/reaction.h has the laws).
+enum class RateForm : qint32 {
+    MassAction = 0,
+    MichaelisMenten = 1,
+    Hill = 2,
+    Expression = 3,
 };
 
 // Ends the program: a value outside the enumeration reached a switch over
@@ -31,5 +42,8 @@ struct KindTraits
     // gene without regulators is constitutive), a product made through a
     // messenger RNA of its own unless the reaction is one-step.
     bool regulated;
+    // Reactants and products with stoichiometry, modifiers, a rate form:
+    // no single product, no product loss of its own.
+    bool general;
 };
 const KindTraits &traitsOf(ReactionType type);

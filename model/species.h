@@ -22,11 +22,16 @@ public:
     // it back. Empty otherwise; a rename drops it.
     const string &getSourceId() const { return source_id; }
     void setSourceId(const string &id) { source_id = id; }
+    // The compartment the species lives in; empty for the default one, of
+    // volume 1, where every species of an older model lives.
+    const string &getCompartment() const { return compartment; }
+    void setCompartment(const string &name) { compartment = name; }
 
 private:
     string name;
     double initial_value = 0.0;
     string source_id;
+    string compartment;
 };
 
 // The species' names, as the window and the dialogs list them.

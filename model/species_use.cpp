@@ -18,8 +18,7 @@ QStringList reactionsUsing(const std::vector<Reaction> &reactions, const string 
 {
     QStringList users;
     for (const Reaction &reaction : reactions)
-        if (reaction.product.getName() == species || names(reaction.inputs, species)
-            || names(reaction.repressors, species) || names(reaction.microRNA, species))
+        if (names(speciesNamed(reaction), species))
             users << widen(reaction.name);
     return users;
 }
@@ -33,6 +32,11 @@ std::vector<Species> speciesMet(const std::vector<const Reaction *> &reactions)
             met.push_back(species);
     };
     for (const Reaction *reaction : reactions) {
+        if (traitsOf(reaction->type).general) {
+            for (const Species &s : speciesNamed(*reaction))
+                add(s);
+            continue;
+        }
         for (const Species &s : sensedOrBound(*reaction))
             add(s);
         // A microRNA has a terminal in the synthesis entity, so it needs a

@@ -184,6 +184,9 @@ std::vector<LossClaim> lossClaims(const std::vector<const Reaction *> &reactions
 {
     std::vector<LossClaim> claims;
     for (const Reaction *reaction : instanceOrder(reactions)) {
+        // A general reaction states its losses as reactions of their own.
+        if (traitsOf(reaction->type).general)
+            continue;
         const string product = reaction->product.getName();
         if (contains(driven, product))
             continue;

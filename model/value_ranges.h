@@ -16,6 +16,10 @@ struct Range
 
 // A species' initial concentration.
 inline constexpr Range kInitialValue{0.0, 1e6, 2};
+// A compartment's volume, in litres; 0 is refused.
+inline constexpr Range kVolume{0.0, 1e12, 6};
+// A model parameter's value and range ends.
+inline constexpr Range kParameterValue{-1e15, 1e15, 6};
 // A system's simulation and step times, in seconds: the system dialog.
 inline constexpr Range kSimulationTime{5.0, 10000.0, 0};
 inline constexpr Range kStepTime{0.1, 10000.0, 2};

@@ -40,14 +40,14 @@ struct Problem
     bool cancelled() const { return cancel && cancel->load(std::memory_order_relaxed); }
 };
 
-int rightHandSide(realtype, N_Vector y, N_Vector ydot, void *data)
+int rightHandSide(realtype t, N_Vector y, N_Vector ydot, void *data)
 {
     auto *problem = static_cast<Problem *>(data);
     if (problem->cancelled())
         return -1;
     const double *in = N_VGetArrayPointer(y);
     double *out = N_VGetArrayPointer(ydot);
-    problem->derivatives(in, out);
+    problem->derivatives(in, out, t);
     const std::size_t n = problem->network.states.size();
     // A step that overshoots into numbers the equations cannot take is
     // retried smaller.
@@ -57,7 +57,7 @@ int rightHandSide(realtype, N_Vector y, N_Vector ydot, void *data)
     return 0;
 }
 
-int jacobianOf(realtype, N_Vector y, N_Vector, SUNMatrix J, void *data, N_Vector, N_Vector,
+int jacobianOf(realtype t, N_Vector y, N_Vector, SUNMatrix J, void *data, N_Vector, N_Vector,
                N_Vector)
 {
     auto *problem = static_cast<Problem *>(data);
@@ -68,7 +68,7 @@ int jacobianOf(realtype, N_Vector y, N_Vector, SUNMatrix J, void *data, N_Vector
         starts[i] = sunindextype(jacobian.rowStarts()[i]);
     for (std::size_t k = 0; k < jacobian.nonZeros(); ++k)
         columns[k] = sunindextype(jacobian.columnIndices()[k]);
-    jacobian.evaluate(N_VGetArrayPointer(y), SUNSparseMatrix_Data(J));
+    jacobian.evaluate(N_VGetArrayPointer(y), SUNSparseMatrix_Data(J), t);
     return 0;
 }
 

@@ -494,8 +494,8 @@ void TestModelFile::badFiles_data()
         << QByteArray(R"({"format": "sbml", "version": 1, "species": [], "reactions": [], "systems": []})")
         << R"(bad.json: format: "sbml" is not the tag of a Tolvane model file ("tolvane-model"))";
     QTest::newRow("newer version")
-        << QByteArray(R"({"format": "tolvane-model", "version": 3, "species": [], "reactions": [], "systems": []})")
-        << "bad.json: version: the file has format version 3, newer than this program reads (2); "
+        << QByteArray(R"({"format": "tolvane-model", "version": 4, "species": [], "reactions": [], "systems": []})")
+        << "bad.json: version: the file has format version 4, newer than this program reads (3); "
            "open it with a newer Tolvane";
     QTest::newRow("version 0")
         << QByteArray(R"({"format": "tolvane-model", "version": 0, "species": [], "reactions": [], "systems": []})")
