@@ -4,7 +4,6 @@
 #include "cli/shared_options.h"
 #include "cli/simulate_command.h"
 #include "cli/system_choice.h"
-#include "generate/general_reactions.h"
 #include "generate/spice_netlist.h"
 #include "io/whole_file.h"
 #include "spice/ngspice_run.h"
@@ -99,11 +98,6 @@ int spice(const SpiceOptions &options, QTextStream &out, QTextStream &err)
     if (run.status != kDone)
         return run.status;
     const QString &system = run.system;
-    if (const std::string problem = general_reactions::netlistProblem(run.network);
-        !problem.empty()) {
-        err << tr("system %1: %2").arg(system, QString::fromStdString(problem)) << Qt::endl;
-        return kRefused;
-    }
     const spice_netlist::Netlist netlist = spice_netlist::write(run.network, run.system_name);
     // Every file is written out first and committed at the end, so that
     // Ctrl+C keeps them all out until the last one is in place.

@@ -1,6 +1,5 @@
 #include "generate/design_units.h"
 
-#include "generate/general_reactions.h"
 #include "generate/naming.h"
 #include "generate/paths.h"
 #include "model/reaction.h"
@@ -83,7 +82,7 @@ std::vector<DesignUnit> reactionUnits(const Reaction &reaction)
         appendSynthesisUnits(units, reaction);
         break;
     case GeneralType:
-        general_reactions::unwritten(reaction);
+        break; // its entity alone: the test bench stores what it changes
     }
     units.push_back({entityNameOf(reaction), paths::reactionSource(reaction.name),
                      false, "the entity of reaction " + r});

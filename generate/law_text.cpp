@@ -21,6 +21,8 @@ string vhdl(const kinetics::Law &law, const std::function<string(std::size_t)> &
     spelling.minus = " - ";
     spelling.power_operator = true;
     spelling.fold_coefficients = false;
+    // VHDL-AMS's NOW: the analog solver's time, a real in seconds.
+    spelling.time = "NOW";
     return kinetics::spelled(law, spelling);
 }
 

@@ -58,6 +58,7 @@ string complexPartnerTerminal(const string &t) { return "Comp_" + t; }
 string complexPartnerConcentration(const string &t) { return "Ccomp_" + t; }
 string microRNAConcentration(const string &m) { return "C" + m; }
 string unbindingFlux(const string &x) { return "Funbind_" + x; }
+string generalFlux(const string &x) { return "F_" + x; }
 
 string entity(const string &name) { return entityNameOf(name); }
 string instanceLabel(const string &r) { return r; }

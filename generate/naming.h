@@ -40,6 +40,8 @@ string complexPartnerConcentration(const string &t); // Ccomp_T
 string microRNAConcentration(const string &m);       // CM
 // What a reversible binding gives back to bound species X.
 string unbindingFlux(const string &x);               // Funbind_X
+// What a general reaction gives species X (negative where it draws on it).
+string generalFlux(const string &x);                 // F_X
 
 // Test bench
 string entity(const string &name);           // E_name, for a reaction or a system

@@ -52,6 +52,8 @@ std::string current(const kinetics::Network &network, const kinetics::Flux &flux
     spice.minus = "-";
     spice.power_operator = false;
     spice.fold_coefficients = true;
+    // A behavioural source's own name for the simulation time.
+    spice.time = "time";
     return kinetics::spelled(flux.law, spice);
 }
 

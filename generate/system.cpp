@@ -2,6 +2,7 @@
 
 #include "generate/component_files.h"
 #include "generate/design_units.h"
+#include "generate/general_text.h"
 #include "generate/naming.h"
 #include "generate/paths.h"
 #include "generate/pattern_fill.h"
@@ -96,6 +97,10 @@ string lossInstance(const string &x, double rate)
 // constants by generic name, ending where the port map's line begins.
 string genericMapText(const Reaction &reaction)
 {
+    // A general reaction's generics hold the model's values as defaults:
+    // its entity is written from the model at each creation.
+    if (traitsOf(reaction.type).general)
+        return "\n";
     std::vector<string> associations;
     for (const constants::GenericValue &g :
          constants::mappedGenerics(constantTableOf(reaction.type), reaction.constants,
@@ -138,6 +143,11 @@ void System::collectSpecies()
     for (const Species &species : first_copies)
         system_species.push_back(species.getName());
     for (const Reaction *reaction : reactions) {
+        if (traitsOf(reaction->type).general) {
+            for (const string &x : general_text::changedSpecies(*reaction))
+                made_species.insert(x);
+            continue;
+        }
         made_species.insert(reaction->product.getName());
         for (const Species &s : consumedSpecies(*reaction))
             bound_species.insert(s.getName());
@@ -171,11 +181,17 @@ void System::collectStorage()
             storage.push_back({positions.at(x), reaction, product});
     };
     for (const Reaction *reaction : instanceOrder())
-        store(reaction->product.getName(), reaction, true);
+        if (!traitsOf(reaction->type).general)
+            store(reaction->product.getName(), reaction, true);
     // An input that a binding takes and nothing makes runs out.
     for (const Reaction *reaction : instanceOrder())
         for (const Species &s : consumedSpecies(*reaction))
             store(s.getName(), reaction, false);
+    // A general reaction states no loss: what it alone changes is only stored.
+    for (const Reaction *reaction : instanceOrder())
+        if (traitsOf(reaction->type).general)
+            for (const string &x : general_text::changedSpecies(*reaction))
+                store(x, reaction, false);
 }
 
 std::vector<string> System::storedSpecies() const
@@ -258,6 +274,9 @@ std::vector<const Reaction *> System::instanceOrder() const
 
 string System::mappingText(const Reaction &reaction) const
 {
+    if (traitsOf(reaction.type).general)
+        return string("\n") + kMapIndent + joined(general_text::portAssociations(reaction),
+                                          string(",\n") + kMapIndent);
     const string product = reaction.product.getName();
     string text = "\n";
     for (const Species &s : sensedOrBound(reaction))
@@ -384,7 +403,8 @@ std::vector<DesignUnit> System::designUnits() const
     for (const Reaction *reaction : reactions) {
         const string product = reaction->product.getName();
         // The test bench writes a complex's capacitor only when it stores it.
-        const bool unwritten_capacitor = !reaction_files::writesProductCapacitor(*reaction)
+        const bool unwritten_capacitor = !traitsOf(reaction->type).general
+                                         && !reaction_files::writesProductCapacitor(*reaction)
                                          && roleOf(product) != SpeciesRole::Stored;
         for (DesignUnit &unit : reactionUnits(*reaction))
             if (!unwritten_capacitor || unit.entity != naming::capacitor(product))
