@@ -420,8 +420,16 @@ public:
             return free ? inner : "(" + inner + ")";
         }
         case LawOp::Power:
-            if (s.power_operator)
-                return operand(o[0], Atom, false) + "**" + operand(o[1], Atom, false);
+            if (s.power_operator) {
+                // VHDL's ** joins two primaries: a power or an abs (an
+                // operator there) is one only inside parentheses.
+                const auto primary = [this](const Law &x) {
+                    return x.op() == LawOp::Power || x.op() == LawOp::Abs
+                               ? "(" + text(x, true) + ")"
+                               : operand(x, Atom, false);
+                };
+                return primary(o[0]) + "**" + primary(o[1]);
+            }
             return call("pow", o);
         case LawOp::Max: return call(s.max, o);
         case LawOp::Min: return call(s.min, o);
