@@ -204,6 +204,13 @@ void TestGeneralDesigns::entityEquations_data()
         << QStringList{"    k : real := 0.3;", "    nucleus : real := 0.25);",
                        "  F_Yb == -(k*C_Yb*nucleus*exp(-NOW));"}
         << QStringList{"kf"};
+    // VHDL-AMS's ** joins primaries: a power of a power, of abs or of a
+    // negated term needs its parentheses, whatever the law's own spelling.
+    QTest::newRow("powers")
+        << general("Powers", {{"Xa", 1}}, {}, {}, RateForm::Expression, false, {},
+                   "Xa^2^0.5 + abs(Xa)^1.5 + (-Xa)^2")
+        << QStringList{"  F_Xa == -(C_Xa**(2.0**0.5) + (abs(C_Xa))**1.5 + (-C_Xa)**2.0);"}
+        << QStringList{};
 }
 
 void TestGeneralDesigns::entityEquations()
