@@ -54,13 +54,11 @@ const Section kSynthesisForms{"synthesis-forms",
                               QT_TRANSLATE_NOOP("HelpMenu", "Constitutive and one-step genes")};
 const Section kComplexationConstants{"complexation",
                                      QT_TRANSLATE_NOOP("HelpMenu", "Complexation constants")};
-const Section kGeneralDesign{"general-design",
-                             QT_TRANSLATE_NOOP("HelpMenu", "General reactions in the design")};
 const Section kTestBench{"test-bench", QT_TRANSLATE_NOOP("HelpMenu", "The test bench")};
 const Section kFiles{"files", QT_TRANSLATE_NOOP("HelpMenu", "Where the files go")};
 const Section kSections[] = {kUnits,          kSynthesisConstants,    kTranscription,
-                             kSynthesisForms, kComplexationConstants, kGeneralDesign,
-                             kTestBench,      kFiles};
+                             kSynthesisForms, kComplexationConstants, kTestBench,
+                             kFiles};
 
 // The keys of the rows of `table` that `pick` chooses, as the page shows them.
 QString keysWhere(const std::vector<constants::Constant> &table,
@@ -189,22 +187,6 @@ QString HelpMenu::modelQuantitiesPage()
                "species bound are only drawn on. Above 0 the complex also comes apart at %1 "
                "times its concentration and gives back each species it binds.</p>")
                 .arg(keyOf(constants::complexation(), constants::generic::kUnbindingRate));
-    page += heading(kGeneralDesign);
-    page += tr("<p>A general reaction is one entity with a terminal per species it names: "
-               "its reactants, products and modifiers. As everywhere in the design, a "
-               "species is a node whose voltage is its concentration; the reaction is a "
-               "controlled current source between the species' nodes and their cell: each "
-               "species it changes receives the rate law times its net stoichiometry "
-               "(products minus reactants) and times the volume of the reaction's "
-               "compartment over its own, a negative current for a reactant, which the "
-               "reaction draws on. A modifier, and a catalyst that is as often on both "
-               "sides, get no current: the law only reads them.</p>"
-               "<p>The law's constants, the reaction's own and the parameters and volumes an "
-               "expression reads, are generics of the entity at their values in the model; "
-               "<i>time</i> is the simulator's NOW. The test bench stores each species a "
-               "general reaction changes on a capacitor, without a loss of its own: a decay "
-               "is a reaction of its own. The SPICE netlist writes the same law as a "
-               "behavioural current source, with ngspice's <i>time</i>.</p>");
     page += heading(kTestBench);
     page += tr("<p>The driven species (those moved to the variable list of the system dialog) "
                "are switched between their low and high levels, together counting through "
@@ -219,6 +201,22 @@ QString HelpMenu::modelQuantitiesPage()
                "system produces is held at its initial value.</p>")
                 .arg(QString::number(value_ranges::kInitialValue.minimum, 'g', 15),
                      QString::number(value_ranges::kInitialValue.maximum, 'g', 15));
+    page += tr("<p><b>General reactions.</b> A general reaction is one entity with a "
+               "terminal per species it names: its reactants, products and modifiers. As "
+               "everywhere in the design, a "
+               "species is a node whose voltage is its concentration; the reaction is a "
+               "controlled current source between the species' nodes and their cell: each "
+               "species it changes receives the rate law times its net stoichiometry "
+               "(products minus reactants) and times the volume of the reaction's "
+               "compartment over its own, a negative current for a reactant, which the "
+               "reaction draws on. A modifier, and a catalyst that is as often on both "
+               "sides, get no current: the law only reads them.</p>"
+               "<p>The law's constants, the reaction's own and the parameters and volumes an "
+               "expression reads, are generics of the entity at their values in the model; "
+               "<i>time</i> is the simulator's NOW. The test bench stores each species a "
+               "general reaction changes on a capacitor, without a loss of its own: a decay "
+               "is a reaction of its own. The SPICE netlist writes the same law as a "
+               "behavioural current source, with ngspice's <i>time</i>.</p>");
     page += heading(kFiles);
     page += tr("<p>Creating a system writes under <b>%1</b> in the working directory: the "
                "reaction entities in <b>%2</b>, the resistors and capacitors in <b>%3</b>, the "

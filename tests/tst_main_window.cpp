@@ -598,7 +598,6 @@ void TestMainWindow::helpPageLeadsToEachSection()
                              "The transcription term",
                              "Constitutive and one-step genes",
                              "Complexation constants",
-                             "General reactions in the design",
                              "The test bench",
                              "Where the files go"};
     QCOMPARE(headings.size(), titles.size());
