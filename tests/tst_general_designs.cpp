@@ -131,8 +131,13 @@ bool hasGeneral(const Model &model)
                        [](const Reaction &r) { return traitsOf(r.type).general; });
 }
 
+// `count` seeds, or as many as TOLVANE_GENERAL_MODELS asks.
 void addSeeds(int count)
 {
+    bool ok = false;
+    const int asked = qEnvironmentVariableIntValue("TOLVANE_GENERAL_MODELS", &ok);
+    if (ok && asked > 0)
+        count = asked;
     QTest::addColumn<unsigned>("seed");
     for (int i = 1; i <= count; ++i)
         QTest::addRow("model %d", i) << unsigned(i);
