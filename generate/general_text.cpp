@@ -12,7 +12,6 @@
 #include "model/model.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <map>
 
 namespace general_text {
