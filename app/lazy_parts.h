@@ -22,8 +22,8 @@ struct SbmlReading
     bool ok() const { return error.isEmpty(); }
 };
 
-// What the first window does without: SBML, the simulation's plot, ngspice
-// and the diagram's layout. The program loads them from a module of their own
+// What the first window does without: SBML, the simulation's plot, ngspice,
+// the analyses and the diagram's layout. The program loads them from a module of their own
 // on first use (app/lazy_parts_loader.cpp), so libsbml, SUNDIALS, Qt Charts,
 // ngspice and Graphviz are not loaded at start (an empty model needs no
 // layout); the tests link them in (app/lazy_parts_linked.cpp). Models
@@ -49,9 +49,14 @@ public:
     // loaded with the module) and draws its lines over the preview's.
     virtual QWidget *openNgspicePlot(const QString &system, kinetics::Network network,
                                      QWidget *parent) const = 0;
+    // Opens the dialog of an analysis of `network`, owned by `parent`; it
+    // runs the analysis off the window's thread and shows its answer.
+    enum class Analysis { SteadyState, Scan, Ensemble, Sensitivity };
+    virtual QWidget *openAnalysis(Analysis analysis, const QString &system,
+                                  kinetics::Network network, QWidget *parent) const = 0;
 };
 
-#define TOLVANE_LAZY_PARTS_IID "org.tolvane.Tolvane.LazyParts/3"
+#define TOLVANE_LAZY_PARTS_IID "org.tolvane.Tolvane.LazyParts/4"
 Q_DECLARE_INTERFACE(LazyParts, TOLVANE_LAZY_PARTS_IID)
 
 // The parts, loaded on first use; null with the reason in `error` when they

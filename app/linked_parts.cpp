@@ -1,6 +1,10 @@
 #include "app/linked_parts.h"
 
 #include "plot/plot_window.h"
+#include "dialogs/ensemble_dialog.h"
+#include "dialogs/scan_dialog.h"
+#include "dialogs/sensitivity_dialog.h"
+#include "dialogs/steady_state_dialog.h"
 #include "diagram/graphviz_layout.h"
 #include "io/model_file.h"
 #include "io/sbml_export.h"
@@ -65,4 +69,27 @@ QWidget *LinkedParts::openNgspicePlot(const QString &system, kinetics::Network n
     plot->show();
     plot->simulateWithNgspice(std::move(network));
     return plot;
+}
+
+QWidget *LinkedParts::openAnalysis(Analysis analysis, const QString &system,
+                                   kinetics::Network network, QWidget *parent) const
+{
+    AnalysisDialog *dialog = nullptr;
+    switch (analysis) {
+    case Analysis::SteadyState:
+        dialog = new SteadyStateDialog(system, std::move(network), parent);
+        break;
+    case Analysis::Scan:
+        dialog = new ScanDialog(system, std::move(network), parent);
+        break;
+    case Analysis::Ensemble:
+        dialog = new EnsembleDialog(system, std::move(network), parent);
+        break;
+    case Analysis::Sensitivity:
+        dialog = new SensitivityDialog(system, std::move(network), parent);
+        break;
+    }
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->show();
+    return dialog;
 }

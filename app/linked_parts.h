@@ -15,4 +15,6 @@ public:
                                   const std::vector<QSizeF> &sizes) const override;
     QWidget *openNgspicePlot(const QString &system, kinetics::Network network,
                              QWidget *parent) const override;
+    QWidget *openAnalysis(Analysis analysis, const QString &system, kinetics::Network network,
+                          QWidget *parent) const override;
 };

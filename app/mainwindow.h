@@ -167,6 +167,11 @@ private:
     enum class Engine { Preview, PreviewAndNgspice };
     void openSimulation(const SystemRequest &request, Engine engine);
 
+    // The Analyse menu: each analysis's dialog on a remembered system
+    // (app/mainwindow_analyse.cpp).
+    void createAnalysisMenu();
+    void openAnalysisOfSavedSystem(int analysis);
+
     // The diagram beside the lists (app/mainwindow_diagram.cpp).
     void placeDiagram();
     void refreshDiagram();

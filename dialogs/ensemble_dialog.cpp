@@ -1,0 +1,171 @@
+#include "dialogs/ensemble_dialog.h"
+
+#include "dialogs/number_box.h"
+#include "kinetics/sampling.h"
+#include "plot/analysis_plots.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QSpinBox>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kMostRuns = 100000;
+
+} // namespace
+
+const std::vector<double> &EnsembleDialog::percentiles()
+{
+    static const std::vector<double> shown{5.0, 25.0, 50.0, 75.0, 95.0};
+    return shown;
+}
+
+EnsembleDialog::EnsembleDialog(const QString &system, kinetics::Network network, QWidget *parent)
+    : AnalysisDialog(tr("Stochastic ensemble"), system, std::move(network), parent)
+{
+    runs = new QSpinBox(this);
+    runs->setObjectName(QStringLiteral("runsBox"));
+    runs->setRange(1, kMostRuns);
+    runs->setValue(200);
+    volume_box = new NumberBox(this);
+    volume_box->setObjectName(QStringLiteral("volumeBox"));
+    volume_box->setShownName(tr("the volume"));
+    volume_box->setRange(0.0, 1e12);
+    volume_box->setValue(100.0);
+    volume_box->setToolTip(tr("Molecules per unit of concentration"));
+    seed = new QSpinBox(this);
+    seed->setRange(0, 1 << 30);
+    seed->setValue(1);
+    method = new QComboBox(this);
+    for (analyse::StochasticMethod m :
+         {analyse::StochasticMethod::Direct, analyse::StochasticMethod::TauLeap})
+        method->addItem(QString::fromLatin1(analyse::methodName(m)), int(m));
+    histogram_species = new QComboBox(this);
+    histogram_species->setObjectName(QStringLiteral("histogramSpeciesBox"));
+    for (const kinetics::State &state : this->network().states)
+        if (!state.messenger && state.kind == kinetics::StateKind::Integrated)
+            histogram_species->addItem(QString::fromStdString(state.name));
+    histogram_time = new NumberBox(this);
+    histogram_time->setObjectName(QStringLiteral("histogramTimeBox"));
+    histogram_time->setRange(0.0, this->network().sim_time);
+    histogram_time->setValue(this->network().sim_time);
+    form()->addRow(tr("Runs:"), runs);
+    form()->addRow(tr("Volume:"), volume_box);
+    form()->addRow(tr("Seed:"), seed);
+    form()->addRow(tr("Method:"), method);
+    form()->addRow(tr("Histogram of:"), histogram_species);
+    form()->addRow(tr("Histogram at (s):"), histogram_time);
+}
+
+void EnsembleDialog::setRuns(int count)
+{
+    runs->setValue(count);
+}
+
+void EnsembleDialog::setVolume(double volume)
+{
+    volume_box->setValue(volume);
+}
+
+void EnsembleDialog::setSeed(int value)
+{
+    seed->setValue(value);
+}
+
+void EnsembleDialog::setHistogram(const QString &species, double time)
+{
+    histogram_species->setCurrentText(species);
+    histogram_time->setValue(time);
+}
+
+QString EnsembleDialog::start(engines::Runner &runner)
+{
+    for (NumberBox *box : {volume_box, histogram_time})
+        if (QString problem = box->numberProblem(); !problem.isEmpty())
+            return problem;
+    const double at = histogram_time->exactValue();
+    if (at < 0.0 || at > network().sim_time)
+        return tr("The histogram's time lies outside the run, 0 to %1 s.").arg(network().sim_time);
+    analyse::StochasticOptions options;
+    options.volume = volume_box->exactValue();
+    options.seed = std::uint64_t(seed->value());
+    options.method = analyse::StochasticMethod(method->currentData().toInt());
+    // The preview's sample times and the histogram's.
+    std::vector<double> times = kinetics::sampleTimes(network().step_time, network().sim_time);
+    times.push_back(at);
+    std::sort(times.begin(), times.end());
+    times.erase(std::unique(times.begin(), times.end()), times.end());
+    options.times = times;
+    if (QString problem = analyse::optionsProblem(network(), options); !problem.isEmpty())
+        return problem;
+    std::vector<std::size_t> shown;
+    for (std::size_t i = 0; i < network().states.size(); ++i)
+        if (!network().states[i].messenger && network().states[i].kind == kinetics::StateKind::Integrated)
+            shown.push_back(i);
+    if (shown.empty())
+        return tr("The system has no species that its reactions change.");
+    asked_volume = options.volume;
+    asked_time = at;
+    auto out = std::make_shared<engines::EnsembleResult>();
+    pending = out;
+    runner.startJob([network = network(), options, count = std::size_t(runs->value()), shown,
+                     out](const engines::Control &control) {
+        *out = engines::ensembleOf(network, options, count, shown, percentiles(), control);
+    });
+    return {};
+}
+
+bool EnsembleDialog::finish(QString *status)
+{
+    answer = std::move(*pending);
+    pending.reset();
+    if (answer.cancelled) {
+        *status = tr("The ensemble was cancelled.");
+        return false;
+    }
+    if (!answer.message.isEmpty()) {
+        *status = answer.message;
+        return false;
+    }
+    const analyse::EnsembleSummary &summary = answer.summary;
+    const std::size_t width = answer.shown.size(), bands = summary.percentiles.size();
+    plot::BandPlot picture;
+    picture.title = tr("%1: mean of %n run(s), 5-95 and 25-75 percentile bands", nullptr,
+                       int(summary.runs))
+                        .arg(systemName());
+    picture.y_title = tr("Concentration");
+    for (std::size_t k = 0; k < width; ++k) {
+        plot::Band band;
+        band.name = QString::fromStdString(network().states[answer.shown[k]].name);
+        band.times = answer.times;
+        for (std::size_t t = 0; t < answer.times.size(); ++t) {
+            const std::size_t cell = t * width + k;
+            band.mean.push_back(summary.mean[cell]);
+            band.outer_low.push_back(summary.bands[cell * bands + 0]);
+            band.inner_low.push_back(summary.bands[cell * bands + 1]);
+            band.inner_high.push_back(summary.bands[cell * bands + 3]);
+            band.outer_high.push_back(summary.bands[cell * bands + 4]);
+        }
+        picture.bands.push_back(std::move(band));
+    }
+    showPlot(new plot::AnalysisPlot(picture.title, plot::bandChart(picture), plotOwner()));
+
+    histogram_sample = std::size_t(
+        std::lower_bound(answer.times.begin(), answer.times.end(), asked_time) - answer.times.begin());
+    const auto state = network().stateIndex(histogram_species->currentText().toStdString());
+    const auto place = std::find(answer.shown.begin(), answer.shown.end(), state.value_or(0));
+    if (state && place != answer.shown.end()) {
+        const std::size_t k = std::size_t(place - answer.shown.begin());
+        const QString title = tr("%1: molecules of %2 at %3 s over %n run(s)", nullptr,
+                                 int(summary.runs))
+                                  .arg(systemName(), histogram_species->currentText())
+                                  .arg(asked_time);
+        const plot::Histogram histogram =
+            plot::histogramOf(engines::moleculesAt(answer, histogram_sample, k, asked_volume));
+        showPlot(new plot::AnalysisPlot(title, plot::histogramChart(title, histogram), plotOwner()));
+    }
+    *status = tr("%n run(s) made.", nullptr, int(summary.runs));
+    return true;
+}
