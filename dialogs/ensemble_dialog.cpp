@@ -2,7 +2,7 @@
 
 #include "dialogs/number_box.h"
 #include "kinetics/sampling.h"
-#include "plot/analysis_plots.h"
+#include "plot/analysis_pictures.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -130,26 +130,7 @@ bool EnsembleDialog::finish(QString *status)
         return false;
     }
     const analyse::EnsembleSummary &summary = answer.summary;
-    const std::size_t width = answer.shown.size(), bands = summary.percentiles.size();
-    plot::BandPlot picture;
-    picture.title = tr("%1: mean of %n run(s), 5-95 and 25-75 percentile bands", nullptr,
-                       int(summary.runs))
-                        .arg(systemName());
-    picture.y_title = tr("Concentration");
-    for (std::size_t k = 0; k < width; ++k) {
-        plot::Band band;
-        band.name = QString::fromStdString(network().states[answer.shown[k]].name);
-        band.times = answer.times;
-        for (std::size_t t = 0; t < answer.times.size(); ++t) {
-            const std::size_t cell = t * width + k;
-            band.mean.push_back(summary.mean[cell]);
-            band.outer_low.push_back(summary.bands[cell * bands + 0]);
-            band.inner_low.push_back(summary.bands[cell * bands + 1]);
-            band.inner_high.push_back(summary.bands[cell * bands + 3]);
-            band.outer_high.push_back(summary.bands[cell * bands + 4]);
-        }
-        picture.bands.push_back(std::move(band));
-    }
+    const plot::BandPlot picture = plot::ensembleBands(systemName(), network(), answer.shown, summary);
     showPlot(new plot::AnalysisPlot(picture.title, plot::bandChart(picture), plotOwner()));
 
     histogram_sample = std::size_t(
@@ -158,10 +139,8 @@ bool EnsembleDialog::finish(QString *status)
     const auto place = std::find(answer.shown.begin(), answer.shown.end(), state.value_or(0));
     if (state && place != answer.shown.end()) {
         const std::size_t k = std::size_t(place - answer.shown.begin());
-        const QString title = tr("%1: molecules of %2 at %3 s over %n run(s)", nullptr,
-                                 int(summary.runs))
-                                  .arg(systemName(), histogram_species->currentText())
-                                  .arg(asked_time);
+        const QString title = plot::histogramTitle(systemName(), histogram_species->currentText(),
+                                                   asked_time, summary.runs);
         const plot::Histogram histogram =
             plot::histogramOf(engines::moleculesAt(answer, histogram_sample, k, asked_volume));
         showPlot(new plot::AnalysisPlot(title, plot::histogramChart(title, histogram), plotOwner()));

@@ -2,7 +2,7 @@
 
 #include "analyse/settings.h"
 #include "dialogs/number_box.h"
-#include "plot/analysis_plots.h"
+#include "plot/analysis_pictures.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -198,45 +198,17 @@ bool ScanDialog::finish(QString *status)
         *status = tr("The scan was cancelled.");
         return false;
     }
-    const std::size_t width = asked.species.size();
-    const QString readout_name = QString::fromLatin1(analyse::readoutName(asked.readout));
-    const analyse::ScanAxis &first = asked.axes.front();
-    const QString first_label = QString::fromStdString(first.setting.label());
     if (asked.axes.size() == 1) {
-        plot::CurvePlot curves;
-        curves.title = tr("%1: %2 over %3").arg(systemName(), readout_name, first_label);
-        curves.x_title = first_label;
-        curves.y_title = readout_name;
-        curves.log_x = first.logarithmic;
-        const std::vector<double> grid = first.values();
-        for (std::size_t k = 0; k < width; ++k) {
-            plot::Curve curve;
-            curve.name = QString::fromStdString(network().states[asked.species[k]].name);
-            curve.x = grid;
-            for (std::size_t i = 0; i < grid.size(); ++i)
-                curve.y.push_back(answer.values[i * width + k]);
-            curves.curves.push_back(std::move(curve));
-        }
+        const plot::CurvePlot curves = plot::scanCurves(systemName(), network(), asked, answer.values);
         showPlot(new plot::AnalysisPlot(curves.title, plot::curveChart(curves), plotOwner()));
     } else {
-        const analyse::ScanAxis &other = asked.axes[1];
         const auto state = network().stateIndex(pictured->currentText().toStdString());
         std::size_t k = 0;
-        while (k + 1 < width && state && asked.species[k] != *state)
+        while (k + 1 < asked.species.size() && state && asked.species[k] != *state)
             ++k;
-        plot::HeatMap map;
-        const QString species = QString::fromStdString(network().states[asked.species[k]].name);
-        map.title = tr("%1: %2 of %3").arg(systemName(), readout_name, species);
-        map.x_title = first_label;
-        map.y_title = QString::fromStdString(other.setting.label());
-        map.value_title = species;
-        map.xs = first.values();
-        map.ys = other.values();
-        map.log_x = first.logarithmic;
-        map.log_y = other.logarithmic;
-        for (std::size_t i = 0; i < asked.pointCount(); ++i)
-            map.values.push_back(answer.values[i * width + k]);
-        showPlot(new plot::AnalysisPlot(map.title, std::move(map), plotOwner()));
+        plot::HeatMap map = plot::scanHeatMap(systemName(), network(), asked, answer.values, k);
+        const QString title = map.title;
+        showPlot(new plot::AnalysisPlot(title, std::move(map), plotOwner()));
     }
     std::size_t missing = 0;
     for (double v : answer.values)

@@ -1,14 +1,12 @@
 #include "dialogs/sensitivity_dialog.h"
 
-#include "analyse/settings.h"
 #include "engines/analysis_jobs.h"
-#include "plot/analysis_plots.h"
+#include "plot/analysis_pictures.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
 
-#include <cmath>
 
 SensitivityDialog::SensitivityDialog(const QString &system, kinetics::Network network,
                                      QWidget *parent)
@@ -62,25 +60,9 @@ bool SensitivityDialog::finish(QString *status)
         *status = found.message;
         return false;
     }
-    const QString name = species->currentText();
-    const std::size_t s = network().stateIndex(name.toStdString()).value_or(0);
-    const bool scale = scaled->isChecked();
-    plot::CurvePlot curves;
-    curves.title = tr("%1: sensitivities of %2").arg(systemName(), name);
-    curves.x_title = tr("Time (s)");
-    curves.y_title = scale ? tr("Scaled sensitivity") : tr("d %1 / d constant").arg(name);
-    for (std::size_t j = 0; j < found.constants.size(); ++j) {
-        const double value = analyse::currentValue(network(), found.constants[j]);
-        plot::Curve curve;
-        curve.name = QString::fromStdString(found.constants[j].label());
-        curve.x = found.times;
-        for (std::size_t t = 0; t < found.times.size(); ++t) {
-            const double d = found.at(t, s, j);
-            const double level = found.trajectory[t * found.states + s];
-            curve.y.push_back(!scale ? d : level != 0.0 ? d * value / level : NAN);
-        }
-        curves.curves.push_back(std::move(curve));
-    }
+    const std::size_t state = network().stateIndex(species->currentText().toStdString()).value_or(0);
+    const plot::CurvePlot curves =
+        plot::sensitivityCurves(systemName(), network(), found, state, scaled->isChecked());
     showPlot(new plot::AnalysisPlot(curves.title, plot::curveChart(curves), plotOwner()));
     *status = tr("Sensitivities to %n constant(s).", nullptr, int(found.constants.size()));
     return true;

@@ -135,6 +135,9 @@ void paintHeatMap(QPainter &painter, const HeatMap &map, QRect area)
                      map.title);
     painter.setFont(QFont());
     painter.setPen(Qt::NoPen);
+    // Cells edge to edge on whole pixels: smoothed edges would show seams.
+    const bool smooth = painter.testRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::Antialiasing, false);
     if (nx > 0 && ny > 0 && map.values.size() == std::size_t(nx) * std::size_t(ny))
         for (int ix = 0; ix < nx; ++ix)
             for (int iy = 0; iy < ny; ++iy) {
@@ -146,8 +149,10 @@ void paintHeatMap(QPainter &painter, const HeatMap &map, QRect area)
                 const double y1 = cellEdge(ny - iy, ny, cells.top(), cells.height());
                 painter.setBrush(std::isfinite(v) ? scaleColor((v - low) / span)
                                                   : QColor(Qt::lightGray));
-                painter.drawRect(QRectF(QPointF(x0, y0), QPointF(x1, y1)));
+                painter.drawRect(QRect(QPoint(int(std::lround(x0)), int(std::lround(y0))),
+                                       QPoint(int(std::lround(x1)) - 1, int(std::lround(y1)) - 1)));
             }
+    painter.setRenderHint(QPainter::Antialiasing, smooth);
     painter.setPen(Qt::black);
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(cells);
