@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QSpinBox>
 
 #include <cmath>
@@ -90,8 +91,11 @@ ScanDialog::AxisRow ScanDialog::addAxisRow(const QString &label)
     row.logarithmic = new QCheckBox(tr("log"), this);
     auto *grid = new QHBoxLayout;
     grid->addWidget(row.setting, 2);
+    grid->addWidget(new QLabel(tr("from"), this));
     grid->addWidget(row.from, 1);
+    grid->addWidget(new QLabel(tr("to"), this));
     grid->addWidget(row.to, 1);
+    grid->addWidget(new QLabel(tr("points"), this));
     grid->addWidget(row.points);
     grid->addWidget(row.logarithmic);
     row.holder = new QWidget(this);
