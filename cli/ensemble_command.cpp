@@ -1,6 +1,7 @@
 #include "cli/ensemble_command.h"
 
 #include "analyse/stochastic.h"
+#include "analyse/tables.h"
 #include "cli/analysis_support.h"
 #include "cli/commands.h"
 #include "cli/process_ranks.h"
@@ -201,25 +202,7 @@ int ensemble(const QStringList &arguments, QTextStream &out, QTextStream &err)
     }
     const analyse::EnsembleSummary summary =
         analyse::summarise(times, shown.size(), run_values, percentiles);
-    QByteArray table = "time";
-    for (std::size_t s : shown) {
-        const QByteArray name = QByteArray::fromStdString(network.states[s].name);
-        table += ',' + name + "_mean," + name + "_sd";
-        for (double p : percentiles)
-            table += ',' + name + "_p" + tableNumber(p);
-    }
-    table += '\n';
-    for (std::size_t t = 0; t < times.size(); ++t) {
-        table += tableNumber(times[t]);
-        for (std::size_t k = 0; k < shown.size(); ++k) {
-            const std::size_t cell = t * shown.size() + k;
-            table += ',' + tableNumber(summary.mean[cell]) + ','
-                     + tableNumber(summary.deviation[cell]);
-            for (std::size_t p = 0; p < percentiles.size(); ++p)
-                table += ',' + tableNumber(summary.bands[cell * percentiles.size() + p]);
-        }
-        table += '\n';
-    }
+    const QByteArray table = analyse::ensembleTable(network, shown, summary);
     QByteArray distribution = "time,species,molecules,runs\n";
     for (double t : at) {
         const auto row = std::size_t(std::lower_bound(times.begin(), times.end(), t) - times.begin());

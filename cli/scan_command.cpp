@@ -1,6 +1,7 @@
 #include "cli/scan_command.h"
 
 #include "analyse/scan.h"
+#include "analyse/tables.h"
 #include "cli/analysis_support.h"
 #include "cli/commands.h"
 #include "cli/process_ranks.h"
@@ -135,22 +136,8 @@ int scan(const QStringList &arguments, QTextStream &out, QTextStream &err)
     if (!ranks.leads())
         return kDone;
 
-    QByteArray table;
-    for (const analyse::ScanAxis &axis : plan.axes)
-        table += QByteArray::fromStdString(axis.setting.label()) + ',';
-    for (std::size_t k = 0; k < width; ++k)
-        table += QByteArray::fromStdString(network.states[plan.species[k]].name) + '_'
-                 + analyse::readoutName(plan.readout) + (k + 1 < width ? "," : "\n");
-    std::size_t missing = 0;
-    for (std::size_t i = 0; i < points; ++i) {
-        for (double value : plan.pointValues(i))
-            table += tableNumber(value) + ',';
-        for (std::size_t k = 0; k < width; ++k) {
-            const double value = all[i * width + k];
-            missing += std::isnan(value) ? 1 : 0;
-            table += tableNumber(value) + (k + 1 < width ? "," : "\n");
-        }
-    }
+    const QByteArray table = analyse::scanTable(network, plan, all);
+    const auto missing = std::count_if(all.begin(), all.end(), [](double v) { return std::isnan(v); });
     if (missing > 0)
         out << tr("system %1: %2 readouts found nothing (left empty)").arg(system).arg(missing)
             << Qt::endl;

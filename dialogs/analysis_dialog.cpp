@@ -70,6 +70,7 @@ void AnalysisDialog::run()
     }
     shown.clear();
     status->setText(tr("Working..."));
+    progress->setRange(0, reportsProgress() ? 100 : 0);
     progress->setValue(0);
     setRunning(true);
 }

@@ -51,6 +51,8 @@ protected:
 
     // Starts the work with runner.startJob; answers why it cannot, empty when started.
     virtual QString start(engines::Runner &runner) = 0;
+    // Whether the work tells its share done; the bar is busy without it.
+    virtual bool reportsProgress() const { return true; }
     // Once the work ended, on the window's thread: shows the answer and
     // tells it in a line; false when there is none.
     virtual bool finish(QString *status) = 0;

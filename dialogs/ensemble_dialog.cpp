@@ -1,5 +1,6 @@
 #include "dialogs/ensemble_dialog.h"
 
+#include "analyse/tables.h"
 #include "dialogs/number_box.h"
 #include "kinetics/sampling.h"
 #include "plot/analysis_pictures.h"
@@ -131,7 +132,9 @@ bool EnsembleDialog::finish(QString *status)
     }
     const analyse::EnsembleSummary &summary = answer.summary;
     const plot::BandPlot picture = plot::ensembleBands(systemName(), network(), answer.shown, summary);
-    showPlot(new plot::AnalysisPlot(picture.title, plot::bandChart(picture), plotOwner()));
+    auto *bands = new plot::AnalysisPlot(picture.title, plot::bandChart(picture), plotOwner());
+    bands->setTable(analyse::ensembleTable(network(), answer.shown, summary));
+    showPlot(bands);
 
     histogram_sample = std::size_t(
         std::lower_bound(answer.times.begin(), answer.times.end(), asked_time) - answer.times.begin());

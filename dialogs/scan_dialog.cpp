@@ -1,6 +1,7 @@
 #include "dialogs/scan_dialog.h"
 
 #include "analyse/settings.h"
+#include "analyse/tables.h"
 #include "dialogs/number_box.h"
 #include "plot/analysis_pictures.h"
 
@@ -202,9 +203,10 @@ bool ScanDialog::finish(QString *status)
         *status = tr("The scan was cancelled.");
         return false;
     }
+    plot::AnalysisPlot *shown = nullptr;
     if (asked.axes.size() == 1) {
         const plot::CurvePlot curves = plot::scanCurves(systemName(), network(), asked, answer.values);
-        showPlot(new plot::AnalysisPlot(curves.title, plot::curveChart(curves), plotOwner()));
+        shown = new plot::AnalysisPlot(curves.title, plot::curveChart(curves), plotOwner());
     } else {
         const auto state = network().stateIndex(pictured->currentText().toStdString());
         std::size_t k = 0;
@@ -212,8 +214,10 @@ bool ScanDialog::finish(QString *status)
             ++k;
         plot::HeatMap map = plot::scanHeatMap(systemName(), network(), asked, answer.values, k);
         const QString title = map.title;
-        showPlot(new plot::AnalysisPlot(title, std::move(map), plotOwner()));
+        shown = new plot::AnalysisPlot(title, std::move(map), plotOwner());
     }
+    shown->setTable(analyse::scanTable(network(), asked, answer.values));
+    showPlot(shown);
     std::size_t missing = 0;
     for (double v : answer.values)
         missing += std::isnan(v) ? 1 : 0;

@@ -24,6 +24,7 @@ public:
 
 protected:
     QString start(engines::Runner &runner) override;
+    bool reportsProgress() const override { return false; }
     bool finish(QString *status) override;
 
 private:

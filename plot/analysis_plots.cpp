@@ -433,6 +433,11 @@ void AnalysisPlot::addCommands()
     layout->addWidget(picture, 1);
     auto *commands = new QHBoxLayout;
     commands->addStretch(1);
+    csv_button = new QPushButton(tr("Export &CSV..."), this);
+    csv_button->setObjectName(QStringLiteral("exportCsvButton"));
+    csv_button->setVisible(false);
+    commands->addWidget(csv_button);
+    connect(csv_button, &QPushButton::clicked, this, &AnalysisPlot::askCsvPath);
     auto *save = new QPushButton(tr("Export &PNG..."), this);
     save->setObjectName(QStringLiteral("exportPngButton"));
     commands->addWidget(save);
@@ -457,6 +462,33 @@ bool AnalysisPlot::exportPng(const QString &path, QString *error) const
     if (error)
         *error = problem;
     return problem.isEmpty();
+}
+
+void AnalysisPlot::setTable(QByteArray csv)
+{
+    csv_table = std::move(csv);
+    csv_button->setVisible(!csv_table.isEmpty());
+}
+
+bool AnalysisPlot::exportCsv(const QString &path, QString *error) const
+{
+    const QString problem = whole_file::write(path, csv_table);
+    if (error)
+        *error = problem;
+    return problem.isEmpty();
+}
+
+void AnalysisPlot::askCsvPath()
+{
+    QString path = QFileDialog::getSaveFileName(this, tr("Export CSV"), QString(),
+                                                tr("CSV files (*.csv)"));
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".csv");
+    QString error;
+    if (!exportCsv(path, &error))
+        QMessageBox::warning(this, tr("Export CSV"), error);
 }
 
 void AnalysisPlot::askPngPath()

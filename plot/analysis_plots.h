@@ -8,6 +8,7 @@
 #include <vector>
 
 class QChart;
+class QPushButton;
 
 // The analyses' pictures: a scan's curve or heat map, an ensemble's mean
 // with its percentile bands and a species' histogram, sensitivities over
@@ -91,12 +92,19 @@ public:
     const HeatMap *heatMap() const { return map ? map.get() : nullptr; }
     QByteArray pngBytes() const;
     bool exportPng(const QString &path, QString *error) const;
+    // The answer's table, offered for export as CSV.
+    void setTable(QByteArray csv);
+    const QByteArray &table() const { return csv_table; }
+    bool exportCsv(const QString &path, QString *error) const;
 
 private:
     void addCommands();
     void askPngPath();
+    void askCsvPath();
 
     QChart *shown_chart = nullptr;
+    QByteArray csv_table;
+    QPushButton *csv_button = nullptr;
     std::unique_ptr<HeatMap> map;
     QWidget *picture = nullptr;
 };

@@ -190,6 +190,18 @@ void TestAnalysisDialogs::scanCurveIsTheClosedForm()
         QVERIFY2(close(p.y(), activatedProtein(k, level, p.x()), 1e-6),
                  qPrintable(QStringLiteral("Ka %1: %2, expected %3")
                                 .arg(p.x()).arg(p.y()).arg(activatedProtein(k, level, p.x()))));
+    // The table offered for export: a row per Ka, the readouts at full precision.
+    const QList<QByteArray> rows = dialog.plots().front()->table().trimmed().split('\n');
+    QCOMPARE(rows.size(), 14);
+    const QList<QByteArray> header = rows.front().split(',');
+    QCOMPARE(header.front(), QByteArray("g:Ka"));
+    const auto p_column = header.indexOf("P_steady");
+    QVERIFY(p_column > 0);
+    for (qsizetype r = 1; r < rows.size(); ++r) {
+        const QList<QByteArray> cells = rows[r].split(',');
+        const double ka = cells[0].toDouble(), p = cells[p_column].toDouble();
+        QVERIFY(close(p, activatedProtein(k, level, ka), 1e-6));
+    }
 }
 
 // Two settings: Ka and the activator's level, each cell the closed form.
