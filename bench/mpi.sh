@@ -37,3 +37,11 @@ for job in scan scan_large ensemble; do
              100 * one / t / n }'
   done
 done
+# What the ranks' choice of transport saves: the small scan on 4 ranks with
+# Open MPI left to choose its own (an empty OMPI_MCA_pml), which probes UCX
+# in every rank first.
+t=$(OMPI_MCA_pml= seconds "${launch[@]}" -np 4 "$cli" "${scan[@]}" --csv "$work/scan.default.csv")
+one=$(seconds "$cli" "${scan[@]}" --csv "$work/scan.1.csv")
+awk -v t="$t" -v one="$one" 'BEGIN {
+  printf "scan       4 ranks %7.3f s  speed-up %.2f  efficiency %.0f %%, with Open MPI choosing its transport\n",
+         t, one / t, 100 * one / t / 4 }'
