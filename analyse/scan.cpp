@@ -128,6 +128,7 @@ std::vector<double> scanPoint(const kinetics::Network &network, const Scan &scan
     if (scan.readout == Readout::Steady) {
         SteadyOptions options;
         options.cancel = cancel;
+        options.stability = false;
         const SteadyOutcome found = findSteadyStates(point, options);
         // Only the state reached from the initial values is this point's.
         if (found.status == SteadyOutcome::Status::Found && found.states.size() == 1)

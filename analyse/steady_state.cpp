@@ -611,7 +611,8 @@ SteadyOutcome findSteadyStates(const kinetics::Network &network, const SteadyOpt
         SteadyState found;
         found.values = y;
         found.residual = residual;
-        classify(network, found);
+        if (options.stability)
+            classify(network, found);
         outcome.states.push_back(found);
     }
     if (outcome.states.empty()) {

@@ -52,6 +52,10 @@ struct SteadyOptions
     // A state counts when every |dy/dt| is below this share of the flux
     // through that state (or of the concentration scale per second).
     double tolerance = 1e-9;
+    // Whether each state's eigenvalues are found: a dense decomposition of
+    // the Jacobian, the search's largest cost on a large network; a scan
+    // reads only the values.
+    bool stability = true;
     const std::atomic<bool> *cancel = nullptr;
 };
 
