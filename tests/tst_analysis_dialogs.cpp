@@ -11,6 +11,7 @@
 #include <QAreaSeries>
 #include <QChart>
 #include <QLineSeries>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -282,16 +283,20 @@ void TestAnalysisDialogs::cancelStopsAnEnsemble()
     EnsembleDialog dialog("B", network, nullptr);
     dialog.setRuns(100000);
     dialog.setVolume(1000.0);
+    dialog.show();
     QSignalSpy ended(&dialog, &AnalysisDialog::analysisFinished);
     dialog.run();
     QVERIFY(dialog.isRunning());
     QTest::qWait(100); // the window's thread takes events meanwhile
     QVERIFY(dialog.isRunning());
-    dialog.cancel();
+    auto *cancel = dialog.findChild<QPushButton *>("cancelButton");
+    QVERIFY(cancel && cancel->isVisible());
+    QTest::mouseClick(cancel, Qt::LeftButton);
     QVERIFY(ended.wait(20000));
     QCOMPARE(ended.first().first().toBool(), false);
     QCOMPARE(dialog.statusText(), QString("The ensemble was cancelled."));
     QVERIFY(dialog.plots().empty());
+    QVERIFY(!cancel->isVisible());
 }
 
 // Made at rate r = ktr (1 + basal) straight into P, lost at kdp, from 0:
