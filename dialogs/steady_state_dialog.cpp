@@ -1,9 +1,8 @@
 #include "dialogs/steady_state_dialog.h"
 
-#include "engines/analysis_jobs.h"
-
 #include <QFormLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -47,6 +46,11 @@ SteadyStateDialog::SteadyStateDialog(const QString &system, kinetics::Network ne
     states->setObjectName(QStringLiteral("statesTable"));
     states->setEditTriggers(QAbstractItemView::NoEditTriggers);
     answerArea()->addWidget(states);
+    oscillation = new QLabel(this);
+    oscillation->setObjectName(QStringLiteral("oscillationLabel"));
+    oscillation->setWordWrap(true);
+    oscillation->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    answerArea()->addWidget(oscillation);
     resize(720, 420);
 }
 
@@ -60,12 +64,24 @@ QString SteadyStateDialog::start(engines::Runner &runner)
     analyse::SteadyOptions options;
     options.random_starts = random_starts->value();
     options.seed = std::uint64_t(seed->value());
-    auto out = std::make_shared<analyse::SteadyOutcome>();
+    auto out = std::make_shared<Answer>();
     pending = out;
     runner.startJob([network = network(), options, out](const engines::Control &control) {
-        *out = engines::steadyStates(network, options, control);
+        out->outcome = engines::steadyStates(network, options, control);
+        // A state that is not stable leaves the question where the run goes.
+        const bool settles = std::all_of(out->outcome.states.begin(), out->outcome.states.end(),
+                                         [](const analyse::SteadyState &s) {
+                                             return s.stability == analyse::Stability::Stable;
+                                         });
+        if (out->outcome.status == analyse::SteadyOutcome::Status::Found && !settles)
+            out->oscillations = engines::oscillationsOf(network, control);
     });
     return {};
+}
+
+QString SteadyStateDialog::oscillationText() const
+{
+    return oscillation->text();
 }
 
 bool SteadyStateDialog::finish(QString *status)
@@ -74,9 +90,11 @@ bool SteadyStateDialog::finish(QString *status)
     pending.reset();
     states->clear();
     states->setRowCount(0);
-    if (found.status != analyse::SteadyOutcome::Status::Found) {
+    oscillation->clear();
+    const analyse::SteadyOutcome &outcome = found.outcome;
+    if (outcome.status != analyse::SteadyOutcome::Status::Found) {
         states->setColumnCount(0);
-        *status = found.message;
+        *status = outcome.message;
         return false;
     }
     const kinetics::Network &net = network();
@@ -89,9 +107,9 @@ bool SteadyStateDialog::finish(QString *status)
         headers << QString::fromStdString(net.states[i].name);
     states->setColumnCount(int(headers.size()));
     states->setHorizontalHeaderLabels(headers);
-    states->setRowCount(int(found.states.size()));
-    for (std::size_t r = 0; r < found.states.size(); ++r) {
-        const analyse::SteadyState &state = found.states[r];
+    states->setRowCount(int(outcome.states.size()));
+    for (std::size_t r = 0; r < outcome.states.size(); ++r) {
+        const analyse::SteadyState &state = outcome.states[r];
         const int row = int(r);
         states->setItem(row, 0, new QTableWidgetItem(QString::fromLatin1(analyse::stabilityName(state.stability))));
         QStringList eigen;
@@ -108,11 +126,22 @@ bool SteadyStateDialog::finish(QString *status)
                             new QTableWidgetItem(QString::number(state.values[shown[c]], 'g', 6)));
     }
     states->resizeColumnsToContents();
-    const auto stable = std::count_if(found.states.begin(), found.states.end(),
+    const auto stable = std::count_if(outcome.states.begin(), outcome.states.end(),
                                       [](const analyse::SteadyState &s) {
                                           return s.stability == analyse::Stability::Stable;
                                       });
-    *status = tr("%n steady state(s) found, %1 stable.", nullptr, int(found.states.size()))
+    QStringList swings;
+    for (const engines::SpeciesOscillation &o : found.oscillations)
+        swings << tr("%1: period %2 s, amplitude %3")
+                      .arg(QString::fromStdString(net.states[o.state].name))
+                      .arg(o.oscillation.period, 0, 'g', 5)
+                      .arg(o.oscillation.amplitude, 0, 'g', 4);
+    if (!swings.isEmpty())
+        oscillation->setText(tr("Over the second half of the system's run it oscillates. %1.")
+                                 .arg(swings.join(QStringLiteral("; "))));
+    else if (stable < qsizetype(outcome.states.size()))
+        oscillation->setText(tr("Over the second half of the system's run no species oscillates."));
+    *status = tr("%n steady state(s) found, %1 stable.", nullptr, int(outcome.states.size()))
                   .arg(stable);
     return true;
 }

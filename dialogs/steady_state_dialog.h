@@ -2,14 +2,18 @@
 
 #include "analyse/steady_state.h"
 #include "dialogs/analysis_dialog.h"
+#include "engines/analysis_jobs.h"
 
 #include <memory>
 
+class QLabel;
 class QSpinBox;
 class QTableWidget;
 
 // The steady states of a system from its initial state and random starts:
-// each state's values, its stability and the eigenvalues that say so.
+// each state's values, its stability and the eigenvalues that say so. When
+// a state is not stable, the system's run says whether it oscillates
+// instead, with each species' period and amplitude.
 class SteadyStateDialog : public AnalysisDialog
 {
     Q_OBJECT
@@ -20,7 +24,12 @@ public:
     void setRandomStarts(int starts);
     QTableWidget *table() const { return states; }
     // The answer of the last run.
-    const analyse::SteadyOutcome &outcome() const { return found; }
+    const analyse::SteadyOutcome &outcome() const { return found.outcome; }
+    const std::vector<engines::SpeciesOscillation> &oscillations() const
+    {
+        return found.oscillations;
+    }
+    QString oscillationText() const;
 
 protected:
     QString start(engines::Runner &runner) override;
@@ -31,6 +40,12 @@ private:
     QSpinBox *random_starts = nullptr;
     QSpinBox *seed = nullptr;
     QTableWidget *states = nullptr;
-    std::shared_ptr<analyse::SteadyOutcome> pending;
-    analyse::SteadyOutcome found;
+    QLabel *oscillation = nullptr;
+    struct Answer
+    {
+        analyse::SteadyOutcome outcome;
+        std::vector<engines::SpeciesOscillation> oscillations;
+    };
+    std::shared_ptr<Answer> pending;
+    Answer found;
 };

@@ -1,5 +1,7 @@
 #include "engines/analysis_jobs.h"
 
+#include "simulate/simulation.h"
+
 #include <cmath>
 
 namespace engines {
@@ -24,6 +26,31 @@ analyse::SteadyOutcome steadyStates(const kinetics::Network &network,
 {
     options.cancel = control.cancel;
     return analyse::findSteadyStates(network, options);
+}
+
+std::vector<SpeciesOscillation> oscillationsOf(const kinetics::Network &network,
+                                               const Control &control)
+{
+    simulate::Options options;
+    options.cancel = control.cancel;
+    options.progress = control.progress;
+    const simulate::Outcome run = simulate::run(network, options);
+    std::vector<SpeciesOscillation> found;
+    if (!run.finished())
+        return found;
+    const simulate::ResultTable &table = run.table;
+    for (std::size_t c = 0; c < table.columns.size(); ++c) {
+        const auto state = network.stateIndex(table.columns[c]);
+        if (!state || table.messenger[c]
+            || network.states[*state].kind != kinetics::StateKind::Integrated)
+            continue;
+        std::vector<double> trace(table.rowCount());
+        for (std::size_t i = 0; i < trace.size(); ++i)
+            trace[i] = table.at(i, c);
+        if (const auto oscillation = analyse::oscillationOf(table.times, trace, 0.5 * network.sim_time))
+            found.push_back({*state, *oscillation});
+    }
+    return found;
 }
 
 ScanResult scanAll(const kinetics::Network &network, const analyse::Scan &scan,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "analyse/oscillation.h"
 #include "analyse/scan.h"
 #include "analyse/sensitivity.h"
 #include "analyse/steady_state.h"
@@ -15,6 +16,16 @@ namespace engines {
 
 analyse::SteadyOutcome steadyStates(const kinetics::Network &network,
                                     analyse::SteadyOptions options, const Control &control);
+
+// The species that oscillate over the second half of the network's run, each
+// with its period and amplitude; empty when none does or the run failed.
+struct SpeciesOscillation
+{
+    std::size_t state = 0;
+    analyse::Oscillation oscillation;
+};
+std::vector<SpeciesOscillation> oscillationsOf(const kinetics::Network &network,
+                                               const Control &control);
 
 struct ScanResult
 {

@@ -2,6 +2,9 @@
 #include "dialogs/scan_dialog.h"
 #include "dialogs/sensitivity_dialog.h"
 #include "dialogs/steady_state_dialog.h"
+#include "io/sbml_import.h"
+#include "kinetics/model_network.h"
+#include "model/system_request.h"
 #include "plot/analysis_plots.h"
 #include "support/network_fixture.h"
 #include "support/widget_steps.h"
@@ -111,6 +114,7 @@ class TestAnalysisDialogs : public QObject, private WindowSession
 private slots:
     void analyseMenuOpensSteadyStates();
     void steadyStateTableIsTheClosedForm();
+    void repressilatorOscillatesAtThePublishedPeriod();
     void scanCurveIsTheClosedForm();
     void scanHeatMapIsTheClosedForm();
     void ensembleMeanAndHistogramArePoisson();
@@ -149,6 +153,9 @@ void TestAnalysisDialogs::analyseMenuOpensSteadyStates()
     QVERIFY2(close(gfp, 0.7 * 0.3 * 1.01 / (0.2 * 0.05), 1e-5), qPrintable(QString::number(gfp)));
     // The slower loss leads: -dP.
     QVERIFY(table.item(0, 1)->text().startsWith(QStringLiteral("-0.05")));
+    // Stable: no run asked where it goes.
+    QVERIFY(dialog.oscillations().empty());
+    QVERIFY(dialog.oscillationText().isEmpty());
     dialog.close();
     closeSession();
 }
@@ -170,6 +177,39 @@ void TestAnalysisDialogs::steadyStateTableIsTheClosedForm()
         QVERIFY2(close(shown, expected, 1e-5),
                  qPrintable(QStringLiteral("sample %1: %2, expected %3").arg(sample).arg(shown).arg(expected)));
     }
+}
+
+// Elowitz and Leibler's repressilator: one fixed point, unstable through a
+// complex pair, and the run around it swings at the published model's
+// period, 7,521 s (125.35 minutes).
+void TestAnalysisDialogs::repressilatorOscillatesAtThePublishedPeriod()
+{
+    sbml_import::Import imported = sbml_import::read(
+        QStringLiteral(TOLVANE_TEST_DATA_DIR "/sbml/published/BIOMD0000000012.xml"));
+    QVERIFY2(imported.ok(), qPrintable(imported.error));
+    SystemRequest request;
+    request.name = "published";
+    for (const Reaction &r : imported.model->reactionStore())
+        request.reactions.push_back(r.name);
+    request.simulation_time = 3000.0 * 60.0;
+    request.step_time = 15.0;
+    kinetics::BuildResult built = kinetics::networkOf(*imported.model, request);
+    QVERIFY2(built.ok(), qPrintable(built.error));
+    SteadyStateDialog dialog("Repressilator", built.network, nullptr);
+    dialog.setRandomStarts(3);
+    QVERIFY2(runAndWait(dialog), qPrintable(dialog.statusText()));
+    const QTableWidget &table = *dialog.table();
+    QCOMPARE(table.rowCount(), 1);
+    QCOMPARE(table.item(0, 0)->text(), QString("oscillatory"));
+    bool px_found = false;
+    for (const engines::SpeciesOscillation &o : dialog.oscillations())
+        if (built.network.states[o.state].name == "PX") {
+            px_found = true;
+            QVERIFY2(std::abs(o.oscillation.period - 7521.0) <= 0.002 * 7521.0,
+                     qPrintable(QString::number(o.oscillation.period)));
+        }
+    QVERIFY(px_found);
+    QVERIFY(dialog.oscillationText().contains("PX: period 75"));
 }
 
 // A dose-response curve: P at rest over Ka on a logarithmic grid.
