@@ -281,8 +281,12 @@ QChart *curveChart(const CurvePlot &plot)
         }
     }
     fitValues(y, std::min(low, 0.0), high);
-    if (left < right)
+    if (left < right) {
         x->setRange(left, right);
+        // A linear axis ends on round numbers; a logarithmic one on the grid's ends.
+        if (auto *linear = qobject_cast<QValueAxis *>(x))
+            linear->applyNiceNumbers();
+    }
     return chart;
 }
 
