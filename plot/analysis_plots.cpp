@@ -1,6 +1,7 @@
 #include "plot/analysis_plots.h"
 
 #include "io/whole_file.h"
+#include "plot/palette.h"
 
 #include <QAreaSeries>
 #include <QBuffer>
@@ -27,18 +28,7 @@ namespace plot {
 
 namespace {
 
-const std::array<QColor, 10> kPalette = {
-    QColor(0x1f, 0x77, 0xb4), QColor(0xff, 0x7f, 0x0e), QColor(0x2c, 0xa0, 0x2c),
-    QColor(0xd6, 0x27, 0x28), QColor(0x94, 0x67, 0xbd), QColor(0x8c, 0x56, 0x4b),
-    QColor(0xe3, 0x77, 0xc2), QColor(0x7f, 0x7f, 0x7f), QColor(0xbc, 0xbd, 0x22),
-    QColor(0x17, 0xbe, 0xcf)};
-constexpr qreal kLineWidth = 2.0;
 constexpr int kOuterAlpha = 50, kInnerAlpha = 100;
-
-QColor lineColor(std::size_t index)
-{
-    return kPalette[index % kPalette.size()].darker(100 + 40 * int(index / kPalette.size()));
-}
 
 QChart *newChart(const QString &title)
 {
@@ -272,7 +262,7 @@ QChart *curveChart(const CurvePlot &plot)
         const Curve &curve = plot.curves[c];
         QLineSeries *line = lineOf(curve.x, curve.y);
         line->setName(curve.name);
-        line->setPen(QPen(lineColor(c), kLineWidth));
+        line->setPen(QPen(paletteColor(c), kLineWidth));
         line->setPointsVisible(curve.x.size() <= 40);
         attach(chart, line, x, y);
         for (const QPointF &p : line->points()) {
@@ -317,14 +307,14 @@ QChart *bandChart(const BandPlot &plot)
     };
     for (std::size_t b = 0; b < plot.bands.size(); ++b) {
         const Band &band = plot.bands[b];
-        QColor outer = lineColor(b), inner = lineColor(b);
+        QColor outer = paletteColor(b), inner = paletteColor(b);
         outer.setAlpha(kOuterAlpha);
         inner.setAlpha(kInnerAlpha);
         area(band, band.outer_low, band.outer_high, outer);
         area(band, band.inner_low, band.inner_high, inner);
         QLineSeries *mean = lineOf(band.times, band.mean);
         mean->setName(band.name);
-        mean->setPen(QPen(lineColor(b), kLineWidth));
+        mean->setPen(QPen(paletteColor(b), kLineWidth));
         attach(chart, mean, x, y);
         for (const QPointF &p : mean->points())
             widen(p.y(), low, high);
