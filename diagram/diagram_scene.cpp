@@ -6,11 +6,14 @@
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QGraphicsItem>
+#include <QHash>
 #include <QImage>
+#include <QMutex>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyleOptionGraphicsItem>
 #include <QSvgGenerator>
+#include <QTransform>
 #include <QtMath>
 
 namespace diagram {
@@ -119,6 +122,8 @@ public:
         setToolTip(tipOf(node));
     }
 
+    const Node &drawn() const { return node; }
+
     void setMarks(bool marked_reaction, bool marked_driven, bool dimmed)
     {
         marked = marked_reaction;
@@ -136,6 +141,11 @@ public:
         const bool selected = isSelected();
         QPen pen(selected ? kSelected : marked ? kMarked : kInk);
         pen.setWidthF(selected || marked ? 2.5 : 1.0);
+        // Zoomed out, the outline is a line of pixels, drawn without outlining.
+        if (!readable) {
+            pen.setCosmetic(true);
+            pen.setWidthF(selected || marked ? 2.0 : 1.0);
+        }
         painter->setPen(pen);
         switch (node.kind) {
         case NodeKind::Species:
@@ -188,73 +198,150 @@ class EdgeItem : public QGraphicsPathItem
 public:
     EdgeItem(const QVector<QPointF> &points, EdgeKind kind) : kind(kind)
     {
-        QPainterPath path;
-        if (!points.isEmpty()) {
-            path.moveTo(points.first());
-            for (int i = 1; i + 2 < points.size(); i += 3)
-                path.cubicTo(points[i], points[i + 1], points[i + 2]);
-            end = points.last();
-            // The direction at the end: from the last control point that differs.
-            for (int i = points.size() - 2; i >= 0; --i)
-                if (QLineF(points[i], end).length() > 0.5) {
-                    direction = QLineF(points[i], end).angle();
-                    break;
-                }
-        }
         QPen pen(kInk);
         pen.setWidthF(1.2);
         if (kind == EdgeKind::MicroRnaRepresses)
             pen.setStyle(Qt::DashLine);
         setPen(pen);
-        setPath(path);
         setZValue(-1);
+        follow(points);
+    }
+
+    // Takes the path through `points`, unless it runs there already.
+    void follow(const QVector<QPointF> &points)
+    {
+        if (points == shown_points && !points.isEmpty())
+            return;
+        shown_points = points;
+        QPainterPath path;
+        head.clear();
+        if (!points.isEmpty()) {
+            path.moveTo(points.first());
+            for (int i = 1; i + 2 < points.size(); i += 3)
+                path.cubicTo(points[i], points[i + 1], points[i + 2]);
+            const QPointF end = points.last();
+            // The direction at the end: from the last control point that differs.
+            double direction = 0.0;
+            for (int i = points.size() - 2; i >= 0; --i)
+                if (QLineF(points[i], end).length() > 0.5) {
+                    direction = QLineF(points[i], end).angle();
+                    break;
+                }
+            head = headOf(end, direction);
+        }
+        setPath(path);
     }
 
     QRectF boundingRect() const override
     {
-        return QGraphicsPathItem::boundingRect().adjusted(-kMarkLength, -kMarkLength, kMarkLength,
-                                                          kMarkLength);
+        // The curve lies within its control points; Qt's own answer outlines
+        // the stroke to find it, which costs more than drawing the curve.
+        const double margin = kMarkLength + pen().widthF();
+        return path().controlPointRect().adjusted(-margin, -margin, margin, margin);
     }
 
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override
     {
-        QGraphicsPathItem::paint(painter, option, widget);
+        // Zoomed out past reading, a line a pixel wide looks the same and is
+        // drawn without outlining each curve: a large network paints fast.
+        const bool readable = option->levelOfDetailFromTransform(painter->worldTransform())
+                              >= kSmallestReadableScale;
+        if (readable) {
+            QGraphicsPathItem::paint(painter, option, widget);
+        } else {
+            QPen thin = pen();
+            thin.setCosmetic(true);
+            thin.setWidthF(1.0);
+            painter->setPen(thin);
+            painter->setBrush(Qt::NoBrush);
+            painter->drawPath(path());
+        }
         if (path().isEmpty())
             return;
-        painter->save();
-        painter->translate(end);
-        painter->rotate(-direction);
         QPen solid(kInk);
-        solid.setWidthF(1.6);
+        solid.setWidthF(readable ? 1.6 : 1.0);
+        solid.setCosmetic(!readable);
         painter->setPen(solid);
         switch (kind) {
         case EdgeKind::Represses:
         case EdgeKind::MicroRnaRepresses:
-            painter->drawLine(QPointF(-3, -kBarHalfWidth), QPointF(-3, kBarHalfWidth));
+            painter->drawPolyline(head);
             break;
-        case EdgeKind::Binds: {
+        case EdgeKind::Binds:
             // An open head: binding draws on both species alike.
             painter->setBrush(Qt::white);
-            painter->drawPolygon(QPolygonF({QPointF(0, 0), QPointF(-kMarkLength, -4),
-                                            QPointF(-kMarkLength, 4)}));
+            painter->drawPolygon(head);
             break;
-        }
         case EdgeKind::Activates:
         case EdgeKind::Produces:
         case EdgeKind::FormsComplex:
             painter->setBrush(kInk);
-            painter->drawPolygon(QPolygonF({QPointF(0, 0), QPointF(-kMarkLength, -4.5),
-                                            QPointF(-kMarkLength, 4.5)}));
+            painter->drawPolygon(head);
             break;
         }
-        painter->restore();
     }
 
 private:
+    // The mark of the edge's kind at its end, pointing along the curve.
+    QPolygonF headOf(QPointF end, double direction) const
+    {
+        QPolygonF shape;
+        switch (kind) {
+        case EdgeKind::Represses:
+        case EdgeKind::MicroRnaRepresses:
+            shape << QPointF(-3, -kBarHalfWidth) << QPointF(-3, kBarHalfWidth);
+            break;
+        case EdgeKind::Binds:
+            shape << QPointF(0, 0) << QPointF(-kMarkLength, -4) << QPointF(-kMarkLength, 4);
+            break;
+        case EdgeKind::Activates:
+        case EdgeKind::Produces:
+        case EdgeKind::FormsComplex:
+            shape << QPointF(0, 0) << QPointF(-kMarkLength, -4.5) << QPointF(-kMarkLength, 4.5);
+            break;
+        }
+        return QTransform().translate(end.x(), end.y()).rotate(-direction).map(shape);
+    }
+
     EdgeKind kind;
-    QPointF end;
-    double direction = 0.0;
+    QVector<QPointF> shown_points;
+    QPolygonF head;
 };
+
+// What a node stands for, whatever its place in the graph.
+QString nodeKey(const Node &node)
+{
+    return QString::number(int(node.kind)) + QLatin1Char(':') + node.name;
+}
+
+// An edge drawn: the items of its ends, and its kind.
+struct EdgeKey
+{
+    const QGraphicsItem *from;
+    const QGraphicsItem *to;
+    EdgeKind kind;
+    bool operator==(const EdgeKey &other) const
+    {
+        return from == other.from && to == other.to && kind == other.kind;
+    }
+};
+
+size_t qHash(const EdgeKey &key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.from, key.to, int(key.kind));
+}
+
+// One item filed under `key`, taken out; null when none is.
+template<typename Key>
+QGraphicsItem *takeOne(QMultiHash<Key, QGraphicsItem *> &items, const Key &key)
+{
+    const auto found = items.find(key);
+    if (found == items.end())
+        return nullptr;
+    QGraphicsItem *item = found.value();
+    items.erase(found);
+    return item;
+}
 
 } // namespace
 
@@ -267,41 +354,100 @@ QFont nodeFont()
 
 std::vector<QSizeF> nodeSizes(const Graph &graph)
 {
+    // Measuring text is most of the cost of a drawing's items, and an edit
+    // leaves nearly every node as it was: sizes are remembered by what they
+    // depend on, in bounded number.
+    constexpr qsizetype kRememberedSizes = 100000;
+    static QMutex lock;
+    static QHash<QString, QSizeF> measured;
+    const QMutexLocker locked(&lock);
+    if (measured.size() > kRememberedSizes)
+        measured.clear();
     std::vector<QSizeF> sizes;
     sizes.reserve(graph.nodes.size());
-    for (const Node &node : graph.nodes)
-        sizes.push_back(sizeOf(node));
+    for (const Node &node : graph.nodes) {
+        const QString key = QString::number(int(node.kind)) + QLatin1Char('\n') + shownName(node.name)
+                            + QLatin1Char('\n') + secondLine(node);
+        auto found = measured.constFind(key);
+        if (found == measured.constEnd())
+            found = measured.insert(key, sizeOf(node));
+        sizes.push_back(*found);
+    }
     return sizes;
 }
 
 Scene::Scene(QObject *parent) : QGraphicsScene(parent)
 {
     setBackgroundBrush(Qt::white);
+    // A new layout moves every item at once; a spatial index would take each
+    // out and put it back, which costs more than looking through them all.
+    setItemIndexMethod(QGraphicsScene::NoIndex);
 }
 
 void Scene::show(const Graph &graph, const Layout &layout)
 {
-    clear();
-    nodes.clear();
-    edges.clear();
+    // One repaint of the whole scene stands for every item's own, which
+    // would each add to the views' dirty regions.
+    update();
+    const bool drawable = layout.ok() && layout.centres.size() == graph.nodes.size();
+    const Graph empty;
+    const Graph &next = drawable ? graph : empty;
+
+    // The items of nodes and edges still there are kept and moved; the rest
+    // go, and only what is new is made.
+    QMultiHash<QString, QGraphicsItem *> old_nodes;
+    old_nodes.reserve(qsizetype(nodes.size()));
+    for (size_t i = 0; i < nodes.size(); ++i)
+        old_nodes.insert(nodeKey(shown.nodes[i]), nodes[i]);
+    // An edge is known by the items of its ends, so a node drawn anew draws
+    // its edges anew. Keys may repeat (a species twice among an input list).
+    const auto edgeKey = [](const std::vector<QGraphicsItem *> &ends, const Edge &edge) {
+        const auto end = [&](int node) {
+            return size_t(node) < ends.size() ? ends[size_t(node)] : nullptr;
+        };
+        return EdgeKey{end(edge.from), end(edge.to), edge.kind};
+    };
+    QMultiHash<EdgeKey, QGraphicsItem *> old_edges;
+    old_edges.reserve(qsizetype(edges.size()));
+    for (size_t i = 0; i < edges.size(); ++i)
+        old_edges.insert(edgeKey(nodes, shown.edges[i]), edges[i]);
+
+    const std::vector<QSizeF> sizes = nodeSizes(next);
+    std::vector<QGraphicsItem *> next_nodes(next.nodes.size(), nullptr);
+    for (size_t i = 0; i < next.nodes.size(); ++i) {
+        auto *kept = static_cast<NodeItem *>(takeOne(old_nodes, nodeKey(next.nodes[i])));
+        if (kept && !(kept->drawn() == next.nodes[i])) {
+            delete kept;
+            kept = nullptr;
+        }
+        if (!kept) {
+            kept = new NodeItem(next.nodes[i], sizes[i]);
+            addItem(kept);
+        }
+        kept->setPos(layout.centres[i]);
+        kept->setData(kDataIndex, int(i));
+        next_nodes[i] = kept;
+    }
+    const size_t edge_count = drawable ? std::min(next.edges.size(), layout.edges.size()) : 0;
+    std::vector<QGraphicsItem *> next_edges(edge_count, nullptr);
+    for (size_t i = 0; i < edge_count; ++i) {
+        auto *kept = static_cast<EdgeItem *>(takeOne(old_edges, edgeKey(next_nodes, next.edges[i])));
+        if (kept) {
+            kept->follow(layout.edges[i].points);
+        } else {
+            kept = new EdgeItem(layout.edges[i].points, next.edges[i].kind);
+            addItem(kept);
+        }
+        next_edges[i] = kept;
+    }
+    qDeleteAll(old_nodes);
+    qDeleteAll(old_edges);
+    nodes = std::move(next_nodes);
+    edges = std::move(next_edges);
     shown = graph;
-    if (!layout.ok() || layout.centres.size() != graph.nodes.size())
-        return;
-    const std::vector<QSizeF> sizes = nodeSizes(graph);
-    for (size_t i = 0; i < graph.nodes.size(); ++i) {
-        auto *item = new NodeItem(graph.nodes[i], sizes[i]);
-        item->setPos(layout.centres[i]);
-        item->setData(kDataIndex, int(i));
-        addItem(item);
-        nodes.push_back(item);
-    }
-    for (size_t i = 0; i < graph.edges.size() && i < layout.edges.size(); ++i) {
-        auto *item = new EdgeItem(layout.edges[i].points, graph.edges[i].kind);
-        addItem(item);
-        edges.push_back(item);
-    }
-    setSceneRect(layout.bounds.adjusted(-kPictureMargin, -kPictureMargin - 16, kPictureMargin,
-                                        kPictureMargin));
+    if (drawable)
+        setSceneRect(layout.bounds.adjusted(-kPictureMargin, -kPictureMargin - 16, kPictureMargin,
+                                            kPictureMargin));
 }
 
 void Scene::setHighlight(const Highlight &marked)
