@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <string>
 
 // An output format: what it is called, what it writes from, and its writer.
@@ -20,6 +21,15 @@ struct Subject
     QString patterns;                      // the pattern folder, for the design
 };
 
+// What a drawing back end's work off the GUI thread hands on: why it
+// failed, or the drawing, which writes `path` whole or not at all and
+// answers why it failed, empty when written; it holds copies of all it uses.
+struct Prepared
+{
+    QString error;
+    std::function<QString(const QString &path)> draw;
+};
+
 struct BackEnd
 {
     const char *name;
@@ -32,6 +42,10 @@ struct BackEnd
     // Writes `subject` to `path` whole or not at all; answers why it failed,
     // empty when written.
     QString (*write)(const Subject &subject, const QString &path);
+    // For a back end that draws: all of `write` but the drawing (a run, a
+    // layout), on any thread; the drawing it answers writes on the GUI
+    // thread. Null for a back end that does not draw.
+    Prepared (*prepare)(const Subject &subject) = nullptr;
 };
 
 } // namespace backends
