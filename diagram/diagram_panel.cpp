@@ -30,6 +30,10 @@ View::View(QWidget *parent) : QGraphicsView(parent)
     setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
     setTransformationAnchor(QGraphicsView::AnchorUnderMouse);
     setViewportUpdateMode(QGraphicsView::SmartViewportUpdate);
+    // Each item sets all it paints with (the view sets each one's transform
+    // and opacity), so the painter's state need not be saved around each of
+    // thousands of items.
+    setOptimizationFlag(QGraphicsView::DontSavePainterState);
 }
 
 void View::zoomBy(double factor)
