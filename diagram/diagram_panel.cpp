@@ -45,7 +45,9 @@ void View::zoomBy(double factor)
 void View::fitAll()
 {
     fitted = true;
-    if (!scene() || scene()->items().isEmpty()) {
+    // Asking a scene for its items sorts them all; the drawing knows its own.
+    const auto *drawn = qobject_cast<const Scene *>(scene());
+    if (!drawn || drawn->isEmpty()) {
         resetTransform();
         return;
     }

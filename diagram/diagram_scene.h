@@ -34,6 +34,8 @@ public:
     // Draws `graph` where `layout` puts it, in place of what was drawn.
     void show(const Graph &graph, const Layout &layout);
     const Graph &graph() const { return shown; }
+    // Whether nothing is drawn.
+    bool isEmpty() const { return nodes.empty(); }
 
     // Marks a system's reactions and driven species and dims the rest; an
     // empty highlight shows everything alike.
