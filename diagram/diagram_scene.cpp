@@ -138,6 +138,8 @@ public:
     {
         const bool readable = option->levelOfDetailFromTransform(painter->worldTransform())
                               >= kSmallestReadableScale;
+        // Zoomed out past reading, a pixel-wide outline needs no smoothing.
+        painter->setRenderHint(QPainter::Antialiasing, readable);
         const bool selected = isSelected();
         QPen pen(selected ? kSelected : marked ? kMarked : kInk);
         pen.setWidthF(selected || marked ? 2.5 : 1.0);
@@ -246,6 +248,7 @@ public:
         // drawn without outlining each curve: a large network paints fast.
         const bool readable = option->levelOfDetailFromTransform(painter->worldTransform())
                               >= kSmallestReadableScale;
+        painter->setRenderHint(QPainter::Antialiasing, readable);
         if (readable) {
             QGraphicsPathItem::paint(painter, option, widget);
         } else {
