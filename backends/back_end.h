@@ -21,9 +21,10 @@ struct Subject
     QString patterns;                      // the pattern folder, for the design
 };
 
-// What a drawing back end's work off the GUI thread hands on: why it
-// failed, or the drawing, which writes `path` whole or not at all and
-// answers why it failed, empty when written; it holds copies of all it uses.
+// What the work of a back end that draws with widgets hands on from off the
+// GUI thread: why it failed, or the drawing, which writes `path` whole or not
+// at all and answers why it failed, empty when written; it holds copies of
+// all it uses.
 struct Prepared
 {
     QString error;
@@ -42,9 +43,10 @@ struct BackEnd
     // Writes `subject` to `path` whole or not at all; answers why it failed,
     // empty when written.
     QString (*write)(const Subject &subject, const QString &path);
-    // For a back end that draws: all of `write` but the drawing (a run, a
-    // layout), on any thread; the drawing it answers writes on the GUI
-    // thread. Null for a back end that does not draw.
+    // For a back end whose drawing needs the GUI thread (a widget's): all of
+    // `write` but the drawing (a run), on any thread; the drawing it answers
+    // writes on the GUI thread. Null for a back end whose `write` runs on any
+    // thread (of the GUI application, if it draws).
     Prepared (*prepare)(const Subject &subject) = nullptr;
 };
 

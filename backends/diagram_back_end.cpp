@@ -4,37 +4,21 @@
 #include "diagram/diagram_scene.h"
 #include "diagram/graphviz_layout.h"
 
-#include <optional>
-
 namespace backends {
 
 namespace {
 
-// The model's regulation network laid out, the system's reactions and
-// driven species marked when one is given; drawn as .svg or .png as the
-// path's ending says.
-Prepared prepareDiagram(const Subject &subject)
-{
-    diagram::Graph graph = diagram::graphOf(subject.model);
-    diagram::Layout layout = diagram::layOut(graph, diagram::nodeSizes(graph));
-    if (!layout.ok())
-        return {layout.error, {}};
-    std::optional<diagram::Highlight> marked;
-    if (subject.system)
-        marked = diagram::highlightOf(graph, *subject.system);
-    return {{}, [graph = std::move(graph), layout = std::move(layout), marked](const QString &path) {
-                diagram::Scene scene;
-                scene.show(graph, layout);
-                if (marked)
-                    scene.setHighlight(*marked);
-                return diagram::exportScene(scene, path);
-            }};
-}
-
+// The model's regulation network, the system's reactions and driven species
+// marked when one is given; .svg or .png as the path's ending says. Drawn
+// without a scene, so that it may run off the GUI thread.
 QString writeDiagram(const Subject &subject, const QString &path)
 {
-    const Prepared prepared = prepareDiagram(subject);
-    return prepared.draw ? prepared.draw(path) : prepared.error;
+    const diagram::Graph graph = diagram::graphOf(subject.model);
+    const diagram::Layout layout = diagram::layOut(graph, diagram::nodeSizes(graph));
+    return diagram::exportDrawing(graph, layout,
+                                  subject.system ? diagram::highlightOf(graph, *subject.system)
+                                                 : diagram::Highlight{},
+                                  path);
 }
 
 } // namespace
@@ -43,14 +27,14 @@ BackEnd diagramSvgBackEnd()
 {
     return {"diagram-svg",
             QT_TRANSLATE_NOOP("backends", "the model's regulation network drawn as SVG"), ".svg",
-            Reads::Model, true, writeDiagram, prepareDiagram};
+            Reads::Model, true, writeDiagram};
 }
 
 BackEnd diagramPngBackEnd()
 {
     return {"diagram-png",
             QT_TRANSLATE_NOOP("backends", "the model's regulation network drawn as PNG"), ".png",
-            Reads::Model, true, writeDiagram, prepareDiagram};
+            Reads::Model, true, writeDiagram};
 }
 
 } // namespace backends

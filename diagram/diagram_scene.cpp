@@ -16,6 +16,9 @@
 #include <QTransform>
 #include <QtMath>
 
+#include <functional>
+#include <memory>
+
 namespace diagram {
 
 namespace {
@@ -346,6 +349,81 @@ QGraphicsItem *takeOne(QMultiHash<Key, QGraphicsItem *> &items, const Key &key)
     return item;
 }
 
+// Marks a system's reactions and driven species among `nodes`, the items
+// of `graph`'s nodes, and dims the rest with their edges; an empty highlight
+// shows everything alike.
+void markItems(const Graph &graph, const Highlight &marked,
+               const std::vector<QGraphicsItem *> &nodes, const std::vector<QGraphicsItem *> &edges)
+{
+    std::vector<char> reaction(nodes.size(), 0);
+    std::vector<char> driven(nodes.size(), 0);
+    std::vector<char> kept(nodes.size(), marked.isEmpty() ? 1 : 0);
+    for (int i : marked.reactions)
+        if (size_t(i) < nodes.size()) {
+            reaction[size_t(i)] = kept[size_t(i)] = 1;
+        }
+    for (int i : marked.driven)
+        if (size_t(i) < nodes.size())
+            driven[size_t(i)] = kept[size_t(i)] = 1;
+    // A marked reaction's species stay in view too.
+    for (const Edge &edge : graph.edges) {
+        if (size_t(edge.to) < nodes.size() && reaction[size_t(edge.to)])
+            kept[size_t(edge.from)] = 1;
+        if (size_t(edge.from) < nodes.size() && reaction[size_t(edge.from)])
+            kept[size_t(edge.to)] = 1;
+    }
+    for (size_t i = 0; i < nodes.size(); ++i)
+        static_cast<NodeItem *>(nodes[i])->setMarks(reaction[i], driven[i], !kept[i]);
+    for (size_t i = 0; i < edges.size(); ++i) {
+        const Edge &edge = graph.edges[i];
+        const bool in_system = marked.isEmpty() || reaction[size_t(edge.from)]
+                               || reaction[size_t(edge.to)];
+        edges[i]->setOpacity(in_system ? 1.0 : 0.2);
+    }
+}
+
+// What a picture of `layout` shows, in the scene's points.
+QRectF pictureRect(const Layout &layout)
+{
+    return layout.bounds.adjusted(-kPictureMargin, -kPictureMargin - 16, kPictureMargin,
+                                  kPictureMargin);
+}
+
+// Writes to `path`, as SVG or PNG by its suffix, the picture `render` draws of
+// `source` (in scene points) into the painter's `target`; answers why it was
+// not written, empty when it was.
+QString writePicture(const QString &path, const QRectF &source,
+                     const std::function<void(QPainter &, const QRectF &)> &render)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (!isPicturePath(path))
+        return text(kUnknownPicture).arg(suffix.isEmpty() ? QStringLiteral("\"\"") : suffix);
+    if (suffix == QLatin1String("svg"))
+        return whole_file::write(path, [&](QIODevice &device) {
+            QSvgGenerator svg;
+            svg.setOutputDevice(&device);
+            svg.setSize(source.size().toSize());
+            svg.setViewBox(QRectF(QPointF(), source.size()));
+            svg.setTitle(QStringLiteral("Tolvane diagram"));
+            QPainter painter;
+            if (!painter.begin(&svg))
+                return false;
+            render(painter, QRectF(QPointF(), source.size()));
+            return painter.end();
+        });
+    const double scale = qMin(kPngScale, kLongestPngSide / qMax(source.width(), source.height()));
+    QImage image((source.size() * scale).toSize(), QImage::Format_RGB32);
+    if (image.isNull())
+        return text(kEmptyPicture);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    render(painter, QRectF(QPointF(), QSizeF(image.size())));
+    painter.end();
+    return whole_file::write(path, [&](QIODevice &device) { return image.save(&device, "PNG"); });
+}
+
 } // namespace
 
 QFont nodeFont()
@@ -449,37 +527,12 @@ void Scene::show(const Graph &graph, const Layout &layout)
     edges = std::move(next_edges);
     shown = graph;
     if (drawable)
-        setSceneRect(layout.bounds.adjusted(-kPictureMargin, -kPictureMargin - 16, kPictureMargin,
-                                            kPictureMargin));
+        setSceneRect(pictureRect(layout));
 }
 
 void Scene::setHighlight(const Highlight &marked)
 {
-    std::vector<char> reaction(nodes.size(), 0);
-    std::vector<char> driven(nodes.size(), 0);
-    std::vector<char> kept(nodes.size(), marked.isEmpty() ? 1 : 0);
-    for (int i : marked.reactions)
-        if (size_t(i) < nodes.size()) {
-            reaction[size_t(i)] = kept[size_t(i)] = 1;
-        }
-    for (int i : marked.driven)
-        if (size_t(i) < nodes.size())
-            driven[size_t(i)] = kept[size_t(i)] = 1;
-    // A marked reaction's species stay in view too.
-    for (const Edge &edge : shown.edges) {
-        if (size_t(edge.to) < nodes.size() && reaction[size_t(edge.to)])
-            kept[size_t(edge.from)] = 1;
-        if (size_t(edge.from) < nodes.size() && reaction[size_t(edge.from)])
-            kept[size_t(edge.to)] = 1;
-    }
-    for (size_t i = 0; i < nodes.size(); ++i)
-        static_cast<NodeItem *>(nodes[i])->setMarks(reaction[i], driven[i], !kept[i]);
-    for (size_t i = 0; i < edges.size(); ++i) {
-        const Edge &edge = shown.edges[i];
-        const bool in_system = marked.isEmpty() || reaction[size_t(edge.from)]
-                               || reaction[size_t(edge.to)];
-        edges[i]->setOpacity(in_system ? 1.0 : 0.2);
-    }
+    markItems(shown, marked, nodes, edges);
 }
 
 QGraphicsItem *Scene::nodeItem(int index) const
@@ -519,43 +572,58 @@ bool isPicturePath(const QString &path)
 
 QString exportScene(QGraphicsScene &scene, const QString &path)
 {
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    if (!isPicturePath(path))
-        return text(kUnknownPicture).arg(suffix.isEmpty() ? QStringLiteral("\"\"") : suffix);
-    const QRectF source = scene.sceneRect();
     // Nothing is selected in a picture.
     const QList<QGraphicsItem *> chosen = scene.selectedItems();
     scene.clearSelection();
-    QString error;
-    if (suffix == QLatin1String("svg")) {
-        error = whole_file::write(path, [&](QIODevice &device) {
-            QSvgGenerator svg;
-            svg.setOutputDevice(&device);
-            svg.setSize(source.size().toSize());
-            svg.setViewBox(QRectF(QPointF(), source.size()));
-            svg.setTitle(QStringLiteral("Tolvane diagram"));
-            QPainter painter;
-            if (!painter.begin(&svg))
-                return false;
-            scene.render(&painter, QRectF(QPointF(), source.size()), source);
-            return painter.end();
-        });
-    } else {
-        const double scale = qMin(kPngScale, kLongestPngSide / qMax(source.width(), source.height()));
-        QImage image((source.size() * scale).toSize(), QImage::Format_RGB32);
-        if (image.isNull())
-            return text(kEmptyPicture);
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setRenderHint(QPainter::TextAntialiasing);
-        scene.render(&painter, QRectF(QPointF(), QSizeF(image.size())), source);
-        painter.end();
-        error = whole_file::write(path, [&](QIODevice &device) { return image.save(&device, "PNG"); });
-    }
+    const QRectF source = scene.sceneRect();
+    const QString error = writePicture(path, source, [&](QPainter &painter, const QRectF &target) {
+        scene.render(&painter, target, source);
+    });
     for (QGraphicsItem *item : chosen)
         item->setSelected(true);
     return error;
+}
+
+QString exportDrawing(const Graph &graph, const Layout &layout, const Highlight &marked,
+                      const QString &path)
+{
+    if (!layout.ok())
+        return layout.error;
+    // The items a scene would show, drawn as it draws them: on white, the
+    // edges beneath the nodes, each in its own place and opacity.
+    const std::vector<QSizeF> sizes = nodeSizes(graph);
+    std::vector<std::unique_ptr<QGraphicsItem>> owned;
+    std::vector<QGraphicsItem *> nodes, edges;
+    for (size_t i = 0; i < graph.nodes.size() && i < layout.centres.size(); ++i) {
+        owned.push_back(std::make_unique<NodeItem>(graph.nodes[i], sizes[i]));
+        owned.back()->setPos(layout.centres[i]);
+        nodes.push_back(owned.back().get());
+    }
+    for (size_t i = 0; i < graph.edges.size() && i < layout.edges.size(); ++i) {
+        owned.push_back(std::make_unique<EdgeItem>(layout.edges[i].points, graph.edges[i].kind));
+        edges.push_back(owned.back().get());
+    }
+    markItems(graph, marked, nodes, edges);
+    const QRectF source = pictureRect(layout);
+    return writePicture(path, source, [&](QPainter &painter, const QRectF &target) {
+        painter.save();
+        painter.translate(target.topLeft());
+        painter.scale(target.width() / source.width(), target.height() / source.height());
+        painter.translate(-source.topLeft());
+        painter.fillRect(source, Qt::white);
+        painter.setClipRect(source);
+        for (const std::vector<QGraphicsItem *> *layer : {&edges, &nodes})
+            for (QGraphicsItem *item : *layer) {
+                painter.save();
+                painter.translate(item->pos());
+                painter.setOpacity(item->opacity());
+                QStyleOptionGraphicsItem option;
+                option.exposedRect = item->boundingRect();
+                item->paint(&painter, &option, nullptr);
+                painter.restore();
+            }
+        painter.restore();
+    });
 }
 
 } // namespace diagram

@@ -60,6 +60,12 @@ private:
 // why it was not written, empty when it was.
 QString exportScene(QGraphicsScene &scene, const QString &path);
 
+// The picture exportScene writes of a scene that shows `graph` where `layout`
+// puts it with `marked` highlighted, drawn without a scene, so on any thread
+// of the GUI application; `layout`'s error when it has one.
+QString exportDrawing(const Graph &graph, const Layout &layout, const Highlight &marked,
+                      const QString &path);
+
 // Whether `path` names a picture exportScene writes.
 bool isPicturePath(const QString &path);
 

@@ -3,10 +3,13 @@
 #include <QGraphicsPathItem>
 #include <QPainterPath>
 #include <QRandomGenerator>
+#include <QImage>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <map>
+#include <thread>
 
 // The drawing follows one graph after another: whatever came before, it
 // holds one item per node, where the layout puts it, and one per edge along
@@ -20,6 +23,8 @@ private slots:
     void followsGraphAfterGraph_data();
     void followsGraphAfterGraph();
     void anUnusableLayoutDrawsNothing();
+    void aDrawingWithoutSceneLooksAsTheScene_data();
+    void aDrawingWithoutSceneLooksAsTheScene();
 };
 
 namespace {
@@ -170,6 +175,62 @@ void TestDiagramScene::anUnusableLayoutDrawsNothing()
     scene.show(graph, layout);
     QCOMPARE(scene.items().size(), qsizetype(graph.nodes.size() + graph.edges.size()));
     QCOMPARE(scene.nodeItem(0)->pos(), layout.centres[0]);
+}
+
+void TestDiagramScene::aDrawingWithoutSceneLooksAsTheScene_data()
+{
+    QTest::addColumn<int>("seed");
+    QTest::addColumn<bool>("marked");
+    for (int seed = 1; seed <= 4; ++seed)
+        QTest::newRow(qPrintable(QStringLiteral("random %1").arg(seed))) << seed << (seed % 2 == 0);
+}
+
+// Drawn on a thread of its own, the picture is the one Qt's rendering of a
+// scene showing the same graph gives, but for the smoothing of edges.
+void TestDiagramScene::aDrawingWithoutSceneLooksAsTheScene()
+{
+    QFETCH(int, seed);
+    QFETCH(bool, marked);
+    QRandomGenerator random{quint32(seed)};
+    diagram::Graph graph;
+    while (graph.nodes.size() < 3)
+        graph = randomGraph(random);
+    diagram::Layout layout = randomLayout(graph, random);
+    // Nodes spread on a grid, so that the picture is not mostly overlap.
+    for (size_t i = 0; i < layout.centres.size(); ++i)
+        layout.centres[i] = QPointF(150.0 * double(i % 6), 90.0 * double(i / 6));
+    diagram::Highlight highlight;
+    if (marked)
+        highlight.reactions = {0, 2};
+
+    QTemporaryDir folder;
+    const QString scene_path = folder.filePath("scene.png");
+    const QString drawn_path = folder.filePath("drawn.png");
+    diagram::Scene scene;
+    scene.show(graph, layout);
+    scene.setHighlight(highlight);
+    QCOMPARE(diagram::exportScene(scene, scene_path), QString());
+    QString error = QStringLiteral("not run");
+    std::thread([&] { error = diagram::exportDrawing(graph, layout, highlight, drawn_path); }).join();
+    QCOMPARE(error, QString());
+
+    const QImage expected(scene_path), drawn(drawn_path);
+    QVERIFY(!expected.isNull());
+    QCOMPARE(drawn.size(), expected.size());
+    qsizetype differing = 0;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x) {
+            const QColor a = drawn.pixelColor(x, y), b = expected.pixelColor(x, y);
+            differing += std::abs(a.red() - b.red()) + std::abs(a.green() - b.green())
+                             + std::abs(a.blue() - b.blue())
+                         > 96;
+        }
+    QVERIFY2(differing < qsizetype(drawn.width()) * drawn.height() / 200,
+             qPrintable(QString::number(differing)));
+
+    diagram::Layout failed;
+    failed.error = QStringLiteral("no layout");
+    QCOMPARE(diagram::exportDrawing(graph, failed, {}, drawn_path), failed.error);
 }
 
 QTEST_MAIN(TestDiagramScene)
