@@ -15,6 +15,9 @@
 namespace {
 
 const char *const kSimulationTitle = QT_TRANSLATE_NOOP("MainWindow", "Simulation");
+// The engines the menu offers, as their registry (engines/) names them.
+const QString kPreviewEngine = QStringLiteral("preview");
+const QString kNgspiceEngine = QStringLiteral("ngspice");
 
 } // namespace
 
@@ -62,7 +65,7 @@ void MainWindow::simulateSavedSystemWithNgspice()
 
 void MainWindow::simulateSystemWithNgspice(const SystemRequest &request)
 {
-    openSimulation(request, Engine::PreviewAndNgspice);
+    openSimulation(request, kNgspiceEngine);
 }
 
 void MainWindow::simulateSavedSystem()
@@ -73,10 +76,10 @@ void MainWindow::simulateSavedSystem()
 
 void MainWindow::simulateSystem(const SystemRequest &request)
 {
-    openSimulation(request, Engine::Preview);
+    openSimulation(request, kPreviewEngine);
 }
 
-void MainWindow::openSimulation(const SystemRequest &request, Engine engine)
+void MainWindow::openSimulation(const SystemRequest &request, const QString &engine)
 {
     if (!manager)
         return;
@@ -92,8 +95,7 @@ void MainWindow::openSimulation(const SystemRequest &request, Engine engine)
     LazyParts *parts = partsOrWarn(tr(kSimulationTitle));
     if (!parts)
         return;
-    if (engine == Engine::Preview)
-        parts->openPlot(widen(request.name), std::move(built.network), owner);
-    else
-        parts->openNgspicePlot(widen(request.name), std::move(built.network), owner);
+    QString error;
+    if (!parts->openPlot(engine, widen(request.name), std::move(built.network), owner, &error))
+        showWarning(this, tr(kSimulationTitle), error);
 }
