@@ -89,7 +89,6 @@ void AnalysisDialog::setRunning(bool running)
     progress->setVisible(running);
     cancel_button->setVisible(running);
     run_button->setEnabled(!running);
-    form_layout->setEnabled(!running);
     for (int row = 0; row < form_layout->rowCount(); ++row)
         if (QLayoutItem *field = form_layout->itemAt(row, QFormLayout::FieldRole))
             if (QWidget *widget = field->widget())

@@ -369,8 +369,10 @@ QChart *histogramChart(const QString &title, const Histogram &histogram)
     bars->setBrush(kPalette[0].lighter(130));
     bars->setPen(QPen(kPalette[0], 1.0));
     attach(chart, bars, x, y);
-    if (!points.isEmpty())
+    if (!points.isEmpty()) {
         x->setRange(points.front().x(), points.back().x());
+        x->applyNiceNumbers();
+    }
     fitValues(y, 0.0, most);
     return chart;
 }
