@@ -50,6 +50,14 @@ std::vector<double> ScanAxis::values() const
     return grid;
 }
 
+std::vector<Readout> readouts()
+{
+    std::vector<Readout> all;
+    for (const auto &r : kReadouts)
+        all.push_back(r.readout);
+    return all;
+}
+
 const char *readoutName(Readout readout)
 {
     for (const auto &r : kReadouts)

@@ -18,10 +18,6 @@ namespace {
 
 constexpr int kMostPointsPerAxis = 1000;
 
-const analyse::Readout kReadouts[] = {analyse::Readout::Final,   analyse::Readout::Steady,
-                                      analyse::Readout::Maximum, analyse::Readout::Minimum,
-                                      analyse::Readout::Period,  analyse::Readout::Amplitude};
-
 // Every setting a scan may vary, as the command line names them.
 QStringList settingLabels(const kinetics::Network &network)
 {
@@ -59,7 +55,7 @@ ScanDialog::ScanDialog(const QString &system, kinetics::Network network, QWidget
         rows[1].setting->setCurrentIndex(1);
     readout = new QComboBox(this);
     readout->setObjectName(QStringLiteral("readoutBox"));
-    for (analyse::Readout r : kReadouts)
+    for (analyse::Readout r : analyse::readouts())
         readout->addItem(QString::fromLatin1(analyse::readoutName(r)), int(r));
     form()->addRow(tr("Readout:"), readout);
     pictured = new QComboBox(this);
@@ -67,11 +63,11 @@ ScanDialog::ScanDialog(const QString &system, kinetics::Network network, QWidget
     for (const kinetics::State &state : this->network().states)
         if (!state.messenger)
             pictured->addItem(QString::fromStdString(state.name));
-    pictured->setToolTip(tr("The species a heat map shows; a curve shows every species"));
+    pictured->setToolTip(tr("The species the heat map shows"));
     form()->addRow(tr("Heat map of:"), pictured);
     const auto enable_second = [this](bool on) {
         form()->setRowVisible(rows[1].holder, on);
-        pictured->setEnabled(on);
+        form()->setRowVisible(pictured, on);
     };
     connect(second, &QCheckBox::toggled, this, enable_second);
     enable_second(false);
