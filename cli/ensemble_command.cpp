@@ -168,10 +168,8 @@ int ensemble(const QStringList &arguments, QTextStream &out, QTextStream &err)
         error = analyse::optionsProblem(network, options);
     // Each run keeps the species shown, no more, to the end.
     const std::size_t width = times.size() * shown.size();
-    if (error.isEmpty() && double(width) * double(runs) > double(kinetics::kMaxTableValues))
-        error = tr("%1 runs of %2 samples each are more than the ensemble may hold.")
-                    .arg(runs)
-                    .arg(width);
+    if (error.isEmpty())
+        error = analyse::ensembleSizeProblem(double(runs), width);
     if (!error.isEmpty()) {
         complaint << tr("system %1: %2").arg(system, error) << Qt::endl;
         return kRefused;

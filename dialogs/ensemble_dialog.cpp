@@ -107,6 +107,9 @@ QString EnsembleDialog::start(engines::Runner &runner)
             shown.push_back(i);
     if (shown.empty())
         return tr("The system has no species that its reactions change.");
+    if (QString problem = analyse::ensembleSizeProblem(runs->value(), times.size() * shown.size());
+        !problem.isEmpty())
+        return problem;
     asked_volume = options.volume;
     asked_time = at;
     auto out = std::make_shared<engines::EnsembleResult>();

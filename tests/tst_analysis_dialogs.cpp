@@ -388,6 +388,18 @@ void TestAnalysisDialogs::refusedRequestsSayWhy()
     QVERIFY(!ensemble.isRunning());
     QVERIFY2(ensemble.statusText().contains("volume", Qt::CaseInsensitive),
              qPrintable(ensemble.statusText()));
+
+    // 1,000 runs of a million samples each: more than an ensemble may hold.
+    kinetics::SynthesisConstants c = fixture::geneConstants();
+    EnsembleDialog huge("H",
+                        fixture::System().species("P", 0.0).oneStepGene("g", {}, {}, "P", c)
+                            .times(0.01, 10000.0).network(),
+                        nullptr);
+    huge.setRuns(1000);
+    QVERIFY(!runAndWait(huge));
+    QVERIFY(!huge.isRunning());
+    QCOMPARE(huge.statusText(),
+             QString("1000 runs of 1000001 samples each are more than the ensemble may hold."));
 }
 
 // Values growing with both settings put the highest cell at the top right,
