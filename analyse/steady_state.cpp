@@ -434,9 +434,9 @@ std::optional<std::vector<double>> integrated(const kinetics::Network &network,
     held.step_time = horizon / kSamplesPerStretch;
     // The table's columns are the states by name.
     const simulate::ResultTable header = simulate::emptyTable(held, simulate::Messengers::Included);
-    std::vector<std::size_t> state_of_column;
+    std::vector<std::optional<std::size_t>> state_of_column;
     for (const std::string &name : header.columns)
-        state_of_column.push_back(*network.stateIndex(name));
+        state_of_column.push_back(network.stateIndex(name));
     std::vector<double> last = y;
     std::atomic<bool> stop{false};
     bool rested = false;
@@ -444,7 +444,8 @@ std::optional<std::vector<double>> integrated(const kinetics::Network &network,
     options.cancel = &stop;
     options.sample_sink = [&](double, const double *values) {
         for (std::size_t c = 0; c < state_of_column.size(); ++c)
-            last[state_of_column[c]] = values[c];
+            if (state_of_column[c])
+                last[*state_of_column[c]] = values[c];
         clampSpecks(network, last);
         rested = residualShare(network, last) <= tolerance;
         if (rested || (cancel && cancel->load(std::memory_order_relaxed)))
