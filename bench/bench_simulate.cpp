@@ -94,8 +94,10 @@ int streamed(int reaction_count, double sim_time, const QString &csv_path)
 // The same network with every driven species held off from the start.
 kinetics::Network withoutSwitches(kinetics::Network network)
 {
-    for (drive_schedule::Waveform &waveform : network.drives)
+    for (drive_schedule::Waveform &waveform : network.drives) {
         waveform.switches.resize(1);
+        waveform.corners.resize(1);
+    }
     return network;
 }
 

@@ -1544,6 +1544,16 @@ private:
         if (const auto high = number(driven, "high"))
             levels.high = *high;
         levels.starts_high = driven.getAttrValue("starts_high") == "true";
+        // The other forms' times; a form the note does not name is counting,
+        // and the model's checks refuse what cannot be kept.
+        drive_schedule::formNamed(driven.getAttrValue("form"), &levels.form);
+        for (const auto &[attribute, field] :
+             {std::pair{"start", &drive_schedule::Levels::start},
+              {"width", &drive_schedule::Levels::width},
+              {"period", &drive_schedule::Levels::period},
+              {"duty", &drive_schedule::Levels::duty}})
+            if (const auto value = number(driven, attribute))
+                levels.*field = *value;
         return levels;
     }
 

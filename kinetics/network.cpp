@@ -106,9 +106,9 @@ std::vector<double> Network::switchTimes() const
 {
     std::vector<double> times;
     for (const drive_schedule::Waveform &w : drives)
-        for (const drive_schedule::Switch &s : w.switches)
-            if (s.time > 0.0 && s.time < sim_time)
-                times.push_back(s.time);
+        for (const drive_schedule::Corner &c : w.corners)
+            if (c.time > 0.0 && c.time < sim_time)
+                times.push_back(c.time);
     std::sort(times.begin(), times.end());
     times.erase(std::unique(times.begin(), times.end()), times.end());
     return times;
