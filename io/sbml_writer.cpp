@@ -538,8 +538,14 @@ private:
                                                            number(c[i].time, "second")})})});
             }
             pieces->addChild(level);
-            pieces->addChild(
-                apply(AST_RELATIONAL_LT, {timeNode(), number(c[i + 1].time, "second")}));
+            // Only one condition may hold at a time: an evaluator may refuse
+            // a piecewise whose conditions overlap.
+            ASTNode *before = apply(AST_RELATIONAL_LT, {timeNode(), number(c[i + 1].time, "second")});
+            pieces->addChild(i == 0 ? before
+                                    : apply(AST_LOGICAL_AND,
+                                            {apply(AST_RELATIONAL_GEQ,
+                                                   {timeNode(), number(c[i].time, "second")}),
+                                             before}));
         }
         pieces->addChild(number(c.back().level, "concentration"));
         std::unique_ptr<ASTNode> math(pieces);
