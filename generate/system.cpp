@@ -382,7 +382,7 @@ string pieceLevel(const Piece &piece)
     if (piece.slope == 0.0)
         return realLiteral(piece.level);
     return realLiteral(piece.level) + (piece.slope < 0.0 ? " - " : " + ")
-           + realLiteral(std::abs(piece.slope)) + " * (now - " + timeLiteral(piece.time) + ")";
+           + realLiteral(std::abs(piece.slope)) + " * (now - " + realLiteral(piece.time) + ")";
 }
 
 // A schedule that only jumps: its quantity follows a signal of levels.
