@@ -124,6 +124,35 @@ string driveProblem(std::size_t driven_count, double simulation_time)
            + seconds(kDriveResolution);
 }
 
+string formProblem(const drive_schedule::Levels &levels, const string &who)
+{
+    const drive_schedule::FormFields uses = drive_schedule::fieldsOf(levels.form);
+    const struct
+    {
+        bool used;
+        const char *what;
+        double value;
+        const value_ranges::Range &range;
+        bool positive;
+    } times[] = {{uses.start, "The start ", levels.start, value_ranges::kScheduleTime, false},
+                 {uses.width, "The width ", levels.width, value_ranges::kScheduleTime, true},
+                 {uses.period, "The period ", levels.period, value_ranges::kScheduleTime, true},
+                 {uses.duty, "The duty ", levels.duty, value_ranges::kDuty, true}};
+    for (const auto &t : times) {
+        if (!t.used)
+            continue;
+        const string what = t.what + who;
+        const string problem = value_ranges::rangeProblem(what, t.value, t.range);
+        if (!problem.empty())
+            return problem;
+        if (t.positive && t.value <= t.range.minimum)
+            return what + " is not above " + narrow(shortestText(t.range.minimum));
+        if (&t.range == &value_ranges::kDuty && t.value >= t.range.maximum)
+            return what + " is not below " + narrow(shortestText(t.range.maximum));
+    }
+    return {};
+}
+
 string scheduleProblem(const string &species, const drive_schedule::Levels &levels,
                        double simulation_time)
 {

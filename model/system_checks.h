@@ -53,6 +53,11 @@ string timingProblem(double step_time, double simulation_time);
 // every simulation_time / 2^driven_count.
 string driveProblem(std::size_t driven_count, double simulation_time);
 
+// Why the times of a drive's form cannot be kept, `who` naming the species
+// ("of driven species \"X\""): each it reads within its range, a width and a
+// period longer than 0, a duty strictly between 0 and 1.
+string formProblem(const drive_schedule::Levels &levels, const string &who);
+
 // Why the schedule `levels` of driven species `species` cannot be followed
 // over `simulation_time` seconds: more than drive_schedule::kMaxSwitches
 // switches, or corners that fall on one instant of the simulator. Counting
