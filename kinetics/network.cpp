@@ -114,4 +114,10 @@ std::vector<double> Network::switchTimes() const
     return times;
 }
 
+bool Network::ramps() const
+{
+    return std::any_of(drives.begin(), drives.end(),
+                       [](const drive_schedule::Waveform &w) { return w.ramps(); });
+}
+
 } // namespace kinetics

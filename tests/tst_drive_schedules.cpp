@@ -1,3 +1,5 @@
+#include "analyse/sensitivity.h"
+#include "analyse/stochastic.h"
 #include "io/model_file.h"
 #include "io/sbml_export.h"
 #include "io/sbml_import.h"
@@ -235,6 +237,8 @@ private slots:
     void modelFileRefusesBadSchedules();
     void checksRefuseWhatCannotBeFollowed_data();
     void checksRefuseWhatCannotBeFollowed();
+    void analysesRefuseRamps_data();
+    void analysesRefuseRamps();
 };
 
 void TestDriveSchedules::levelFollowsTheForm_data()
@@ -637,6 +641,31 @@ void TestDriveSchedules::checksRefuseWhatCannotBeFollowed()
         QCOMPARE(problem, QString());
     else
         QVERIFY2(problem.startsWith(reason), qPrintable(problem));
+}
+
+void TestDriveSchedules::analysesRefuseRamps_data()
+{
+    QTest::addColumn<Levels>("levels");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("ramp") << Levels{0.0, 2.0, false, Form::Ramp, 1.0, 5.0} << true;
+    QTest::newRow("pulse") << Levels{0.0, 2.0, false, Form::Pulse, 1.0, 5.0} << false;
+    QTest::newRow("counting") << Levels{0.0, 2.0, false} << false;
+}
+
+// The sensitivities and the stochastic runs hold each drive between its
+// switches: they refuse a ramp rather than follow another drive.
+void TestDriveSchedules::analysesRefuseRamps()
+{
+    QFETCH(Levels, levels);
+    QFETCH(bool, refused);
+    const kinetics::Network network =
+        bindingSystem({1.0, 0.1, 0.8, 0.3}, levels, 0.5, 20.0).network();
+    const analyse::SensitivityOutcome sensitivity = analyse::sensitivities(network, {});
+    QCOMPARE(sensitivity.message == "Sensitivities follow drives that switch, not ramps.",
+             refused);
+    QCOMPARE(analyse::optionsProblem(network, {}),
+             refused ? QString("Stochastic runs follow drives that switch, not ramps.")
+                     : QString());
 }
 
 QTEST_GUILESS_MAIN(TestDriveSchedules)
