@@ -114,6 +114,19 @@ std::vector<double> Network::switchTimes() const
     return times;
 }
 
+std::vector<double> Network::jumpTimes() const
+{
+    std::vector<double> times;
+    for (const drive_schedule::Waveform &w : drives)
+        for (std::size_t i = 1; i < w.corners.size(); ++i)
+            if (w.corners[i].time == w.corners[i - 1].time && w.corners[i].time > 0.0
+                && w.corners[i].time < sim_time)
+                times.push_back(w.corners[i].time);
+    std::sort(times.begin(), times.end());
+    times.erase(std::unique(times.begin(), times.end()), times.end());
+    return times;
+}
+
 bool Network::ramps() const
 {
     return std::any_of(drives.begin(), drives.end(),

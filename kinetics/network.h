@@ -98,6 +98,8 @@ struct Network
     // The times in (0, sim_time) at which some driven state switches or
     // starts or ends a ramp, in order: between two the drives are linear.
     std::vector<double> switchTimes() const;
+    // The times in (0, sim_time) at which some driven state jumps, in order.
+    std::vector<double> jumpTimes() const;
     // Whether some drive ramps, which only the preview and the netlist follow.
     bool ramps() const;
 };

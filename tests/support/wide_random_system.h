@@ -4,6 +4,7 @@
 #include "model/model.h"
 #include "model/reaction_request.h"
 #include "model/system_request.h"
+#include "model/system_checks.h"
 #include "model/value_ranges.h"
 
 #include <QtGlobal>
@@ -52,7 +53,7 @@ public:
         const double low = std::max(minimum, std::pow(10.0, -decimals));
         const double exponent =
             std::uniform_real_distribution<double>(std::log(low), std::log(maximum))(random);
-        return std::min(maximum, std::exp(exponent));
+        return std::min(maximum, std::max(minimum, std::exp(exponent)));
     }
 
     // A system refuses a messenger RNA that is never lost.
@@ -142,8 +143,10 @@ inline WideSystem make(unsigned seed)
                                                                     value_ranges::kStepTime;
     made.request.simulation_time =
         draw.inRange(simulation.minimum, simulation.maximum, simulation.decimals);
+    // No more samples than a system may take.
     made.request.step_time = draw.inRange(
-        step.minimum, std::min(step.maximum, made.request.simulation_time / 2), step.decimals);
+        std::max(step.minimum, made.request.simulation_time / (system_checks::kMaxSamples - 1.0)),
+        std::min(step.maximum, made.request.simulation_time / 2), step.decimals);
     return made;
 }
 
