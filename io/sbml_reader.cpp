@@ -1536,7 +1536,8 @@ private:
     }
 
     // A driven species' levels; those the note leaves out take their defaults.
-    static drive_schedule::Levels levelsOf(const XMLNode &driven)
+    // None when it names a form there is not.
+    static std::optional<drive_schedule::Levels> levelsOf(const XMLNode &driven)
     {
         drive_schedule::Levels levels;
         if (const auto low = number(driven, "low"))
@@ -1544,9 +1545,11 @@ private:
         if (const auto high = number(driven, "high"))
             levels.high = *high;
         levels.starts_high = driven.getAttrValue("starts_high") == "true";
-        // The other forms' times; a form the note does not name is counting,
-        // and the model's checks refuse what cannot be kept.
-        drive_schedule::formNamed(driven.getAttrValue("form"), &levels.form);
+        // The other forms' times; without a form the drive counts, and the
+        // model's checks refuse what cannot be kept.
+        if (driven.hasAttr("form")
+            && !drive_schedule::formNamed(driven.getAttrValue("form"), &levels.form))
+            return std::nullopt;
         for (const auto &[attribute, field] :
              {std::pair{"start", &drive_schedule::Levels::start},
               {"width", &drive_schedule::Levels::width},
@@ -1616,7 +1619,10 @@ private:
                 if (!initial)
                     return;
                 own_initial[request.driven.back()] = *initial;
-                request.levels.push_back(levelsOf(*d));
+                const auto levels = levelsOf(*d);
+                if (!levels)
+                    return;
+                request.levels.push_back(*levels);
             }
             const auto simulation = number(*s, "simulation_time");
             const auto step = number(*s, "step_time");

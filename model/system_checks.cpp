@@ -160,6 +160,9 @@ string scheduleProblem(const string &species, const drive_schedule::Levels &leve
     if (levels.form == Form::Counting)
         return {};
     const string who = "The schedule of driven species \"" + shown_text::shown(species) + "\"";
+    if (levels.start > 0.0 && levels.start < kDriveResolution)
+        return who + " would first change at " + seconds(levels.start)
+               + ", before the simulator's time resolution of " + seconds(kDriveResolution);
     const double count = drive_schedule::switchCount(levels, simulation_time);
     if (count > drive_schedule::kMaxSwitches)
         return who + " would switch " + narrow(numberText(count)) + " times in the simulation time "

@@ -624,6 +624,11 @@ void TestDriveSchedules::checksRefuseWhatCannotBeFollowed_data()
         << "The schedule of driven species \"X\" would change and change back within ";
     Levels step;
     step.form = Form::Step;
+    step.start = 1e-16;
+    QTest::newRow("step within the first femtosecond")
+        << step << 1e3
+        << "The schedule of driven species \"X\" would first change at 1e-16 s, before the "
+           "simulator's time resolution of 1e-15 s";
     step.start = 5e7;
     QTest::newRow("step after the end") << step << 1e3 << QString();
     QTest::newRow("counting is not this check's") << Levels{} << 1e3 << QString();
