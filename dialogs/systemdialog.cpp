@@ -16,6 +16,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <algorithm>
+#include <cmath>
 #include <tuple>
 #include <utility>
 
@@ -125,11 +127,21 @@ systemDialog::systemDialog(QWidget *parent)
     ui->endSimBox->setValue(value_ranges::kDefaultSimulationTime);
     ui->endSimBox->setShownName(tr(kSimulationTimeName));
     ui->stepSimBox->setShownName(tr(kStepTimeName));
-    // Room for the longest time with its unit beside the arrows.
-    for (NumberBox *box : {ui->endSimBox, ui->stepSimBox})
-        box->setMinimumWidth(box->fontMetrics().horizontalAdvance(
-                                 box->textFromValue(box->maximum()) + box->suffix())
-                             + 30);
+    // Room for the longest time with its unit beside the arrows: the
+    // maximum may show shorter ("1e7") than a value just below it.
+    for (const auto &[box, range] : {std::pair{ui->endSimBox, value_ranges::kSimulationTime},
+                                     std::pair{ui->stepSimBox, value_ranges::kStepTime}}) {
+        const int digits = int(std::floor(std::log10(range.maximum))) + 1;
+        const QString widest = QString(digits, QLatin1Char('0'))
+                               + (range.decimals > 0
+                                      ? QLatin1Char('.') + QString(range.decimals, QLatin1Char('0'))
+                                      : QString());
+        const QFontMetrics metrics = box->fontMetrics();
+        box->setMinimumWidth(
+            std::max(metrics.horizontalAdvance(box->textFromValue(box->maximum())),
+                     metrics.horizontalAdvance(widest))
+            + metrics.horizontalAdvance(box->suffix()) + 30);
+    }
     // Only a remembered system can be removed.
     ui->button_remove_system->setEnabled(false);
     addNgspiceButton();
