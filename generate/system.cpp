@@ -352,6 +352,13 @@ string System::initialValue(size_t species_index) const
 
 namespace {
 
+// A schedule's time as the test bench states it: every digit, as its
+// changes may lie closer than the counting drive's six digits tell apart.
+string exactTime(double seconds)
+{
+    return realLiteral(seconds);
+}
+
 // The linear pieces of a waveform: where each starts, its level there and
 // its slope. The first corner of a jump starts none.
 struct Piece
@@ -382,7 +389,7 @@ string pieceLevel(const Piece &piece)
     if (piece.slope == 0.0)
         return realLiteral(piece.level);
     return realLiteral(piece.level) + (piece.slope < 0.0 ? " - " : " + ")
-           + realLiteral(std::abs(piece.slope)) + " * (now - " + realLiteral(piece.time) + ")";
+           + realLiteral(std::abs(piece.slope)) + " * (now - " + exactTime(piece.time) + ")";
 }
 
 // A schedule that only jumps: its quantity follows a signal of levels.
@@ -396,7 +403,7 @@ void jumpingDrive(std::vector<string> &lines, std::vector<string> &waveform_line
     for (size_t k = 1; k < w.corners.size(); ++k)
         if (w.corners[k].time > 0.0 && w.corners[k].time == w.corners[k - 1].time)
             elements.push_back(realLiteral(w.corners[k].level) + " after "
-                               + timeLiteral(w.corners[k].time) + " sec");
+                               + exactTime(w.corners[k].time) + " sec");
     for (size_t k = 0; k < elements.size(); ++k)
         waveform_lines.push_back((k == 0 ? "\t" + signal + " <= " : string("\t")) + elements[k]
                                  + (k + 1 < elements.size() ? "," : ";"));
@@ -421,7 +428,7 @@ void rampingDrive(std::vector<string> &lines, std::vector<string> &waveform_line
     for (size_t k = 0; k < pieces.size(); ++k)
         waveform_lines.push_back(
             (k == 0 ? "\t" + signal + " <= 0" : "\t" + std::to_string(k) + " after "
-                                                    + timeLiteral(pieces[k].time) + " sec")
+                                                    + exactTime(pieces[k].time) + " sec")
             + (k + 1 < pieces.size() ? "," : ";"));
 }
 

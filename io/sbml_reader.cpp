@@ -188,7 +188,8 @@ class Reader
 public:
     Reader(const ::Model &sbml, sbml_normal_form::Normalised &normal,
            const sbml_units::Scale &time)
-        : sbml(sbml), unusable(normal.unusable), source_ids(normal.source_ids), time(time)
+        : sbml(sbml), unusable(normal.unusable), source_ids(normal.source_ids), time(time),
+          species_rule_notes(normal.species_rule_notes)
     {
         out.derived = normal.derived;
         out.notes = normal.notes;
@@ -208,6 +209,7 @@ public:
         if (own_found && mismatch.isEmpty()) {
             out.reactions = std::move(own_reactions);
             out.systems = std::move(own_systems);
+            dropOwnRampRules();
         } else {
             if (own_found)
                 out.notes << tr("The document carries Tolvane's own description, but %1; the "
@@ -1682,6 +1684,25 @@ private:
         return {};
     }
 
+    // A ramp of the note's own systems is the rule the export wrote for it:
+    // the drive comes back with the system, so nothing of it was left out.
+    void dropOwnRampRules()
+    {
+        std::vector<qsizetype> places;
+        for (const SystemRequest &system : out.systems)
+            for (std::size_t i = 0; i < system.driven.size(); ++i) {
+                const auto found = species_rule_notes.find(system.driven[i]);
+                if (found != species_rule_notes.end()
+                    && system.levelsOf(i).form == drive_schedule::Form::Ramp)
+                    places.push_back(found->second);
+            }
+        std::sort(places.begin(), places.end());
+        places.erase(std::unique(places.begin(), places.end()), places.end());
+        for (auto place = places.rbegin(); place != places.rend(); ++place)
+            if (*place < out.notes.size())
+                out.notes.removeAt(*place);
+    }
+
     void noteForeignParts()
     {
         if (sbml.getNumEvents() != 0)
@@ -1773,6 +1794,7 @@ private:
     const std::map<std::string, QString> &unusable;
     const std::map<std::string, std::string> &source_ids;
     const sbml_units::Scale time; // seconds in the document's unit of time
+    const std::map<std::string, qsizetype> &species_rule_notes;
     mutable std::map<std::string, sbml_units::Scale> concentration_scales; // by species
     mutable std::unordered_map<std::string, const ::Species *> species_by_id;
     mutable std::vector<std::unique_ptr<ASTNode>> owned; // the laws as read

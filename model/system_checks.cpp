@@ -168,6 +168,11 @@ string scheduleProblem(const string &species, const drive_schedule::Levels &leve
         return who + " would switch " + narrow(numberText(count)) + " times in the simulation time "
                + seconds(simulation_time) + ", more than "
                + narrow(numberText(drive_schedule::kMaxSwitches));
+    // A drive that never changes within the run is no drive: the outputs
+    // would have nothing to state of it.
+    if (drive_schedule::schedule(1, simulation_time, {levels}).front().corners.size() < 2)
+        return who + " would not change within the simulation time "
+               + seconds(simulation_time);
     // The gaps as the waveform computes its corners: the last square period's
     // are the narrowest.
     double from = levels.start;

@@ -60,8 +60,8 @@ string formProblem(const drive_schedule::Levels &levels, const string &who);
 
 // Why the schedule `levels` of driven species `species` cannot be followed
 // over `simulation_time` seconds: more than drive_schedule::kMaxSwitches
-// switches, or corners that fall on one instant of the simulator. Counting
-// schedules are driveProblem's.
+// switches, no change within the run, or corners that fall on one instant
+// of the simulator. Counting schedules are driveProblem's.
 string scheduleProblem(const string &species, const drive_schedule::Levels &levels,
                        double simulation_time);
 

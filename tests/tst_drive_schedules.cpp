@@ -629,8 +629,22 @@ void TestDriveSchedules::checksRefuseWhatCannotBeFollowed_data()
         << step << 1e3
         << "The schedule of driven species \"X\" would first change at 1e-16 s, before the "
            "simulator's time resolution of 1e-15 s";
-    step.start = 5e7;
-    QTest::newRow("step after the end") << step << 1e3 << QString();
+    step.start = 1e3;
+    QTest::newRow("step at the end")
+        << step << 1e3
+        << "The schedule of driven species \"X\" would not change within the simulation time "
+           "1000 s";
+    step.start = 0.0;
+    QTest::newRow("step at the start") << step << 1e3
+                                       << "The schedule of driven species \"X\" would not change";
+    Levels late_ramp;
+    late_ramp.form = Form::Ramp;
+    late_ramp.start = 0.0;
+    late_ramp.width = 5e3;
+    QTest::newRow("ramp from the start past the end") << late_ramp << 1e3 << QString();
+    late_ramp.start = 2e3;
+    QTest::newRow("ramp after the end")
+        << late_ramp << 1e3 << "The schedule of driven species \"X\" would not change";
     QTest::newRow("counting is not this check's") << Levels{} << 1e3 << QString();
 }
 
