@@ -197,6 +197,11 @@ SensitivityOutcome sensitivities(const kinetics::Network &network,
         outcome.message = tr("The network has no time course to follow.");
         return outcome;
     }
+    // Its restarts hold each drive between switches.
+    if (network.ramps()) {
+        outcome.message = tr("Sensitivities follow drives that switch, not ramps.");
+        return outcome;
+    }
     for (const Setting &s : outcome.constants)
         if (s.kind != Setting::Kind::Constant) {
             outcome.message = tr("Sensitivities are to constants; %1 is not one.")

@@ -76,6 +76,9 @@ QString optionsProblem(const kinetics::Network &network, const StochasticOptions
     for (std::size_t i = 1; i < options.times.size(); ++i)
         if (!(options.times[i] > options.times[i - 1]))
             return tr("The sample times must increase.");
+    // Between switches the channels' rates hold; a ramp would change them all along.
+    if (network.ramps())
+        return tr("Stochastic runs follow drives that switch, not ramps.");
     return {};
 }
 
