@@ -1,6 +1,7 @@
 #include "simulate/simulation.h"
 
 #include "kinetics/jacobian.h"
+#include "simulate/vector_operations.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -36,6 +37,22 @@ struct Problem
     const kinetics::SparseJacobian &jacobian;
     const std::atomic<bool> *cancel;
     QString last_error;
+    // Once the constraints cannot be met (a concentration rounding below 0
+    // under rates many decades larger), the laws read each integrated state
+    // at no less than 0 instead, so an overshoot by rounding feeds nothing.
+    bool clamped = false;
+    std::vector<double> at_least_zero;
+
+    const double *read(const double *y)
+    {
+        if (!clamped)
+            return y;
+        for (std::size_t i = 0; i < at_least_zero.size(); ++i)
+            at_least_zero[i] = network.states[i].kind == kinetics::StateKind::Integrated
+                                   ? std::max(y[i], 0.0)
+                                   : y[i];
+        return at_least_zero.data();
+    }
 
     bool cancelled() const { return cancel && cancel->load(std::memory_order_relaxed); }
 };
@@ -45,7 +62,7 @@ int rightHandSide(realtype, N_Vector y, N_Vector ydot, void *data)
     auto *problem = static_cast<Problem *>(data);
     if (problem->cancelled())
         return -1;
-    const double *in = N_VGetArrayPointer(y);
+    const double *in = problem->read(N_VGetArrayPointer(y));
     double *out = N_VGetArrayPointer(ydot);
     problem->derivatives(in, out);
     const std::size_t n = problem->network.states.size();
@@ -68,7 +85,7 @@ int jacobianOf(realtype, N_Vector y, N_Vector, SUNMatrix J, void *data, N_Vector
         starts[i] = sunindextype(jacobian.rowStarts()[i]);
     for (std::size_t k = 0; k < jacobian.nonZeros(); ++k)
         columns[k] = sunindextype(jacobian.columnIndices()[k]);
-    jacobian.evaluate(N_VGetArrayPointer(y), SUNSparseMatrix_Data(J));
+    jacobian.evaluate(problem->read(N_VGetArrayPointer(y)), SUNSparseMatrix_Data(J));
     return 0;
 }
 
@@ -150,7 +167,8 @@ public:
     Run(const kinetics::Network &network, const Options &options)
         : network(network), options(options), derivatives(network),
           jacobian(network, kinetics::Columns::MovingStates),
-          problem{network, derivatives, jacobian, options.cancel, {}}
+          problem{network, derivatives, jacobian, options.cancel, {}, false,
+                  std::vector<double>(network.states.size())}
     {
     }
 
@@ -241,6 +259,8 @@ private:
         if (SUNContext_Create(nullptr, &solver.context) != 0)
             return tr("The solver could not be started.");
         solver.y = N_VNew_Serial(n, solver.context);
+        if (solver.y)
+            useOwnOperations(solver.y);
         solver.matrix = SUNSparseMatrix(n, n, sunindextype(jacobian.nonZeros()), CSR_MAT,
                                         solver.context);
         solver.cvode = CVodeCreate(CV_BDF, solver.context);
@@ -339,9 +359,19 @@ private:
                 return solverError(tr("The solver could not tighten its tolerance"));
             flag = step(to, reached);
         }
+        if (flag < 0 && !problem.cancelled() && !problem.clamped) {
+            problem.last_error.clear();
+            problem.clamped = true;
+            reached = lastAccepted(reached);
+            if (const QString error = reinit(reached, 0.0); !error.isEmpty())
+                return error;
+            if (CVodeSetConstraints(solver.cvode, nullptr) != CV_SUCCESS)
+                return solverError(tr("The solver could not set its constraints aside"));
+            flag = step(to, reached);
+        }
         if (flag < 0)
             return solverError(tr("The solver stopped before %1 s").arg(to));
-        const double *y = N_VGetArrayPointer(solver.y);
+        const double *y = problem.read(N_VGetArrayPointer(solver.y));
         std::copy(y, y + state.size(), state.begin());
         state_time = reached;
         return {};

@@ -12,6 +12,13 @@
 
 #include <QtTest>
 
+#include <cvodes/cvodes.h>
+#include <cvodes/cvodes_ls.h>
+#include <nvector/nvector_serial.h>
+#include <sundials/sundials_context.h>
+#include <sunlinsol/sunlinsol_dense.h>
+#include <sunmatrix/sunmatrix_dense.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -90,6 +97,105 @@ Made madeOf(unsigned seed)
     return {random.model, random.request, built.network};
 }
 
+// A second integration of a network, for the preview's answers: CVODE's BDF
+// with dense solves and its own difference-quotient Jacobian, on the network's
+// uncompiled right-hand side, at much tighter tolerances, restarted at each
+// switch of a drive. Each row holds every state at one sample time.
+struct Reference
+{
+    std::vector<std::vector<double>> rows;
+    QString error;
+};
+
+int referenceRates(realtype, N_Vector y, N_Vector ydot, void *data)
+{
+    const auto *network = static_cast<const kinetics::Network *>(data);
+    network->derivatives(N_VGetArrayPointer(y), N_VGetArrayPointer(ydot));
+    const double *out = N_VGetArrayPointer(ydot);
+    return std::all_of(out, out + network->states.size(), [](double x) { return std::isfinite(x); })
+               ? 0
+               : 1;
+}
+
+struct ReferenceSolver
+{
+    SUNContext context = nullptr;
+    N_Vector y = nullptr;
+    SUNMatrix matrix = nullptr;
+    SUNLinearSolver linear = nullptr;
+    void *cvode = nullptr;
+    ~ReferenceSolver()
+    {
+        if (cvode)
+            CVodeFree(&cvode);
+        if (linear)
+            SUNLinSolFree(linear);
+        if (matrix)
+            SUNMatDestroy(matrix);
+        if (y)
+            N_VDestroy(y);
+        if (context)
+            SUNContext_Free(&context);
+    }
+};
+
+Reference referenceRun(const kinetics::Network &network, const std::vector<double> &times)
+{
+    Reference out;
+    std::vector<double> state = network.initialState();
+    const auto n = sunindextype(state.size());
+    ReferenceSolver solver;
+    if (SUNContext_Create(nullptr, &solver.context) != 0
+        || !(solver.y = N_VNew_Serial(n, solver.context))
+        || !(solver.cvode = CVodeCreate(CV_BDF, solver.context))
+        || !(solver.matrix = SUNDenseMatrix(n, n, solver.context))
+        || !(solver.linear = SUNLinSol_Dense(solver.y, solver.matrix, solver.context))) {
+        out.error = "CVODE could not be made";
+        return out;
+    }
+    std::copy(state.begin(), state.end(), N_VGetArrayPointer(solver.y));
+    if (CVodeInit(solver.cvode, referenceRates, 0.0, solver.y) != CV_SUCCESS
+        || CVodeSetUserData(solver.cvode, const_cast<kinetics::Network *>(&network)) != CV_SUCCESS
+        || CVodeSStolerances(solver.cvode, 1e-11, 1e-15 * kinetics::concentrationScale(network))
+               != CV_SUCCESS
+        || CVodeSetLinearSolver(solver.cvode, solver.linear, solver.matrix) != CV_SUCCESS
+        || CVodeSetMaxNumSteps(solver.cvode, 1000000) != CV_SUCCESS) {
+        out.error = "CVODE could not be set up";
+        return out;
+    }
+    std::vector<double> switches = network.switchTimes();
+    std::size_t next_switch = 0;
+    double at = 0.0;
+    const auto reach = [&](double t) {
+        if (t <= at)
+            return true;
+        realtype reached = at;
+        CVodeSetStopTime(solver.cvode, t);
+        if (CVode(solver.cvode, t, solver.y, &reached, CV_NORMAL) < 0) {
+            out.error = QStringLiteral("the reference stopped at %1 s").arg(reached);
+            return false;
+        }
+        at = t;
+        const double *y = N_VGetArrayPointer(solver.y);
+        std::copy(y, y + n, state.begin());
+        return true;
+    };
+    for (const double t : times) {
+        while (next_switch < switches.size() && switches[next_switch] <= t) {
+            if (!reach(switches[next_switch]))
+                return out;
+            network.applyDrive(at, state.data());
+            std::copy(state.begin(), state.end(), N_VGetArrayPointer(solver.y));
+            CVodeReInit(solver.cvode, at, solver.y);
+            ++next_switch;
+        }
+        if (!reach(t))
+            return out;
+        out.rows.push_back(state);
+    }
+    return out;
+}
+
 void addSeeds()
 {
     QTest::addColumn<unsigned>("seed");
@@ -135,14 +241,16 @@ private slots:
 
 private:
     Tally preview;
+    int preview_unchecked = 0; // models the reference could not integrate
     Tally spiced;
     Tally laws;
     Tally round_trip;
     Tally design;
 };
 
-// Every sample finite, and no concentration below zero by more than the
-// floor under which concentrations differ absolutely.
+// Every sample finite, no concentration below zero by more than the floor
+// under which concentrations differ absolutely, and each within the engines'
+// agreement of a second, tighter integration by other means.
 void TestFullRange::previewFinishes()
 {
     if (!enginesAsked())
@@ -152,16 +260,30 @@ void TestFullRange::previewFinishes()
     ++preview.tried;
     const simulate::Outcome a = simulate::run(made.network);
     QVERIFY2(a.finished(), qPrintable(a.message));
-    const double tolerance = kFloorShare * kinetics::concentrationScale(made.network);
+    const double floor = kFloorShare * kinetics::concentrationScale(made.network);
+    const Reference reference = referenceRun(made.network, a.table.times);
+    if (!reference.error.isEmpty())
+        ++preview_unchecked;
+    std::vector<std::size_t> state_of;
+    for (const std::string &column : a.table.columns)
+        state_of.push_back(*made.network.stateIndex(column));
     for (std::size_t row = 0; row < a.table.rowCount(); ++row)
         for (std::size_t c = 0; c < a.table.columns.size(); ++c) {
             const double x = a.table.at(row, c);
-            QVERIFY2(std::isfinite(x) && x >= -tolerance,
-                     qPrintable(QStringLiteral("model %1, %2 at %3 s: %4")
-                                    .arg(seed)
-                                    .arg(QString::fromStdString(a.table.columns[c]))
-                                    .arg(a.table.times[row])
-                                    .arg(x)));
+            const double y = reference.error.isEmpty() ? reference.rows[row][state_of[c]] : x;
+            const double d = std::abs(x - y) / std::max({std::abs(x), std::abs(y), floor});
+            const QString where = QStringLiteral("model %1, %2 at %3 s: preview %4, reference %5")
+                                      .arg(seed)
+                                      .arg(QString::fromStdString(a.table.columns[c]))
+                                      .arg(a.table.times[row])
+                                      .arg(x, 0, 'g', 12)
+                                      .arg(y, 0, 'g', 12);
+            if (d > preview.worst) {
+                preview.worst = d;
+                preview.where = where;
+            }
+            QVERIFY2(std::isfinite(x) && x >= -floor, qPrintable(where));
+            QVERIFY2(d <= kAgreement, qPrintable(where));
         }
     ++preview.finished;
 }
@@ -298,7 +420,8 @@ void TestFullRange::designIsLegal()
 
 void TestFullRange::cleanupTestCase()
 {
-    qInfo("preview: %s", qPrintable(describe(preview)));
+    qInfo("preview against a second integration: %s; %d without one", qPrintable(describe(preview)),
+          preview_unchecked);
     qInfo("ngspice against the preview: %s", qPrintable(describe(spiced)));
     qInfo("SBML laws (libsbml) against the preview: %s", qPrintable(describe(laws)));
     qInfo("SBML round trip: %s", qPrintable(describe(round_trip)));
