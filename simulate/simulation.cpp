@@ -18,7 +18,6 @@
 #include <limits>
 #include <cmath>
 #include <memory>
-#include <optional>
 
 namespace simulate {
 
@@ -296,19 +295,14 @@ private:
         return {};
     }
 
+    // The solver's own first step, not the last one before the switch: a
+    // step that long from a state the switch has thrown far off its slow
+    // course can pass the first error test and leave a conserved total wrong.
     QString restart(double t)
     {
         if (!solver.cvode)
             return {};
-        // The step the solver last took is a better first guess than the
-        // tiny one it would estimate afresh; its error test still rejects a
-        // step the switch makes too long. When that guess is so long that
-        // the error test gives up, the first advance restarts once more with
-        // the solver's own estimate.
-        realtype last_step = 0.0;
-        CVodeGetCurrentStep(solver.cvode, &last_step);
-        seeded_restart = t;
-        return reinit(t, last_step);
+        return reinit(t, 0.0);
     }
 
     // Starts the solver afresh at t from `state`, with a first step of
@@ -336,13 +330,6 @@ private:
             return {};
         realtype reached = solver_time;
         int flag = step(to, reached);
-        if (flag < 0 && seeded_restart && !problem.cancelled()) {
-            problem.last_error.clear();
-            if (const QString error = reinit(*seeded_restart, 0.0); !error.isEmpty())
-                return error;
-            flag = step(to, reached);
-        }
-        seeded_restart.reset();
         // A network whose concentrations span many decades can defeat the
         // error test at the system's absolute tolerance, where a species far
         // below the scale is only noise: go on from the last good step with
@@ -478,8 +465,6 @@ private:
     // How often, and by what, a failed step tightens the absolute tolerance.
     static constexpr int kTightenings = 3;
     static constexpr double kTightening = 1e-2;
-    // The time of a restart seeded with the last step, until its first advance.
-    std::optional<double> seeded_restart;
     ResultTable table;
     SolverWork work;
 };
