@@ -113,6 +113,7 @@ struct Solver
     SUNContext context = nullptr;
     N_Vector y = nullptr;
     N_Vector constraints = nullptr;
+    N_Vector tolerances = nullptr;
     SUNMatrix matrix = nullptr;
     SUNLinearSolver linear = nullptr;
     void *cvode = nullptr;
@@ -127,6 +128,8 @@ struct Solver
             SUNMatDestroy(matrix);
         if (constraints)
             N_VDestroy(constraints);
+        if (tolerances)
+            N_VDestroy(tolerances);
         if (y)
             N_VDestroy(y);
         if (context)
@@ -283,8 +286,7 @@ private:
             || CVodeInit(solver.cvode, rightHandSide, 0.0, solver.y) != CV_SUCCESS
             || CVodeSetUserData(solver.cvode, &problem) != CV_SUCCESS
             || CVodeSetErrHandlerFn(solver.cvode, keepError, &problem) != CV_SUCCESS
-            || CVodeSStolerances(solver.cvode, options.relative_tolerance,
-                                 absolute_tolerance) != CV_SUCCESS
+            || !setTolerances()
             || CVodeSetMaxNumSteps(solver.cvode, options.max_steps_per_sample) != CV_SUCCESS
             || CVodeSetLinearSolver(solver.cvode, solver.linear, solver.matrix) != CV_SUCCESS
             || CVodeSetJacFn(solver.cvode, jacobianOf) != CV_SUCCESS
@@ -298,6 +300,40 @@ private:
     // The solver's own first step, not the last one before the switch: a
     // step that long from a state the switch has thrown far off its slow
     // course can pass the first error test and leave a conserved total wrong.
+    // Each state's absolute tolerance: the system's, over how far within a
+    // sample an error in it moves the states it feeds, and an error in those
+    // feeding it moves it (the Jacobian's column and row at the start), so
+    // that a species a fast flux keeps near zero, or fills from near zero,
+    // is resolved as finely as that flux needs.
+    bool setTolerances()
+    {
+        if (!solver.tolerances) {
+            solver.tolerances = N_VClone(solver.y);
+            if (!solver.tolerances)
+                return false;
+            std::vector<double> values(jacobian.nonZeros());
+            jacobian.evaluate(state.data(), values.data());
+            std::vector<double> reach(state.size(), 0.0);
+            const auto &starts = jacobian.rowStarts();
+            const auto &column = jacobian.columnIndices();
+            for (std::size_t row = 0; row + 1 < starts.size(); ++row)
+                for (std::size_t k = starts[row]; k < starts[row + 1]; ++k) {
+                    reach[column[k]] += std::abs(values[k]);
+                    reach[row] += std::abs(values[k]);
+                }
+            tolerance_shares.resize(state.size());
+            for (std::size_t i = 0; i < state.size(); ++i) {
+                const double moved = std::isfinite(reach[i]) ? reach[i] * network.step_time : 0.0;
+                tolerance_shares[i] = std::max(1.0 / std::max(1.0, moved), kFinestShare);
+            }
+        }
+        double *tolerances = N_VGetArrayPointer(solver.tolerances);
+        for (std::size_t i = 0; i < state.size(); ++i)
+            tolerances[i] = absolute_tolerance * tolerance_shares[i];
+        return CVodeSVtolerances(solver.cvode, options.relative_tolerance, solver.tolerances)
+               == CV_SUCCESS;
+    }
+
     QString restart(double t)
     {
         if (!solver.cvode)
@@ -341,8 +377,7 @@ private:
             reached = lastAccepted(reached);
             if (const QString error = reinit(reached, 0.0); !error.isEmpty())
                 return error;
-            if (CVodeSStolerances(solver.cvode, options.relative_tolerance, absolute_tolerance)
-                != CV_SUCCESS)
+            if (!setTolerances())
                 return solverError(tr("The solver could not tighten its tolerance"));
             flag = step(to, reached);
         }
@@ -462,6 +497,8 @@ private:
     double solver_time = 0.0; // where the solver stands
     double state_time = 0.0;  // the time of `state`
     double absolute_tolerance = 0.0;
+    std::vector<double> tolerance_shares; // of absolute_tolerance, per state
+    static constexpr double kFinestShare = 1e-10;
     // How often, and by what, a failed step tightens the absolute tolerance.
     static constexpr int kTightenings = 3;
     static constexpr double kTightening = 1e-2;
