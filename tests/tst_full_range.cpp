@@ -13,6 +13,8 @@
 
 #include <QtTest>
 
+#include <Eigen/Dense>
+
 #include <cvodes/cvodes.h>
 #include <cvodes/cvodes_ls.h>
 #include <nvector/nvector_serial.h>
@@ -237,6 +239,32 @@ Reference referenceRun(const kinetics::Network &network, const std::vector<doubl
     return out;
 }
 
+// The totals no flux changes: each a weighting of the integrated states that
+// every flux's moves leave at 0 (the left null space of the stoichiometry),
+// a row per total, found by Eigen's full-pivot LU.
+Eigen::MatrixXd conservedTotals(const kinetics::Network &network)
+{
+    const auto n = Eigen::Index(network.states.size());
+    Eigen::MatrixXd moves = Eigen::MatrixXd::Zero(n, Eigen::Index(network.fluxes.size()));
+    for (std::size_t f = 0; f < network.fluxes.size(); ++f) {
+        for (std::size_t s : network.fluxes[f].takes)
+            moves(Eigen::Index(s), Eigen::Index(f)) -= 1.0;
+        for (std::size_t s : network.fluxes[f].gives)
+            moves(Eigen::Index(s), Eigen::Index(f)) += 1.0;
+    }
+    // A held or driven state does not move, whatever its fluxes do.
+    Eigen::MatrixXd fixed = Eigen::MatrixXd::Zero(n, n);
+    for (Eigen::Index i = 0; i < n; ++i)
+        if (network.states[std::size_t(i)].kind != kinetics::StateKind::Integrated)
+            fixed(i, i) = 1.0;
+    Eigen::MatrixXd all(n, moves.cols() + n);
+    all << moves, fixed;
+    const Eigen::FullPivLU<Eigen::MatrixXd> lu(all.transpose());
+    if (lu.dimensionOfKernel() == 0)
+        return Eigen::MatrixXd(0, n);
+    return lu.kernel().transpose();
+}
+
 void addSeeds()
 {
     QTest::addColumn<unsigned>("seed");
@@ -325,6 +353,38 @@ void TestFullRange::previewFinishes()
             QVERIFY2(std::isfinite(x) && x >= -floor, qPrintable(where));
             QVERIFY2(d <= kAgreement, qPrintable(where));
         }
+    // Every conserved total at every sample as it started, within the
+    // agreement of its value, or of the largest term it sums where rounding
+    // at the solver's relative tolerance is what bounds it.
+    const Eigen::MatrixXd totals = conservedTotals(made.network);
+    const std::vector<double> start = made.network.initialState();
+    for (Eigen::Index k = 0; k < totals.rows(); ++k) {
+        double initial = 0.0, weights = 0.0;
+        for (std::size_t i = 0; i < start.size(); ++i) {
+            initial += totals(k, Eigen::Index(i)) * start[i];
+            weights += std::abs(totals(k, Eigen::Index(i)));
+        }
+        for (std::size_t row = 0; row < a.table.rowCount(); ++row) {
+            double total = 0.0, largest = 0.0;
+            for (std::size_t c = 0; c < a.table.columns.size(); ++c) {
+                const double term = totals(k, Eigen::Index(state_of[c])) * a.table.at(row, c);
+                total += term;
+                largest = std::max(largest, std::abs(term));
+            }
+            const double allowed = kAgreement * std::max(std::abs(initial), std::abs(total))
+                                   + kFloorShare * weights
+                                         * kinetics::concentrationScale(made.network)
+                                   + 1e-6 * largest;
+            QVERIFY2(std::abs(total - initial) <= allowed,
+                     qPrintable(QStringLiteral("model %1, conserved total %2 at %3 s: %4, "
+                                               "started at %5")
+                                    .arg(seed)
+                                    .arg(k)
+                                    .arg(a.table.times[row])
+                                    .arg(total, 0, 'g', 12)
+                                    .arg(initial, 0, 'g', 12)));
+        }
+    }
     ++preview.finished;
 }
 
