@@ -57,9 +57,11 @@ struct Made
     kinetics::Network network;
 };
 
-// The engines do not yet finish on every model of the whole range (the
-// preview on 194 of 200, ngspice on about one in seven): their checks run
-// only when asked, so that they can be worked on without failing the suite.
+// The engines do not yet hold on every model of the whole range (the
+// preview finishes on all of 1,000, but five of them stray from the second
+// integration or from a conserved total; ngspice fails on about one in
+// seven): their checks run only when asked, so that they can be worked on
+// without failing the suite.
 bool enginesAsked()
 {
     return !qEnvironmentVariableIsEmpty("TOLVANE_FULL_RANGE_ENGINES");
