@@ -254,19 +254,6 @@ Reference referenceRun(const kinetics::Network &network, const std::vector<doubl
     return out;
 }
 
-// Two runs' rows within the engines' agreement at every state.
-bool within(const std::vector<std::vector<double>> &a, const std::vector<std::vector<double>> &b,
-            double floor)
-{
-    for (std::size_t row = 0; row < a.size(); ++row)
-        for (std::size_t i = 0; i < a[row].size(); ++i) {
-            const double x = a[row][i], y = b[row][i];
-            if (std::abs(x - y) > kAgreement * std::max({std::abs(x), std::abs(y), floor}))
-                return false;
-        }
-    return true;
-}
-
 // The totals no flux changes: each a weighting of the integrated states that
 // every flux's moves leave at 0 (the left null space of the stoichiometry),
 // a row per total, found by Eigen's full-pivot LU.
@@ -339,7 +326,7 @@ private slots:
 private:
     Tally preview;
     int preview_unchecked = 0; // models the reference could not integrate
-    int preview_undetermined = 0; // models whose answer is rounding
+    int preview_widened = 0; // models whose agreement rounding widens
     Tally spiced;
     Tally laws;
     Tally round_trip;
@@ -363,18 +350,21 @@ void TestFullRange::previewFinishes()
     if (!reference.error.isEmpty())
         ++preview_unchecked;
     // Where the preview strays from it, the same integration with the laws
-    // summed as the preview sums them says whether double precision fixes
-    // the answer at all: when the two orders of the same sums lead apart by
-    // more than the agreement, the model's answer is rounding, and counted.
-    std::optional<bool> determined;
-    const auto isDetermined = [&] {
-        if (!determined) {
-            const Reference other = referenceRun(made.network, a.table.times, Summed::Compiled);
-            determined = !other.error.isEmpty() || within(reference.rows, other.rows, floor);
-            if (!*determined)
-                ++preview_undetermined;
+    // summed in the preview's order shows how far rounding alone moves the
+    // answer there: the agreement is widened by that much, and such models
+    // are counted.
+    std::optional<Reference> other;
+    bool widened = false;
+    const auto rounding = [&](std::size_t row, std::size_t state) {
+        if (!other) {
+            other = referenceRun(made.network, a.table.times, Summed::Compiled);
+            if (!other->error.isEmpty())
+                return 0.0;
         }
-        return *determined;
+        if (!other->error.isEmpty())
+            return 0.0;
+        const double x = reference.rows[row][state], y = other->rows[row][state];
+        return std::abs(x - y) / std::max({std::abs(x), std::abs(y), floor});
     };
     std::vector<std::size_t> state_of;
     for (const std::string &column : a.table.columns)
@@ -391,13 +381,19 @@ void TestFullRange::previewFinishes()
                                       .arg(x, 0, 'g', 12)
                                       .arg(y, 0, 'g', 12);
             QVERIFY2(std::isfinite(x) && x >= -floor, qPrintable(where));
-            if ((d > kAgreement && !isDetermined()) || (determined && !*determined))
-                continue;
-            if (d > preview.worst) {
+            double allowed = kAgreement;
+            if (d > kAgreement) {
+                allowed += rounding(row, state_of[c]);
+                if (d <= allowed && !widened) {
+                    widened = true;
+                    ++preview_widened;
+                }
+            }
+            if (allowed == kAgreement && d > preview.worst) {
                 preview.worst = d;
                 preview.where = where;
             }
-            QVERIFY2(d <= kAgreement, qPrintable(where));
+            QVERIFY2(d <= allowed, qPrintable(where));
         }
     // Every conserved total at every sample as it started, within the
     // agreement of its value, or of the largest term it sums where rounding
@@ -566,9 +562,9 @@ void TestFullRange::designIsLegal()
 
 void TestFullRange::cleanupTestCase()
 {
-    qInfo("preview against a second integration: %s; %d without one, %d whose answer two "
-          "orders of the same sums do not agree on",
-          qPrintable(describe(preview)), preview_unchecked, preview_undetermined);
+    qInfo("preview against a second integration: %s; %d without one, %d where the agreement "
+          "was widened by how far the laws summed in another order move the answer",
+          qPrintable(describe(preview)), preview_unchecked, preview_widened);
     qInfo("ngspice against the preview: %s", qPrintable(describe(spiced)));
     qInfo("SBML laws (libsbml) against the preview: %s", qPrintable(describe(laws)));
     qInfo("SBML round trip: %s", qPrintable(describe(round_trip)));
