@@ -4,8 +4,9 @@
 #include "model/number_text.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <optional>
 #include <set>
@@ -28,6 +29,8 @@ constexpr std::size_t kCornersPerLine = 8;
 // the unchecked first step does not show in any sample, large enough that
 // ngspice's shortest step (1e-11 of its longest) can follow what comes after.
 constexpr double kFirstCornerShare = 1.0e-4;
+// Above this a flux is written as its share of its size (see fluxScale).
+constexpr double kLargeFlux = 1.0e6;
 
 std::string voltage(const kinetics::Network &network, std::size_t state)
 {
@@ -103,6 +106,29 @@ std::optional<Linear> linear(const kinetics::Law &law)
     return std::nullopt;
 }
 
+// The power of ten at or below `value` (positive), read from its decimal text
+// so that it prints as one digit: std::pow may miss 1e23 by an ulp.
+double powerOfTen(double value)
+{
+    return std::strtod(("1e" + std::to_string(int(std::floor(std::log10(value))))).c_str(),
+                       nullptr);
+}
+
+// ngspice takes a behavioural source's current as settled when it moves by
+// less than reltol of itself plus abstol between Newton iterations. A flux
+// of up to 1e45 (a binding of six at the range's ends) moves by more than
+// that from the rounding of the voltages it reads alone, so a flux this large
+// is carried as its share of a power of ten near its size at the network's
+// concentration scale: the test then allows abstol of that power.
+double fluxScale(const kinetics::Network &network, const kinetics::Flux &flux)
+{
+    const std::vector<double> at(network.states.size(), kinetics::concentrationScale(network));
+    const double size = std::abs(kinetics::fluxValue(flux, at.data()));
+    if (!(size > kLargeFlux) || !std::isfinite(size))
+        return 1.0;
+    return powerOfTen(size);
+}
+
 // The elements of one flux, named from `name`. The cheapest that carry its
 // current: a resistance drawing a concentration through itself is a
 // resistor; a flux a constant times one concentration is a linear
@@ -113,11 +139,22 @@ std::optional<Linear> linear(const kinetics::Law &law)
 void addFlux(std::vector<std::string> &lines, const std::string &name,
              const kinetics::Network &network, const kinetics::Flux &flux)
 {
+    // A held or driven state does not move, whatever flows into its source:
+    // only stored states take a current. A source's branch current would
+    // otherwise carry the difference of fluxes up to 1e45, whose rounding
+    // alone fails ngspice's convergence test.
+    const auto stored = [&network](std::size_t s) {
+        return network.states[s].kind == kinetics::StateKind::Integrated;
+    };
     std::vector<std::pair<std::string, std::string>> ends; // n+ n- of each current
     for (std::size_t s : flux.takes)
-        ends.emplace_back(node(network.states[s].name), "0");
+        if (stored(s))
+            ends.emplace_back(node(network.states[s].name), "0");
     for (std::size_t s : flux.gives)
-        ends.emplace_back("0", node(network.states[s].name));
+        if (stored(s))
+            ends.emplace_back("0", node(network.states[s].name));
+    if (ends.empty())
+        return;
     const std::optional<Linear> simple = linear(flux.law);
     if (simple && simple->divides && flux.gives.empty() && flux.takes.size() == 1
         && flux.takes.front() == simple->state) {
@@ -126,17 +163,20 @@ void addFlux(std::vector<std::string> &lines, const std::string &name,
     }
     std::string control;
     std::string gain;
+    const double scale = fluxScale(network, flux);
     if (simple && !simple->divides) {
         control = node(network.states[simple->state].name);
         gain = number(simple->value);
-    } else if (ends.size() == 1) {
+    } else if (ends.size() == 1 && scale == 1.0) {
         lines.push_back("b" + name + "_1 " + ends.front().first + " " + ends.front().second
                         + " i=" + current(network, flux));
         return;
     } else {
         control = "f" + name;
-        gain = "1";
-        lines.push_back("b" + name + " 0 " + control + " i=" + current(network, flux));
+        gain = number(scale);
+        const std::string law = current(network, flux);
+        lines.push_back("b" + name + " 0 " + control + " i="
+                        + (scale == 1.0 ? law : "(" + law + ")/" + number(scale)));
         lines.push_back("r" + name + " " + control + " 0 1");
     }
     int k = 0;
@@ -197,12 +237,14 @@ std::vector<std::pair<double, double>> driveCorners(const drive_schedule::Wavefo
     return corners;
 }
 
-// A tolerance needs no more than three digits.
+// A tolerance needs no more than three digits, printed as C does in any
+// locale ("3e-12", "1e-07").
 std::string tolerance(double value)
 {
     char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.3g", value);
-    return buffer;
+    const std::to_chars_result end =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 3);
+    return std::string(buffer, end.ptr);
 }
 
 } // namespace
@@ -315,16 +357,15 @@ Netlist write(const kinetics::Network &network, const std::string &system,
     // again at first order.
     // A power of ten near that share: the corner's exact place does not
     // matter, and a product of two decimals would print as a long number.
-    const double first =
-        std::pow(10.0, std::floor(std::log10(kFirstCornerShare * network.step_time)));
+    const double first = powerOfTen(kFirstCornerShare * network.step_time);
     addPwl(lines, std::string(kStartSource) + " " + kStartNode + " 0",
            {{0.0, 0.0}, {first, 0.0}, {network.sim_time, 0.0}});
     if (!ic.empty())
         lines.push_back(".ic" + ic);
-    const std::string node_tolerance =
-        tolerance(tolerances.voltage_share * kinetics::concentrationScale(network));
+    const double scale = kinetics::concentrationScale(network);
     lines.push_back(".options method=gear reltol=" + tolerance(tolerances.reltol) + " vntol="
-                    + node_tolerance + " chgtol=" + node_tolerance + " abstol="
+                    + tolerance(tolerances.voltage_share * scale) + " chgtol="
+                    + tolerance(tolerances.charge_share * scale) + " abstol="
                     + tolerance(tolerances.abstol) + " trtol=" + tolerance(tolerances.trtol));
     lines.push_back(".tran " + number(network.step_time) + " " + number(network.sim_time));
     lines.push_back(".end");

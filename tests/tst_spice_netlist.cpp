@@ -158,7 +158,7 @@ c__lux_r___a_h_l s__lux_r___a_h_l 0 1
 gloss__lux_r___a_h_l_1 s__lux_r___a_h_l 0 s__lux_r___a_h_l 0 0.5
 vstart t_start 0 pwl(0 0 1e-04 0 4 0)
 .ic v(s__lux_r)=1.5 v(s__a_h_l)=3 v(s__lux_r___a_h_l)=0
-.options method=gear reltol=1e-07 vntol=3e-12 chgtol=3e-12 abstol=1e-15 trtol=1
+.options method=gear reltol=1e-07 vntol=3e-12 chgtol=3e-06 abstol=1e-15 trtol=1
 .tran 1 4
 .end
 )";
