@@ -37,12 +37,19 @@ std::string voltage(const kinetics::Network &network, std::size_t state)
     return "v(" + node(network.states[state].name) + ")";
 }
 
-// The current of a flux: its law in ngspice's B-source expressions, every
-// constant a number.
-std::string current(const kinetics::Network &network, const kinetics::Flux &flux)
+// The nodes a flux's elements add beside the states': a law's "species" of
+// an index past the network's states is the node helpers[index - states].
+using Helpers = std::vector<std::string>;
+
+// A law in ngspice's B-source expressions, every constant a number.
+std::string spelled(const kinetics::Network &network, const kinetics::Law &law,
+                    const Helpers &helpers)
 {
     kinetics::Spelling spice;
-    spice.species = [&network](std::size_t state) { return voltage(network, state); };
+    spice.species = [&network, &helpers](std::size_t state) {
+        const std::size_t count = network.states.size();
+        return state < count ? voltage(network, state) : "v(" + helpers[state - count] + ")";
+    };
     spice.number = [](double value) { return number(value); };
     spice.max = "max";
     spice.min = "min";
@@ -55,7 +62,79 @@ std::string current(const kinetics::Network &network, const kinetics::Flux &flux
     spice.minus = "-";
     spice.power_operator = false;
     spice.fold_coefficients = true;
-    return kinetics::spelled(flux.law, spice);
+    return kinetics::spelled(law, spice);
+}
+
+// `law` with new operands, of the same operation.
+kinetics::Law rebuilt(const kinetics::Law &law, std::vector<kinetics::Law> o)
+{
+    using kinetics::Law;
+    using kinetics::LawOp;
+    switch (law.op()) {
+    case LawOp::Number:
+    case LawOp::Species:
+    case LawOp::Constant: return law;
+    case LawOp::Sum: return Law::sum(std::move(o));
+    case LawOp::Product: return Law::product(std::move(o));
+    case LawOp::Difference: return Law::difference(o[0], o[1]);
+    case LawOp::Quotient: return Law::quotient(o[0], o[1]);
+    case LawOp::Negate: return Law::negate(o[0]);
+    case LawOp::Power: return Law::power(o[0], o[1]);
+    case LawOp::Max: return Law::max(o[0], o[1]);
+    case LawOp::Min: return Law::min(o[0], o[1]);
+    case LawOp::Abs: return Law::abs(o[0]);
+    case LawOp::Sign: return Law::sign(o[0]);
+    case LawOp::Exp: return Law::exp(o[0]);
+    case LawOp::Log: return Law::log(o[0]);
+    case LawOp::Share: return Law::share(o[0], o[1], o[2]);
+    case LawOp::ShareSlope: return law; // a Jacobian's, never a flux's
+    }
+    return law;
+}
+
+// Writes each Hill share of `law` as a node of its own whose voltage is the
+// share (a behavioural source across 1 ohm), its level a node too when it is
+// a sum (unit-gain controlled sources across 1 ohm), and returns the law
+// reading those nodes. ngspice evaluates a behavioural source and its
+// derivative by every voltage it reads: a gene's law whole repeats both
+// shares' logarithms and exponentials in each derivative, a share alone
+// reads one level once.
+kinetics::Law withShareNodes(std::vector<std::string> &lines, const std::string &name,
+                             const kinetics::Network &network, const kinetics::Law &law,
+                             Helpers &helpers)
+{
+    using kinetics::Law;
+    using kinetics::LawOp;
+    std::vector<Law> operands;
+    for (const Law &operand : law.operands())
+        operands.push_back(withShareNodes(lines, name, network, operand, helpers));
+    if (law.op() != LawOp::Share)
+        return rebuilt(law, std::move(operands));
+    const auto helper = [&](const std::string &node) {
+        helpers.push_back(node);
+        return Law::species(network.states.size() + helpers.size() - 1);
+    };
+    const std::string tag = std::to_string(
+        1 + std::count_if(helpers.begin(), helpers.end(),
+                          [](const std::string &n) { return n.front() == 'w'; }));
+    Law level = operands[0];
+    const bool sum = level.op() == LawOp::Sum
+                     && std::all_of(level.operands().begin(), level.operands().end(),
+                                    [](const Law &x) { return x.op() == LawOp::Species; });
+    if (sum) {
+        const std::string at = "l" + name + "_" + tag;
+        int k = 0;
+        for (const Law &x : level.operands())
+            lines.push_back("g" + name + "_l" + tag + "_" + std::to_string(++k) + " 0 " + at
+                            + " " + node(network.states[x.state()].name) + " 0 1");
+        lines.push_back("r" + name + "_l" + tag + " " + at + " 0 1");
+        level = helper(at);
+    }
+    const std::string at = "w" + name + "_" + tag;
+    lines.push_back("b" + name + "_w" + tag + " 0 " + at + " i="
+                    + spelled(network, Law::share(level, operands[1], operands[2]), helpers));
+    lines.push_back("r" + name + "_w" + tag + " " + at + " 0 1");
+    return helper(at);
 }
 
 const char *tag(kinetics::FluxKind kind)
@@ -164,19 +243,24 @@ void addFlux(std::vector<std::string> &lines, const std::string &name,
     std::string control;
     std::string gain;
     const double scale = fluxScale(network, flux);
+    Helpers helpers;
+    std::vector<std::string> share_lines;
+    const kinetics::Law law = withShareNodes(share_lines, name, network, flux.law, helpers);
+    const std::string written = spelled(network, law, helpers);
     if (simple && !simple->divides) {
         control = node(network.states[simple->state].name);
         gain = number(simple->value);
     } else if (ends.size() == 1 && scale == 1.0) {
+        lines.insert(lines.end(), share_lines.begin(), share_lines.end());
         lines.push_back("b" + name + "_1 " + ends.front().first + " " + ends.front().second
-                        + " i=" + current(network, flux));
+                        + " i=" + written);
         return;
     } else {
         control = "f" + name;
         gain = number(scale);
-        const std::string law = current(network, flux);
+        lines.insert(lines.end(), share_lines.begin(), share_lines.end());
         lines.push_back("b" + name + " 0 " + control + " i="
-                        + (scale == 1.0 ? law : "(" + law + ")/" + number(scale)));
+                        + (scale == 1.0 ? written : "(" + written + ")/" + number(scale)));
         lines.push_back("r" + name + " " + control + " 0 1");
     }
     int k = 0;
