@@ -92,6 +92,56 @@ kinetics::Law rebuilt(const kinetics::Law &law, std::vector<kinetics::Law> o)
     return law;
 }
 
+// Every part of `law` that reads a species, spelled, with how often it comes.
+void countParts(const kinetics::Network &network, const kinetics::Law &law,
+                const Helpers &helpers, std::map<std::string, int> &counts)
+{
+    if (law.op() == kinetics::LawOp::Species || !law.readsSpecies())
+        return;
+    ++counts[spelled(network, law, helpers)];
+    for (const kinetics::Law &operand : law.operands())
+        countParts(network, operand, helpers, counts);
+}
+
+// `law` with each occurrence of the part spelled `part` read from `helper`.
+kinetics::Law replaced(const kinetics::Network &network, const kinetics::Law &law,
+                       const Helpers &helpers, const std::string &part,
+                       const kinetics::Law &helper)
+{
+    if (!law.readsSpecies() || law.op() == kinetics::LawOp::Species)
+        return law;
+    if (spelled(network, law, helpers) == part)
+        return helper;
+    std::vector<kinetics::Law> operands;
+    for (const kinetics::Law &operand : law.operands())
+        operands.push_back(replaced(network, operand, helpers, part, helper));
+    return rebuilt(law, std::move(operands));
+}
+
+// The largest part of `law` that comes more than once, as the voltage of a
+// node `at` of its own (the behavioural source `element` across 1 ohm): the
+// share's argument, whose logarithm ngspice would otherwise take twice in
+// the value and again in each derivative. `law` as it was when no part
+// repeats.
+kinetics::Law withRepeatNode(std::vector<std::string> &lines, const std::string &element,
+                             const std::string &at, const kinetics::Network &network,
+                             const kinetics::Law &law, Helpers &helpers)
+{
+    std::map<std::string, int> counts;
+    countParts(network, law, helpers, counts);
+    std::string largest;
+    for (const auto &[part, count] : counts)
+        if (count > 1 && part.size() > largest.size())
+            largest = part;
+    if (largest.empty())
+        return law;
+    lines.push_back(element + " 0 " + at + " i=" + largest);
+    lines.push_back("r" + element.substr(1) + " " + at + " 0 1");
+    helpers.push_back(at);
+    return replaced(network, law, helpers, largest,
+                    kinetics::Law::species(network.states.size() + helpers.size() - 1));
+}
+
 // Writes each Hill share of `law` as a node of its own whose voltage is the
 // share (a behavioural source across 1 ohm), its level a node too when it is
 // a sum (unit-gain controlled sources across 1 ohm), and returns the law
@@ -130,9 +180,13 @@ kinetics::Law withShareNodes(std::vector<std::string> &lines, const std::string 
         lines.push_back("r" + name + "_l" + tag + " " + at + " 0 1");
         level = helper(at);
     }
+    const Law share =
+        kinetics::expandedShares(Law::share(level, operands[1], operands[2]));
+    const std::string argument = "u" + name + "_" + tag;
+    const Law shared = withRepeatNode(lines, "b" + name + "_u" + tag, argument, network, share,
+                                      helpers);
     const std::string at = "w" + name + "_" + tag;
-    lines.push_back("b" + name + "_w" + tag + " 0 " + at + " i="
-                    + spelled(network, Law::share(level, operands[1], operands[2]), helpers));
+    lines.push_back("b" + name + "_w" + tag + " 0 " + at + " i=" + spelled(network, shared, helpers));
     lines.push_back("r" + name + "_w" + tag + " " + at + " 0 1");
     return helper(at);
 }
