@@ -184,20 +184,26 @@ vstart t_start 0 pwl(0 0 1e-04 0 4 0)
 
 // The transcription term of a gene with activators, repressors, both or
 // neither, as the kinetics state it: ktr*(a + share of each group), into the
-// messenger, or into the protein itself for a one-step gene. Each share is
-// the voltage of a node of its own (a behavioural source across 1 ohm), and
-// a group of several is summed first on a node of unit-gain sources.
+// messenger, or into the protein itself for a one-step gene. Each share and
+// its argument are the voltages of nodes of their own (behavioural sources
+// across 1 ohm), and a group of several is summed first on a node of
+// unit-gain sources.
 void TestSpiceNetlist::transcriptionCurrent_data()
 {
     QTest::addColumn<QStringList>("activators");
     QTest::addColumn<QStringList>("repressors");
     QTest::addColumn<QStringList>("lines"); // the flux's elements, with its own current last
     QTest::addColumn<bool>("one_step");
+    // The share's argument is a node too, so that its logarithm is taken once.
     const auto share = [](int k, const QString &sum, const QString &n) {
-        const QString node = QStringLiteral("w1_transcription_%1").arg(k);
-        return QStringList{QStringLiteral("b1_transcription_w%1 0 ").arg(k) + node + " i="
-                               + share_texts::spice(sum, "0.5", n),
-                           QStringLiteral("r1_transcription_w%1 ").arg(k) + node + " 0 1"};
+        const QString u = QStringLiteral("u1_transcription_%1").arg(k);
+        const QString w = QStringLiteral("w1_transcription_%1").arg(k);
+        return QStringList{QStringLiteral("b1_transcription_u%1 0 ").arg(k) + u + " i="
+                               + share_texts::spiceArgument(sum, "0.5", n),
+                           QStringLiteral("r1_transcription_u%1 ").arg(k) + u + " 0 1",
+                           QStringLiteral("b1_transcription_w%1 0 ").arg(k) + w + " i="
+                               + share_texts::spiceOfArgument("v(" + u + ")"),
+                           QStringLiteral("r1_transcription_w%1 ").arg(k) + w + " 0 1"};
     };
     const QString into = "b1_transcription_1 0 %1 i=";
     QTest::newRow("activated") << QStringList{"a"} << QStringList{}
