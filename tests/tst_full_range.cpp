@@ -48,8 +48,9 @@ struct Made
 };
 
 // The engines do not yet finish on every model of the whole range (the
-// preview on 194 of 200, ngspice on about one in seven): their checks run
-// only when asked, so that they can be worked on without failing the suite.
+// preview on 194 of 200; ngspice on about half of those, and some of its
+// runs take minutes): their checks run only when asked, so that they can be
+// worked on without failing the suite.
 bool enginesAsked()
 {
     return !qEnvironmentVariableIsEmpty("TOLVANE_FULL_RANGE_ENGINES");
