@@ -175,6 +175,11 @@ private:
     // `engine` as the engines' registry names it.
     void openSimulation(const SystemRequest &request, const QString &engine);
 
+    // The Analyse menu: each analysis's dialog on a remembered system
+    // (app/mainwindow_analyse.cpp).
+    void createAnalysisMenu();
+    void openAnalysisOfSavedSystem(int analysis);
+
     // The diagram beside the lists (app/mainwindow_diagram.cpp).
     void placeDiagram();
     void refreshDiagram();

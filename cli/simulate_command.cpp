@@ -72,10 +72,14 @@ bool asksForPicture(int argc, char **argv)
         if (format && format->draws)
             return true;
     }
-    const std::string option = std::string("--") + kPngOption;
-    for (int i = 1; i < argc; ++i)
-        if (argv[i] == option || std::strncmp(argv[i], (option + "=").c_str(), option.size() + 1) == 0)
-            return true;
+    // ensemble's --histogram is a picture too.
+    for (const char *name : {kPngOption, "histogram"}) {
+        const std::string option = std::string("--") + name;
+        for (int i = 1; i < argc; ++i)
+            if (argv[i] == option
+                || std::strncmp(argv[i], (option + "=").c_str(), option.size() + 1) == 0)
+                return true;
+    }
     return false;
 }
 
