@@ -59,10 +59,10 @@ struct Made
 };
 
 // The engines do not yet hold on every model of the whole range (the
-// preview finishes on all of 1,000, but five of them stray from the second
-// integration or from a conserved total; ngspice fails on about one in
-// seven): their checks run only when asked, so that they can be worked on
-// without failing the suite.
+// preview passes every check on 988 of 1,000: ten stop at the step limit,
+// two stray from a conserved total; ngspice finishes on about half, and some
+// of its runs take minutes): their checks run only when asked, so that they
+// can be worked on without failing the suite.
 bool enginesAsked()
 {
     return !qEnvironmentVariableIsEmpty("TOLVANE_FULL_RANGE_ENGINES");
