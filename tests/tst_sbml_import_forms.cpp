@@ -854,8 +854,8 @@ void TestSbmlImportForms::blockedShapes_data()
         Document d = gene("V", {}, {{"V", 1}});
         d.species.push_back({"Q", 1});
         d.rules = {{"kd", "0.1 * Q"}};
-        QTest::newRow("constant set from a species")
-            << d << "lose" << "constant kd is set by a rule that depends on a species";
+        // The rule is written into the loss's law, a general reaction.
+        QTest::newRow("constant set from a species") << d << "lose" << QString();
     }
 }
 
