@@ -1,6 +1,7 @@
 // General reactions: what the model keeps and refuses, renames and
 // dependants, undo, the model file, their laws against hand-written
 // formulas, and the preview against closed-form solutions.
+#include "analyse/steady_state.h"
 #include "io/model_file.h"
 #include "io/sbml_export.h"
 #include "io/sbml_import.h"
@@ -301,6 +302,7 @@ private slots:
     void michaelisMentenImplicitSolution();
     void sbmlExportAgreesWithPreview();
     void sbmlRoundTripKeepsTheDynamics();
+    void steadyStates();
 };
 
 void TestGeneralReactions::refusals_data()
@@ -801,6 +803,40 @@ void TestGeneralReactions::sbmlRoundTripKeepsTheDynamics()
                                         .arg(again.table.at(r, k))));
         }
     }
+}
+
+void TestGeneralReactions::steadyStates()
+{
+    // 2X <-> Y at kf, kr: the steady state keeps X + 2Y and has kf X^2 = kr Y.
+    Model model;
+    require(model.addSpecies("X", 2.0));
+    require(model.addSpecies("Y", 0.0));
+    ReactionRequest dimer = general("R", {{"X", 2}}, {{"Y", 1}}, RateForm::MassAction,
+                                    rates(0.5, 0.2));
+    dimer.reversible = true;
+    require(model.addReaction(dimer));
+    require(model.rememberSystem({"S", {"R"}, {}, 100.0, 1.0}));
+    const kinetics::BuildResult built = kinetics::networkOf(model, *model.findSystem("S"));
+    QVERIFY(built.ok());
+    const analyse::SteadyOutcome found = analyse::findSteadyStates(built.network, {});
+    QCOMPARE(found.states.size(), std::size_t(1));
+    // 0.5 X^2 = 0.2 (2 - X)/2: X^2 + 0.2 X - 0.4 = 0
+    const double x = (-0.2 + std::sqrt(0.04 + 1.6)) / 2.0;
+    const std::size_t xi = *built.network.stateIndex("X"), yi = *built.network.stateIndex("Y");
+    QVERIFY(std::abs(found.states.front().values[xi] - x) < 1e-9);
+    QVERIFY(std::abs(found.states.front().values[yi] - (2.0 - x) / 2.0) < 1e-9);
+    QCOMPARE(found.states.front().stability, analyse::Stability::Stable);
+
+    // A law of time has none.
+    require(model.addReaction(general("Feed", {}, {{"X", 1}}, RateForm::Expression, {},
+                                      "0.1*time")));
+    require(model.rememberSystem({"S", {"R", "Feed"}, {}, 100.0, 1.0}));
+    const kinetics::BuildResult fed = kinetics::networkOf(model, *model.findSystem("S"));
+    QVERIFY(fed.ok());
+    const analyse::SteadyOutcome none = analyse::findSteadyStates(fed.network, {});
+    QVERIFY(none.states.empty());
+    QCOMPARE(none.message, QString("A rate law reads the time, so the equations change with it "
+                                   "and have no steady state."));
 }
 
 QTEST_GUILESS_MAIN(TestGeneralReactions)
