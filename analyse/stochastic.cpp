@@ -65,6 +65,15 @@ QString optionsProblem(const kinetics::Network &network, const StochasticOptions
     for (std::size_t i = 1; i < options.times.size(); ++i)
         if (!(options.times[i] > options.times[i - 1]))
             return tr("The sample times must increase.");
+    // Each event's rate must hold until the next, and move whole molecules
+    // counted in the one volume.
+    if (network.readsTime())
+        return tr("A rate law reads the time: its rates do not hold between events.");
+    for (const kinetics::Flux &flux : network.fluxes)
+        if (flux.volume_scaled)
+            return tr("Reaction %1 joins compartments of different volumes, whose molecules "
+                      "are not counted in one volume.")
+                .arg(QString::fromStdString(flux.reaction));
     return {};
 }
 

@@ -2,6 +2,7 @@
 // dependants, undo, the model file, their laws against hand-written
 // formulas, and the preview against closed-form solutions.
 #include "analyse/steady_state.h"
+#include "analyse/stochastic.h"
 #include "io/model_file.h"
 #include "io/sbml_export.h"
 #include "io/sbml_import.h"
@@ -837,6 +838,9 @@ void TestGeneralReactions::steadyStates()
     QVERIFY(none.states.empty());
     QCOMPARE(none.message, QString("A rate law reads the time, so the equations change with it "
                                    "and have no steady state."));
+    // Nor does counting molecules event by event hold for it.
+    QCOMPARE(analyse::optionsProblem(fed.network, {}),
+             QString("A rate law reads the time: its rates do not hold between events."));
 }
 
 QTEST_GUILESS_MAIN(TestGeneralReactions)
