@@ -407,6 +407,14 @@ void TestGeneralReactions::renamesFollow()
     QCOMPARE(r.reactants.front().species.getName(), string("Monomer"));
     QCOMPARE(r.reactants.front().stoichiometry, 2);
     QCOMPARE(r.modifiers.front().getName(), string("Enzyme"));
+    // A copy is the same reaction under another name.
+    const string law = r.law;
+    require(model.duplicateReaction("R"));
+    const Reaction &copy = model.reactionStore().back();
+    QCOMPARE(copy.name, string("R_copy"));
+    QCOMPARE(copy.law, law);
+    QCOMPARE(copy.reactants.front().stoichiometry, 2);
+    QCOMPARE(copy.modifiers.front().getName(), string("Enzyme"));
 }
 
 void TestGeneralReactions::dependants()
