@@ -318,7 +318,8 @@ private:
         return {};
     }
 
-    // `math`, when given, stands for the kinetic law's own.
+    // `math`, when given, stands for the kinetic law's own; for a general
+    // law a factor of the compartment's size that is not there is divided out.
     Law lawOf(const ::Reaction &reaction, const ASTNode *math = nullptr) const
     {
         Law law;
@@ -349,12 +350,21 @@ private:
         if (!compartments.empty()) {
             const std::string &compartment = *compartments.begin();
             const Compartment *c = sbml.getCompartment(compartment);
-            if (carries(rate, compartment))
+            if (carries(rate, compartment)) {
                 removeFactor(rate, compartment);
-            else if (!(c && c->getSize() == 1.0))
+            } else if (math && c && c->isSetSize() && c->getSize() > 0.0 && c->getConstant()) {
+                auto *per_volume = new ASTNode(AST_DIVIDE);
+                per_volume->addChild(rate->deepCopy());
+                auto *size = new ASTNode(AST_REAL);
+                size->setValue(c->getSize());
+                per_volume->addChild(size);
+                owned.emplace_back(per_volume);
+                rate = per_volume;
+            } else if (!(c && c->getSize() == 1.0)) {
                 return {nullptr, {}, tr("its law is not multiplied by the size of compartment "
                                         "%1, which is not 1")
                                          .arg(sbml_text::shown(compartment))};
+            }
         }
         law.rate = rate;
         factorsOf(rate, law.factors);
