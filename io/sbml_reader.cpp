@@ -352,6 +352,8 @@ private:
             const Compartment *c = sbml.getCompartment(compartment);
             if (carries(rate, compartment)) {
                 removeFactor(rate, compartment);
+            } else if (c && c->getSize() == 1.0) {
+                // the size is 1: nothing to take out
             } else if (math && c && c->isSetSize() && c->getSize() > 0.0 && c->getConstant()) {
                 auto *per_volume = new ASTNode(AST_DIVIDE);
                 per_volume->addChild(rate->deepCopy());
@@ -360,7 +362,7 @@ private:
                 per_volume->addChild(size);
                 owned.emplace_back(per_volume);
                 rate = per_volume;
-            } else if (!(c && c->getSize() == 1.0)) {
+            } else {
                 return {nullptr, {}, tr("its law is not multiplied by the size of compartment "
                                         "%1, which is not 1")
                                          .arg(sbml_text::shown(compartment))};
