@@ -298,6 +298,7 @@ MainWindow::MainWindow(QWidget *parent)
     createEditMenu();
     placeDiagram();
     createSimulationMenu();
+    createAnalysisMenu();
     menuBar()->addMenu(new HelpMenu(this));
     restoreLayout();
 }

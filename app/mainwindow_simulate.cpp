@@ -1,6 +1,7 @@
 #include "app/mainwindow.h"
 
 #include "app/lazy_parts.h"
+#include "app/saved_system_choice.h"
 #include "dialogs/message_boxes.h"
 #include "kinetics/model_network.h"
 #include "app/manager.h"
@@ -14,6 +15,9 @@
 namespace {
 
 const char *const kSimulationTitle = QT_TRANSLATE_NOOP("MainWindow", "Simulation");
+// The engines the menu offers, as their registry (engines/) names them.
+const QString kPreviewEngine = QStringLiteral("preview");
+const QString kNgspiceEngine = QStringLiteral("ngspice");
 
 } // namespace
 
@@ -31,13 +35,12 @@ void MainWindow::createSimulationMenu()
     connect(spiced, &QAction::triggered, this, &MainWindow::simulateSavedSystemWithNgspice);
 }
 
-namespace {
-
 // The system the user picks among those the model remembers; null when none.
-const SystemRequest *pickSavedSystem(QWidget *parent, const Manager *manager)
+const SystemRequest *pickSavedSystem(QWidget *parent, const Manager *manager,
+                                     const QString &title)
 {
     if (!manager || manager->model().systems().empty()) {
-        showInformation(parent, QCoreApplication::translate("MainWindow", kSimulationTitle),
+        showInformation(parent, title,
                         QCoreApplication::translate("MainWindow",
                                                     "The model remembers no system yet."));
         return nullptr;
@@ -47,39 +50,36 @@ const SystemRequest *pickSavedSystem(QWidget *parent, const Manager *manager)
         names << widen(request.name);
     bool chosen = false;
     const QString name = QInputDialog::getItem(
-        parent, QCoreApplication::translate("MainWindow", kSimulationTitle),
-        QCoreApplication::translate("MainWindow", "System:"), names, 0, false, &chosen);
+        parent, title, QCoreApplication::translate("MainWindow", "System:"), names, 0, false, &chosen);
     if (!chosen || !manager)
         return nullptr;
     // The model may have changed while the list was open; take the request now.
     return manager->model().findSystem(narrow(name));
 }
 
-} // namespace
-
 void MainWindow::simulateSavedSystemWithNgspice()
 {
-    if (const SystemRequest *request = pickSavedSystem(this, manager))
+    if (const SystemRequest *request = pickSavedSystem(this, manager, tr(kSimulationTitle)))
         simulateSystemWithNgspice(*request);
 }
 
 void MainWindow::simulateSystemWithNgspice(const SystemRequest &request)
 {
-    openSimulation(request, Engine::PreviewAndNgspice);
+    openSimulation(request, kNgspiceEngine);
 }
 
 void MainWindow::simulateSavedSystem()
 {
-    if (const SystemRequest *request = pickSavedSystem(this, manager))
+    if (const SystemRequest *request = pickSavedSystem(this, manager, tr(kSimulationTitle)))
         simulateSystem(*request);
 }
 
 void MainWindow::simulateSystem(const SystemRequest &request)
 {
-    openSimulation(request, Engine::Preview);
+    openSimulation(request, kPreviewEngine);
 }
 
-void MainWindow::openSimulation(const SystemRequest &request, Engine engine)
+void MainWindow::openSimulation(const SystemRequest &request, const QString &engine)
 {
     if (!manager)
         return;
@@ -95,8 +95,7 @@ void MainWindow::openSimulation(const SystemRequest &request, Engine engine)
     LazyParts *parts = partsOrWarn(tr(kSimulationTitle));
     if (!parts)
         return;
-    if (engine == Engine::Preview)
-        parts->openPlot(widen(request.name), std::move(built.network), owner);
-    else
-        parts->openNgspicePlot(widen(request.name), std::move(built.network), owner);
+    QString error;
+    if (!parts->openPlot(engine, widen(request.name), std::move(built.network), owner, &error))
+        showWarning(this, tr(kSimulationTitle), error);
 }

@@ -492,9 +492,25 @@ void TestGeneralReactions::oldModelsKeepVersion2()
     require(model.addReaction({"Make", SynthesisType, {"X"}, {}, {}, "Y", {}}));
     const QByteArray text = model_file::text(model);
     QCOMPARE(QJsonDocument::fromJson(text).object().value("version").toInt(), 2);
-    // One parameter is enough to need version 3.
+    const auto version = [&model] {
+        return QJsonDocument::fromJson(model_file::text(model)).object().value("version").toInt();
+    };
+    // A drive of another form than counting, or a run longer than version 2
+    // held, needs version 3, and so does one parameter.
+    require(model.rememberSystem({"S", {"Make"}, {"X"}, 1000.0, 1.0}));
+    QCOMPARE(version(), 2);
+    drive_schedule::Levels ramp;
+    ramp.form = drive_schedule::Form::Ramp;
+    ramp.start = 10.0;
+    ramp.width = 100.0;
+    require(model.rememberSystem({"S", {"Make"}, {"X"}, 1000.0, 1.0, {ramp}}));
+    QCOMPARE(version(), 3);
+    require(model.rememberSystem({"S", {"Make"}, {"X"}, 20000.0, 1.0}));
+    QCOMPARE(version(), 3);
+    require(model.removeSystem("S"));
+    QCOMPARE(version(), 2);
     require(model.addParameter({"k", 1.0, 0.0, 2.0, {}}));
-    QCOMPARE(QJsonDocument::fromJson(model_file::text(model)).object().value("version").toInt(), 3);
+    QCOMPARE(version(), 3);
 }
 
 void TestGeneralReactions::fileRefusals_data()
