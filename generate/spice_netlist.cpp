@@ -75,7 +75,8 @@ kinetics::Law rebuilt(const kinetics::Law &law, std::vector<kinetics::Law> o)
     switch (law.op()) {
     case LawOp::Number:
     case LawOp::Species:
-    case LawOp::Constant: return law;
+    case LawOp::Constant:
+    case LawOp::Time: return law;
     case LawOp::Sum: return Law::sum(std::move(o));
     case LawOp::Product: return Law::product(std::move(o));
     case LawOp::Difference: return Law::difference(o[0], o[1]);
@@ -90,7 +91,6 @@ kinetics::Law rebuilt(const kinetics::Law &law, std::vector<kinetics::Law> o)
     case LawOp::Log: return Law::log(o[0]);
     case LawOp::Share: return Law::share(o[0], o[1], o[2]);
     case LawOp::ShareSlope: return law; // a Jacobian's, never a flux's
-    case LawOp::Time: return law;
     }
     return law;
 }

@@ -1,8 +1,11 @@
 // General reactions: what the model keeps and refuses, renames and
 // dependants, undo, the model file, their laws against hand-written
 // formulas, and the preview against closed-form solutions.
+#include "analyse/steady_state.h"
+#include "analyse/stochastic.h"
 #include "io/model_file.h"
 #include "io/sbml_export.h"
+#include "io/sbml_import.h"
 #include "kinetics/general_law.h"
 #include "kinetics/model_network.h"
 #include "model/constants.h"
@@ -299,6 +302,8 @@ private slots:
     void previewAgainstClosedForms();
     void michaelisMentenImplicitSolution();
     void sbmlExportAgreesWithPreview();
+    void sbmlRoundTripKeepsTheDynamics();
+    void steadyStates();
 };
 
 void TestGeneralReactions::refusals_data()
@@ -402,6 +407,14 @@ void TestGeneralReactions::renamesFollow()
     QCOMPARE(r.reactants.front().species.getName(), string("Monomer"));
     QCOMPARE(r.reactants.front().stoichiometry, 2);
     QCOMPARE(r.modifiers.front().getName(), string("Enzyme"));
+    // A copy is the same reaction under another name.
+    const string law = r.law;
+    require(model.duplicateReaction("R"));
+    const Reaction &copy = model.reactionStore().back();
+    QCOMPARE(copy.name, string("R_copy"));
+    QCOMPARE(copy.law, law);
+    QCOMPARE(copy.reactants.front().stoichiometry, 2);
+    QCOMPARE(copy.modifiers.front().getName(), string("Enzyme"));
 }
 
 void TestGeneralReactions::dependants()
@@ -479,9 +492,25 @@ void TestGeneralReactions::oldModelsKeepVersion2()
     require(model.addReaction({"Make", SynthesisType, {"X"}, {}, {}, "Y", {}}));
     const QByteArray text = model_file::text(model);
     QCOMPARE(QJsonDocument::fromJson(text).object().value("version").toInt(), 2);
-    // One parameter is enough to need version 3.
+    const auto version = [&model] {
+        return QJsonDocument::fromJson(model_file::text(model)).object().value("version").toInt();
+    };
+    // A drive of another form than counting, or a run longer than version 2
+    // held, needs version 3, and so does one parameter.
+    require(model.rememberSystem({"S", {"Make"}, {"X"}, 1000.0, 1.0}));
+    QCOMPARE(version(), 2);
+    drive_schedule::Levels ramp;
+    ramp.form = drive_schedule::Form::Ramp;
+    ramp.start = 10.0;
+    ramp.width = 100.0;
+    require(model.rememberSystem({"S", {"Make"}, {"X"}, 1000.0, 1.0, {ramp}}));
+    QCOMPARE(version(), 3);
+    require(model.rememberSystem({"S", {"Make"}, {"X"}, 20000.0, 1.0}));
+    QCOMPARE(version(), 3);
+    require(model.removeSystem("S"));
+    QCOMPARE(version(), 2);
     require(model.addParameter({"k", 1.0, 0.0, 2.0, {}}));
-    QCOMPARE(QJsonDocument::fromJson(model_file::text(model)).object().value("version").toInt(), 3);
+    QCOMPARE(version(), 3);
 }
 
 void TestGeneralReactions::fileRefusals_data()
@@ -533,6 +562,10 @@ void TestGeneralReactions::lawsAgainstFormulas_data()
                                          RateForm::MassAction, rates(1.5, 0.25));
     reversible.reversible = true;
     QTest::newRow("reversible mass action") << reversible << 1.5 * 4 * 0.5 - 0.25 * 0.125;
+    ReactionRequest catalysed = reversible;
+    catalysed.modifiers = {"Enz"};
+    QTest::newRow("reversible mass action, catalysed")
+        << catalysed << 0.1 * (1.5 * 4 * 0.5 - 0.25 * 0.125);
     ReactionRequest enzyme = general("R", {{"X", 1}}, {{"Y", 1}}, RateForm::MichaelisMenten,
                                      rates(1.0, 0.0, 7.0, 0.5));
     enzyme.modifiers = {"Enz"};
@@ -745,6 +778,93 @@ void TestGeneralReactions::sbmlExportAgreesWithPreview()
             }
         }
     }
+}
+
+void TestGeneralReactions::sbmlRoundTripKeepsTheDynamics()
+{
+    // Exported and read back, each general reaction comes in as an
+    // expression with its constants as numbers, or as the synthesis or
+    // complexation its law is (a regulated production is a one-step gene,
+    // which also senses its regulator at 1e-9 per second): the same
+    // equations. One compartment, as the import takes them.
+    QRandomGenerator random(31);
+    for (int i = 0; i < 20; ++i) {
+        Model model = moderateModel(random);
+        for (const Species &s : std::vector<Species>(model.speciesStore()))
+            require(model.setSpeciesCompartment(s.getName(), {}));
+        const sbml_export::Export exported = sbml_export::exportSystem(model, "S");
+        QVERIFY2(exported.ok(), qPrintable(exported.error));
+        const sbml_import::Import imported = sbml_import::parse(exported.document);
+        QVERIFY2(imported.ok(), qPrintable(imported.error));
+        if (!imported.report.reactions.empty() && qEnvironmentVariableIsSet("SHOW_MODELS"))
+            qWarning("%s", model_file::text(model).constData());
+        QVERIFY2(imported.report.reactions.empty(), qPrintable(imported.report.text()));
+        std::vector<string> reactions, back;
+        for (const Reaction &r : model.reactionStore())
+            reactions.push_back(r.name);
+        for (const Reaction &r : imported.model->reactionStore())
+            back.push_back(r.name);
+        const Run original = preview(model, reactions, 10.0, 0.5);
+        const Run again = preview(*imported.model, back, 10.0, 0.5);
+        for (std::size_t c = 0; c < original.table.columns.size(); ++c) {
+            const auto column = again.table.column(original.table.columns[c]);
+            if (!column && qEnvironmentVariableIsSet("SHOW_MODELS"))
+                qWarning("%s\n=====\n%s", model_file::text(model).constData(),
+                         model_file::text(*imported.model).constData());
+            QVERIFY2(column, qPrintable(QString("model %1 lost %2\n%3\n%4")
+                                            .arg(i)
+                                            .arg(QString::fromStdString(original.table.columns[c]))
+                                            .arg(QString::fromUtf8(model_file::text(model)))
+                                            .arg(QString::fromUtf8(model_file::text(*imported.model)))));
+            const std::size_t k = *column;
+            for (std::size_t r = 0; r < original.table.rowCount(); ++r)
+                QVERIFY2(std::abs(original.table.at(r, c) - again.table.at(r, k))
+                             <= 1e-7 * std::max(1.0, std::abs(original.table.at(r, c))),
+                         qPrintable(QString("model %1, %2 at %3: %4 against %5")
+                                        .arg(i)
+                                        .arg(QString::fromStdString(original.table.columns[c]))
+                                        .arg(original.table.times[r])
+                                        .arg(original.table.at(r, c))
+                                        .arg(again.table.at(r, k))));
+        }
+    }
+}
+
+void TestGeneralReactions::steadyStates()
+{
+    // 2X <-> Y at kf, kr: the steady state keeps X + 2Y and has kf X^2 = kr Y.
+    Model model;
+    require(model.addSpecies("X", 2.0));
+    require(model.addSpecies("Y", 0.0));
+    ReactionRequest dimer = general("R", {{"X", 2}}, {{"Y", 1}}, RateForm::MassAction,
+                                    rates(0.5, 0.2));
+    dimer.reversible = true;
+    require(model.addReaction(dimer));
+    require(model.rememberSystem({"S", {"R"}, {}, 100.0, 1.0}));
+    const kinetics::BuildResult built = kinetics::networkOf(model, *model.findSystem("S"));
+    QVERIFY(built.ok());
+    const analyse::SteadyOutcome found = analyse::findSteadyStates(built.network, {});
+    QCOMPARE(found.states.size(), std::size_t(1));
+    // 0.5 X^2 = 0.2 (2 - X)/2: X^2 + 0.2 X - 0.4 = 0
+    const double x = (-0.2 + std::sqrt(0.04 + 1.6)) / 2.0;
+    const std::size_t xi = *built.network.stateIndex("X"), yi = *built.network.stateIndex("Y");
+    QVERIFY(std::abs(found.states.front().values[xi] - x) < 1e-9);
+    QVERIFY(std::abs(found.states.front().values[yi] - (2.0 - x) / 2.0) < 1e-9);
+    QCOMPARE(found.states.front().stability, analyse::Stability::Stable);
+
+    // A law of time has none.
+    require(model.addReaction(general("Feed", {}, {{"X", 1}}, RateForm::Expression, {},
+                                      "0.1*time")));
+    require(model.rememberSystem({"S", {"R", "Feed"}, {}, 100.0, 1.0}));
+    const kinetics::BuildResult fed = kinetics::networkOf(model, *model.findSystem("S"));
+    QVERIFY(fed.ok());
+    const analyse::SteadyOutcome none = analyse::findSteadyStates(fed.network, {});
+    QVERIFY(none.states.empty());
+    QCOMPARE(none.message, QString("A rate law reads the time, so the equations change with it "
+                                   "and have no steady state."));
+    // Nor does counting molecules event by event hold for it.
+    QCOMPARE(analyse::optionsProblem(fed.network, {}),
+             QString("A rate law reads the time: its rates do not hold between events."));
 }
 
 QTEST_GUILESS_MAIN(TestGeneralReactions)
