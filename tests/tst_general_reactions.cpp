@@ -14,9 +14,12 @@
 #include "model/value_ranges.h"
 #include "simulate/simulation.h"
 #include "support/sbml_min_max.h"
+#include "support/scratch_dir.h"
 #include "support/sbml_reference.h"
 
+#include <QFile>
 #include <QJsonDocument>
+#include <QProcess>
 #include <QJsonObject>
 #include <QRandomGenerator>
 #include <QtTest>
@@ -304,6 +307,7 @@ private slots:
     void sbmlExportAgreesWithPreview();
     void sbmlRoundTripKeepsTheDynamics();
     void steadyStates();
+    void commandLine();
 };
 
 void TestGeneralReactions::refusals_data()
@@ -865,6 +869,47 @@ void TestGeneralReactions::steadyStates()
     // Nor does counting molecules event by event hold for it.
     QCOMPARE(analyse::optionsProblem(fed.network, {}),
              QString("A rate law reads the time: its rates do not hold between events."));
+}
+
+void TestGeneralReactions::commandLine()
+{
+    // X -> Y at k X: simulate writes the closed form's samples; check and
+    // spice say why a design and a netlist are not written yet.
+    ScratchDir scratch(ScratchDir::NoOutputTree);
+    Model model;
+    require(model.addSpecies("X", 2.0));
+    require(model.addSpecies("Y", 0.0));
+    require(model.addReaction(general("R", {{"X", 1}}, {{"Y", 1}}, RateForm::MassAction,
+                                      rates(0.25))));
+    require(model.rememberSystem({"S", {"R"}, {}, 20.0, 1.0}));
+    QVERIFY(model_file::save(model, "m.json").isEmpty());
+    const auto run = [](const QStringList &arguments) {
+        QProcess cli;
+        cli.start(TOLVANE_CLI, arguments);
+        cli.waitForFinished(60000);
+        return std::make_pair(cli.exitCode(), QString::fromUtf8(cli.readAllStandardError()));
+    };
+    QCOMPARE(run({"simulate", "m.json", "--csv", "s.csv"}).first, 0);
+    QFile csv("s.csv");
+    QVERIFY(csv.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = csv.readAll().trimmed().split('\n');
+    QCOMPARE(lines.size(), 22);
+    QCOMPARE(lines.front(), QByteArray("time,X,Y"));
+    for (int i = 1; i < lines.size(); ++i) {
+        const QList<QByteArray> cells = lines[i].split(',');
+        const double t = cells[0].toDouble(), x = cells[1].toDouble(), y = cells[2].toDouble();
+        QVERIFY(std::abs(x - 2.0 * std::exp(-0.25 * t)) < 1e-6);
+        QVERIFY(std::abs(x + y - 2.0) < 1e-9);
+    }
+    const auto checked = run({"check", "m.json"});
+    QCOMPARE(checked.first, 1);
+    QVERIFY2(checked.second.contains("General reactions are not yet written as VHDL-AMS"),
+             qPrintable(checked.second));
+    const auto netlist = run({"spice", "m.json", "--netlist", "s.cir"});
+    QCOMPARE(netlist.first, 1);
+    QVERIFY2(netlist.second.contains("General reactions are not yet written as a SPICE netlist"),
+             qPrintable(netlist.second));
+    QVERIFY(!QFile::exists("s.cir"));
 }
 
 QTEST_GUILESS_MAIN(TestGeneralReactions)
