@@ -873,8 +873,7 @@ void TestGeneralReactions::steadyStates()
 
 void TestGeneralReactions::commandLine()
 {
-    // X -> Y at k X: simulate writes the closed form's samples; check and
-    // spice say why a design and a netlist are not written yet.
+    // X -> Y at k X: simulate and ngspice write the closed form's samples.
     ScratchDir scratch(ScratchDir::NoOutputTree);
     Model model;
     require(model.addSpecies("X", 2.0));
@@ -901,15 +900,21 @@ void TestGeneralReactions::commandLine()
         QVERIFY(std::abs(x - 2.0 * std::exp(-0.25 * t)) < 1e-6);
         QVERIFY(std::abs(x + y - 2.0) < 1e-9);
     }
-    const auto checked = run({"check", "m.json"});
-    QCOMPARE(checked.first, 1);
-    QVERIFY2(checked.second.contains("General reactions are not yet written as VHDL-AMS"),
-             qPrintable(checked.second));
-    const auto netlist = run({"spice", "m.json", "--netlist", "s.cir"});
-    QCOMPARE(netlist.first, 1);
-    QVERIFY2(netlist.second.contains("General reactions are not yet written as a SPICE netlist"),
-             qPrintable(netlist.second));
-    QVERIFY(!QFile::exists("s.cir"));
+    // check passes, and ngspice runs the netlist to the same closed form.
+    QCOMPARE(run({"check", "m.json"}).first, 0);
+    const auto spiced = run({"spice", "m.json", "--netlist", "s.cir", "--run", "--csv", "n.csv"});
+    QVERIFY2(spiced.first == 0, qPrintable(spiced.second));
+    QVERIFY(QFile::exists("s.cir"));
+    QFile ngspice("n.csv");
+    QVERIFY(ngspice.open(QIODevice::ReadOnly));
+    const QList<QByteArray> rows = ngspice.readAll().trimmed().split('\n');
+    QCOMPARE(rows.size(), 22);
+    for (int i = 1; i < rows.size(); ++i) {
+        const QList<QByteArray> cells = rows[i].split(',');
+        const double t = cells[0].toDouble(), x = cells[1].toDouble();
+        QVERIFY2(std::abs(x - 2.0 * std::exp(-0.25 * t)) < 1e-4,
+                 qPrintable(QString::fromLatin1(rows[i])));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestGeneralReactions)
