@@ -297,6 +297,7 @@ MainWindow::MainWindow(QWidget *parent)
     createFileMenu();
     createEditMenu();
     placeDiagram();
+    placeGeneralParts();
     createSimulationMenu();
     menuBar()->addMenu(new HelpMenu(this));
     restoreLayout();
@@ -450,7 +451,8 @@ void MainWindow::on_add_reactions_clicked()
     bool chosen = false;
     const QString kind =
         QInputDialog::getItem(this, tr(kReactionChoiceTitle), tr(kReactionChoiceLabel),
-                              {tr(kComplexationKind), tr(kSynthesisKind)}, 0, false, &chosen);
+                              {tr(kComplexationKind), tr(kSynthesisKind), tr(kGeneralKind)}, 0,
+                              false, &chosen);
     if (!chosen)
         return;
     const RequestCheck check = [this](const ReactionRequest &request) {
@@ -468,6 +470,10 @@ void MainWindow::on_add_reactions_clicked()
         connect(opened.get(), &synthDialog::addSynthRequestFromDia, channel,
                 &WindowContract::addReactionRequestFromUi);
         runOnce(*opened);
+    } else if (kind == tr(kGeneralKind)) {
+        openGeneralDialog(nullptr, [this](const ReactionRequest &request) {
+            emit channel->addReactionRequestFromUi(request);
+        });
     }
 }
 

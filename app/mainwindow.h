@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class LazyParts;
@@ -30,6 +31,8 @@ namespace Ui {
 class MainWindow;
 }
 struct PatternLocation;
+class ParametersPanel;
+class EquationsView;
 
 // Shows the model's species and reactions and turns the user's commands into
 // requests through its contract; a list changes only when the Manager's
@@ -60,6 +63,8 @@ public:
     bool importSbmlFile(const QString &path);
     // The diagram of the model, beside the lists.
     diagram::Panel &diagramPanel() { return *diagram_panel; }
+    ParametersPanel &parametersPanel() { return *parameters_panel; }
+    EquationsView &equationsView() { return *equations_view; }
 
 private slots:
     void on_commandLinkButton_clicked();
@@ -167,6 +172,15 @@ private:
     enum class Engine { Preview, PreviewAndNgspice };
     void openSimulation(const SystemRequest &request, Engine engine);
 
+    // General reactions, parameters, compartments and the equations
+    // (app/mainwindow_general.cpp).
+    void placeGeneralParts();
+    void attachGeneralParts();
+    // The general reaction dialog, filled from `stored` when given; what it
+    // lets go is `sent`.
+    void openGeneralDialog(const Reaction *stored,
+                           const std::function<void(const ReactionRequest &)> &sent);
+
     // The diagram beside the lists (app/mainwindow_diagram.cpp).
     void placeDiagram();
     void refreshDiagram();
@@ -186,6 +200,8 @@ private:
 
     QPointer<Manager> manager;
     diagram::Panel *diagram_panel = nullptr; // a child of the window
+    ParametersPanel *parameters_panel = nullptr; // a child of the window
+    EquationsView *equations_view = nullptr;     // a child of the window
     QMenu *recent_menu = nullptr;
     QList<QAction *> recent_file_actions;
     // The reasons given for the answer being reported.

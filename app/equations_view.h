@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+class Manager;
+class Model;
+class QComboBox;
+class QPlainTextEdit;
+class QPushButton;
+
+// d[X]/dt of every species of a chosen system, as the preview integrates
+// them (kinetics' network of the system, one text), with the values of the
+// constants they read; saved as text in the background.
+class EquationsView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit EquationsView(QWidget *parent = nullptr);
+
+    void attachManager(Manager &manager);
+    // The systems offered follow `model`, and the text the chosen one.
+    void showModel(const Model &model);
+    // The text shown: the equations, or why the system has none.
+    QString text() const;
+    // Chooses the system shown, by name.
+    void chooseSystem(const QString &name);
+
+signals:
+    // A save finished: empty when written, else why not.
+    void saved(const QString &path, const QString &problem);
+
+private:
+    void showChosen();
+    void exportText();
+
+    QPointer<Manager> manager;
+    QComboBox *systems;
+    QPlainTextEdit *equations;
+    QPushButton *export_button;
+};
