@@ -25,6 +25,7 @@ const char *const kEmptyPicture = QT_TRANSLATE_NOOP("diagram", "The picture coul
 const char *const kSpeciesTip = QT_TRANSLATE_NOOP("diagram", "Species %1, initially %2");
 const char *const kGeneTip = QT_TRANSLATE_NOOP("diagram", "Synthesis %1");
 const char *const kBindingTip = QT_TRANSLATE_NOOP("diagram", "Complexation %1");
+const char *const kProcessTip = QT_TRANSLATE_NOOP("diagram", "Reaction %1 (%2)");
 
 QString text(const char *source)
 {
@@ -69,6 +70,8 @@ QString secondLine(const Node &node)
         return text(kGeneMark);
     case NodeKind::Binding:
         return {};
+    case NodeKind::Process:
+        return node.detail;
     }
     return {};
 }
@@ -82,6 +85,8 @@ QString tipOf(const Node &node)
         return text(kGeneTip).arg(node.name);
     case NodeKind::Binding:
         return text(kBindingTip).arg(node.name);
+    case NodeKind::Process:
+        return text(kProcessTip).arg(node.name, node.detail);
     }
     return {};
 }
@@ -150,6 +155,10 @@ public:
             painter->setBrush(QColor(0xee, 0xf7, 0xee));
             painter->drawEllipse(box);
             break;
+        case NodeKind::Process:
+            painter->setBrush(QColor(0xf3, 0xee, 0xfb));
+            painter->drawRoundedRect(box, 2, 2);
+            break;
         }
         // Text too small to read is left out: a large network zoomed out
         // shows its shape, and its names come back on zooming in.
@@ -186,7 +195,8 @@ private:
 class EdgeItem : public QGraphicsPathItem
 {
 public:
-    EdgeItem(const QVector<QPointF> &points, EdgeKind kind) : kind(kind)
+    EdgeItem(const QVector<QPointF> &points, EdgeKind kind, int stoichiometry)
+        : kind(kind), stoichiometry(stoichiometry)
     {
         QPainterPath path;
         if (!points.isEmpty()) {
@@ -203,7 +213,7 @@ public:
         }
         QPen pen(kInk);
         pen.setWidthF(1.2);
-        if (kind == EdgeKind::MicroRnaRepresses)
+        if (kind == EdgeKind::MicroRnaRepresses || kind == EdgeKind::Modifies)
             pen.setStyle(Qt::DashLine);
         setPen(pen);
         setPath(path);
@@ -212,8 +222,9 @@ public:
 
     QRectF boundingRect() const override
     {
-        return QGraphicsPathItem::boundingRect().adjusted(-kMarkLength, -kMarkLength, kMarkLength,
-                                                          kMarkLength);
+        // Room for the head's mark, and for a stoichiometry's label.
+        const double margin = stoichiometry > 1 ? 28.0 : kMarkLength;
+        return QGraphicsPathItem::boundingRect().adjusted(-margin, -margin, margin, margin);
     }
 
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override
@@ -239,19 +250,36 @@ public:
                                             QPointF(-kMarkLength, 4)}));
             break;
         }
+        case EdgeKind::Modifies:
+            // A modifier is read, not used: an open circle where it acts.
+            painter->setBrush(Qt::white);
+            painter->drawEllipse(QPointF(-4, 0), 3.5, 3.5);
+            break;
+        case EdgeKind::Consumes:
+            break;
         case EdgeKind::Activates:
         case EdgeKind::Produces:
         case EdgeKind::FormsComplex:
+        case EdgeKind::Yields:
             painter->setBrush(kInk);
             painter->drawPolygon(QPolygonF({QPointF(0, 0), QPointF(-kMarkLength, -4.5),
                                             QPointF(-kMarkLength, 4.5)}));
             break;
         }
         painter->restore();
+        // A stoichiometry above 1 stands beside the middle of its edge.
+        if (stoichiometry > 1) {
+            const QPointF middle = path().pointAtPercent(0.5);
+            painter->setPen(kInk);
+            painter->setFont(smallFont());
+            painter->drawText(QRectF(middle + QPointF(2, -16), QSizeF(24, 14)),
+                              Qt::AlignLeft | Qt::AlignVCenter, QString::number(stoichiometry));
+        }
     }
 
 private:
     EdgeKind kind;
+    int stoichiometry;
     QPointF end;
     double direction = 0.0;
 };
@@ -296,7 +324,8 @@ void Scene::show(const Graph &graph, const Layout &layout)
         nodes.push_back(item);
     }
     for (size_t i = 0; i < graph.edges.size() && i < layout.edges.size(); ++i) {
-        auto *item = new EdgeItem(layout.edges[i].points, graph.edges[i].kind);
+        auto *item = new EdgeItem(layout.edges[i].points, graph.edges[i].kind,
+                                  graph.edges[i].stoichiometry);
         addItem(item);
         edges.push_back(item);
     }

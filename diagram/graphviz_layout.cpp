@@ -147,7 +147,8 @@ std::vector<PartGraph> partGraphs(const Graph &graph, const std::vector<QSizeF> 
             || size_t(edge.to) >= graph.nodes.size())
             continue;
         PartGraph &part = out[part_of[size_t(edge.from)]];
-        part.graph.edges.push_back({local[size_t(edge.from)], local[size_t(edge.to)], edge.kind});
+        part.graph.edges.push_back(
+            {local[size_t(edge.from)], local[size_t(edge.to)], edge.kind, edge.stoichiometry});
         part.edges.push_back(i);
     }
     return out;
