@@ -14,6 +14,7 @@
 
 #include <QDockWidget>
 #include <QHelpEvent>
+#include <QScrollArea>
 #include <QStatusBar>
 #include <QToolTip>
 #include <QTreeWidget>
@@ -56,7 +57,12 @@ QDockWidget *dockOf(QMainWindow *window, const QString &title, const QString &na
     auto *dock = new QDockWidget(title, window);
     dock->setObjectName(name);
     dock->setFeatures(QDockWidget::DockWidgetFloatable | QDockWidget::DockWidgetMovable);
-    dock->setWidget(shown);
+    // Scrolled, so the panel's buttons never widen the window's least width.
+    auto *scrolled = new QScrollArea(dock);
+    scrolled->setWidgetResizable(true);
+    scrolled->setFrameShape(QFrame::NoFrame);
+    scrolled->setWidget(shown);
+    dock->setWidget(scrolled);
     return dock;
 }
 
