@@ -393,6 +393,7 @@ void MainWindow::on_add_species_clicked()
     const auto opened = std::make_unique<addSpeciesDialog>();
     connect(opened.get(), &addSpeciesDialog::addSpeciesRequestFromDia, channel,
             &WindowContract::addSpeciesRequestFromUi);
+    offerCompartments(*opened);
     runOnce(*opened);
 }
 
@@ -413,6 +414,8 @@ void MainWindow::on_modify_species_clicked()
             [this](const string &old_name, const string &new_name, double initial_value) {
                 renameSpecies(old_name, new_name, initial_value);
             });
+    if (stored)
+        offerCompartments(*opened, *stored);
     runOnce(*opened);
 }
 

@@ -32,6 +32,9 @@ class MainWindow;
 }
 struct PatternLocation;
 class ParametersPanel;
+class addSpeciesDialog;
+class modifySpeciesDial;
+class Species;
 class EquationsView;
 
 // Shows the model's species and reactions and turns the user's commands into
@@ -178,6 +181,9 @@ private:
     void attachGeneralParts();
     // The general reaction dialog, filled from `stored` when given; what it
     // lets go is `sent`.
+    // The species dialogs offer the model's compartments, when it has any.
+    void offerCompartments(addSpeciesDialog &opened);
+    void offerCompartments(modifySpeciesDial &opened, const Species &stored);
     void openGeneralDialog(const Reaction *stored,
                            const std::function<void(const ReactionRequest &)> &sent);
 

@@ -8,7 +8,9 @@
 #include "app/manager.h"
 #include "app/parameters_panel.h"
 #include "app/window_contract.h"
+#include "dialogs/addspeciesdialog.h"
 #include "dialogs/generaldialog.h"
+#include "dialogs/modifyspeciesdial.h"
 #include "dialogs/tree_lists.h"
 #include "ui_mainwindow.h"
 
@@ -135,4 +137,40 @@ void MainWindow::openGeneralDialog(const Reaction *stored,
     });
     connect(opened.get(), &generalDialog::addGeneralRequestFromDia, this, sent);
     runOnce(*opened);
+}
+
+namespace {
+
+QStringList compartmentNames(const Model &model)
+{
+    QStringList names;
+    for (const Compartment &c : model.compartmentStore())
+        names << widen(c.name);
+    return names;
+}
+
+} // namespace
+
+void MainWindow::offerCompartments(addSpeciesDialog &opened)
+{
+    if (!manager || manager->model().compartmentStore().empty())
+        return;
+    opened.offerCompartments(compartmentNames(manager->model()));
+    connect(&opened, &addSpeciesDialog::addSpeciesInRequestFromDia, this,
+            [this](const string &name, double initial_value, const string &compartment) {
+                if (manager)
+                    manager->addSpeciesIn(name, initial_value, compartment);
+            });
+}
+
+void MainWindow::offerCompartments(modifySpeciesDial &opened, const Species &stored)
+{
+    if (!manager || manager->model().compartmentStore().empty())
+        return;
+    opened.offerCompartments(compartmentNames(manager->model()), widen(stored.getCompartment()));
+    connect(&opened, &modifySpeciesDial::compartmentRequestFromDia, this,
+            [this](const string &name, const string &compartment) {
+                if (manager)
+                    manager->setSpeciesCompartment(name, compartment);
+            });
 }

@@ -291,3 +291,10 @@ QString Manager::setSpeciesCompartment(const string &name, const string &compart
 {
     return orExit([&] { return answer(editor.setSpeciesCompartment(name, compartment)); });
 }
+
+void Manager::addSpeciesIn(const string &name, double initial_value, const string &compartment)
+{
+    const bool result =
+        orExit([&] { return accepted(editor.addSpecies(name, initial_value, compartment)); });
+    emit window->speciesAddingResult(result, name, initial_value);
+}

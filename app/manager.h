@@ -71,6 +71,8 @@ public:
     QString renameCompartment(const string &name, const string &new_name);
     QString removeCompartment(const string &name);
     QString setSpeciesCompartment(const string &name, const string &compartment);
+    // A new species in that compartment, one step, answered as speciesAddRequest is.
+    void addSpeciesIn(const string &name, double initial_value, const string &compartment);
 
     // Takes `replacement` as the whole model, as when a model file is opened:
     // one undo step, named `text`; `file` is the model file it comes from,

@@ -97,10 +97,11 @@ string ModelEditor::edit(const QString &text, Change change)
     return {};
 }
 
-string ModelEditor::addSpecies(const string &name, double initial_value)
+string ModelEditor::addSpecies(const string &name, double initial_value,
+                               const string &compartment)
 {
     return edit(tr("Add species %1").arg(widen(name)),
-                [&](Model &m) { return m.addSpecies(name, initial_value); });
+                [&](Model &m) { return m.addSpecies(name, initial_value, {}, compartment); });
 }
 
 string ModelEditor::modifySpecies(const string &name, double initial_value)

@@ -33,7 +33,7 @@ public:
     QUndoStack *undoStack() const { return stack; }
 
     // As the Model's functions of the same names: the refusal, or empty.
-    string addSpecies(const string &name, double initial_value);
+    string addSpecies(const string &name, double initial_value, const string &compartment = {});
     string modifySpecies(const string &name, double initial_value);
     string renameSpecies(const string &name, const string &new_name);
     string addReaction(const ReactionRequest &request);

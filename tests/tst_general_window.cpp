@@ -1,7 +1,9 @@
 #include "app/equations_view.h"
 #include "app/parameters_panel.h"
 #include "app/window_contract.h"
+#include "dialogs/addspeciesdialog.h"
 #include "dialogs/generaldialog.h"
+#include "dialogs/modifyspeciesdial.h"
 #include "kinetics/law_display.h"
 #include "kinetics/model_network.h"
 #include "model/model.h"
@@ -40,6 +42,7 @@ private slots:
     void rateLawOfEachKind_data();
     void rateLawOfEachKind();
     void parameterEditsUndoAndRedo();
+    void speciesDialogsPlaceSpeciesInCompartments();
 
 private:
     void addSpecies(const char *name, double value = 1.0);
@@ -353,6 +356,45 @@ void TestGeneralWindow::parameterEditsUndoAndRedo()
     QCOMPARE(table->rowCount(), 1);
     QCOMPARE(table->item(0, 0)->text(), QString("kdeg"));
     QCOMPARE(table->item(0, 1)->text(), QString("7"));
+}
+
+// A new species goes into the compartment chosen in one step; the modify
+// dialog moves it back into the default one.
+void TestGeneralWindow::speciesDialogsPlaceSpeciesInCompartments()
+{
+    Compartment nucleus;
+    nucleus.name = "nucleus";
+    nucleus.volume = 0.25;
+    require(manager->addCompartment(nucleus));
+    QUndoStack &stack = *manager->undoStack();
+    const int start = stack.index();
+
+    addSpeciesDialog add;
+    add.offerCompartments({"nucleus"});
+    connect(&add, &addSpeciesDialog::addSpeciesInRequestFromDia, manager.get(), &Manager::addSpeciesIn);
+    add.findChild<QLineEdit *>("nameToAdd")->setText("Inside");
+    add.findChild<QComboBox *>("compartment")->setCurrentIndex(1);
+    QTest::mouseClick(add.findChild<QPushButton *>("addButton"), Qt::LeftButton);
+    const Species *inside = manager->findSpecies("Inside");
+    QVERIFY(inside);
+    QCOMPARE(widen(inside->getCompartment()), QString("nucleus"));
+    QCOMPARE(manager->model().volumeOf(*inside), 0.25);
+    QCOMPARE(stack.index(), start + 1);
+
+    modifySpeciesDial modify(nullptr, "Inside", "1");
+    modify.offerCompartments({"nucleus"}, "nucleus");
+    QCOMPARE(modify.findChild<QComboBox *>("compartment")->currentText(), QString("nucleus"));
+    connect(&modify, &modifySpeciesDial::modifySpeciesRequestFromDia, &window->contract(),
+            &WindowContract::modifySpeciesRequestFromUi);
+    connect(&modify, &modifySpeciesDial::compartmentRequestFromDia, this,
+            [this](const string &name, const string &compartment) {
+                require(manager->setSpeciesCompartment(name, compartment));
+            });
+    modify.findChild<QComboBox *>("compartment")->setCurrentIndex(0);
+    QTest::mouseClick(modify.findChild<QPushButton *>("modifyButton"), Qt::LeftButton);
+    QCOMPARE(widen(manager->findSpecies("Inside")->getCompartment()), QString());
+    stack.undo();
+    QCOMPARE(widen(manager->findSpecies("Inside")->getCompartment()), QString("nucleus"));
 }
 
 QTEST_MAIN(TestGeneralWindow)
