@@ -238,7 +238,11 @@ void generalDialog::refresh()
                 keys << QLatin1String(table[i].key);
         reads << tr("its constants %1").arg(keys.join(QLatin1String(", ")));
     }
-    ui->reads->setText(reads.isEmpty() ? tr("nothing but numbers") : reads.join(QLatin1String("; ")));
+    // A law that does not parse reads nothing yet: its check says why.
+    const bool unread = expression && !problem.isEmpty();
+    ui->reads->setText(unread            ? QString()
+                       : reads.isEmpty() ? tr("nothing but numbers")
+                                         : reads.join(QLatin1String("; ")));
 
     if (!previewer) {
         ui->rate_used->setText(QString());
