@@ -62,7 +62,8 @@ void addProcess(Graph &graph, const Reaction &reaction, const SpeciesNodes &node
                            QString::fromLatin1(rateFormTag(reaction.form)).replace(QLatin1Char('_'), QLatin1Char(' '))});
     for (const Participant &p : reaction.reactants)
         if (const int from = nodes.of(p.species); from >= 0)
-            graph.edges.push_back({from, node, EdgeKind::Consumes, p.stoichiometry});
+            graph.edges.push_back({from, node, EdgeKind::Consumes, p.stoichiometry,
+                                   reaction.reversible});
     for (const Participant &p : reaction.products)
         if (const int to = nodes.of(p.species); to >= 0)
             graph.edges.push_back({node, to, EdgeKind::Yields, p.stoichiometry});

@@ -50,10 +50,12 @@ struct Edge
     // A general reaction's reactant or product: how many of it the reaction
     // uses or makes; 1 for every other edge.
     int stoichiometry = 1;
+    // A reactant's edge of a reversible reaction: its head at both ends.
+    bool both_ways = false;
     bool operator==(const Edge &other) const
     {
         return from == other.from && to == other.to && kind == other.kind
-               && stoichiometry == other.stoichiometry;
+               && stoichiometry == other.stoichiometry && both_ways == other.both_ways;
     }
 };
 

@@ -195,8 +195,8 @@ private:
 class EdgeItem : public QGraphicsPathItem
 {
 public:
-    EdgeItem(const QVector<QPointF> &points, EdgeKind kind, int stoichiometry)
-        : kind(kind), stoichiometry(stoichiometry)
+    EdgeItem(const QVector<QPointF> &points, EdgeKind kind, int stoichiometry, bool both_ways)
+        : kind(kind), stoichiometry(stoichiometry), both_ways(both_ways)
     {
         QPainterPath path;
         if (!points.isEmpty()) {
@@ -208,6 +208,12 @@ public:
             for (int i = points.size() - 2; i >= 0; --i)
                 if (QLineF(points[i], end).length() > 0.5) {
                     direction = QLineF(points[i], end).angle();
+                    break;
+                }
+            start = points.first();
+            for (int i = 1; i < points.size(); ++i)
+                if (QLineF(points[i], start).length() > 0.5) {
+                    start_direction = QLineF(points[i], start).angle();
                     break;
                 }
         }
@@ -267,6 +273,17 @@ public:
             break;
         }
         painter->restore();
+        // A reversible reaction also makes its reactants: a head at the tail too.
+        if (both_ways) {
+            painter->save();
+            painter->translate(start);
+            painter->rotate(-start_direction);
+            painter->setPen(solid);
+            painter->setBrush(kInk);
+            painter->drawPolygon(QPolygonF({QPointF(0, 0), QPointF(-kMarkLength, -4.5),
+                                            QPointF(-kMarkLength, 4.5)}));
+            painter->restore();
+        }
         // A stoichiometry above 1 stands beside the middle of its edge.
         if (stoichiometry > 1) {
             const QPointF middle = path().pointAtPercent(0.5);
@@ -280,6 +297,9 @@ public:
 private:
     EdgeKind kind;
     int stoichiometry;
+    bool both_ways;
+    QPointF start;
+    double start_direction = 0.0;
     QPointF end;
     double direction = 0.0;
 };
@@ -325,7 +345,7 @@ void Scene::show(const Graph &graph, const Layout &layout)
     }
     for (size_t i = 0; i < graph.edges.size() && i < layout.edges.size(); ++i) {
         auto *item = new EdgeItem(layout.edges[i].points, graph.edges[i].kind,
-                                  graph.edges[i].stoichiometry);
+                                  graph.edges[i].stoichiometry, graph.edges[i].both_ways);
         addItem(item);
         edges.push_back(item);
     }

@@ -97,7 +97,7 @@ Model fromFile(const QString &path)
     return std::move(*reading.model);
 }
 
-// A dimerisation (stoichiometry 2), an enzyme's conversion (a modifier) and
+// A reversible dimerisation (stoichiometry 2), an enzyme's conversion (a modifier) and
 // a decay (no product), all general reactions.
 Model generalNetwork()
 {
@@ -110,7 +110,7 @@ Model generalNetwork()
         require(model.addSpecies(name, 1.0));
     const auto general = [](const char *name, std::vector<ReactionRequest::Share> reactants,
                             std::vector<ReactionRequest::Share> products,
-                            std::vector<string> modifiers, RateForm form) {
+                            std::vector<string> modifiers, RateForm form, bool reversible = false) {
         ReactionRequest request;
         request.type = GeneralType;
         request.name = name;
@@ -118,9 +118,10 @@ Model generalNetwork()
         request.products = std::move(products);
         request.modifiers = std::move(modifiers);
         request.form = form;
+        request.reversible = reversible;
         return request;
     };
-    require(model.addReaction(general("Dimerise", {{"Mono", 2}}, {{"Dimer", 1}}, {}, RateForm::MassAction)));
+    require(model.addReaction(general("Dimerise", {{"Mono", 2}}, {{"Dimer", 1}}, {}, RateForm::MassAction, true)));
     require(model.addReaction(
         general("Convert", {{"Dimer", 1}}, {{"Prod", 3}}, {"Enz"}, RateForm::MichaelisMenten)));
     require(model.addReaction(general("Decay", {{"Prod", 1}}, {}, {}, RateForm::MassAction)));
@@ -164,7 +165,7 @@ QString nodeText(const diagram::Node &node)
 
 // An edge as "from MARK to": -> activates, -| represses, -/ microRNA
 // represses, => produces, +> binds, *> forms the complex, cN> is consumed N
-// times, yN> yields N, ..> modifies.
+// times (<cN> when the reaction is reversible), yN> yields N, ..> modifies.
 QString edgeText(const diagram::Graph &graph, const diagram::Edge &edge)
 {
     const char *mark = "?";
@@ -179,7 +180,9 @@ QString edgeText(const diagram::Graph &graph, const diagram::Edge &edge)
     case diagram::EdgeKind::Consumes:
     case diagram::EdgeKind::Yields:
         return graph.nodes[size_t(edge.from)].name
-               + QStringLiteral(" %1%2> ").arg(edge.kind == diagram::EdgeKind::Consumes ? 'c' : 'y')
+               + QStringLiteral(" %1%2%3> ")
+                     .arg(edge.both_ways ? QStringLiteral("<") : QString())
+                     .arg(edge.kind == diagram::EdgeKind::Consumes ? 'c' : 'y')
                      .arg(edge.stoichiometry)
                + graph.nodes[size_t(edge.to)].name;
     }
@@ -233,7 +236,7 @@ void TestDiagramGraph::graphOfModel_data()
         << QStringList{"S:Mono=1", "S:Dimer=1", "S:Prod=1", "S:Enz=1",
                        "P:Dimerise(mass action)", "P:Convert(michaelis menten)",
                        "P:Decay(mass action)"}
-        << QStringList{"Mono c2> Dimerise", "Dimerise y1> Dimer", "Dimer c1> Convert",
+        << QStringList{"Mono <c2> Dimerise", "Dimerise y1> Dimer", "Dimer c1> Convert",
                        "Enz ..> Convert", "Convert y3> Prod", "Prod c1> Decay"};
 }
 
