@@ -3,6 +3,8 @@
 #include "dialogs/message_boxes.h"
 #include "generate/paths.h"
 #include "model/constants.h"
+#include "model/law_expression.h"
+#include "model/reaction_type.h"
 #include "model/pattern_defaults.h"
 #include "model/value_ranges.h"
 
@@ -56,9 +58,25 @@ const Section kComplexationConstants{"complexation",
                                      QT_TRANSLATE_NOOP("HelpMenu", "Complexation constants")};
 const Section kTestBench{"test-bench", QT_TRANSLATE_NOOP("HelpMenu", "The test bench")};
 const Section kFiles{"files", QT_TRANSLATE_NOOP("HelpMenu", "Where the files go")};
+const Section kGeneral{"general", QT_TRANSLATE_NOOP("HelpMenu", "General reactions")};
+const Section kLawText{"law-text", QT_TRANSLATE_NOOP("HelpMenu", "Rate laws as text")};
+const Section kParameters{"parameters",
+                          QT_TRANSLATE_NOOP("HelpMenu", "Parameters and compartments")};
 const Section kSections[] = {kUnits,          kSynthesisConstants,    kTranscription,
                              kSynthesisForms, kComplexationConstants, kTestBench,
-                             kFiles};
+                             kFiles,          kGeneral,               kLawText,
+                             kParameters};
+
+// The functions a law may call, as the page lists them.
+QString functionList()
+{
+    QStringList names;
+    for (const law_expression::Function &f : law_expression::functions())
+        names << QStringLiteral("<b>%1</b>(%2)")
+                     .arg(escaped(f.name), f.arity == 1 ? QStringLiteral("x")
+                                                        : QStringLiteral("a, b"));
+    return names.join(QStringLiteral(", "));
+}
 
 // The keys of the rows of `table` that `pick` chooses, as the page shows them.
 QString keysWhere(const std::vector<constants::Constant> &table,
@@ -212,6 +230,60 @@ QString HelpMenu::modelQuantitiesPage()
                 .arg(generated.toHtmlEscaped(),
                      QString::fromLatin1(paths::kReactionsDir).toHtmlEscaped(),
                      QString::fromLatin1(paths::kComponentsDir).toHtmlEscaped());
+    page += generalPages();
+    return page;
+}
+
+QString HelpMenu::generalPages()
+{
+    const std::vector<constants::Constant> &general = constants::general();
+    const auto key = [&general](const char *generic) { return keyOf(general, generic); };
+    namespace generic = constants::generic;
+    QString page = heading(kGeneral);
+    page += tr("<p>A general reaction has reactants and products, each with a whole "
+               "stoichiometry from 1 to %1, and modifiers: species its law reads without "
+               "using them up. Its rate <i>v</i> is a law of one of four forms, with "
+               "<i>R</i> the reactants and <i>P</i> the products, each raised to its "
+               "stoichiometry:</p><ul>"
+               "<li><b>Mass action</b>: <i>v</i> = %2 × ∏<i>R</i>, minus %3 × ∏<i>P</i> when "
+               "the reaction is reversible.</li>"
+               "<li><b>Michaelis–Menten</b>: <i>v</i> = %4 × <i>S</i> / (%5 + <i>S</i>) × "
+               "∏modifiers, <i>S</i> its one reactant; the modifiers are the enzymes.</li>"
+               "<li><b>Hill</b>: <i>v</i> = %4 × <i>w</i> × ∏other modifiers, <i>w</i> the "
+               "Hill share of the first modifier (a regulator), or of the one reactant, with "
+               "<i>K</i> = %5 and <i>n</i> = %6; a negative %6 represses.</li>"
+               "<li><b>Expression</b>: any law of species, parameters, compartments and "
+               "time, typed as text (below).</li></ul>"
+               "<p>Each species changes by its net stoichiometry (products minus reactants) "
+               "times <i>v</i>. The preview integrates these equations with an exact "
+               "Jacobian, from the law's own derivative.</p>")
+                .arg(kMaxStoichiometry)
+                .arg(key(generic::kForwardRate), key(generic::kBackwardRate),
+                     key(generic::kMaximalRate), key(generic::kHalfSaturation),
+                     key(generic::kHillExponent));
+    page += QStringLiteral("<table cellpadding=\"3\">%1</table>").arg(constantRows(general));
+    page += heading(kLawText);
+    page += tr("<p>A law is typed with numbers (2, 0.5, 1e-3), names, + − * / ^ and "
+               "parentheses, and the functions %1. ^ binds tightest and groups from the "
+               "right (2^3^2 is 512, −x^2 is −(x²)), then a leading sign, then * and /, then "
+               "+ and −. A name is a species of the reaction (a reactant, product or "
+               "modifier), a model parameter, a compartment (its volume) or <b>%2</b>, the "
+               "time in seconds. A law that cannot be read is refused with the place where "
+               "it goes wrong; renaming a species, parameter or compartment rewrites every "
+               "law that reads it.</p>")
+                .arg(functionList(), escaped(law_expression::kTimeName));
+    page += heading(kParameters);
+    page += tr("<p><b>Parameters</b> are named constants of the whole model, each with a "
+               "value, a range and a description, that any law may read. "
+               "<b>Compartments</b> hold species: each has a volume, and a species without "
+               "one lives in the default compartment of volume 1. Species, parameters and "
+               "compartments share one set of names.</p>"
+               "<p>A law is a rate in concentration per second in its reaction's "
+               "compartment, that of its first reactant (else of its first product). As in "
+               "SBML, a species in another compartment changes by the law times the ratio of "
+               "the reaction's volume to its own: a transport into a compartment of a quarter "
+               "of the volume raises the concentration there four times as fast as it lowers "
+               "it where it starts.</p>");
     return page;
 }
 

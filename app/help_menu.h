@@ -16,6 +16,8 @@ public:
     static QString modelQuantitiesPage();
 
 private:
+    // General reactions, their laws as text, parameters and compartments.
+    static QString generalPages();
     void showAbout();
     void showModelQuantities();
 };

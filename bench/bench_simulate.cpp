@@ -12,10 +12,17 @@
 // (2^DRIVEN_COUNT - 1 switches, a solver restart each) against the same
 // network with its drive held off, so nothing switches.
 // Usage: bench_simulate --driven REACTION_COUNT DRIVEN_COUNT SIM_TIME
+//
+// A network of general reactions of every form (mass action, reversible,
+// Michaelis-Menten of an enzyme, a regulator's Hill share, an expression),
+// each species also lost at first order, against the same baseline.
+// Usage: bench_simulate --general REACTION_COUNT
 
 #include "bench/bench_network.h"
 #include "bench/bench_support.h"
 #include "kinetics/jacobian.h"
+#include "kinetics/model_network.h"
+#include "model/model.h"
 #include "kinetics/network_builder.h"
 #include "simulate/result_table.h"
 #include "simulate/simulation.h"
@@ -129,6 +136,92 @@ int driven(int reaction_count, int driven_count, double sim_time)
     return 0;
 }
 
+// Species G0..G(n-1), each made and used by the reactions around it.
+std::optional<kinetics::Network> generalNetwork(int reaction_count)
+{
+    Model model;
+    const int species = std::max(4, reaction_count / 2);
+    const auto name = [species](int i) { return "G" + std::to_string(i % species); };
+    for (int i = 0; i < species; ++i)
+        model.addSpecies(name(i), 1.0);
+    model.addParameter({"kp", 0.5, 0.0, 10.0, {}});
+    SystemRequest system{"Bench", {}, {}, 1000.0, 0.1};
+    for (int i = 0; i < reaction_count; ++i) {
+        ReactionRequest r;
+        r.name = "R" + std::to_string(i);
+        r.type = GeneralType;
+        r.constants = {0.2, 0.05, 0.3, 0.5, 2.0};
+        switch (i % 5) {
+        case 0: r.reactants = {{name(i), 2}}; r.products = {{name(i + 1), 1}}; break;
+        case 1: r.reactants = {{name(i), 1}, {name(i + 2), 1}}; r.products = {{name(i + 3), 1}};
+                r.reversible = true; break;
+        case 2: r.form = RateForm::MichaelisMenten; r.reactants = {{name(i), 1}};
+                r.products = {{name(i + 1), 1}}; r.modifiers = {name(i + 2)}; break;
+        case 3: r.form = RateForm::Hill; r.products = {{name(i), 1}}; r.modifiers = {name(i + 1)};
+                break;
+        case 4: r.form = RateForm::Expression; r.reactants = {{name(i), 1}};
+                r.products = {{name(i + 1), 1}}; r.modifiers = {name(i + 2)};
+                r.law = "kp*" + name(i) + "/(1 + " + name(i + 2) + "^2)"; r.constants.clear();
+                break;
+        }
+        if (const string refusal = model.addReaction(r); !refusal.empty()) {
+            std::fprintf(stderr, "%s\n", refusal.c_str());
+            return std::nullopt;
+        }
+        system.reactions.push_back(r.name);
+    }
+    for (int i = 0; i < species; ++i) {
+        ReactionRequest loss;
+        loss.name = "L" + std::to_string(i);
+        loss.type = GeneralType;
+        loss.reactants = {{name(i), 1}};
+        loss.constants = {0.1, 0.0, 1.0, 1.0, 1.0};
+        model.addReaction(loss);
+        system.reactions.push_back(loss.name);
+    }
+    if (const string refusal = model.rememberSystem(system); !refusal.empty()) {
+        std::fprintf(stderr, "%s\n", refusal.c_str());
+        return std::nullopt;
+    }
+    kinetics::BuildResult result = kinetics::networkOf(model, system);
+    if (!result.ok()) {
+        std::fprintf(stderr, "%s\n", qPrintable(result.error));
+        return std::nullopt;
+    }
+    return std::move(result.network);
+}
+
+int general(int reaction_count)
+{
+    const auto network = generalNetwork(reaction_count);
+    if (!network)
+        return 1;
+    simulate::Options options;
+    std::size_t samples = 0;
+    options.sample_sink = [&samples](double, const double *) { ++samples; };
+    const std::clock_t cpu_start = std::clock();
+    const simulate::Outcome outcome = simulate::run(*network, options);
+    const double simulate_ms = cpuMs(cpu_start);
+    if (!outcome.finished()) {
+        std::fprintf(stderr, "%s\n", qPrintable(outcome.message));
+        return 1;
+    }
+    std::vector<double> y = network->initialState(), dydt(y.size());
+    const kinetics::CompiledDerivatives derivatives(*network);
+    const std::clock_t baseline_start = std::clock();
+    for (std::size_t i = 0; i < samples; ++i)
+        derivatives(y.data(), dydt.data(), double(i));
+    const double baseline_ms = cpuMs(baseline_start);
+    std::printf("general reactions %d: %zu states, %zu fluxes; %zu samples in %.1f ms of "
+                "processor time, %.2fx the baseline (%.1f ms; goal 2x: %s); %ld steps, %ld "
+                "derivative and %ld Jacobian evaluations\n",
+                reaction_count, network->states.size(), network->fluxes.size(), samples,
+                simulate_ms, simulate_ms / baseline_ms, baseline_ms,
+                simulate_ms <= 2.0 * baseline_ms ? "met" : "MISSED", outcome.work.steps,
+                outcome.work.derivative_evaluations, outcome.work.jacobian_evaluations);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -136,6 +229,8 @@ int main(int argc, char *argv[])
     QCoreApplication application(argc, argv);
     if (argc == 5 && std::strcmp(argv[1], "--stream") == 0)
         return streamed(std::atoi(argv[2]), std::atof(argv[3]), QString::fromLocal8Bit(argv[4]));
+    if (argc == 3 && std::strcmp(argv[1], "--general") == 0)
+        return general(std::atoi(argv[2]));
     if (argc == 5 && std::strcmp(argv[1], "--driven") == 0)
         return driven(std::atoi(argv[2]), std::atoi(argv[3]), std::atof(argv[4]));
     const int reaction_count = argc > 1 ? std::atoi(argv[1]) : 1000;

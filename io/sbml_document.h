@@ -26,6 +26,22 @@ struct ExportInput
     std::vector<std::string> reaction_order; // the store's order, exported ones only
     std::map<std::string, std::vector<double>> dialog_values; // by reaction name
     std::map<std::string, double> driven_initial; // the driven species' own values
+    // General reactions, in the order of input.generals: their species by
+    // role, the constants their form reads (by generic) and the compartment
+    // whose volume turns their law into an amount per second (empty: the
+    // default one).
+    struct GeneralReaction
+    {
+        std::string name;
+        std::vector<std::pair<std::string, int>> reactants, products;
+        bool reversible = false;
+        std::string compartment;
+        std::vector<std::pair<std::string, double>> constants;
+    };
+    std::vector<GeneralReaction> generals;
+    std::vector<std::pair<std::string, double>> compartments; // the model's, with their volumes
+    std::map<std::string, std::string> species_compartment;   // where not the default
+    std::vector<std::pair<std::string, double>> parameters;   // the model's
     SystemRequest request;
     kinetics::SystemInput input;
     kinetics::Network network;

@@ -5,6 +5,7 @@
 #include "io/sbml_reading.h"
 #include "io/sbml_text.h"
 #include "io/xml_shape.h"
+#include "model/law_expression.h"
 #include "model/identifier_rules.h"
 #include "model/number_text.h"
 #include "model/shown_text.h"
@@ -142,6 +143,18 @@ private:
 
     QString reactionProblem(const ReactionRequest &r)
     {
+        if (traitsOf(r.type).general) {
+            for (const auto *side : {&r.reactants, &r.products})
+                for (const ReactionRequest::Share &share : *side)
+                    if (!model.findSpecies(share.species))
+                        return tr("it names species %1, which is not imported")
+                            .arg(sbml_text::shown(share.species));
+            for (const std::string &name : r.modifiers)
+                if (!model.findSpecies(name))
+                    return tr("it names species %1, which is not imported")
+                        .arg(sbml_text::shown(name));
+            return qt(model.addReaction(r));
+        }
         for (const auto *group : {&r.inputs, &r.repressors, &r.microRNA})
             for (const std::string &name : *group)
                 if (!model.findSpecies(name))
@@ -194,10 +207,28 @@ private:
             if (const auto found = species_renamed.find(name); found != species_renamed.end())
                 name = found->second;
         };
-        for (auto *group : {&r.inputs, &r.repressors, &r.microRNA})
+        for (auto *group : {&r.inputs, &r.repressors, &r.microRNA, &r.modifiers})
             for (string &name : *group)
                 rename(name);
         rename(r.product);
+        for (auto *side : {&r.reactants, &r.products})
+            for (ReactionRequest::Share &share : *side)
+                rename(share.species);
+        if (r.law.empty())
+            return;
+        law_expression::Expr law = law_expression::parse(r.law).expr;
+        // Through names no document id has, so that a swap of two names holds.
+        std::vector<std::pair<string, string>> steps;
+        for (const string &name : law_expression::names(law))
+            if (const auto found = species_renamed.find(name); found != species_renamed.end())
+                steps.emplace_back(name, found->second);
+        for (std::size_t i = 0; i < steps.size(); ++i)
+            law = law_expression::renamed(std::move(law), steps[i].first,
+                                          "0renamed" + std::to_string(i));
+        for (std::size_t i = 0; i < steps.size(); ++i)
+            law = law_expression::renamed(std::move(law), "0renamed" + std::to_string(i),
+                                          steps[i].second);
+        r.law = law_expression::text(law);
     }
 
     void addSystem(const SystemRequest &system)

@@ -6,6 +6,7 @@
 #include "io/sbml_text.h"
 #include "io/sbml_units.h"
 #include "model/constants.h"
+#include "model/law_expression.h"
 #include "model/number_text.h"
 #include "model/pattern_defaults.h"
 
@@ -203,6 +204,16 @@ public:
         assignLosses();
         reportLeftovers();
         std::vector<StatedReaction> structural = std::move(reactions);
+        // In the document's order among themselves, after those of the other kinds.
+        std::map<std::string, unsigned> at;
+        for (unsigned i = 0; i < sbml.getNumReactions(); ++i)
+            at.emplace(sbml.getReaction(i)->getId(), i);
+        std::stable_sort(generals.begin(), generals.end(),
+                         [&](const StatedReaction &a, const StatedReaction &b) {
+                             return at[a.sbml_id] < at[b.sbml_id];
+                         });
+        for (StatedReaction &general : generals)
+            structural.push_back(std::move(general));
         readOwnDescription();
         const QString mismatch = own_found ? ownMismatch(structural) : QString();
         if (own_found && mismatch.isEmpty()) {
@@ -1004,10 +1015,215 @@ private:
         if (problem.isEmpty())
             problem = inTolvaneUnits(piece);
         if (!problem.isEmpty()) {
-            unread(piece.id, problem);
+            unreadOrGeneral(reaction, problem);
             return;
         }
         pieces.push_back(std::move(piece));
+    }
+
+    // ---- general reactions: what no other kind matches ----
+
+    // The reaction as a general one, or why it is refused: `problem`, why no
+    // other kind took it, and why a general one cannot either.
+    void unreadOrGeneral(const ::Reaction &reaction, const QString &problem)
+    {
+        QString why;
+        if (std::optional<StatedReaction> made = generalOf(reaction, &why)) {
+            generals.push_back(std::move(*made));
+            return;
+        }
+        unread(reaction.getId(),
+               why == problem ? problem
+                              : tr("%1; nor can it be a general reaction: %2").arg(problem, why));
+    }
+
+    std::optional<StatedReaction> generalOf(const ::Reaction &reaction, QString *why) const
+    {
+        if (!inTolvaneUnitsAlready()) {
+            *why = tr("the document's units are not seconds and moles per litre, into which "
+                      "a general law is not yet converted");
+            return std::nullopt;
+        }
+        const Law law = lawOf(reaction);
+        if (!law.problem.isEmpty()) {
+            *why = law.problem;
+            return std::nullopt;
+        }
+        StatedReaction made;
+        ReactionRequest &r = made.request;
+        made.sbml_id = reaction.getId();
+        r.name = reaction.getId();
+        r.type = GeneralType;
+        r.form = RateForm::Expression;
+        r.reversible = reaction.getReversible();
+        std::set<std::string> named;
+        // A boundary or constant species is read, never changed: a modifier.
+        const auto side = [&](const ListOf *list, std::vector<ReactionRequest::Share> &shares) {
+            for (unsigned i = 0; i < list->size(); ++i) {
+                const auto *ref = static_cast<const SpeciesReference *>(list->get(i));
+                const ::Species *s = sbml.getSpecies(ref->getSpecies());
+                const double n = ref->getStoichiometry();
+                if (ref->isSetStoichiometryMath() || !(n >= 1.0) || n > kMaxStoichiometry
+                    || n != std::floor(n))
+                    return tr("species %1 takes part with a stoichiometry that is not a whole "
+                              "number from 1 to %2")
+                        .arg(sbml_text::shown(ref->getSpecies()))
+                        .arg(kMaxStoichiometry);
+                if (s && (s->getBoundaryCondition() || s->getConstant()))
+                    continue;
+                for (ReactionRequest::Share &share : shares)
+                    if (share.species == ref->getSpecies()) {
+                        share.stoichiometry += int(n);
+                        if (share.stoichiometry > kMaxStoichiometry)
+                            return tr("species %1 takes part more than %2 times")
+                                .arg(sbml_text::shown(share.species))
+                                .arg(kMaxStoichiometry);
+                        return QString();
+                    }
+                shares.push_back({ref->getSpecies(), int(n)});
+                named.insert(ref->getSpecies());
+            }
+            return QString();
+        };
+        for (const auto &[list, shares] :
+             {std::make_pair(reaction.getListOfReactants(), &r.reactants),
+              std::make_pair(reaction.getListOfProducts(), &r.products)})
+            if (const QString problem = side(list, *shares); !problem.isEmpty()) {
+                *why = problem;
+                return std::nullopt;
+            }
+        if (r.reactants.empty() && r.products.empty()) {
+            *why = tr("it changes no species that is not held at its value");
+            return std::nullopt;
+        }
+        std::optional<law_expression::Expr> expr = exprOf(law.rate, why);
+        if (!expr)
+            return std::nullopt;
+        for (const std::string &id : law_expression::names(*expr))
+            if (named.insert(id).second)
+                r.modifiers.push_back(id);
+        r.law = law_expression::text(*expr);
+        return made;
+    }
+
+    static law_expression::Expr numberExpr(double value)
+    {
+        law_expression::Expr e;
+        e.value = value;
+        return e;
+    }
+
+    static law_expression::Expr joined(law_expression::Op op, std::vector<law_expression::Expr> args)
+    {
+        law_expression::Expr e;
+        e.op = op;
+        e.args = std::move(args);
+        return e;
+    }
+
+    // The law, its constants already numbers, as an expression of species
+    // and time; nothing when it holds what an expression cannot.
+    std::optional<law_expression::Expr> exprOf(const ASTNode *node, QString *why) const
+    {
+        using law_expression::Op;
+        std::vector<law_expression::Expr> args;
+        for (unsigned i = 0; i < node->getNumChildren(); ++i) {
+            std::optional<law_expression::Expr> arg = exprOf(node->getChild(i), why);
+            if (!arg)
+                return std::nullopt;
+            args.push_back(std::move(*arg));
+        }
+        const auto fold = [&](Op op, double empty) {
+            if (args.empty())
+                return numberExpr(empty);
+            law_expression::Expr e = args.front();
+            for (std::size_t i = 1; i < args.size(); ++i)
+                e = joined(op, {std::move(e), args[i]});
+            return e;
+        };
+        const auto call = [&](const char *name) {
+            law_expression::Expr e = joined(Op::Function, std::move(args));
+            e.name = name;
+            return e;
+        };
+        switch (node->getType()) {
+        case AST_INTEGER:
+        case AST_REAL:
+        case AST_REAL_E:
+        case AST_RATIONAL:
+            return numberExpr(node->getValue());
+        case AST_CONSTANT_E: return numberExpr(M_E);
+        case AST_CONSTANT_PI: return numberExpr(M_PI);
+        case AST_NAME_TIME: {
+            law_expression::Expr e;
+            e.op = Op::Time;
+            return e;
+        }
+        case AST_NAME:
+            if (node->getName() && sbml.getSpecies(node->getName())) {
+                law_expression::Expr e;
+                e.op = Op::Name;
+                e.name = node->getName();
+                return e;
+            }
+            break;
+        case AST_PLUS: return fold(Op::Add, 0.0);
+        case AST_TIMES: return fold(Op::Multiply, 1.0);
+        case AST_MINUS:
+            if (args.size() == 1)
+                return joined(Op::Negate, std::move(args));
+            if (args.size() == 2)
+                return joined(Op::Subtract, std::move(args));
+            break;
+        case AST_DIVIDE:
+            if (args.size() == 2)
+                return joined(Op::Divide, std::move(args));
+            break;
+        case AST_POWER:
+        case AST_FUNCTION_POWER:
+            if (args.size() == 2)
+                return joined(Op::Power, std::move(args));
+            break;
+        case AST_FUNCTION_EXP: if (args.size() == 1) return call("exp"); break;
+        case AST_FUNCTION_LN: if (args.size() == 1) return call("ln"); break;
+        case AST_FUNCTION_ABS: if (args.size() == 1) return call("abs"); break;
+        case AST_FUNCTION_LOG:
+            if (args.size() == 1)
+                return call("log10");
+            if (args.size() == 2) {
+                // log(base, x) = ln x / ln base
+                law_expression::Expr x = args[1], base = args[0];
+                args = {std::move(x)};
+                law_expression::Expr over = call("ln");
+                args = {std::move(base)};
+                return joined(Op::Divide, {std::move(over), call("ln")});
+            }
+            break;
+        case AST_FUNCTION_ROOT:
+            if (args.size() == 1)
+                return call("sqrt");
+            if (args.size() == 2)
+                return joined(Op::Power, {args[1], joined(Op::Divide, {numberExpr(1.0), args[0]})});
+            break;
+        case AST_FUNCTION_MAX:
+        case AST_FUNCTION_MIN:
+            if (!args.empty()) {
+                const char *name = node->getType() == AST_FUNCTION_MAX ? "max" : "min";
+                law_expression::Expr e = args.front();
+                for (std::size_t i = 1; i < args.size(); ++i) {
+                    e = joined(Op::Function, {std::move(e), args[i]});
+                    e.name = name;
+                }
+                return e;
+            }
+            break;
+        default:
+            break;
+        }
+        const char *name = node->getName();
+        *why = tr("its law holds %1, which a general law does not state")
+                   .arg(name ? sbml_text::shown(name) : tr("an operation of type %1").arg(int(node->getType())));
+        return std::nullopt;
     }
 
     // ---- units ----
@@ -1464,6 +1680,13 @@ private:
         for (const Piece &p : pieces) {
             if (p.used)
                 continue;
+            const ::Reaction *reaction = sbml.getReaction(p.id);
+            const auto unread = [&](const std::string &id, const QString &reason) {
+                if (reaction)
+                    unreadOrGeneral(*reaction, reason);
+                else
+                    this->unread(id, reason);
+            };
             const QString species = sbml_text::shown(p.species);
             switch (p.kind) {
             case PieceKind::Loss:
@@ -1763,6 +1986,7 @@ private:
     Reading out;
     std::vector<Piece> pieces;
     std::vector<StatedReaction> reactions;
+    std::vector<StatedReaction> generals; // what no other kind takes, in the document's order
     std::set<std::string> messengers;
     bool own_found = false;
     std::vector<StatedReaction> own_reactions;

@@ -199,10 +199,14 @@ public:
         cell->setSpatialDimensions(3.0);
         cell->setUnits("litre");
         cell->setConstant(true);
+        addCompartments();
         addSpecies();
         addParameters();
         for (const kinetics::Flux &flux : network.fluxes)
-            addReaction(flux);
+            if (flux.kind != kinetics::FluxKind::General)
+                addReaction(flux);
+        for (std::size_t i = 0; i < given.generals.size(); ++i)
+            addGeneral(given.generals[i], input.generals.at(i));
         addDriveEvents();
         sbml->setAnnotation(modelAnnotation());
         writeBackSourceIds();
@@ -269,13 +273,74 @@ private:
         }
     }
 
+    // The model's compartments, each with its volume.
+    void addCompartments()
+    {
+        for (const auto &[name, volume] : given.compartments) {
+            Compartment *c = sbml->createCompartment();
+            claim(name);
+            c->setId(name);
+            c->setSize(volume);
+            c->setSpatialDimensions(3.0);
+            c->setUnits("litre");
+            c->setConstant(true);
+        }
+    }
+
+    std::string compartmentOf(const std::string &species) const
+    {
+        const auto found = given.species_compartment.find(species);
+        return found == given.species_compartment.end() ? sbml_names::kCompartment
+                                                        : found->second;
+    }
+
+    // One reaction with its participants by stoichiometry, the other
+    // species its law reads as modifiers, and the law times the volume of
+    // its compartment: SBML's amount per second.
+    void addGeneral(const ExportInput::GeneralReaction &general,
+                    const kinetics::GeneralInput &built)
+    {
+        for (const auto &[generic, value] : general.constants)
+            parameter(general.name, generic, value, "dimensionless");
+        Reaction *reaction = sbml->createReaction();
+        claim(general.name);
+        reaction->setId(general.name);
+        reaction->setReversible(general.reversible);
+        const std::string compartment =
+            general.compartment.empty() ? std::string(sbml_names::kCompartment)
+                                        : general.compartment;
+        reaction->setCompartment(compartment);
+        std::set<std::string> participants;
+        for (const auto &[side, make] :
+             {std::make_pair(&general.reactants, &Reaction::createReactant),
+              std::make_pair(&general.products, &Reaction::createProduct)})
+            for (const auto &[species, count] : *side) {
+                SpeciesReference *ref = (reaction->*make)();
+                ref->setSpecies(species);
+                ref->setStoichiometry(count);
+                ref->setConstant(true);
+                participants.insert(species);
+            }
+        for (std::size_t s : built.law.reads()) {
+            const std::string &species = network.states.at(s).name;
+            if (participants.insert(species).second)
+                reaction->createModifier()->setSpecies(species);
+        }
+        std::unique_ptr<ASTNode> law(
+            apply(AST_TIMES, {named(compartment), mathOf(kinetics::expandedShares(built.law),
+                                                         network)}));
+        reaction->createKineticLaw()->setMath(law.get());
+        reaction->setAnnotation(annotationOpen("flux") + " kind=\"" + sbml_names::kGeneral
+                                + "\" reaction=\"" + general.name + "\"/>");
+    }
+
     Species *speciesElement(const std::string &id, double initial, bool boundary,
                             bool constant)
     {
         Species *species = sbml->createSpecies();
         claim(id);
         species->setId(id);
-        species->setCompartment(sbml_names::kCompartment);
+        species->setCompartment(compartmentOf(id));
         species->setInitialConcentration(initial);
         species->setSubstanceUnits("mole");
         species->setHasOnlySubstanceUnits(false);
@@ -371,6 +436,8 @@ private:
             sbml->getParameter(sbml_names::parameterId(c.name, generic::kBindingRate))
                 ->setUnits(bindingRateUnit(c.bound.size()));
         }
+        for (const auto &[name, value] : given.parameters)
+            parameter({}, name, value, "dimensionless");
         if (!network.drives.empty()) {
             Parameter *p = sbml->createParameter();
             claim(sbml_names::kSimulationTime);
@@ -520,6 +587,10 @@ private:
     // dialog's values, which reading the document back restores exactly.
     std::string reactionNote(const std::string &name) const
     {
+        for (const ExportInput::GeneralReaction &general : given.generals)
+            if (general.name == name)
+                return "<" + tag("reaction") + " name=\"" + name + "\" kind=\""
+                       + sbml_names::kindNote(GeneralType).kind + "\"/>";
         std::string product, body, one_step;
         ReactionType type = ComplexationType;
         for (const kinetics::SynthesisInput &s : input.syntheses)

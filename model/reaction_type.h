@@ -16,6 +16,9 @@ enum ReactionType : qint32 {
     GeneralType = 3,
 };
 
+// The largest stoichiometry of a general reaction's species.
+inline constexpr int kMaxStoichiometry = 20;
+
 // How a general reaction states its rate (model/reaction.h has the laws).
 enum class RateForm : qint32 {
     MassAction = 0,

@@ -842,10 +842,10 @@ void TestCli::importSbml_data()
     const QString foreign = QStringLiteral(TOLVANE_TEST_DATA_DIR "/sbml/foreign.xml");
     QTest::newRow("own export") << QStringList{"s.xml", "-o", "back.json"} << 0 << "" << true;
     QTest::newRow("parts left out") << QStringList{foreign, "-o", "back.json"} << 1
-                                    << "Reactions not imported:\n  conversion: " << false;
+                                    << "Reactions not imported:\n  stepwise: " << false;
     QTest::newRow("parts left out, accepted")
         << QStringList{foreign, "-o", "back.json", "--partial"} << 0
-        << "Reactions not imported:\n  conversion: " << true;
+        << "Reactions not imported:\n  stepwise: " << true;
     // Nothing left out: the report of what was derived is shown, and the model written.
     QTest::newRow("derived only")
         << QStringList{QStringLiteral(TOLVANE_TEST_DATA_DIR "/sbml/activated_gene.xml"), "-o",

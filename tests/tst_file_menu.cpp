@@ -274,9 +274,9 @@ void TestFileMenu::sbmlImportAsksFirst()
     const QList<ModalDriver::Box> boxes = driver->takeBoxes();
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes[0].icon, QMessageBox::Question);
-    // The document's one binding comes in, with its five species.
+    // The document's binding and its conversion come in, with its five species.
     QCOMPARE(boxes[0].text, QString("Parts of foreign.xml cannot be imported; the details list "
-                                    "them. 1 reaction and 5 species come in. Import the rest?"));
+                                    "them. 2 reactions and 5 species come in. Import the rest?"));
     QCOMPARE(imported, answer == QMessageBox::Ok);
     if (!imported) {
         QCOMPARE(model_file::text(manager->model()), model_before);
@@ -285,7 +285,7 @@ void TestFileMenu::sbmlImportAsksFirst()
     }
     // The species named with a reserved word comes in renamed.
     QCOMPARE(rows(list("Species_list")).size(), 5);
-    QCOMPARE(rows(list("Reactions_list")).size(), 1);
+    QCOMPARE(rows(list("Reactions_list")).size(), 2);
     QVERIFY(manager->model().findReaction(entityNameOf("binding")));
     QVERIFY(window->isWindowModified());
 }

@@ -2,6 +2,7 @@
 // dependants, undo, the model file, their laws against hand-written
 // formulas, and the preview against closed-form solutions.
 #include "io/model_file.h"
+#include "io/sbml_export.h"
 #include "kinetics/general_law.h"
 #include "kinetics/model_network.h"
 #include "model/constants.h"
@@ -9,6 +10,8 @@
 #include "model/model_delta.h"
 #include "model/value_ranges.h"
 #include "simulate/simulation.h"
+#include "support/sbml_min_max.h"
+#include "support/sbml_reference.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -192,6 +195,86 @@ Model randomModel(QRandomGenerator &random)
     return model;
 }
 
+// A model whose run stays well inside what two integrators agree on to 1e-6:
+// every form, stoichiometry up to 3, reversible or not, modifiers, a
+// parameter, compartments of other volumes; constants log-uniform over
+// 0.05..2.
+Model moderateModel(QRandomGenerator &random)
+{
+    Model model;
+    require(model.addCompartment({"small", logUniform(random, 0.1, 1.0)}));
+    require(model.addCompartment({"large", logUniform(random, 1.0, 10.0)}));
+    const int species = 3 + int(random.bounded(4));
+    for (int i = 0; i < species; ++i) {
+        const char *in[] = {"", "small", "large"};
+        require(model.addSpecies("S" + std::to_string(i), logUniform(random, 0.1, 2.0), {},
+                                 in[random.bounded(3)]));
+    }
+    require(model.addParameter({"p", logUniform(random, 0.05, 2.0), 0.0, 10.0, {}}));
+    const int reactions = 2 + int(random.bounded(4));
+    for (int r = 0; r < reactions; ++r) {
+        std::vector<int> order(static_cast<size_t>(species));
+        for (int i = 0; i < species; ++i)
+            order[size_t(i)] = i;
+        for (int i = species - 1; i > 0; --i)
+            std::swap(order[size_t(i)], order[size_t(random.bounded(i + 1))]);
+        const auto name = [&](int i) { return "S" + std::to_string(order[size_t(i)]); };
+        const RateForm form = RateForm(random.bounded(4));
+        ReactionRequest request = general("R" + std::to_string(r), {}, {}, form);
+        // A regulated Hill law makes its products whatever their sources
+        // hold, so it has none: it would use them below 0.
+        const bool regulated = form == RateForm::Hill && random.bounded(2);
+        const int reactants =
+            form == RateForm::MassAction ? int(random.bounded(3)) : (regulated ? 0 : 1);
+        int next = 0;
+        for (int i = 0; i < reactants; ++i)
+            request.reactants.push_back({name(next++), 1 + int(random.bounded(3))});
+        // No reaction makes more molecules than it uses, so that no run
+        // grows without bound.
+        int budget = 0;
+        for (const Share &share : request.reactants)
+            budget += share.stoichiometry;
+        if (reactants == 0)
+            budget = 1 + int(random.bounded(3));
+        const int products = reactants == 0 ? 1 : int(random.bounded(3));
+        for (int i = 0; i < products && next < species && budget > 0; ++i) {
+            const int count = 1 + int(random.bounded(std::min(budget, 3)));
+            request.products.push_back({name(next++), count});
+            budget -= count;
+        }
+        if (next < species && (regulated || (form != RateForm::Hill && random.bounded(2))))
+            request.modifiers.push_back(name(next++));
+        request.reversible = (form == RateForm::MassAction || form == RateForm::Expression)
+                             && random.bounded(2);
+        for (const constants::Constant &c : constants::general())
+            request.constants.push_back(c.minimum < 0.0 && random.bounded(2)
+                                            ? -logUniform(random, 0.5, 3.0)
+                                            : logUniform(random, 0.05, 2.0));
+        // A substrate that represses its own use would be used below 0, and
+        // one of n < 1 is used up in a finite time, after which the share's
+        // floor draws on at a rate the two integrators keep apart.
+        if (form == RateForm::Hill && request.modifiers.empty())
+            request.constants[4] = 1.0 + 2.0 * random.generateDouble();
+        if (form == RateForm::Expression) {
+            string law = "p";
+            for (const Share &share : request.reactants)
+                law += "*" + share.species + "^" + std::to_string(share.stoichiometry);
+            for (const string &m : request.modifiers)
+                law += "*" + m + "/(0.5 + " + m + ")";
+            if (request.reversible)
+                for (const Share &share : request.products)
+                    law += " - 0.1*" + share.species;
+            request.law = law + "*(1 + 0.01*small)";
+        }
+        require(model.addReaction(request));
+    }
+    std::vector<string> names;
+    for (const Reaction &r : model.reactionStore())
+        names.push_back(r.name);
+    require(model.rememberSystem({"S", names, {}, 10.0, 0.5}));
+    return model;
+}
+
 } // namespace
 
 class TestGeneralReactions : public QObject
@@ -215,6 +298,7 @@ private slots:
     void previewAgainstClosedForms_data();
     void previewAgainstClosedForms();
     void michaelisMentenImplicitSolution();
+    void sbmlExportAgreesWithPreview();
 };
 
 void TestGeneralReactions::refusals_data()
@@ -618,6 +702,48 @@ void TestGeneralReactions::michaelisMentenImplicitSolution()
                  qPrintable(QString("%1 against %2").arg(t).arg(run.table.times[r])));
         QVERIFY(std::abs(run.table.at(r, p) + S - s0) < 1e-9);
         QCOMPARE(run.table.at(r, enzyme), e);
+    }
+}
+
+void TestGeneralReactions::sbmlExportAgreesWithPreview()
+{
+    // The exported document integrated as written, by libsbml's evaluation
+    // and CVODE over amounts, against the preview.
+    QRandomGenerator random(29);
+    for (int i = 0; i < 25; ++i) {
+        const Model model = moderateModel(random);
+        const sbml_export::Export exported = sbml_export::exportSystem(model, "S");
+        QVERIFY2(exported.ok(), qPrintable(exported.error));
+        std::vector<string> reactions;
+        for (const Reaction &r : model.reactionStore())
+            reactions.push_back(r.name);
+        if (qEnvironmentVariableIsSet("SHOW_MODELS"))
+            qWarning("%s", model_file::text(model).constData());
+        const Run run = preview(model, reactions, 10.0, 0.5);
+        sbml_reference::Options options;
+        // libsbml evaluates max() and min() wrongly when they read a name.
+        const sbml_reference::Trajectory reference = sbml_reference::integrate(
+            sbml_min_max::asPiecewise(exported.document), run.table.times, options);
+        QVERIFY2(reference.ok(), reference.error.c_str());
+        for (std::size_t c = 0; c < run.table.columns.size(); ++c) {
+            const int column = reference.column(run.table.columns[c]);
+            QVERIFY(column >= 0);
+            double scale = 1e-6;
+            for (std::size_t r = 0; r < run.table.rowCount(); ++r)
+                scale = std::max(scale, std::abs(run.table.at(r, c)));
+            for (std::size_t r = 0; r < run.table.rowCount(); ++r) {
+                const double ours = run.table.at(r, c);
+                const double theirs = reference.values[r][size_t(column)];
+                QVERIFY2(std::abs(ours - theirs) <= 1e-6 * scale,
+                         qPrintable(QString("model %1, %2 at %3: %4 against %5\n%6")
+                                        .arg(i)
+                                        .arg(QString::fromStdString(run.table.columns[c]))
+                                        .arg(run.table.times[r])
+                                        .arg(ours)
+                                        .arg(theirs)
+                                        .arg(QString::fromUtf8(model_file::text(model)))));
+            }
+        }
     }
 }
 

@@ -599,7 +599,10 @@ void TestMainWindow::helpPageLeadsToEachSection()
                              "Constitutive and one-step genes",
                              "Complexation constants",
                              "The test bench",
-                             "Where the files go"};
+                             "Where the files go",
+                             "General reactions",
+                             "Rate laws as text",
+                             "Parameters and compartments"};
     QCOMPARE(headings.size(), titles.size());
     QCOMPARE(links.size(), titles.size());
     for (int i = 0; i < titles.size(); ++i) {

@@ -306,16 +306,23 @@ void checkRightHandSide(const std::string &text, const std::vector<StatedSpecies
                 state[s.id] = level(random);
         const std::map<std::string, double> want = sbml_forms::rates(text, state);
         std::vector<double> y(network.states.size()), dy(y.size());
+        // A species renamed on the way in keeps the document's id.
+        const auto idOf = [&](const std::string &name) {
+            if (source.count(name))
+                return source.at(name);
+            const Species *stored = m.findSpecies(name);
+            return stored && !stored->getSourceId().empty() ? stored->getSourceId() : name;
+        };
         for (std::size_t i = 0; i < y.size(); ++i) {
             const std::string &name = network.states[i].name;
-            const std::string id = source.count(name) ? source.at(name) : name;
+            const std::string id = idOf(name);
             QVERIFY2(state.count(id), name.c_str());
             y[i] = molar * state.at(id);
         }
         network.derivatives(y.data(), dy.data());
         for (std::size_t i = 0; i < y.size(); ++i) {
             const std::string &name = network.states[i].name;
-            const std::string id = source.count(name) ? source.at(name) : name;
+            const std::string id = idOf(name);
             double expected = want.at(id) * molar / seconds;
             // A held species does not move, sensed or not.
             const bool moves = network.states[i].kind == kinetics::StateKind::Integrated;
@@ -748,7 +755,9 @@ void TestSbmlImportForms::unitsOfOneLawDiffer()
     QCOMPARE(imported.report.reactions.size(), std::size_t(1));
     QCOMPARE(imported.report.reactions[0].reason,
              QStringLiteral("its species are counted in different units (Cx in mole per litre, "
-                            "Rec in item per litre), which one constant cannot relate"));
+                            "Rec in item per litre), which one constant cannot relate; nor can "
+                            "it be a general reaction: the document's units are not seconds and "
+                            "moles per litre, into which a general law is not yet converted"));
 }
 
 void TestSbmlImportForms::blockedShapes_data()
@@ -768,81 +777,71 @@ void TestSbmlImportForms::blockedShapes_data()
     };
     QTest::newRow("Michaelis-Menten conversion")
         << two({"S"}, {"P"}, "cell * Vm * S / (Km + S)", false) << "r"
-        << "Michaelis–Menten: no Tolvane reaction has this form";
+        << QString();
     {
         // The law is multiplied by the compartment's size: its form is the reason.
         Document d = two({"S"}, {"P"}, "cell * Vm * S / (Km + S)", false);
         d.volume = 2.5;
-        QTest::newRow("Michaelis-Menten in a compartment of size 2.5")
-            << d << "r" << "Michaelis–Menten: no Tolvane reaction has this form";
+        QTest::newRow("Michaelis-Menten in a compartment of size 2.5") << d << "r" << QString();
     }
     QTest::newRow("Michaelis-Menten loss")
         << two({"P"}, {}, "Vm * P / (Km + P)", false) << "r"
-        << "Michaelis–Menten loss of P: Tolvane's losses are first order";
+        << QString();
     QTest::newRow("reversible conversion")
         << two({"A"}, {"B"}, "kf * A - kr * B", true) << "r"
-        << "reversible conversion: Tolvane has no conversion";
+        << QString();
     QTest::newRow("reversible conversion with two products")
         << two({"A", "B"}, {"C", "D"}, "kf * A * B - kr * C * D", true) << "r"
-        << "reversible conversion with two products: Tolvane has no conversion";
+        << QString();
     QTest::newRow("conversion")
         << two({"A"}, {"B"}, "kf * A", false) << "r"
-        << "conversion of A into B: Tolvane has no conversion (it would be the translation of "
-           "messenger RNA A if an imported transcription made A)";
+        << QString();
     {
         Document d = two({}, {"P"}, "kf * A", false);
         d.reactions[0].modifiers = {"A"};
         QTest::newRow("production in proportion to a species")
             << d << "r"
-            << "it makes P in proportion to A: the translation of messenger RNA A, but no "
-               "imported transcription makes A";
+            << QString();
     }
     QTest::newRow("conversion at a rate of no form")
         << two({"A"}, {"B"}, "kf * A * A / (1 + B)", false) << "r"
-        << "conversion of its reactants into B: Tolvane has no conversion";
+        << QString();
     QTest::newRow("Hill-type conversion")
         << two({"S"}, {"P"}, "Vm * S^2 / (Km^2 + S^2)", false) << "r"
-        << "a Hill-type law saturating in its substrate: no Tolvane reaction has this form";
+        << QString();
     QTest::newRow("dissociation alone")
         << two({"C"}, {"A", "B"}, "kf * C", false) << "r"
-        << "it splits C and never binds it back: Tolvane's complexations bind, and may unbind";
+        << QString();
     QTest::newRow("binding plus a term in the complex")
         << two({"A", "B"}, {"C"}, "kf * A * B + kr * C", false) << "r"
-        << "it binds its reactants into C, but its law is not mass action (a rate constant "
-           "times each reactant's concentration, less an unbinding rate times C)";
+        << QString();
     {
         // It splits C into other species than the binding binds.
         Document d = two({"A", "B"}, {"C"}, "kf * A * B", false);
         d.reactions.push_back({"apart", {"C"}, {"A", "D"}, {}, "kr * C", {}, false});
         QTest::newRow("dissociation into other species")
             << d << "apart"
-            << "it splits C and never binds it back: Tolvane's complexations bind, and may "
-               "unbind";
+            << QString();
     }
     QTest::newRow("binding that is not mass action")
         << two({"A", "B"}, {"C"}, "kf * A * B / (Km + A)", false) << "r"
-        << "it binds its reactants into C, but its law is not mass action (a rate constant "
-           "times each reactant's concentration, less an unbinding rate times C)";
+        << QString();
     QTest::newRow("two activators multiplied")
         << gene("V * Ua^2 / (K^2 + Ua^2) * Ub^2 / (K^2 + Ub^2)", {"Ua", "Ub"}, {{"V", 1}, {"K", 1}})
         << "make"
-        << "several activators (Ua, Ub) whose factors multiply: Tolvane's synthesis reads its "
-           "activators as one sum in one factor";
+        << QString();
     QTest::newRow("two repressors multiplied")
         << gene("V / (1 + R1^2) / (1 + R2^2)", {"R1", "R2"}, {{"V", 1}}) << "make"
-        << "several repressors (R1, R2) whose factors multiply: Tolvane's synthesis reads its "
-           "repressors as one sum in one factor";
+        << QString();
     QTest::newRow("basal above the regulated rate")
         << gene("b + V * K / (K + R)", {"R"}, {{"b", 3}, {"V", 1}, {"K", 1}}) << "make"
         << "its basal term is 3 times its regulated rate: Tolvane's basal share is at most 1";
     QTest::newRow("two regulated terms")
         << gene("V * Ua / (K + Ua) + V * Ub / (K + Ub)", {"Ua", "Ub"}, {{"V", 1}, {"K", 1}}) << "make"
-        << "it makes P at a rate of no form Tolvane has: it adds several terms that read "
-           "species: a synthesis has one regulated term and a basal level";
+        << QString();
     QTest::newRow("activator and repressor in one sum")
         << gene("V * (Ua / K) / (1 + Ua / K + R / K)", {"Ua", "R"}, {{"V", 1}, {"K", 1}}) << "make"
-        << "it makes P at a rate of no form Tolvane has: it is proportional to a power of Ua "
-           "beside its Hill factors";
+        << QString();
     {
         Document d = gene("V", {}, {{"V", 1}});
         d.species.push_back({"Q", 1});
@@ -852,7 +851,9 @@ void TestSbmlImportForms::blockedShapes_data()
     }
 }
 
-// Each shape Tolvane has no reaction for is left out with its own reason.
+// Each shape no other kind has is left out with its own reason, or, where a
+// general reaction states it (an empty reason), comes in as one, with the
+// document's right-hand side as libsbml evaluates it.
 void TestSbmlImportForms::blockedShapes()
 {
     QFETCH(Document, document);
@@ -867,6 +868,12 @@ void TestSbmlImportForms::blockedShapes()
         if (r.id == reaction)
             got = r.reason;
     QCOMPARE(got, reason);
+    if (!reason.isEmpty())
+        return;
+    const Reaction *general = imported.model->findReaction(entityNameOf(narrow(reaction)));
+    QVERIFY(general);
+    QCOMPARE(general->type, GeneralType);
+    checkRightHandSide(document);
 }
 
 // A binding and the reaction that splits its complex back into what it
@@ -1056,7 +1063,8 @@ void TestSbmlImportForms::hugeFunctionsAreNotWrittenOut()
                  "The document's function definitions are not written out where they are "
                  "used: written out, a formula would hold more than 100000 terms."),
              qPrintable(imported.report.text()));
-    QCOMPARE(imported.report.reactions.size(), std::size_t(2)); // the law and its orphaned loss
+    // The law is left out, and the loss of what it would make comes in alone.
+    QCOMPARE(imported.report.reactions.size(), std::size_t(1));
 }
 
 void TestSbmlImportForms::hierarchicalDocuments_data()

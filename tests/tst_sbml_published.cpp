@@ -130,7 +130,8 @@ struct Run
 // what is compared should be the import, not the step control. The system
 // is not kept in the model: a run over several periods of a circuit counted
 // in minutes is longer than the 10,000 s the system dialog offers.
-Run preview(const Model &model, double sim_time, double step_time)
+Run preview(const Model &model, double sim_time, double step_time,
+            double absolute_share = simulate::Options().absolute_tolerance_share)
 {
     SystemRequest request;
     request.name = "published";
@@ -146,6 +147,7 @@ Run preview(const Model &model, double sim_time, double step_time)
     }
     simulate::Options options;
     options.relative_tolerance = 1e-10;
+    options.absolute_tolerance_share = absolute_share;
     run.outcome = simulate::run(built.network, options);
     if (!run.outcome.finished())
         run.error = run.outcome.message;
@@ -389,6 +391,15 @@ void TestSbmlPublished::published_data()
     // The draws Tolvane's syntheses add, per unit of the document's time: each
     // senses each of its regulators at 1e-9 per second.
     QTest::addColumn<Starts>("draws");
+    // Species the report leaves out as sinks: their own amount is not kept.
+    QTest::addColumn<QStringList>("sinks");
+    // The absolute tolerances of the preview and the reference, as shares
+    // of their concentration scales: a species that decays by many orders
+    // of magnitude is compared near 0 against a floor below the defaults.
+    QTest::addColumn<double>("previewShare");
+    QTest::addColumn<double>("referenceShare");
+    const double preview_share = simulate::Options().absolute_tolerance_share;
+    const double reference_share = sbml_reference::Options().absolute_tolerance_share;
 
     // One item in a cubic micron (1e-15 litre), in moles per litre.
     const double item_per_cubic_micron = 1.0 / (6.02214076e23 * 1e-15);
@@ -403,39 +414,33 @@ void TestSbmlPublished::published_data()
         << "BIOMD0000000012.xml" << 6 << 12 << QStringList{} << QStringList{} << Starts{}
         << 300.0 << 0.5
         << Messengers{{"X", "PX"}, {"Y", "PY"}, {"Z", "PZ"}} << 60.0 << item_per_cubic_micron
-        << Starts{{"PX", sensed}, {"PY", sensed}, {"PZ", sensed}};
+        << Starts{{"PX", sensed}, {"PY", sensed}, {"PZ", sensed}} << QStringList{}
+        << preview_share << reference_share;
     // V's production reads Umodif = U/(1 + IPTG/K)^nu, a rule over two species.
     QTest::newRow("toggle switch")
         << "BIOMD0000000507_urn.xml" << 3 << 4
         << QStringList{"reaction_3: constant parameter_7 is set by a rule that depends on a "
-                       "species",
-                       "reaction_4: a first-order loss of species_2 alone: Tolvane states a "
-                       "loss only with the reaction that makes a species, and no imported "
-                       "reaction makes species_2"}
+                       "species"}
         << QStringList{"The rule for parameter_7 is not imported: constant parameter_7 is set "
                        "by a rule that depends on a species."}
-        << Starts{} << 20.0 << 0.01 << Messengers{} << 1.0 << 1.0 << Starts{};
+        << Starts{} << 20.0 << 0.01 << Messengers{} << 1.0 << 1.0 << Starts{} << QStringList{}
+        << preview_share << reference_share;
     // The promoter is converted into the messenger, translation uses its
-    // messenger up, and GFP's law consumes the promoter's complex; the
-    // degraded LasR and AHL (s3, s5) are taken for sinks.
+    // messenger up, and GFP's law consumes the promoter's complex: general
+    // reactions, with the bindings as complexations; the degraded LasR and
+    // AHL (s3, s5) are taken for sinks. Species s1 falls by eleven
+    // orders of magnitude, below the default tolerances' reach.
     QTest::newRow("quorum-sensing receiver")
         << "BIOMD0000000438.xml" << 10 << 7
-        << QStringList{"re3: a first-order loss of s19 alone: Tolvane states a loss only with "
-                       "the reaction that makes a species, and no imported reaction makes s19",
-                       "re2: conversion of s2 into s19: Tolvane has no conversion (it would "
-                       "be the translation of messenger RNA s2 if an imported transcription "
-                       "made s2)",
-                       "re8: a first-order loss of s4 alone: Tolvane states a loss only with "
-                       "the reaction that makes a species, and no imported reaction makes s4",
-                       "re1: reversible conversion: Tolvane has no conversion",
-                       "re14: conversion of its reactants into s45: Tolvane has no conversion"}
+        << QStringList{}
         << QStringList{"Species s5 only collects what reactions lose, and nothing reads it: "
                        "it is left out as a sink, and the reactions into it are losses; its "
                        "own amount is not kept.",
                        "Species s3 only collects what reactions lose, and nothing reads it: "
                        "it is left out as a sink, and the reactions into it are losses; its "
                        "own amount is not kept."}
-        << Starts{} << 200.0 << 0.1 << Messengers{{"s2", "s19"}} << 1.0 << 1.0 << Starts{};
+        << Starts{} << 200.0 << 0.1 << Messengers{{"s2", "s19"}} << 1.0 << 1.0 << Starts{}
+        << QStringList{"s3", "s5"} << 1e-16 << 1e-20;
 }
 
 void TestSbmlPublished::published()
@@ -452,6 +457,9 @@ void TestSbmlPublished::published()
     QFETCH(double, seconds);
     QFETCH(double, molar);
     QFETCH(Starts, draws);
+    QFETCH(QStringList, sinks);
+    QFETCH(double, previewShare);
+    QFETCH(double, referenceShare);
 
     const QString path = publishedFile(file);
     // The document integrates as written, whatever the import makes of it,
@@ -459,6 +467,7 @@ void TestSbmlPublished::published()
     sbml_reference::Options options;
     options.starts = starts;
     options.draws = draws;
+    options.absolute_tolerance_share = referenceShare;
     const sbml_reference::Trajectory reference = sbml_reference::integrate(
         readText(path), simulate::sampleTimes(stepTime, simTime), options);
     QVERIFY2(reference.ok(), reference.error.c_str());
@@ -476,7 +485,7 @@ void TestSbmlPublished::published()
         return;
 
     // The preview runs in seconds and moles per litre, the document in its own units.
-    const Run run = preview(*imported.model, simTime * seconds, stepTime * seconds);
+    const Run run = preview(*imported.model, simTime * seconds, stepTime * seconds, previewShare);
     QVERIFY2(run.error.isEmpty(), qPrintable(run.error));
     const simulate::ResultTable &table = run.outcome.table;
     QCOMPARE(table.times.size(), reference.times.size());
@@ -493,6 +502,8 @@ void TestSbmlPublished::published()
     std::string worst_at;
     for (std::size_t s = 0; s < reference.species.size(); ++s) {
         const std::string &id = reference.species[s];
+        if (sinks.contains(QString::fromStdString(id)))
+            continue;
         const auto column = columnOf(table, id, messengers);
         QVERIFY2(column, ("no column shows species " + id).c_str());
         for (std::size_t i = 0; i < table.rowCount(); ++i) {
@@ -510,18 +521,19 @@ void TestSbmlPublished::published()
 }
 
 // GFP's law in the quorum-sensing receiver, (K7 + K8 s17^2/(K9^2 + s17^2))
-// (k10 + K11 s17^2/(K12^2 + s17^2) - s45), is two Hill terms of s17 and a
-// linear one of s45: no Michaelis-Menten law, which the reason should not call it.
+// (k10 + K11 s17^2/(K12^2 + s17^2) - s45), two Hill terms of s17 and a linear
+// one of s45, fits no other kind: it comes in whole as a general reaction
+// that reads both.
 void TestSbmlPublished::reasonNamesTheForm()
 {
     const sbml_import::Import imported =
         sbml_import::read(publishedFile(QStringLiteral("BIOMD0000000438.xml")));
     QVERIFY2(imported.ok(), qPrintable(imported.error));
-    const auto &left_out = imported.report.reactions;
-    const auto gfp = std::find_if(left_out.begin(), left_out.end(),
-                                  [](const auto &r) { return r.id == "re14"; });
-    QVERIFY(gfp != left_out.end());
-    QVERIFY2(!gfp->reason.contains(QStringLiteral("Michaelis")), qPrintable(gfp->reason));
+    const Reaction *gfp = imported.model->findReaction(entityNameOf("re14"));
+    QVERIFY(gfp);
+    QCOMPARE(gfp->type, GeneralType);
+    QVERIFY2(gfp->law.find("s17") != std::string::npos && gfp->law.find("s45") != std::string::npos,
+             gfp->law.c_str());
 }
 
 // The repressilator, counted in minutes, comes in counted in seconds, and
