@@ -52,7 +52,16 @@ void EquationsView::showModel(const Model &model)
         systems->addItem(widen(request.name));
     const int at = systems->findText(chosen);
     systems->setCurrentIndex(at >= 0 ? at : 0);
-    showChosen();
+    stale = true;
+    if (isVisible())
+        showChosen();
+}
+
+void EquationsView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (stale)
+        showChosen();
 }
 
 void EquationsView::chooseSystem(const QString &name)
@@ -60,8 +69,10 @@ void EquationsView::chooseSystem(const QString &name)
     systems->setCurrentIndex(systems->findText(name));
 }
 
-QString EquationsView::text() const
+QString EquationsView::text()
 {
+    if (stale)
+        showChosen();
     return equations->toPlainText();
 }
 
@@ -69,6 +80,7 @@ void EquationsView::showChosen()
 {
     const SystemRequest *request =
         manager ? manager->model().findSystem(narrow(systems->currentText())) : nullptr;
+    stale = false;
     export_button->setEnabled(false);
     if (!request) {
         equations->setPlainText(tr("Create a system to see the equations the preview integrates."));

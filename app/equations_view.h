@@ -23,9 +23,13 @@ public:
     // The systems offered follow `model`, and the text the chosen one.
     void showModel(const Model &model);
     // The text shown: the equations, or why the system has none.
-    QString text() const;
+    QString text();
     // Chooses the system shown, by name.
     void chooseSystem(const QString &name);
+
+protected:
+    // The text is made when shown: a hidden view costs the model's changes nothing.
+    void showEvent(QShowEvent *event) override;
 
 signals:
     // A save finished: empty when written, else why not.
@@ -39,4 +43,6 @@ private:
     QComboBox *systems;
     QPlainTextEdit *equations;
     QPushButton *export_button;
+    // The model changed since the text was made.
+    bool stale = true;
 };
