@@ -5,8 +5,11 @@
 #include "kinetics/network.h"
 
 #include <QByteArray>
+#include <QFuture>
 #include <QString>
 #include <QtPlugin>
+
+#include <vector>
 
 class QWidget;
 
@@ -22,36 +25,51 @@ struct SbmlReading
     bool ok() const { return error.isEmpty(); }
 };
 
-// What the first window does without: SBML, the simulation's plot, ngspice
-// and the diagram's layout. The program loads them from a module of their own
-// on first use (app/lazy_parts_loader.cpp), so libsbml, SUNDIALS, Qt Charts,
-// ngspice and Graphviz are not loaded at start (an empty model needs no
-// layout); the tests link them in (app/lazy_parts_linked.cpp). Models
-// cross as model-file text, since the module holds its own copy of the model
-// code.
+// An output format of the back-end registry (backends/), as the window
+// offers it.
+struct BackEndEntry
+{
+    QString name;        // the registry's, as the command line names it
+    QString description; // translated
+    QString extension;   // the file's ending; empty for a back end that writes a folder
+    bool reads_system = false; // writes one system, not the model
+};
+
+// What the first window does without: SBML, the engines and their plot, the
+// back ends and the diagram's layout. The program loads them from a module of
+// their own on first use (app/lazy_parts_loader.cpp), so libsbml, SUNDIALS,
+// Qt Charts, ngspice and Graphviz are not loaded at start (an empty model
+// needs no layout); the tests link them in (app/lazy_parts_linked.cpp).
+// Models cross as model-file text, since the module holds its own copy of the
+// model code. Engines and back ends are named as their registries name them,
+// so a new one needs nothing here.
 class LazyParts
 {
 public:
     virtual ~LazyParts() = default;
 
-    // Writes the system named `system` of the model whose file text is
-    // `model_text` to `path` as SBML; answers why it failed, empty when written.
-    virtual QString exportSbml(const QByteArray &model_text, const QString &system,
-                               const QString &path) const = 0;
+    // Every back end, in the registry's order.
+    virtual std::vector<BackEndEntry> backEnds() const = 0;
+    // Writes, with the back end named `back_end`, the model whose file text
+    // is `model_text` (its system named `system`, when given) to `path`,
+    // off the GUI thread but for a picture's drawing; the future answers why
+    // it failed, empty when written. `patterns` is the pattern folder.
+    virtual QFuture<QString> exportModel(const QString &back_end, const QByteArray &model_text,
+                                         const QString &system, const QString &path,
+                                         const QString &patterns) const = 0;
     virtual SbmlReading importSbml(const QString &path) const = 0;
-    // Opens a plot window, owned by `parent`, that simulates `network`.
-    virtual QWidget *openPlot(const QString &system, kinetics::Network network,
-                              QWidget *parent) const = 0;
+    // Opens a plot window, owned by `parent`, that runs the engine named
+    // `engine` on `network`; ngspice's run is drawn over the preview's.
+    // Null, with the reason in `error`, when no engine has the name.
+    virtual QWidget *openPlot(const QString &engine, const QString &system,
+                              kinetics::Network network, QWidget *parent,
+                              QString *error) const = 0;
     // Graphviz's layout of `graph`, each node of the size `sizes` gives it.
     virtual diagram::Layout layOutDiagram(const diagram::Graph &graph,
                                           const std::vector<QSizeF> &sizes) const = 0;
-    // The same, then runs the system's SPICE circuit in ngspice (libngspice,
-    // loaded with the module) and draws its lines over the preview's.
-    virtual QWidget *openNgspicePlot(const QString &system, kinetics::Network network,
-                                     QWidget *parent) const = 0;
 };
 
-#define TOLVANE_LAZY_PARTS_IID "org.tolvane.Tolvane.LazyParts/3"
+#define TOLVANE_LAZY_PARTS_IID "org.tolvane.Tolvane.LazyParts/4"
 Q_DECLARE_INTERFACE(LazyParts, TOLVANE_LAZY_PARTS_IID)
 
 // The parts, loaded on first use; null with the reason in `error` when they

@@ -2,17 +2,17 @@
 
 #include "app/lazy_parts.h"
 
-// The parts, calling SBML and the plot window directly.
+// The parts, calling SBML, the registries and the plot window directly.
 class LinkedParts : public LazyParts
 {
 public:
-    QString exportSbml(const QByteArray &model_text, const QString &system,
-                       const QString &path) const override;
+    std::vector<BackEndEntry> backEnds() const override;
+    QFuture<QString> exportModel(const QString &back_end, const QByteArray &model_text,
+                                 const QString &system, const QString &path,
+                                 const QString &patterns) const override;
     SbmlReading importSbml(const QString &path) const override;
-    QWidget *openPlot(const QString &system, kinetics::Network network,
-                      QWidget *parent) const override;
+    QWidget *openPlot(const QString &engine, const QString &system, kinetics::Network network,
+                      QWidget *parent, QString *error) const override;
     diagram::Layout layOutDiagram(const diagram::Graph &graph,
                                   const std::vector<QSizeF> &sizes) const override;
-    QWidget *openNgspicePlot(const QString &system, kinetics::Network network,
-                             QWidget *parent) const override;
 };

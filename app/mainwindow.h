@@ -15,6 +15,7 @@
 #include <memory>
 
 class LazyParts;
+struct BackEndEntry;
 class QTreeWidget;
 class QUndoStack;
 class Manager;
@@ -130,6 +131,14 @@ private:
     void exportSystem(const SystemRequest &request);
     // Asks where, then writes `system` of `model` as SBML (app/mainwindow_sbml.cpp).
     void exportModelSystem(const Model &model, const QString &system);
+    // The File menu's Export, one item per back end (app/mainwindow_export.cpp).
+    void addExportMenu(QMenu &file_menu);
+    // Asks for the system, when the back end writes one, and where; then exports.
+    void exportAs(const BackEndEntry &entry);
+    // Writes `system` of `model` (none: the model) with the back end of
+    // that name off the GUI thread; `done` is shown once it is written.
+    void startExport(const QString &back_end, const Model &model, const QString &system,
+                     const QString &path, const QString &done);
     // A reaction's row as the reactions list shows it.
     static QStringList reactionRowOf(const Reaction &reaction);
     // The window's size and place, and its panels' widths, from the last run.
@@ -147,7 +156,6 @@ private:
     bool saveAs();
     void openRecentFile();
     void importSbml();
-    void exportSbml();
     // Whether the current model may go: saved, discarded, or kept when the
     // user cancels.
     bool maybeSave();
@@ -172,8 +180,8 @@ private:
     // The same, with ngspice's run of the system's circuit drawn over it.
     void simulateSavedSystemWithNgspice();
     void simulateSystemWithNgspice(const SystemRequest &request);
-    enum class Engine { Preview, PreviewAndNgspice };
-    void openSimulation(const SystemRequest &request, Engine engine);
+    // `engine` as the engines' registry names it.
+    void openSimulation(const SystemRequest &request, const QString &engine);
 
     // General reactions, parameters, compartments and the equations
     // (app/mainwindow_general.cpp).

@@ -76,9 +76,7 @@ void MainWindow::createFileMenu()
     QAction *import_action =
         file_menu->addAction(tr("&Import SBML..."), this, &MainWindow::importSbml);
     import_action->setObjectName(QStringLiteral("importSbmlAction"));
-    QAction *export_action =
-        file_menu->addAction(tr("&Export SBML..."), this, &MainWindow::exportSbml);
-    export_action->setObjectName(QStringLiteral("exportSbmlAction"));
+    addExportMenu(*file_menu);
     file_menu->addAction(tr("Export &Diagram..."), this, &MainWindow::exportDiagram)
         ->setObjectName(QStringLiteral("exportDiagramAction"));
 

@@ -1,5 +1,6 @@
-// The main window's SBML items: one system out, a model in after the user has
-// read what the import leaves out. The io/ functions decide everything.
+// The main window's SBML items: the system dialog's system out, a model in
+// after the user has read what the import leaves out. The io/ functions
+// decide everything.
 
 #include "app/mainwindow.h"
 #include "app/shown_paths.h"
@@ -12,7 +13,6 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStatusBar>
@@ -25,29 +25,6 @@ QString sbmlFileFilter()
 }
 
 } // namespace
-
-void MainWindow::exportSbml()
-{
-    if (!manager)
-        return;
-    QStringList systems;
-    for (const SystemRequest &system : manager->model().systems())
-        systems << widen(system.name);
-    if (systems.isEmpty()) {
-        showWarning(this, tr("Export Error"),
-                    tr("The model has no system yet; SBML export writes one system."));
-        return;
-    }
-    QString system = systems.first();
-    if (systems.size() > 1) {
-        bool chosen = false;
-        system = QInputDialog::getItem(this, tr("Export SBML"), tr("System to export:"), systems,
-                                       0, false, &chosen);
-        if (!chosen)
-            return;
-    }
-    exportModelSystem(manager->model(), system);
-}
 
 // The system dialog's Export: the system as typed, which the model need not
 // remember yet; a copy of the model takes it.
@@ -71,15 +48,8 @@ void MainWindow::exportModelSystem(const Model &model, const QString &system)
         return;
     if (QFileInfo(path).suffix().isEmpty())
         path += QLatin1String(".xml");
-    LazyParts *parts = partsOrWarn(tr("Export Error"));
-    if (!parts)
-        return;
-    const QString error = parts->exportSbml(model_file::text(model), system, path);
-    if (!error.isEmpty())
-        showWarning(this, tr("Export Error"), error);
-    else
-        statusBar()->showMessage(tr("System %1 exported to %2")
-                                     .arg(system, shownPath(path)));
+    startExport(QStringLiteral("sbml"), model, system, path,
+                tr("System %1 exported to %2").arg(system, shownPath(path)));
 }
 
 void MainWindow::importSbml()

@@ -14,6 +14,9 @@
 namespace {
 
 const char *const kSimulationTitle = QT_TRANSLATE_NOOP("MainWindow", "Simulation");
+// The engines the menu offers, as their registry (engines/) names them.
+const QString kPreviewEngine = QStringLiteral("preview");
+const QString kNgspiceEngine = QStringLiteral("ngspice");
 
 } // namespace
 
@@ -65,7 +68,7 @@ void MainWindow::simulateSavedSystemWithNgspice()
 
 void MainWindow::simulateSystemWithNgspice(const SystemRequest &request)
 {
-    openSimulation(request, Engine::PreviewAndNgspice);
+    openSimulation(request, kNgspiceEngine);
 }
 
 void MainWindow::simulateSavedSystem()
@@ -76,10 +79,10 @@ void MainWindow::simulateSavedSystem()
 
 void MainWindow::simulateSystem(const SystemRequest &request)
 {
-    openSimulation(request, Engine::Preview);
+    openSimulation(request, kPreviewEngine);
 }
 
-void MainWindow::openSimulation(const SystemRequest &request, Engine engine)
+void MainWindow::openSimulation(const SystemRequest &request, const QString &engine)
 {
     if (!manager)
         return;
@@ -95,8 +98,7 @@ void MainWindow::openSimulation(const SystemRequest &request, Engine engine)
     LazyParts *parts = partsOrWarn(tr(kSimulationTitle));
     if (!parts)
         return;
-    if (engine == Engine::Preview)
-        parts->openPlot(widen(request.name), std::move(built.network), owner);
-    else
-        parts->openNgspicePlot(widen(request.name), std::move(built.network), owner);
+    QString error;
+    if (!parts->openPlot(engine, widen(request.name), std::move(built.network), owner, &error))
+        showWarning(this, tr(kSimulationTitle), error);
 }

@@ -9,18 +9,16 @@ namespace backends {
 namespace {
 
 // The model's regulation network, the system's reactions and driven species
-// marked when one is given; .svg or .png as the path's ending says.
+// marked when one is given; .svg or .png as the path's ending says. Drawn
+// without a scene, so that it may run off the GUI thread.
 QString writeDiagram(const Subject &subject, const QString &path)
 {
     const diagram::Graph graph = diagram::graphOf(subject.model);
     const diagram::Layout layout = diagram::layOut(graph, diagram::nodeSizes(graph));
-    if (!layout.ok())
-        return layout.error;
-    diagram::Scene scene;
-    scene.show(graph, layout);
-    if (subject.system)
-        scene.setHighlight(diagram::highlightOf(graph, *subject.system));
-    return diagram::exportScene(scene, path);
+    return diagram::exportDrawing(graph, layout,
+                                  subject.system ? diagram::highlightOf(graph, *subject.system)
+                                                 : diagram::Highlight{},
+                                  path);
 }
 
 } // namespace

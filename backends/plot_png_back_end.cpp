@@ -16,23 +16,33 @@ namespace {
 // The picture's size in pixels.
 const QSize kPictureSize(1000, 600);
 
-QString writePlot(const Subject &subject, const QString &path)
+// The preview's run of the system, then its plot drawn.
+Prepared preparePlot(const Subject &subject)
 {
     QString error;
     const auto network = networkOf(subject, &error);
     if (!network)
-        return error;
+        return {error, {}};
     simulate::Options options;
     options.messengers = simulate::Messengers::Omitted;
     const simulate::Outcome outcome = simulate::run(*network, options);
     if (!outcome.finished())
-        return outcome.message;
-    const QByteArray bytes =
-        drawPlotPicture(widen(subject.system->name), simulate::decimate(outcome.table));
-    if (bytes.isEmpty())
-        return whole_file::failure(path, QCoreApplication::translate(
-                                             "backends", "the picture could not be encoded"));
-    return whole_file::write(path, bytes);
+        return {outcome.message, {}};
+    return {{}, [system = widen(subject.system->name),
+                 traces = simulate::decimate(outcome.table)](const QString &path) {
+                const QByteArray bytes = drawPlotPicture(system, traces);
+                if (bytes.isEmpty())
+                    return whole_file::failure(
+                        path, QCoreApplication::translate("backends",
+                                                          "the picture could not be encoded"));
+                return whole_file::write(path, bytes);
+            }};
+}
+
+QString writePlot(const Subject &subject, const QString &path)
+{
+    const Prepared prepared = preparePlot(subject);
+    return prepared.draw ? prepared.draw(path) : prepared.error;
 }
 
 } // namespace
@@ -56,7 +66,7 @@ QByteArray drawPlotPicture(const QString &system, simulate::Traces traces)
 BackEnd plotPngBackEnd()
 {
     return {"plot-png", QT_TRANSLATE_NOOP("backends", "the plot of the preview's run, as PNG"),
-            ".png", Reads::System, true, writePlot};
+            ".png", Reads::System, true, writePlot, preparePlot};
 }
 
 } // namespace backends

@@ -1,7 +1,8 @@
 // How long the window stops answering while the diagram follows the model.
 // A timer on the main thread ticks every 2 ms; the longest gap between two
-// ticks is the longest freeze. Measured for opening a synthetic model and
-// for adding one species to it, until the diagram shows the new graph, and
+// ticks is the longest freeze. Measured for opening a synthetic model, for
+// adding one species to it and for removing a reaction from the middle of
+// it, each until the diagram has painted the new graph, and
 // beside it, in the same run, the time the layout of that graph takes on
 // its own (the freeze a window that lays out on its main thread must show).
 // Usage: bench_freeze REACTION_COUNT [SPECIES_COUNT]
@@ -17,6 +18,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -68,6 +70,29 @@ Probe probe(const std::function<void()> &action, const std::function<bool()> &do
     return result;
 }
 
+// The number of nodes of the drawing the view last began to paint.
+class PaintWatch : public QObject
+{
+public:
+    explicit PaintWatch(diagram::Panel &panel) : panel(panel)
+    {
+        panel.view().viewport()->installEventFilter(this);
+    }
+    size_t paintedNodes() const { return painted; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted = panel.scene().graph().nodes.size();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    diagram::Panel &panel;
+    size_t painted = 0;
+};
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -101,16 +126,25 @@ int main(int argc, char *argv[])
         return 1;
     const double watch_ms = 1.5 * layout_ms + 300;
 
+    // Done once the view has painted the new graph: the tick after a paint
+    // comes after its end.
+    const PaintWatch paints(panel);
     const Probe opening = probe([&] { window.openModelFile(path); },
-                                [&] { return panel.scene().graph().nodes.size() == nodes; },
-                                watch_ms);
+                                [&] { return paints.paintedNodes() == nodes; }, watch_ms);
     const Probe edit = probe(
         [&] { emit window.contract().addSpeciesRequestFromUi("Added", 1.0f); },
-        [&] { return panel.scene().graph().nodes.size() == nodes + 1; }, watch_ms);
+        [&] { return paints.paintedNodes() == nodes + 1; }, watch_ms);
+    // A reaction from the middle goes: every node after it moves up a place.
+    const Probe removal = probe(
+        [&] {
+            emit window.contract().removeReactionRequestFromUi("R" + std::to_string(reactions / 2));
+        },
+        [&] { return paints.paintedNodes() == nodes; }, watch_ms);
 
-    std::printf("%9d %8d %8zu %10.0f %10.0f %10.0f %10.0f %10.0f %7.3f %7.3f\n", reactions, species,
-                nodes, opening.longest_gap_ms, opening.until_done_ms, edit.longest_gap_ms,
-                edit.until_done_ms, layout_ms, opening.longest_gap_ms / layout_ms,
-                edit.longest_gap_ms / layout_ms);
+    std::printf("%9d %8d %8zu %10.0f %10.0f %10.0f %10.0f %10.0f %10.0f %7.3f %7.3f %7.3f\n",
+                reactions, species, nodes, opening.longest_gap_ms, opening.until_done_ms,
+                edit.longest_gap_ms, edit.until_done_ms, removal.longest_gap_ms, layout_ms,
+                opening.longest_gap_ms / layout_ms, edit.longest_gap_ms / layout_ms,
+                removal.longest_gap_ms / layout_ms);
     return 0;
 }

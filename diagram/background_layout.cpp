@@ -2,6 +2,7 @@
 
 #include <QFutureWatcher>
 #include <QHash>
+#include <QPolygonF>
 #include <QMutex>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -30,6 +31,12 @@ constexpr double kQuickGap = 24.0;
 QString keyOf(const Node &node)
 {
     return QString::number(int(node.kind)) + QLatin1Char(':') + node.name;
+}
+
+// An edge by the places of its nodes and its kind.
+quint64 edgeKeyOf(int from, int to, EdgeKind kind)
+{
+    return (quint64(quint32(from)) << 32) | (quint64(quint32(to)) << 3) | quint64(kind);
 }
 
 // Where the line from the centre towards `towards` leaves a node of `size`
@@ -119,22 +126,39 @@ Layout quickLayout(const Graph &graph, const std::vector<QSizeF> &sizes, const G
     layout.centres.resize(count);
     const auto sizeOf = [&](size_t i) { return i < sizes.size() ? sizes[i] : QSizeF(54, 36); };
 
-    QHash<QString, QPointF> kept;
-    if (previous_layout.ok() && previous_layout.centres.size() == previous.nodes.size())
+    // Each node's place in the previous graph, or -1.
+    std::vector<int> previous_of(count, -1);
+    if (previous_layout.ok() && previous_layout.centres.size() == previous.nodes.size()) {
+        QHash<QString, int> previous_index;
+        previous_index.reserve(qsizetype(previous.nodes.size()));
         for (size_t i = 0; i < previous.nodes.size(); ++i)
-            kept.insert(keyOf(previous.nodes[i]), previous_layout.centres[i]);
+            previous_index.insert(keyOf(previous.nodes[i]), int(i));
+        for (size_t i = 0; i < count; ++i)
+            previous_of[i] = previous_index.value(keyOf(graph.nodes[i]), -1);
+    }
+    // Edges between nodes that stay as they were keep their old paths.
+    QHash<quint64, const EdgePath *> kept_paths;
+    for (size_t e = 0; e < previous.edges.size() && e < previous_layout.edges.size(); ++e) {
+        const Edge &edge = previous.edges[e];
+        if (size_t(edge.from) < previous.nodes.size() && size_t(edge.to) < previous.nodes.size())
+            kept_paths.insert(edgeKeyOf(edge.from, edge.to, edge.kind), &previous_layout.edges[e]);
+    }
+    const auto unchanged = [&](int node) {
+        const int before = previous_of[size_t(node)];
+        return before >= 0 && previous.nodes[size_t(before)] == graph.nodes[size_t(node)];
+    };
 
     std::vector<size_t> placed_anew;
     QRectF bounds;
     for (size_t i = 0; i < count; ++i) {
-        const auto found = kept.constFind(keyOf(graph.nodes[i]));
-        if (found == kept.constEnd()) {
+        if (previous_of[i] < 0) {
             placed_anew.push_back(i);
             continue;
         }
-        layout.centres[i] = *found;
+        const QPointF centre = previous_layout.centres[size_t(previous_of[i])];
+        layout.centres[i] = centre;
         QRectF box(QPointF(), sizeOf(i));
-        box.moveCenter(*found);
+        box.moveCenter(centre);
         bounds = bounds.isNull() ? box : bounds.united(box);
     }
 
@@ -169,6 +193,16 @@ Layout quickLayout(const Graph &graph, const std::vector<QSizeF> &sizes, const G
         const Edge &edge = graph.edges[e];
         if (size_t(edge.from) >= count || size_t(edge.to) >= count)
             continue;
+        if (unchanged(edge.from) && unchanged(edge.to)) {
+            const auto path = kept_paths.constFind(edgeKeyOf(previous_of[size_t(edge.from)],
+                                                             previous_of[size_t(edge.to)], edge.kind));
+            if (path != kept_paths.constEnd()) {
+                layout.edges[e] = **path;
+                const QPolygonF points((*path)->points);
+                bounds = bounds.united(points.boundingRect());
+                continue;
+            }
+        }
         const QPointF from = layout.centres[size_t(edge.from)];
         const QPointF to = layout.centres[size_t(edge.to)];
         const QPointF start = borderPoint(from, sizeOf(size_t(edge.from)),

@@ -67,8 +67,9 @@ private:
 
 // A layout made at once, for a large graph's first picture while its real
 // layout runs: nodes also in `previous` stay where `previous_layout` put
-// them, the others go in rows below; edges are straight, ending on their
-// head node's border.
+// them, the others go in rows below; an edge between nodes that stay as they
+// were keeps its old path, the others are straight, ending on their head
+// node's border.
 Layout quickLayout(const Graph &graph, const std::vector<QSizeF> &sizes, const Graph &previous,
                    const Layout &previous_layout);
 

@@ -30,6 +30,10 @@ View::View(QWidget *parent) : QGraphicsView(parent)
     setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
     setTransformationAnchor(QGraphicsView::AnchorUnderMouse);
     setViewportUpdateMode(QGraphicsView::SmartViewportUpdate);
+    // Each item sets all it paints with (the view sets each one's transform
+    // and opacity), so the painter's state need not be saved around each of
+    // thousands of items.
+    setOptimizationFlag(QGraphicsView::DontSavePainterState);
 }
 
 void View::zoomBy(double factor)
@@ -41,7 +45,9 @@ void View::zoomBy(double factor)
 void View::fitAll()
 {
     fitted = true;
-    if (!scene() || scene()->items().isEmpty()) {
+    // Asking a scene for its items sorts them all; the drawing knows its own.
+    const auto *drawn = qobject_cast<const Scene *>(scene());
+    if (!drawn || drawn->isEmpty()) {
         resetTransform();
         return;
     }

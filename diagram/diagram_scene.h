@@ -34,6 +34,8 @@ public:
     // Draws `graph` where `layout` puts it, in place of what was drawn.
     void show(const Graph &graph, const Layout &layout);
     const Graph &graph() const { return shown; }
+    // Whether nothing is drawn.
+    bool isEmpty() const { return nodes.empty(); }
 
     // Marks a system's reactions and driven species and dims the rest; an
     // empty highlight shows everything alike.
@@ -57,6 +59,12 @@ private:
 // Writes the scene to `path` as SVG or PNG, chosen by its suffix; answers
 // why it was not written, empty when it was.
 QString exportScene(QGraphicsScene &scene, const QString &path);
+
+// The picture exportScene writes of a scene that shows `graph` where `layout`
+// puts it with `marked` highlighted, drawn without a scene, so on any thread
+// of the GUI application; `layout`'s error when it has one.
+QString exportDrawing(const Graph &graph, const Layout &layout, const Highlight &marked,
+                      const QString &path);
 
 // Whether `path` names a picture exportScene writes.
 bool isPicturePath(const QString &path);

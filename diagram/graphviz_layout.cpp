@@ -3,6 +3,7 @@
 #include "diagram/part_packing.h"
 
 #include <QCoreApplication>
+#include <QMutex>
 
 #include <gvc.h>
 
@@ -168,6 +169,10 @@ Layout layOutAlone(const QSizeF &size)
 
 Layout layOut(const Graph &graph, const std::vector<QSizeF> &sizes)
 {
+    // Graphviz is not known to be safe from several threads; the panel's
+    // layouts and an export's may run at once.
+    static QMutex one_at_a_time;
+    const QMutexLocker locked(&one_at_a_time);
     const std::vector<std::vector<int>> parts = connectedParts(graph);
     if (parts.size() <= 1)
         return layOutConnected(graph, sizes);

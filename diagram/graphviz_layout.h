@@ -25,7 +25,8 @@ const char *engineFor(const Graph &graph);
 // `sizes` holds each node's drawn size in points, in the graph's order. Each
 // connected part is laid out by its own engine and the parts are packed in
 // rows (diagram/part_packing.h); a node without edges takes no engine, so
-// the time follows the connected parts, not the lone species.
+// the time follows the connected parts, not the lone species. One layout
+// runs at a time in the program, from whichever thread.
 Layout layOut(const Graph &graph, const std::vector<QSizeF> &sizes);
 
 // The graph as the source handed to engineFor(graph); the benchmark times

@@ -165,13 +165,18 @@ QChart *PlotWindow::chart() const
 
 void PlotWindow::simulate(kinetics::Network network)
 {
+    simulateWith(*engines::find(engines::kPreview), std::move(network));
+}
+
+void PlotWindow::simulateWith(const engines::Engine &engine, kinetics::Network network)
+{
     if (runner.isRunning())
         return;
     showTable({});
     ui->statusLabel->setText(tr("Simulating..."));
     ui->progressBar->setValue(0);
     setRunning(true);
-    runner.start(*engines::find(engines::kPreview), std::move(network), system.toStdString());
+    runner.start(engine, std::move(network), system.toStdString());
 }
 
 void PlotWindow::runFinished()

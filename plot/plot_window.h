@@ -36,6 +36,8 @@ public:
 
     // Starts simulating `network`; the plot appears when the run finishes.
     void simulate(kinetics::Network network);
+    // The same with any engine of the registry (engines/).
+    void simulateWith(const engines::Engine &engine, kinetics::Network network);
     // Plots samples already at hand, and keeps them for the CSV export.
     void showTable(simulate::ResultTable table);
     // Plots a run whose samples went elsewhere; there is then no CSV to export.

@@ -5,6 +5,7 @@
 #include "model/model.h"
 
 #include <QGraphicsItem>
+#include <QPolygonF>
 #include <QRandomGenerator>
 #include <QSemaphore>
 #include <QSignalSpy>
@@ -12,7 +13,12 @@
 #include <QtTest>
 
 #include <atomic>
+#include <map>
 #include <memory>
+#include <numeric>
+#include <random>
+#include <set>
+#include <tuple>
 
 // The diagram laid out in the background: the panel keeps its drawing until
 // the latest model's layout ends, drops a superseded one, never waits for a
@@ -114,6 +120,8 @@ private slots:
     void aSelectionWaitsForItsNode();
     void quickLayoutKeepsOldPlacesAndOverlapsNothing_data();
     void quickLayoutKeepsOldPlacesAndOverlapsNothing();
+    void quickLayoutKeepsThePathsOfEdgesThatStay_data();
+    void quickLayoutKeepsThePathsOfEdgesThatStay();
 
 private:
     // Waits, answering events, for a layout to begin.
@@ -333,6 +341,100 @@ void TestBackgroundLayout::quickLayoutKeepsOldPlacesAndOverlapsNothing()
             QVERIFY(ellipse ? onEllipse(end, layout.centres[node], sizes[node])
                             : onBoxBorder(end, layout.centres[node], sizes[node]));
         }
+    }
+}
+
+void TestBackgroundLayout::quickLayoutKeepsThePathsOfEdgesThatStay_data()
+{
+    quickLayoutKeepsOldPlacesAndOverlapsNothing_data();
+}
+
+void TestBackgroundLayout::quickLayoutKeepsThePathsOfEdgesThatStay()
+{
+    QFETCH(int, seed);
+    QRandomGenerator random{quint32(seed)};
+    // An old drawing with curved edges (control points off the line), and a
+    // new graph with the old nodes, some with a new second line, in another
+    // order, some new nodes, and edges old and new.
+    diagram::Graph old_graph;
+    diagram::Layout old_layout;
+    const int old_count = random.bounded(2, 30);
+    for (int i = 0; i < old_count; ++i) {
+        old_graph.nodes.push_back({diagram::NodeKind::Species, QStringLiteral("S%1").arg(i),
+                                   QStringLiteral("1")});
+        old_layout.centres.push_back(QPointF(200.0 * i, 150.0 * (i % 3)));
+    }
+    std::map<std::tuple<QString, QString, int>, QVector<QPointF>> old_paths;
+    const int old_edges = random.bounded(1, 60);
+    for (int e = 0; e < old_edges; ++e) {
+        const int from = random.bounded(old_count);
+        const int to = (from + 1 + random.bounded(old_count - 1)) % old_count;
+        const auto kind = random.bounded(2) ? diagram::EdgeKind::Activates
+                                            : diagram::EdgeKind::Represses;
+        const QVector<QPointF> path{QPointF(e, 0), QPointF(e, 40), QPointF(e + 30, 40),
+                                    QPointF(e + 30, 80)};
+        const auto key = std::tuple{old_graph.nodes[size_t(from)].name,
+                                    old_graph.nodes[size_t(to)].name, int(kind)};
+        if (old_paths.count(key))
+            continue;
+        old_paths[key] = path;
+        old_graph.edges.push_back({from, to, kind});
+        old_layout.edges.push_back({path});
+    }
+    old_layout.bounds = QRectF(0, 0, 200.0 * old_count, 400);
+
+    diagram::Graph graph;
+    std::vector<int> order(static_cast<size_t>(old_count));
+    std::iota(order.begin(), order.end(), 0);
+    std::shuffle(order.begin(), order.end(), std::mt19937(quint32(seed)));
+    std::set<QString> changed;
+    for (int i : order) {
+        diagram::Node node = old_graph.nodes[size_t(i)];
+        if (random.bounded(4) == 0) {
+            node.detail = QStringLiteral("2");
+            changed.insert(node.name);
+        }
+        graph.nodes.push_back(node);
+    }
+    const int added = random.bounded(0, 10);
+    for (int i = 0; i < added; ++i)
+        graph.nodes.push_back({diagram::NodeKind::Gene, QStringLiteral("G%1").arg(i), {}});
+    const int count = int(graph.nodes.size());
+    // Every old edge again, by its ends' names, and new ones.
+    for (const diagram::Edge &old : old_graph.edges) {
+        const auto at = [&](int node) {
+            return graph.find(diagram::NodeKind::Species, old_graph.nodes[size_t(node)].name);
+        };
+        graph.edges.push_back({at(old.from), at(old.to), old.kind});
+    }
+    const int new_edges = random.bounded(0, 20);
+    for (int e = 0; e < new_edges; ++e) {
+        const int from = random.bounded(count);
+        graph.edges.push_back({from, (from + 1 + random.bounded(count - 1)) % count,
+                               diagram::EdgeKind::Produces});
+    }
+    std::vector<QSizeF> sizes(graph.nodes.size(), QSizeF(60, 30));
+
+    const diagram::Layout layout = diagram::quickLayout(graph, sizes, old_graph, old_layout);
+    QCOMPARE(layout.edges.size(), graph.edges.size());
+    for (size_t e = 0; e < graph.edges.size(); ++e) {
+        const diagram::Edge &edge = graph.edges[e];
+        const diagram::Node &from = graph.nodes[size_t(edge.from)];
+        const diagram::Node &to = graph.nodes[size_t(edge.to)];
+        const auto old = old_paths.find({from.name, to.name, int(edge.kind)});
+        const QVector<QPointF> &points = layout.edges[e].points;
+        if (old != old_paths.end() && !changed.count(from.name) && !changed.count(to.name)) {
+            QCOMPARE(points, old->second);
+            QVERIFY(layout.bounds.contains(QPolygonF(points).boundingRect()));
+            continue;
+        }
+        // Anything else is straight, from border to border.
+        QCOMPARE(points.size(), 4);
+        QVERIFY(onBoxBorder(points.front(), layout.centres[size_t(edge.from)],
+                            sizes[size_t(edge.from)]));
+        const double cross = (points[1].x() - points[0].x()) * (points[3].y() - points[0].y())
+                             - (points[1].y() - points[0].y()) * (points[3].x() - points[0].x());
+        QVERIFY(std::abs(cross) < 1e-6 * (1 + QLineF(points[0], points[3]).length() * 100));
     }
 }
 

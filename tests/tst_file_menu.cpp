@@ -1,4 +1,5 @@
 #include "app/mainwindow.h"
+#include "backends/registry.h"
 #include "io/model_file.h"
 #include "io/sbml_import.h"
 #include "support/window_session.h"
@@ -72,7 +73,9 @@ private slots:
     void sbmlImportAsksFirst();
     void sbmlImportSaysWhatWasDerived();
     void malformedSbmlChangesNothing();
-    void exportSbmlWritesTheSystem();
+    void exportMenuListsEveryBackEnd();
+    void exportWritesTheSystem_data();
+    void exportWritesTheSystem();
     void undoOfAnOpenSavesTheModelShown();
     void saveFollowsTheModelThroughUndo_data();
     void saveFollowsTheModelThroughUndo();
@@ -326,28 +329,77 @@ void TestFileMenu::malformedSbmlChangesNothing()
     QCOMPARE(model_file::text(manager->model()), model_before);
 }
 
-// One system: no question which, the file chosen, and what it holds reads
-// back as the model.
-void TestFileMenu::exportSbmlWritesTheSystem()
+// The Export menu: one item per back end, in the registry's order.
+void TestFileMenu::exportMenuListsEveryBackEnd()
 {
+    auto *menu = window->findChild<QMenu *>("exportMenu");
+    QVERIFY(menu);
+    emit menu->aboutToShow();
+    QStringList names;
+    for (const QAction *item : menu->actions())
+        names << item->objectName();
+    QStringList expected;
+    for (const backends::BackEnd &back_end : backends::all())
+        expected << QStringLiteral("export_") + back_end.name;
+    QCOMPARE(names, expected);
+    // Opened again, it lists them once.
+    emit menu->aboutToShow();
+    QCOMPARE(menu->actions().size(), expected.size());
+}
+
+void TestFileMenu::exportWritesTheSystem_data()
+{
+    QTest::addColumn<QString>("back_end");
+    QTest::newRow("sbml") << "sbml";
+    QTest::newRow("spice") << "spice";
+    QTest::newRow("diagram-svg") << "diagram-svg";
+}
+
+// One system: no question which, the file chosen (its ending added), and
+// once written in the background, what it holds is the system: SBML reads
+// back as the model, a netlist is what the back end writes from the file
+// itself, a picture is an SVG.
+void TestFileMenu::exportWritesTheSystem()
+{
+    QFETCH(QString, back_end);
     QVERIFY(window->openModelFile(path("m.json")));
-    const QString target = path("s.xml");
-    driver->then<QFileDialog>([target](QFileDialog &dialog) {
+    const backends::BackEnd *format = backends::find(back_end);
+    QVERIFY(format);
+    const QString target = path("written") + QLatin1String(format->extension);
+    driver->then<QFileDialog>([target, format](QFileDialog &dialog) {
         auto *name = dialog.findChild<QLineEdit *>("fileNameEdit");
         QVERIFY(name);
-        name->setText(target);
+        name->setText(target.chopped(int(qstrlen(format->extension))));
         QTest::keyClick(name, Qt::Key_Return);
     });
 
-    window->findChild<QAction *>("exportSbmlAction")->trigger();
+    auto *menu = window->findChild<QMenu *>("exportMenu");
+    QVERIFY(menu);
+    emit menu->aboutToShow();
+    menu->findChild<QAction *>("export_" + back_end)->trigger();
 
     QVERIFY(driver->allStepsTaken());
+    QTRY_VERIFY(window->statusBar()->currentMessage().contains("written to"));
     QVERIFY(driver->takeBoxes().isEmpty());
-    const sbml_import::Import back = sbml_import::read(target);
-    QVERIFY2(back.ok(), qPrintable(back.error));
-    QCOMPARE(model_file::text(*back.model), model_file::text(manager->model()));
+    if (back_end == "sbml") {
+        const sbml_import::Import back = sbml_import::read(target);
+        QVERIFY2(back.ok(), qPrintable(back.error));
+        QCOMPARE(model_file::text(*back.model), model_file::text(manager->model()));
+    } else if (back_end == "spice") {
+        const model_file::Reading reading = model_file::read(path("m.json"));
+        QVERIFY(reading.model);
+        const QString direct = path("direct.cir");
+        QCOMPARE(format->write({*reading.model, reading.model->findSystem("S"), {}}, direct),
+                 QString());
+        QFile ours(target), theirs(direct);
+        QVERIFY(ours.open(QIODevice::ReadOnly) && theirs.open(QIODevice::ReadOnly));
+        QCOMPARE(ours.readAll(), theirs.readAll());
+    } else {
+        QFile picture(target);
+        QVERIFY(picture.open(QIODevice::ReadOnly));
+        QVERIFY(picture.readAll().contains("<svg"));
+    }
 }
-
 
 namespace {
 
