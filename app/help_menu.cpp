@@ -246,7 +246,7 @@ QString HelpMenu::generalPages()
                "<i>R</i> the reactants and <i>P</i> the products, each raised to its "
                "stoichiometry:</p><ul>"
                "<li><b>Mass action</b>: <i>v</i> = %2 × ∏<i>R</i>, minus %3 × ∏<i>P</i> when "
-               "the reaction is reversible.</li>"
+               "the reaction is reversible, both times ∏modifiers, its catalysts.</li>"
                "<li><b>Michaelis–Menten</b>: <i>v</i> = %4 × <i>S</i> / (%5 + <i>S</i>) × "
                "∏modifiers, <i>S</i> its one reactant; the modifiers are the enzymes.</li>"
                "<li><b>Hill</b>: <i>v</i> = %4 × <i>w</i> × ∏other modifiers, <i>w</i> the "

@@ -1166,6 +1166,12 @@ private:
                 e.name = node->getName();
                 return e;
             }
+            // A compartment's size, where nothing changes it.
+            if (const Compartment *c = node->getName() ? sbml.getCompartment(node->getName())
+                                                       : nullptr;
+                c && c->isSetSize() && c->getConstant() && !sbml.getRule(c->getId())
+                && !sbml.getInitialAssignment(c->getId()))
+                return numberExpr(c->getSize());
             break;
         case AST_PLUS: return fold(Op::Add, 0.0);
         case AST_TIMES: return fold(Op::Multiply, 1.0);
@@ -1623,7 +1629,7 @@ private:
             if (split.kind != PieceKind::Unbinding || split.used)
                 continue;
             for (Piece &bind : pieces)
-                if (bind.kind == PieceKind::Binding && bind.product == split.product
+                if (bind.kind == PieceKind::Binding && !bind.used && bind.product == split.product
                     && sorted(bind.bound) == sorted(split.bound)) {
                     bind.reverse += split.reverse;
                     split.used = true;
@@ -1640,12 +1646,22 @@ private:
     // The Tolvane reactions in the order the document states them.
     void assemble()
     {
+        // A complexation binds each species once; a dimerisation is a
+        // general reaction, and what splits the dimer is one of its own.
+        for (Piece &p : pieces)
+            if (p.kind == PieceKind::Binding && !p.used
+                && std::set<std::string>(p.bound.begin(), p.bound.end()).size() != p.bound.size())
+                if (const ::Reaction *reaction = sbml.getReaction(p.id)) {
+                    p.used = true;
+                    unreadOrGeneral(*reaction, tr("it binds a species with itself: a "
+                                                  "complexation binds each species once"));
+                }
         mergeUnbindings();
         mergeConstantProductions();
         for (Piece &p : pieces)
             if (p.kind == PieceKind::Transcription && !p.used)
                 assembleSynthesis(p);
-            else if (p.kind == PieceKind::Binding)
+            else if (p.kind == PieceKind::Binding && !p.used)
                 assembleComplexation(p);
     }
 

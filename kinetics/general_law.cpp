@@ -108,11 +108,17 @@ Law generalLaw(const Model &model, const Reaction &reaction,
     enum { kf, kr, V, Km, n };
     switch (reaction.form) {
     case RateForm::MassAction: {
-        const Law forward = laws::massAction(constant(kf), repeated(reaction.reactants, state_of));
+        // The modifiers are catalysts: they speed both directions alike.
+        const std::vector<std::size_t> catalysts = statesOf(reaction.modifiers, state_of);
+        const auto side = [&](const std::vector<Participant> &participants) {
+            std::vector<std::size_t> factors = repeated(participants, state_of);
+            factors.insert(factors.end(), catalysts.begin(), catalysts.end());
+            return factors;
+        };
+        const Law forward = laws::massAction(constant(kf), side(reaction.reactants));
         if (!reaction.reversible)
             return forward;
-        return Law::difference(forward,
-                               laws::massAction(constant(kr), repeated(reaction.products, state_of)));
+        return Law::difference(forward, laws::massAction(constant(kr), side(reaction.products)));
     }
     case RateForm::MichaelisMenten: {
         const Law s = Law::species(state_of(reaction.reactants.front().species.getName()));

@@ -3,6 +3,7 @@
 // formulas, and the preview against closed-form solutions.
 #include "io/model_file.h"
 #include "io/sbml_export.h"
+#include "io/sbml_import.h"
 #include "kinetics/general_law.h"
 #include "kinetics/model_network.h"
 #include "model/constants.h"
@@ -299,6 +300,7 @@ private slots:
     void previewAgainstClosedForms();
     void michaelisMentenImplicitSolution();
     void sbmlExportAgreesWithPreview();
+    void sbmlRoundTripKeepsTheDynamics();
 };
 
 void TestGeneralReactions::refusals_data()
@@ -533,6 +535,10 @@ void TestGeneralReactions::lawsAgainstFormulas_data()
                                          RateForm::MassAction, rates(1.5, 0.25));
     reversible.reversible = true;
     QTest::newRow("reversible mass action") << reversible << 1.5 * 4 * 0.5 - 0.25 * 0.125;
+    ReactionRequest catalysed = reversible;
+    catalysed.modifiers = {"Enz"};
+    QTest::newRow("reversible mass action, catalysed")
+        << catalysed << 0.1 * (1.5 * 4 * 0.5 - 0.25 * 0.125);
     ReactionRequest enzyme = general("R", {{"X", 1}}, {{"Y", 1}}, RateForm::MichaelisMenten,
                                      rates(1.0, 0.0, 7.0, 0.5));
     enzyme.modifiers = {"Enz"};
@@ -743,6 +749,56 @@ void TestGeneralReactions::sbmlExportAgreesWithPreview()
                                         .arg(theirs)
                                         .arg(QString::fromUtf8(model_file::text(model)))));
             }
+        }
+    }
+}
+
+void TestGeneralReactions::sbmlRoundTripKeepsTheDynamics()
+{
+    // Exported and read back, each general reaction comes in as an
+    // expression with its constants as numbers, or as the synthesis or
+    // complexation its law is (a regulated production is a one-step gene,
+    // which also senses its regulator at 1e-9 per second): the same
+    // equations. One compartment, as the import takes them.
+    QRandomGenerator random(31);
+    for (int i = 0; i < 20; ++i) {
+        Model model = moderateModel(random);
+        for (const Species &s : std::vector<Species>(model.speciesStore()))
+            require(model.setSpeciesCompartment(s.getName(), {}));
+        const sbml_export::Export exported = sbml_export::exportSystem(model, "S");
+        QVERIFY2(exported.ok(), qPrintable(exported.error));
+        const sbml_import::Import imported = sbml_import::parse(exported.document);
+        QVERIFY2(imported.ok(), qPrintable(imported.error));
+        if (!imported.report.reactions.empty() && qEnvironmentVariableIsSet("SHOW_MODELS"))
+            qWarning("%s", model_file::text(model).constData());
+        QVERIFY2(imported.report.reactions.empty(), qPrintable(imported.report.text()));
+        std::vector<string> reactions, back;
+        for (const Reaction &r : model.reactionStore())
+            reactions.push_back(r.name);
+        for (const Reaction &r : imported.model->reactionStore())
+            back.push_back(r.name);
+        const Run original = preview(model, reactions, 10.0, 0.5);
+        const Run again = preview(*imported.model, back, 10.0, 0.5);
+        for (std::size_t c = 0; c < original.table.columns.size(); ++c) {
+            const auto column = again.table.column(original.table.columns[c]);
+            if (!column && qEnvironmentVariableIsSet("SHOW_MODELS"))
+                qWarning("%s\n=====\n%s", model_file::text(model).constData(),
+                         model_file::text(*imported.model).constData());
+            QVERIFY2(column, qPrintable(QString("model %1 lost %2\n%3\n%4")
+                                            .arg(i)
+                                            .arg(QString::fromStdString(original.table.columns[c]))
+                                            .arg(QString::fromUtf8(model_file::text(model)))
+                                            .arg(QString::fromUtf8(model_file::text(*imported.model)))));
+            const std::size_t k = *column;
+            for (std::size_t r = 0; r < original.table.rowCount(); ++r)
+                QVERIFY2(std::abs(original.table.at(r, c) - again.table.at(r, k))
+                             <= 1e-7 * std::max(1.0, std::abs(original.table.at(r, c))),
+                         qPrintable(QString("model %1, %2 at %3: %4 against %5")
+                                        .arg(i)
+                                        .arg(QString::fromStdString(original.table.columns[c]))
+                                        .arg(original.table.times[r])
+                                        .arg(original.table.at(r, c))
+                                        .arg(again.table.at(r, k))));
         }
     }
 }

@@ -823,6 +823,14 @@ void TestSbmlImportForms::blockedShapes_data()
             << d << "apart"
             << QString();
     }
+    QTest::newRow("dimerisation")
+        << two({"A", "A"}, {"C"}, "kf * A * A", false) << "r" << QString();
+    {
+        // Bound with itself and split again: both are general reactions.
+        Document d = two({"A", "A"}, {"C"}, "kf * A * A", false);
+        d.reactions.push_back({"apart", {"C"}, {"A", "A"}, {}, "kr * C", {}, false});
+        QTest::newRow("dimerisation and its split") << d << "apart" << QString();
+    }
     QTest::newRow("binding that is not mass action")
         << two({"A", "B"}, {"C"}, "kf * A * B / (Km + A)", false) << "r"
         << QString();
