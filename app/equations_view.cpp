@@ -100,8 +100,12 @@ void EquationsView::exportText()
     const QString path = QFileDialog::getSaveFileName(
         this, tr("Export the equations"), systems->currentText() + QStringLiteral(".txt"),
         tr("Text (*.txt)"));
-    if (path.isEmpty())
-        return;
+    if (!path.isEmpty())
+        exportTo(path);
+}
+
+void EquationsView::exportTo(const QString &path)
+{
     // The window never waits on a file: the text is written in the background.
     const QByteArray bytes = equations->toPlainText().toUtf8();
     QPointer<EquationsView> self(this);

@@ -26,6 +26,8 @@ public:
     QString text();
     // Chooses the system shown, by name.
     void chooseSystem(const QString &name);
+    // Writes the text shown to `path` in the background; saved() tells how it went.
+    void exportTo(const QString &path);
 
 protected:
     // The text is made when shown: a hidden view costs the model's changes nothing.

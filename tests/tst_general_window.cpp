@@ -16,6 +16,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QUndoStack>
 
 Q_DECLARE_METATYPE(ReactionRequest)
@@ -249,6 +251,16 @@ void TestGeneralWindow::equationsOfSmallNetwork()
     };
     EquationsView &view = window->equationsView();
     view.chooseSystem("Net");
+    // Exported as shown, written in the background.
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QSignalSpy saved(&view, &EquationsView::saved);
+    view.exportTo(folder.filePath("Net.txt"));
+    QVERIFY(saved.wait(5000));
+    QCOMPARE(saved.first().at(1).toString(), QString());
+    QFile written(folder.filePath("Net.txt"));
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(written.readAll()), view.text());
     QStringList lines = view.text().split('\n', Qt::SkipEmptyParts);
     QStringList wanted = expected;
     wanted.removeAll(QString());
