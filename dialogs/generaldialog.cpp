@@ -110,6 +110,9 @@ void generalDialog::addParticipant(const QString &name, Role role, int stoichiom
     ui->participants->insertRow(row);
     auto *species_box = new QComboBox(ui->participants);
     species_box->addItems(species);
+    // A name the list lacks is shown as it is, never silently another species.
+    if (species_box->findText(name) < 0)
+        species_box->addItem(name);
     species_box->setCurrentText(name);
     auto *role_box = new QComboBox(ui->participants);
     for (const char *role_name : kRoleNames)
