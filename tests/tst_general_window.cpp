@@ -7,6 +7,7 @@
 #include "kinetics/law_display.h"
 #include "kinetics/model_network.h"
 #include "model/model.h"
+#include "support/widget_steps.h"
 #include "support/window_session.h"
 
 #include <QCheckBox>
@@ -45,6 +46,7 @@ private slots:
     void rateLawOfEachKind();
     void parameterEditsUndoAndRedo();
     void speciesDialogsPlaceSpeciesInCompartments();
+    void windowAddsEditsAndUndoesGeneralReaction();
 
 private:
     void addSpecies(const char *name, double value = 1.0);
@@ -407,6 +409,44 @@ void TestGeneralWindow::speciesDialogsPlaceSpeciesInCompartments()
     QCOMPARE(widen(manager->findSpecies("Inside")->getCompartment()), QString());
     stack.undo();
     QCOMPARE(widen(manager->findSpecies("Inside")->getCompartment()), QString("nucleus"));
+}
+
+// Through the window's own paths: the reaction choice, the dialog, the
+// reactions list's Edit, and undo.
+void TestGeneralWindow::windowAddsEditsAndUndoesGeneralReaction()
+{
+    const ReactionRequest typed =
+        general("Pair", {{"Mono", 2}}, {{"Dimer", 1}}, {}, RateForm::MassAction, false,
+                {0.5, 0, 1, 1, 1});
+    driver->then<QInputDialog>([](QInputDialog &choice) { widget_steps::chooseItem(choice, "General"); });
+    driver->then<generalDialog>([&](generalDialog &dialog) {
+        typeInto(dialog, typed);
+        widget_steps::press(dialog, "button_add_reaction");
+    });
+    widget_steps::press(*window, "add_reactions");
+    QVERIFY(driver->allStepsTaken());
+    const Reaction *stored = manager->findReaction(entityNameOf("Pair"));
+    QVERIFY(stored);
+    QCOMPARE(stored->constants[0], 0.5);
+
+    driver->then<generalDialog>([](generalDialog &dialog) {
+        // The dialog shows the stored reaction; the user makes it reversible.
+        QCOMPARE(dialog.request().reactants, (std::vector<Share>{{"Mono", 2}}));
+        widget_steps::child<QCheckBox>(dialog, "reversible")->setChecked(true);
+        widget_steps::child<QDoubleSpinBox>(dialog, "doubleSpinBox_kr")->setValue(0.25);
+        widget_steps::press(dialog, "button_add_reaction");
+    });
+    widget_steps::pick(*window, "Reactions_list", "Pair", "edit_reaction");
+    QVERIFY(driver->allStepsTaken());
+    stored = manager->findReaction(entityNameOf("Pair"));
+    QVERIFY(stored->reversible);
+    QCOMPARE(stored->constants[1], 0.25);
+    QCOMPARE(manager->reactionLaw(*stored), QString("Pair.kf*Mono*Mono - Pair.kr*Dimer"));
+
+    manager->undoStack()->undo();
+    stored = manager->findReaction(entityNameOf("Pair"));
+    QVERIFY(!stored->reversible);
+    QCOMPARE(manager->reactionLaw(*stored), QString("Pair.kf*Mono*Mono"));
 }
 
 QTEST_MAIN(TestGeneralWindow)
