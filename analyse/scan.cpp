@@ -50,6 +50,14 @@ std::vector<double> ScanAxis::values() const
     return grid;
 }
 
+std::vector<Readout> readouts()
+{
+    std::vector<Readout> all;
+    for (const auto &r : kReadouts)
+        all.push_back(r.readout);
+    return all;
+}
+
 const char *readoutName(Readout readout)
 {
     for (const auto &r : kReadouts)
@@ -128,6 +136,7 @@ std::vector<double> scanPoint(const kinetics::Network &network, const Scan &scan
     if (scan.readout == Readout::Steady) {
         SteadyOptions options;
         options.cancel = cancel;
+        options.stability = false;
         const SteadyOutcome found = findSteadyStates(point, options);
         // Only the state reached from the initial values is this point's.
         if (found.status == SteadyOutcome::Status::Found && found.states.size() == 1)

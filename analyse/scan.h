@@ -27,6 +27,8 @@ struct ScanAxis
 enum class Readout { Final, Steady, Maximum, Minimum, Period, Amplitude };
 
 const char *readoutName(Readout readout);
+// Every readout, in the order the command line and the dialog list them.
+std::vector<Readout> readouts();
 // By its name on the command line; false when there is none of that name.
 bool readoutOf(const std::string &name, Readout *readout);
 

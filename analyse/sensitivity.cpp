@@ -199,12 +199,28 @@ SensitivityOutcome sensitivities(const kinetics::Network &network,
         outcome.message = tr("The network has no time course to follow.");
         return outcome;
     }
+    // Its restarts hold each drive between switches.
+    if (network.ramps()) {
+        outcome.message = tr("Sensitivities follow drives that switch, not ramps.");
+        return outcome;
+    }
     for (const Setting &s : outcome.constants)
         if (s.kind != Setting::Kind::Constant) {
             outcome.message = tr("Sensitivities are to constants; %1 is not one.")
                                   .arg(QString::fromStdString(s.label()));
             return outcome;
         }
+    // The answer holds every state's level and sensitivities at every sample.
+    const double held = double(outcome.times.size()) * double(outcome.states)
+                        * double(outcome.constants.size() + 1);
+    if (held > double(kinetics::kMaxTableValues)) {
+        outcome.message = tr("The sensitivities of %1 states to %2 constants at %3 sample times "
+                             "are more than a table may hold.")
+                              .arg(outcome.states)
+                              .arg(outcome.constants.size())
+                              .arg(outcome.times.size());
+        return outcome;
+    }
     Problem problem{network, {}, {}, network.initialState(), options.cancel};
     for (const kinetics::Flux &flux : network.fluxes)
         problem.laws.push_back(parameterLaw(flux.law, outcome.constants));

@@ -399,11 +399,28 @@ double residualShare(const kinetics::Network &network, const std::vector<double>
     return worst;
 }
 
+// The integrator's rounding leaves specks below zero; a concentration is at
+// least 0, and Newton's constraints refuse a start below it.
+void clampSpecks(const kinetics::Network &network, std::vector<double> &y)
+{
+    for (std::size_t i = 0; i < y.size(); ++i)
+        if (network.states[i].kind == kinetics::StateKind::Integrated && y[i] < 0.0)
+            y[i] = 0.0;
+}
+
+// How far the integration goes, in simulation times, before the search gives up.
+constexpr double kLongestHorizon = 1e12;
+
+// Samples per stretch of integration, where the approach to rest is checked.
+constexpr int kSamplesPerStretch = 20;
+
 // Integrates from y for `horizon` seconds with the drives held where y has
-// them; the end, or nothing when the run failed.
+// them, and stops at the first sample where every |dy/dt| is below
+// `tolerance` of its flux. The last state reached, or nothing when the run
+// failed or was cancelled.
 std::optional<std::vector<double>> integrated(const kinetics::Network &network,
                                               const std::vector<double> &y, double horizon,
-                                              const std::atomic<bool> *cancel)
+                                              double tolerance, const std::atomic<bool> *cancel)
 {
     kinetics::Network held = network;
     for (std::size_t i = 0; i < held.states.size(); ++i) {
@@ -415,19 +432,30 @@ std::optional<std::vector<double>> integrated(const kinetics::Network &network,
     }
     held.drives.clear();
     held.sim_time = horizon;
-    held.step_time = horizon / 4;
+    held.step_time = horizon / kSamplesPerStretch;
+    // The table's columns are the states by name.
+    const simulate::ResultTable header = simulate::emptyTable(held, simulate::Messengers::Included);
+    std::vector<std::optional<std::size_t>> state_of_column;
+    for (const std::string &name : header.columns)
+        state_of_column.push_back(network.stateIndex(name));
+    std::vector<double> last = y;
+    std::atomic<bool> stop{false};
+    bool rested = false;
     simulate::Options options;
-    options.cancel = cancel;
+    options.cancel = &stop;
+    options.sample_sink = [&](double, const double *values) {
+        for (std::size_t c = 0; c < state_of_column.size(); ++c)
+            if (state_of_column[c])
+                last[*state_of_column[c]] = values[c];
+        clampSpecks(network, last);
+        rested = residualShare(network, last) <= tolerance;
+        if (rested || (cancel && cancel->load(std::memory_order_relaxed)))
+            stop = true;
+    };
     const simulate::Outcome run = simulate::run(held, options);
-    if (!run.finished() || run.table.rowCount() == 0)
-        return std::nullopt;
-    std::vector<double> end(y.size());
-    const std::size_t last = run.table.rowCount() - 1;
-    for (std::size_t i = 0; i < y.size(); ++i) {
-        const auto column = run.table.column(network.states[i].name);
-        end[i] = column ? run.table.at(last, *column) : y[i];
-    }
-    return end;
+    if (run.finished() || rested)
+        return last;
+    return std::nullopt;
 }
 
 bool sameState(const kinetics::Network &network, const std::vector<double> &a,
@@ -550,11 +578,12 @@ SteadyOutcome findSteadyStates(const kinetics::Network &network, const SteadyOpt
         std::vector<double> y = newton(network, states, conservation, start, options.tolerance, options.cancel);
         double residual = residualShare(network, y);
         std::vector<double> from = start;
-        // Integration brings a start into reach of Newton, a little longer each time.
+        // Integration brings a start into reach of Newton, or to rest itself,
+        // stretch by stretch, each ten times longer, until the state is at rest.
         for (double horizon = 10.0 * network.sim_time;
-             residual > options.tolerance && !cancelled() && horizon <= 1e6 * network.sim_time;
-             horizon *= 100.0) {
-            const auto end = integrated(network, from, horizon, options.cancel);
+             residual > options.tolerance && !cancelled() && horizon <= kLongestHorizon * network.sim_time;
+             horizon *= 10.0) {
+            const auto end = integrated(network, from, horizon, options.tolerance, options.cancel);
             if (!end)
                 break;
             from = *end;
@@ -584,7 +613,8 @@ SteadyOutcome findSteadyStates(const kinetics::Network &network, const SteadyOpt
         SteadyState found;
         found.values = y;
         found.residual = residual;
-        classify(network, found);
+        if (options.stability)
+            classify(network, found);
         outcome.states.push_back(found);
     }
     if (outcome.states.empty()) {

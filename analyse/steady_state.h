@@ -52,6 +52,10 @@ struct SteadyOptions
     // A state counts when every |dy/dt| is below this share of the flux
     // through that state (or of the concentration scale per second).
     double tolerance = 1e-9;
+    // Whether each state's eigenvalues are found: a dense decomposition of
+    // the Jacobian, the search's largest cost on a large network; a scan
+    // reads only the values.
+    bool stability = true;
     const std::atomic<bool> *cancel = nullptr;
 };
 
@@ -65,8 +69,9 @@ struct SteadyOutcome
 };
 
 // One search per start: Newton from it; when that fails, integration from it
-// for up to 10^6 times the network's simulation time, then Newton again from
-// where it ended. The conserved totals are those of each start.
+// in stretches ten times longer each, from 10 to 10^12 times the network's
+// simulation time, each ending where the state comes to rest, and Newton
+// again from where each ended. The conserved totals are those of each start.
 SteadyOutcome findSteadyStates(const kinetics::Network &network, const SteadyOptions &options);
 
 // The eigenvalues of the Jacobian at `values`, the conserved directions'

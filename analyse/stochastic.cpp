@@ -48,6 +48,17 @@ const char *methodName(StochasticMethod method)
     return "";
 }
 
+QString ensembleSizeProblem(double runs, std::size_t samples)
+{
+    if (double(samples) * runs <= double(kinetics::kMaxTableValues))
+        return {};
+    return QCoreApplication::translate("analyse",
+                                       "%1 runs of %2 samples each are more than the ensemble "
+                                       "may hold.")
+        .arg(runs, 0, 'f', 0)
+        .arg(samples);
+}
+
 QString optionsProblem(const kinetics::Network &network, const StochasticOptions &options)
 {
     if (!(options.volume > 0.0) || !std::isfinite(options.volume))
@@ -65,6 +76,9 @@ QString optionsProblem(const kinetics::Network &network, const StochasticOptions
     for (std::size_t i = 1; i < options.times.size(); ++i)
         if (!(options.times[i] > options.times[i - 1]))
             return tr("The sample times must increase.");
+    // Between switches the channels' rates hold; a ramp would change them all along.
+    if (network.ramps())
+        return tr("Stochastic runs follow drives that switch, not ramps.");
     return {};
 }
 

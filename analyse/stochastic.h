@@ -37,6 +37,9 @@ struct StochasticOptions
 
 // Why the options cannot run on the network; empty when they can.
 QString optionsProblem(const kinetics::Network &network, const StochasticOptions &options);
+// Why an ensemble of `runs` runs keeping `samples` numbers each is more than
+// it may hold (kinetics::kMaxTableValues); empty when it is not.
+QString ensembleSizeProblem(double runs, std::size_t samples);
 
 // Each run's own seed, from the ensemble's seed and the run's number alone,
 // so a run gives the same numbers whichever process makes it.

@@ -6,6 +6,7 @@
 #include "model/law_expression.h"
 #include "model/reaction_type.h"
 #include "model/pattern_defaults.h"
+#include "model/system_checks.h"
 #include "model/value_ranges.h"
 
 #include <QCoreApplication>
@@ -213,12 +214,33 @@ QString HelpMenu::modelQuantitiesPage()
                "system dialog under the lists: its low level, its high level (0 and 1 unless "
                "set otherwise, each from %1 to %2) and whether it starts high: a species "
                "that starts high begins at its high level and switches from there.</p>"
+               "<p>Instead of counting, a driven species can follow a schedule of its own, "
+               "chosen beside its levels: a <b>step</b> from its low to its high level at its "
+               "start; a <b>pulse</b> at its high level from its start for its width; a "
+               "<b>square wave</b> at its high level for its duty (a share between 0 and 1) "
+               "of each period, the first from its start; a <b>ramp</b> from its low level "
+               "at its start to its high level its width later, linear in between. Starting "
+               "high swaps the two levels: a step or a ramp then goes down. Counting species "
+               "count among themselves alone. A change at or after the end of the simulation "
+               "does not happen, but for a ramp that runs past it.</p>"
+               "<p>The preview stops at each change of a schedule: it starts again after a "
+               "jump, and follows a ramp's line exactly. The SPICE circuit drives each species "
+               "by a piecewise-linear source, a jump a short ramp; the SBML export sets a "
+               "jump by an event and a ramp by a rule. Sensitivities and stochastic runs "
+               "take every schedule but ramps.</p>"
+               "<p>A simulation may last up to %3 seconds (about 116 days) in at most %4 "
+               "samples: neither solver bounds time itself, and up to there a time "
+               "in double precision still resolves each sample and each change. A VHDL-AMS "
+               "simulator that counts femtoseconds in 64 bits reaches only about 9,223 "
+               "seconds: set a coarser time resolution in it for a longer test bench.</p>"
                "<p>A driven species follows its drive alone, whatever reaction of the system "
                "makes it: it is neither stored nor lost, and what the reactions make or draw "
                "of it comes from the drive. Every other species that no reaction of the "
                "system produces is held at its initial value.</p>")
                 .arg(QString::number(value_ranges::kInitialValue.minimum, 'g', 15),
-                     QString::number(value_ranges::kInitialValue.maximum, 'g', 15));
+                     QString::number(value_ranges::kInitialValue.maximum, 'g', 15),
+                     QString::number(value_ranges::kSimulationTime.maximum, 'g', 15),
+                     QString::number(system_checks::kMaxSamples, 'g', 15));
     page += heading(kFiles);
     page += tr("<p>Creating a system writes under <b>%1</b> in the working directory: the "
                "reaction entities in <b>%2</b>, the resistors and capacitors in <b>%3</b>, the "

@@ -36,7 +36,7 @@ struct BackEndEntry
 };
 
 // What the first window does without: SBML, the engines and their plot, the
-// back ends and the diagram's layout. The program loads them from a module of
+// analyses, the back ends and the diagram's layout. The program loads them from a module of
 // their own on first use (app/lazy_parts_loader.cpp), so libsbml, SUNDIALS,
 // Qt Charts, ngspice and Graphviz are not loaded at start (an empty model
 // needs no layout); the tests link them in (app/lazy_parts_linked.cpp).
@@ -67,9 +67,14 @@ public:
     // Graphviz's layout of `graph`, each node of the size `sizes` gives it.
     virtual diagram::Layout layOutDiagram(const diagram::Graph &graph,
                                           const std::vector<QSizeF> &sizes) const = 0;
+    // Opens the dialog of an analysis of `network`, owned by `parent`; it
+    // runs the analysis off the window's thread and shows its answer.
+    enum class Analysis { SteadyState, Scan, Ensemble, Sensitivity };
+    virtual QWidget *openAnalysis(Analysis analysis, const QString &system,
+                                  kinetics::Network network, QWidget *parent) const = 0;
 };
 
-#define TOLVANE_LAZY_PARTS_IID "org.tolvane.Tolvane.LazyParts/4"
+#define TOLVANE_LAZY_PARTS_IID "org.tolvane.Tolvane.LazyParts/5"
 Q_DECLARE_INTERFACE(LazyParts, TOLVANE_LAZY_PARTS_IID)
 
 // The parts, loaded on first use; null with the reason in `error` when they

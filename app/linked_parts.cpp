@@ -4,6 +4,10 @@
 #include "engines/ngspice_engine.h"
 #include "engines/registry.h"
 #include "plot/plot_window.h"
+#include "dialogs/ensemble_dialog.h"
+#include "dialogs/scan_dialog.h"
+#include "dialogs/sensitivity_dialog.h"
+#include "dialogs/steady_state_dialog.h"
 #include "diagram/graphviz_layout.h"
 #include "io/model_file.h"
 #include "io/sbml_import.h"
@@ -123,4 +127,27 @@ diagram::Layout LinkedParts::layOutDiagram(const diagram::Graph &graph,
                                            const std::vector<QSizeF> &sizes) const
 {
     return diagram::layOut(graph, sizes);
+}
+
+QWidget *LinkedParts::openAnalysis(Analysis analysis, const QString &system,
+                                   kinetics::Network network, QWidget *parent) const
+{
+    AnalysisDialog *dialog = nullptr;
+    switch (analysis) {
+    case Analysis::SteadyState:
+        dialog = new SteadyStateDialog(system, std::move(network), parent);
+        break;
+    case Analysis::Scan:
+        dialog = new ScanDialog(system, std::move(network), parent);
+        break;
+    case Analysis::Ensemble:
+        dialog = new EnsembleDialog(system, std::move(network), parent);
+        break;
+    case Analysis::Sensitivity:
+        dialog = new SensitivityDialog(system, std::move(network), parent);
+        break;
+    }
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->show();
+    return dialog;
 }

@@ -15,4 +15,6 @@ public:
                       QWidget *parent, QString *error) const override;
     diagram::Layout layOutDiagram(const diagram::Graph &graph,
                                   const std::vector<QSizeF> &sizes) const override;
+    QWidget *openAnalysis(Analysis analysis, const QString &system, kinetics::Network network,
+                          QWidget *parent) const override;
 };

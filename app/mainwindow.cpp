@@ -299,6 +299,7 @@ MainWindow::MainWindow(QWidget *parent)
     placeDiagram();
     placeGeneralParts();
     createSimulationMenu();
+    createAnalysisMenu();
     menuBar()->addMenu(new HelpMenu(this));
     restoreLayout();
 }

@@ -187,13 +187,17 @@ private:
     // (app/mainwindow_general.cpp).
     void placeGeneralParts();
     void attachGeneralParts();
-    // The general reaction dialog, filled from `stored` when given; what it
-    // lets go is `sent`.
     // The species dialogs offer the model's compartments, when it has any.
     void offerCompartments(addSpeciesDialog &opened);
     void offerCompartments(modifySpeciesDial &opened, const Species &stored);
+    // The general reaction dialog, filled from `stored` when given; what it
+    // lets go is `sent`.
     void openGeneralDialog(const Reaction *stored,
                            const std::function<void(const ReactionRequest &)> &sent);
+    // The Analyse menu: each analysis's dialog on a remembered system
+    // (app/mainwindow_analyse.cpp).
+    void createAnalysisMenu();
+    void openAnalysisOfSavedSystem(int analysis);
 
     // The diagram beside the lists (app/mainwindow_diagram.cpp).
     void placeDiagram();

@@ -1,6 +1,7 @@
 #include "app/mainwindow.h"
 
 #include "app/lazy_parts.h"
+#include "app/saved_system_choice.h"
 #include "dialogs/message_boxes.h"
 #include "kinetics/model_network.h"
 #include "app/manager.h"
@@ -34,13 +35,12 @@ void MainWindow::createSimulationMenu()
     connect(spiced, &QAction::triggered, this, &MainWindow::simulateSavedSystemWithNgspice);
 }
 
-namespace {
-
 // The system the user picks among those the model remembers; null when none.
-const SystemRequest *pickSavedSystem(QWidget *parent, const Manager *manager)
+const SystemRequest *pickSavedSystem(QWidget *parent, const Manager *manager,
+                                     const QString &title)
 {
     if (!manager || manager->model().systems().empty()) {
-        showInformation(parent, QCoreApplication::translate("MainWindow", kSimulationTitle),
+        showInformation(parent, title,
                         QCoreApplication::translate("MainWindow",
                                                     "The model remembers no system yet."));
         return nullptr;
@@ -50,19 +50,16 @@ const SystemRequest *pickSavedSystem(QWidget *parent, const Manager *manager)
         names << widen(request.name);
     bool chosen = false;
     const QString name = QInputDialog::getItem(
-        parent, QCoreApplication::translate("MainWindow", kSimulationTitle),
-        QCoreApplication::translate("MainWindow", "System:"), names, 0, false, &chosen);
+        parent, title, QCoreApplication::translate("MainWindow", "System:"), names, 0, false, &chosen);
     if (!chosen || !manager)
         return nullptr;
     // The model may have changed while the list was open; take the request now.
     return manager->model().findSystem(narrow(name));
 }
 
-} // namespace
-
 void MainWindow::simulateSavedSystemWithNgspice()
 {
-    if (const SystemRequest *request = pickSavedSystem(this, manager))
+    if (const SystemRequest *request = pickSavedSystem(this, manager, tr(kSimulationTitle)))
         simulateSystemWithNgspice(*request);
 }
 
@@ -73,7 +70,7 @@ void MainWindow::simulateSystemWithNgspice(const SystemRequest &request)
 
 void MainWindow::simulateSavedSystem()
 {
-    if (const SystemRequest *request = pickSavedSystem(this, manager))
+    if (const SystemRequest *request = pickSavedSystem(this, manager, tr(kSimulationTitle)))
         simulateSystem(*request);
 }
 

@@ -101,8 +101,10 @@ int streamed(int reaction_count, double sim_time, const QString &csv_path)
 // The same network with every driven species held off from the start.
 kinetics::Network withoutSwitches(kinetics::Network network)
 {
-    for (drive_schedule::Waveform &waveform : network.drives)
+    for (drive_schedule::Waveform &waveform : network.drives) {
         waveform.switches.resize(1);
+        waveform.corners.resize(1);
+    }
     return network;
 }
 
@@ -222,6 +224,41 @@ int general(int reaction_count)
     return 0;
 }
 
+// The same network with every driven species on one ramp over the whole
+// run, against it held: what following a ramp costs the solver.
+int ramped(int reaction_count, int driven_count, double sim_time)
+{
+    const auto network = built(benchSystem(reaction_count, kSpeciesCount, driven_count, sim_time));
+    if (!network)
+        return 1;
+    const kinetics::Network still = withoutSwitches(*network);
+    kinetics::Network ramping = *network;
+    for (drive_schedule::Waveform &waveform : ramping.drives) {
+        drive_schedule::Levels ramp = waveform.levels;
+        ramp.form = drive_schedule::Form::Ramp;
+        ramp.start = 0.0;
+        ramp.width = sim_time;
+        waveform = drive_schedule::schedule(1, sim_time, {ramp}).front();
+    }
+    simulate::Options options;
+    options.sample_sink = [](double, const double *) {};
+    std::clock_t cpu_start = std::clock();
+    const simulate::Outcome held = simulate::run(still, options);
+    const double held_ms = cpuMs(cpu_start);
+    cpu_start = std::clock();
+    const simulate::Outcome ramped_run = simulate::run(ramping, options);
+    const double ramped_ms = cpuMs(cpu_start);
+    if (!held.finished() || !ramped_run.finished()) {
+        std::fprintf(stderr, "%s%s\n", qPrintable(held.message), qPrintable(ramped_run.message));
+        return 1;
+    }
+    std::printf("reactions %d, %d ramped over %g s: %.0f ms of processor time, %.2fx the run "
+                "held (%.0f ms); %ld evaluations against %ld\n",
+                reaction_count, driven_count, sim_time, ramped_ms, ramped_ms / held_ms, held_ms,
+                ramped_run.work.derivative_evaluations, held.work.derivative_evaluations);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -233,6 +270,8 @@ int main(int argc, char *argv[])
         return general(std::atoi(argv[2]));
     if (argc == 5 && std::strcmp(argv[1], "--driven") == 0)
         return driven(std::atoi(argv[2]), std::atoi(argv[3]), std::atof(argv[4]));
+    if (argc == 5 && std::strcmp(argv[1], "--ramped") == 0)
+        return ramped(std::atoi(argv[2]), std::atoi(argv[3]), std::atof(argv[4]));
     const int reaction_count = argc > 1 ? std::atoi(argv[1]) : 1000;
     const int species_count = argc > 2 ? std::atoi(argv[2]) : kSpeciesCount;
     if (reaction_count < 1 || species_count < 7)

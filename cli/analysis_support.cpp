@@ -14,13 +14,6 @@
 
 namespace cli {
 
-QByteArray tableNumber(double value)
-{
-    if (std::isnan(value))
-        return {};
-    return QByteArray::fromStdString(roundTripText(value));
-}
-
 std::vector<std::size_t> readoutStates(const kinetics::Network &network, const QStringList &names,
                                        QString *error)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "analyse/tables.h"
 #include "kinetics/network.h"
 
 #include <QByteArray>
@@ -16,9 +17,8 @@ class QTextStream;
 // they write whole.
 namespace cli {
 
-// A number as the tables write it: the shortest text that reads back as the
-// same double; nothing for NaN, a value the analysis did not find.
-QByteArray tableNumber(double value);
+// A number as the tables write it (analyse/tables.h).
+using analyse::tableNumber;
 
 // The states named (each once, in the order given), or, when none is named,
 // every species of the network that is not a messenger RNA. Empty, with the

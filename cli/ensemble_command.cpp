@@ -1,12 +1,14 @@
 #include "cli/ensemble_command.h"
 
 #include "analyse/stochastic.h"
+#include "analyse/tables.h"
 #include "cli/analysis_support.h"
 #include "cli/commands.h"
 #include "cli/process_ranks.h"
 #include "cli/simulate_command.h"
 #include "cli/system_choice.h"
 #include "model/number_text.h"
+#include "plot/analysis_pictures.h"
 #include "kinetics/sampling.h"
 
 #include <QCommandLineOption>
@@ -16,7 +18,6 @@
 #include <QTextStream>
 
 #include <algorithm>
-#include <functional>
 #include <cmath>
 #include <map>
 
@@ -43,39 +44,6 @@ std::optional<double> numberOf(const QString &text)
 }
 
 // Each species' mean and its outermost bands as lines of the plot.
-simulate::Traces bandTraces(const kinetics::Network &network, const std::vector<std::size_t> &shown,
-                            const analyse::EnsembleSummary &summary)
-{
-    simulate::Traces traces;
-    const std::size_t bands = summary.percentiles.size();
-    for (std::size_t k = 0; k < shown.size(); ++k) {
-        const std::string name = network.states[shown[k]].name;
-        std::vector<std::pair<std::string, std::function<double(std::size_t)>>> lines{
-            {name + " mean", [&, k](std::size_t t) { return summary.mean[t * shown.size() + k]; }}};
-        std::vector<std::size_t> outer;
-        if (bands > 0)
-            outer.push_back(0);
-        if (bands > 1)
-            outer.push_back(bands - 1);
-        for (std::size_t p : outer)
-            lines.push_back({name + " p" + roundTripText(summary.percentiles[p]),
-                             [&, k, p](std::size_t t) {
-                                 return summary.bands[(t * shown.size() + k) * bands + p];
-                             }});
-        for (const auto &[label, value] : lines) {
-            simulate::Trace line;
-            line.times = summary.times;
-            for (std::size_t t = 0; t < summary.times.size(); ++t)
-                line.values.push_back(value(t));
-            traces.columns.push_back(label);
-            traces.messenger.push_back(false);
-            traces.protein.push_back(-1);
-            traces.lines.push_back(std::move(line));
-        }
-    }
-    return traces;
-}
-
 int ensemble(const QStringList &arguments, QTextStream &out, QTextStream &err)
 {
     ProcessRanks ranks;
@@ -116,11 +84,17 @@ int ensemble(const QStringList &arguments, QTextStream &out, QTextStream &err)
                                        tr("T"));
     const QCommandLineOption png_option(
         QStringLiteral("png"),
-        tr("The PNG file that receives each species' mean and outermost bands."),
+        tr("The PNG file that receives each species' mean with its bands: the outermost "
+           "percentiles and the next ones inward."),
+        tr("OUT.png"));
+    const QCommandLineOption histogram_option(
+        QStringLiteral("histogram"),
+        tr("The PNG file that receives the histogram of the first species' molecules at the "
+           "first --at time."),
         tr("OUT.png"));
     parser.addOptions({system_option, runs_option, seed_option, volume_option, method_option,
                        percentiles_option, species_option, csv_option, distribution_option,
-                       at_option, png_option});
+                       at_option, png_option, histogram_option});
     const QString usage = usageLine(ensembleCommand);
     if (!parser.parse(arguments))
         return analysisUsage(parser.errorText(), usage, complaint);
@@ -129,8 +103,11 @@ int ensemble(const QStringList &arguments, QTextStream &out, QTextStream &err)
         return analysisUsage(tr("ensemble takes one model file, at most one --system, --runs "
                                 "and --csv."),
                              usage, complaint);
-    if (parser.isSet(distribution_option) != parser.isSet(at_option))
-        return analysisUsage(tr("--distribution and --at go together."), usage, complaint);
+    if ((parser.isSet(distribution_option) || parser.isSet(histogram_option))
+        != parser.isSet(at_option))
+        return analysisUsage(tr("--at goes with --distribution or --histogram, and each of them "
+                                "needs --at."),
+                             usage, complaint);
     bool ok = false;
     const long long runs = parser.value(runs_option).toLongLong(&ok);
     if (!ok || runs < 1 || runs > kMaxRuns)
@@ -168,7 +145,8 @@ int ensemble(const QStringList &arguments, QTextStream &out, QTextStream &err)
     }
 
     NetworkToRun run = networkToRun(parser.positionalArguments().at(1),
-                                    parser.value(system_option), parser.isSet(png_option),
+                                    parser.value(system_option),
+                                    parser.isSet(png_option) || parser.isSet(histogram_option),
                                     complaint);
     if (run.status != kDone)
         return run.status;
@@ -190,10 +168,8 @@ int ensemble(const QStringList &arguments, QTextStream &out, QTextStream &err)
         error = analyse::optionsProblem(network, options);
     // Each run keeps the species shown, no more, to the end.
     const std::size_t width = times.size() * shown.size();
-    if (error.isEmpty() && double(width) * double(runs) > double(kinetics::kMaxTableValues))
-        error = tr("%1 runs of %2 samples each are more than the ensemble may hold.")
-                    .arg(runs)
-                    .arg(width);
+    if (error.isEmpty())
+        error = analyse::ensembleSizeProblem(double(runs), width);
     if (!error.isEmpty()) {
         complaint << tr("system %1: %2").arg(system, error) << Qt::endl;
         return kRefused;
@@ -224,25 +200,7 @@ int ensemble(const QStringList &arguments, QTextStream &out, QTextStream &err)
     }
     const analyse::EnsembleSummary summary =
         analyse::summarise(times, shown.size(), run_values, percentiles);
-    QByteArray table = "time";
-    for (std::size_t s : shown) {
-        const QByteArray name = QByteArray::fromStdString(network.states[s].name);
-        table += ',' + name + "_mean," + name + "_sd";
-        for (double p : percentiles)
-            table += ',' + name + "_p" + tableNumber(p);
-    }
-    table += '\n';
-    for (std::size_t t = 0; t < times.size(); ++t) {
-        table += tableNumber(times[t]);
-        for (std::size_t k = 0; k < shown.size(); ++k) {
-            const std::size_t cell = t * shown.size() + k;
-            table += ',' + tableNumber(summary.mean[cell]) + ','
-                     + tableNumber(summary.deviation[cell]);
-            for (std::size_t p = 0; p < percentiles.size(); ++p)
-                table += ',' + tableNumber(summary.bands[cell * percentiles.size() + p]);
-        }
-        table += '\n';
-    }
+    const QByteArray table = analyse::ensembleTable(network, shown, summary);
     QByteArray distribution = "time,species,molecules,runs\n";
     for (double t : at) {
         const auto row = std::size_t(std::lower_bound(times.begin(), times.end(), t) - times.begin());
@@ -282,8 +240,25 @@ int ensemble(const QStringList &arguments, QTextStream &out, QTextStream &err)
                             files);
     }
     if (problem.isEmpty() && parser.isSet(png_option))
-        problem = pendPicture(system, drawPicture(system, bandTraces(network, shown, summary)),
-                              parser.value(png_option), files);
+        problem = pendPicture(
+            system,
+            plot::chartPng(plot::bandChart(plot::ensembleBands(system, network, shown, summary)),
+                           plot::kPictureSize),
+            parser.value(png_option), files);
+    if (problem.isEmpty() && parser.isSet(histogram_option)) {
+        const auto row =
+            std::size_t(std::lower_bound(times.begin(), times.end(), at.front()) - times.begin());
+        std::vector<double> molecules;
+        for (const std::vector<double> &values : per_run)
+            molecules.push_back(std::round(values[row * shown.size()] * options.volume));
+        const QString title = plot::histogramTitle(
+            system, QString::fromStdString(network.states[shown.front()].name), at.front(),
+            per_run.size());
+        problem = pendPicture(system,
+                              plot::chartPng(plot::histogramChart(title, plot::histogramOf(molecules)),
+                                             plot::kPictureSize),
+                              parser.value(histogram_option), files);
+    }
     if (!problem.isEmpty())
         return failedWrite(system, problem, err);
     return commitFiles(system, files, out, err);
@@ -295,7 +270,7 @@ const Command ensembleCommand{
     "ensemble",
     "MODEL.json [--system NAME] --runs N [--seed S] [--volume V] "
     "[--method direct|tau-leap] [--percentiles P,...] [--species NAME]... --csv OUT.csv "
-    "[--distribution OUT.csv --at T...] [--png OUT.png]",
+    "[--distribution OUT.csv --at T...] [--png OUT.png] [--histogram OUT.png]",
     QT_TRANSLATE_NOOP("tolvane-cli",
                       "makes stochastic runs of the system and writes their\n"
                       "mean, deviation and percentile bands; under mpirun the\n"

@@ -18,12 +18,22 @@ bool launchedByMpi()
     return false;
 }
 
+// The ranks exchange one gather at the end, which Open MPI's own transport
+// (ob1) carries as well as any; its default on Debian, UCX, takes 0.2 s to
+// start in every rank, a fifth of a short scan's time on four ranks
+// (bench/mpi.sh). Chosen only when the environment chooses no transport.
+void preferQuickStart()
+{
+    setenv("OMPI_MCA_pml", "ob1", 0);
+}
+
 } // namespace
 
 ProcessRanks::ProcessRanks()
 {
     if (!launchedByMpi())
         return;
+    preferQuickStart();
     int already = 0;
     MPI_Initialized(&already);
     if (!already && MPI_Init(nullptr, nullptr) != MPI_SUCCESS)

@@ -1,12 +1,14 @@
 #include "cli/scan_command.h"
 
 #include "analyse/scan.h"
+#include "analyse/tables.h"
 #include "cli/analysis_support.h"
 #include "cli/commands.h"
 #include "cli/process_ranks.h"
 #include "cli/simulate_command.h"
 #include "cli/system_choice.h"
 #include "model/number_text.h"
+#include "plot/analysis_pictures.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -77,7 +79,13 @@ int scan(const QStringList &arguments, QTextStream &out, QTextStream &err)
     const QCommandLineOption csv_option(QStringLiteral("csv"),
                                         tr("The CSV file that receives the table."),
                                         tr("OUT.csv"));
-    parser.addOptions({system_option, vary_option, readout_option, species_option, csv_option});
+    const QCommandLineOption png_option(
+        QStringLiteral("png"),
+        tr("The PNG file that receives the plot: a curve of each species over one setting, a "
+           "heat map of the first species read out over two."),
+        tr("OUT.png"));
+    parser.addOptions({system_option, vary_option, readout_option, species_option, csv_option,
+                       png_option});
     if (!parser.parse(arguments))
         return analysisUsage(parser.errorText(), usageLine(scanCommand), complaint);
     if (parser.positionalArguments().size() != 2 || parser.values(system_option).size() > 1
@@ -90,7 +98,8 @@ int scan(const QStringList &arguments, QTextStream &out, QTextStream &err)
                              usageLine(scanCommand), complaint);
 
     NetworkToRun run = networkToRun(parser.positionalArguments().at(1),
-                                    parser.value(system_option), false, complaint);
+                                    parser.value(system_option), parser.isSet(png_option),
+                                    complaint);
     if (run.status != kDone)
         return run.status;
     const QString &system = run.system;
@@ -127,22 +136,8 @@ int scan(const QStringList &arguments, QTextStream &out, QTextStream &err)
     if (!ranks.leads())
         return kDone;
 
-    QByteArray table;
-    for (const analyse::ScanAxis &axis : plan.axes)
-        table += QByteArray::fromStdString(axis.setting.label()) + ',';
-    for (std::size_t k = 0; k < width; ++k)
-        table += QByteArray::fromStdString(network.states[plan.species[k]].name) + '_'
-                 + analyse::readoutName(plan.readout) + (k + 1 < width ? "," : "\n");
-    std::size_t missing = 0;
-    for (std::size_t i = 0; i < points; ++i) {
-        for (double value : plan.pointValues(i))
-            table += tableNumber(value) + ',';
-        for (std::size_t k = 0; k < width; ++k) {
-            const double value = all[i * width + k];
-            missing += std::isnan(value) ? 1 : 0;
-            table += tableNumber(value) + (k + 1 < width ? "," : "\n");
-        }
-    }
+    const QByteArray table = analyse::scanTable(network, plan, all);
+    const auto missing = std::count_if(all.begin(), all.end(), [](double v) { return std::isnan(v); });
     if (missing > 0)
         out << tr("system %1: %2 readouts found nothing (left empty)").arg(system).arg(missing)
             << Qt::endl;
@@ -152,7 +147,17 @@ int scan(const QStringList &arguments, QTextStream &out, QTextStream &err)
                              .arg(points)
                              .arg(shown_text::shown(QDir::toNativeSeparators(path)));
     std::vector<PendingFile> files;
-    if (const QString problem = pendTable(path, table, done, files); !problem.isEmpty())
+    QString problem = pendTable(path, table, done, files);
+    if (problem.isEmpty() && parser.isSet(png_option)) {
+        const QByteArray picture =
+            plan.axes.size() == 1
+                ? plot::chartPng(plot::curveChart(plot::scanCurves(system, network, plan, all)),
+                                 plot::kPictureSize)
+                : plot::imagePng(plot::heatMapImage(plot::scanHeatMap(system, network, plan, all, 0),
+                                                    plot::kPictureSize));
+        problem = pendPicture(system, picture, parser.value(png_option), files);
+    }
+    if (!problem.isEmpty())
         return failedWrite(system, problem, err);
     return commitFiles(system, files, out, err);
 }
@@ -162,7 +167,8 @@ int scan(const QStringList &arguments, QTextStream &out, QTextStream &err)
 const Command scanCommand{
     "scan",
     "MODEL.json [--system NAME] --vary SETTING=FROM:TO:POINTS[:log] [--vary ...] "
-    "[--readout final|steady|max|min|period|amplitude] [--species NAME]... --csv OUT.csv",
+    "[--readout final|steady|max|min|period|amplitude] [--species NAME]... --csv OUT.csv "
+    "[--png OUT.png]",
     QT_TRANSLATE_NOOP("tolvane-cli",
                       "reads the system out over a grid of one or two settings\n"
                       "(a constant, an initial value, a drive level); under\n"

@@ -6,6 +6,7 @@
 #include "cli/simulate_command.h"
 #include "cli/system_choice.h"
 #include "model/number_text.h"
+#include "plot/analysis_pictures.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -40,7 +41,11 @@ int sensitivity(const QStringList &arguments, QTextStream &out, QTextStream &err
     const QCommandLineOption csv_option(QStringLiteral("csv"),
                                         tr("The CSV file that receives the sensitivities."),
                                         tr("OUT.csv"));
-    parser.addOptions({system_option, constant_option, species_option, csv_option});
+    const QCommandLineOption png_option(
+        QStringLiteral("png"),
+        tr("The PNG file that receives the first species' scaled sensitivities over time."),
+        tr("OUT.png"));
+    parser.addOptions({system_option, constant_option, species_option, csv_option, png_option});
     const QString usage = usageLine(sensitivityCommand);
     if (!parser.parse(arguments))
         return analysisUsage(parser.errorText(), usage, err);
@@ -50,7 +55,7 @@ int sensitivity(const QStringList &arguments, QTextStream &out, QTextStream &err
             tr("sensitivity takes one model file, at most one --system and --csv."), usage, err);
 
     NetworkToRun run = networkToRun(parser.positionalArguments().at(1),
-                                    parser.value(system_option), false, err);
+                                    parser.value(system_option), parser.isSet(png_option), err);
     if (run.status != kDone)
         return run.status;
     const QString &system = run.system;
@@ -106,7 +111,15 @@ int sensitivity(const QStringList &arguments, QTextStream &out, QTextStream &err
                             int(found.constants.size()))
                              .arg(system, shown_text::shown(QDir::toNativeSeparators(path)));
     std::vector<PendingFile> files;
-    if (const QString problem = pendTable(path, table, done, files); !problem.isEmpty())
+    QString problem = pendTable(path, table, done, files);
+    if (problem.isEmpty() && parser.isSet(png_option) && !shown.empty())
+        problem = pendPicture(
+            system,
+            plot::chartPng(plot::curveChart(plot::sensitivityCurves(system, network, found,
+                                                                    shown.front(), true)),
+                           plot::kPictureSize),
+            parser.value(png_option), files);
+    if (!problem.isEmpty())
         return failedWrite(system, problem, err);
     return commitFiles(system, files, out, err);
 }
@@ -116,7 +129,7 @@ int sensitivity(const QStringList &arguments, QTextStream &out, QTextStream &err
 const Command sensitivityCommand{
     "sensitivity",
     "MODEL.json [--system NAME] "
-                           "[--constant REACTION:CONSTANT]... [--species NAME]... --csv OUT.csv",
+                           "[--constant REACTION:CONSTANT]... [--species NAME]... --csv OUT.csv [--png OUT.png]",
     QT_TRANSLATE_NOOP("tolvane-cli",
                       "writes how each species moves with each constant over\n"
                       "the run (CVODES forward sensitivities)"),

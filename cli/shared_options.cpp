@@ -78,7 +78,7 @@ QString foreignOptions(const QCommandLineParser &parser, bool generating)
             || parser.isSet(QStringLiteral("patterns"))))
         return tr("check takes no --system, --out or --patterns.");
     if (simulateOptionsSet(parser))
-        return tr("Only simulate and spice take --csv or --png.");
+        return tr("Only simulate and spice take --csv, --png or --drive.");
     if (spiceOptionsSet(parser))
         return tr("Only spice takes --netlist or --run.");
     return {};

@@ -1,5 +1,7 @@
 #include "cli/simulate_command.h"
 
+#include "cli/drive_option.h"
+
 #include "backends/plot_picture.h"
 #include "backends/registry.h"
 #include "cli/diagram_command.h"
@@ -34,6 +36,7 @@ namespace {
 
 const char *const kCsvOption = "csv";
 const char *const kPngOption = "png";
+const char *const kDriveOption = "drive";
 
 QString tr(const char *text)
 {
@@ -72,10 +75,14 @@ bool asksForPicture(int argc, char **argv)
         if (format && format->draws)
             return true;
     }
-    const std::string option = std::string("--") + kPngOption;
-    for (int i = 1; i < argc; ++i)
-        if (argv[i] == option || std::strncmp(argv[i], (option + "=").c_str(), option.size() + 1) == 0)
-            return true;
+    // ensemble's --histogram is a picture too.
+    for (const char *name : {kPngOption, "histogram"}) {
+        const std::string option = std::string("--") + name;
+        for (int i = 1; i < argc; ++i)
+            if (argv[i] == option
+                || std::strncmp(argv[i], (option + "=").c_str(), option.size() + 1) == 0)
+                return true;
+    }
     return false;
 }
 
@@ -234,12 +241,18 @@ void addSimulateOptions(QCommandLineParser &parser)
              "species)."),
           tr("OUT.csv")},
          {QLatin1String(kPngOption), tr("simulate: the PNG file that receives the plot."),
-          tr("OUT.png")}});
+          tr("OUT.png")},
+         {QLatin1String(kDriveOption),
+          tr("simulate, spice: drives SPECIES, one of the system's driven species, by a schedule of "
+             "FORM (counting, step, pulse, square or ramp) for this run, with the levels and "
+             "times given and the others of the model file; may be repeated."),
+          QLatin1String(kDriveSyntax)}});
 }
 
 bool simulateOptionsSet(const QCommandLineParser &parser)
 {
-    return parser.isSet(QLatin1String(kCsvOption)) || parser.isSet(QLatin1String(kPngOption));
+    return parser.isSet(QLatin1String(kCsvOption)) || parser.isSet(QLatin1String(kPngOption))
+           || parser.isSet(QLatin1String(kDriveOption));
 }
 
 namespace {
@@ -262,13 +275,16 @@ int runSimulate(const QStringList &arguments, QTextStream &out, QTextStream &err
     const QString png = parser.value(QLatin1String(kPngOption));
     if (csv.isEmpty() && png.isEmpty())
         return usageError(tr("simulate needs --csv or --png (or both)."), err);
-    return simulate({positional.at(1), systems.value(0), csv, png}, out, err);
+    return simulate({positional.at(1), systems.value(0), csv, png,
+                     parser.values(QLatin1String(kDriveOption))},
+                    out, err);
 }
 
 } // namespace
 
 const Command simulateCommand{
-    "simulate", "MODEL.json [--system NAME] [--csv OUT.csv] [--png OUT.png]",
+    "simulate",
+    "MODEL.json [--system NAME] [--csv OUT.csv] [--png OUT.png] [--drive SPECIES=FORM,...]...",
     QT_TRANSLATE_NOOP("tolvane-cli",
                       "simulates the system named with --system (or the file's\n"
                       "only system) and writes its samples with --csv and its\n"
@@ -278,7 +294,7 @@ const Command simulateCommand{
 int simulate(const SimulateOptions &options, QTextStream &out, QTextStream &err)
 {
     const NetworkToRun run = networkToRun(options.model_path, options.system,
-                                          !options.png.isEmpty(), err);
+                                          !options.png.isEmpty(), err, options.drives);
     if (run.status != kDone)
         return run.status;
     const QString &system = run.system;

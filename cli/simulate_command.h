@@ -32,6 +32,7 @@ struct SimulateOptions
     QString system; // empty: the file's only system
     QString csv;    // empty: no CSV
     QString png;    // empty: no picture
+    QStringList drives = {}; // --drive, each changing one driven species' drive
 };
 
 // A PNG is drawn with Qt Charts and a diagram with Qt's graphics scene, which
@@ -39,9 +40,9 @@ struct SimulateOptions
 // needed. Every other use gets a plain core application.
 std::unique_ptr<QCoreApplication> makeApplication(int &argc, char **argv);
 
-// Adds --csv and --png to the parser's options.
+// Adds --csv, --png and --drive to the parser's options.
 void addSimulateOptions(QCommandLineParser &parser);
-// Whether --csv or --png was given, which only simulate takes.
+// Whether --csv, --png or --drive was given, which only simulate takes.
 bool simulateOptionsSet(const QCommandLineParser &parser);
 
 // Simulates one system of the file and writes its samples (messenger RNAs

@@ -75,7 +75,8 @@ int runSpice(const QStringList &arguments, QTextStream &out, QTextStream &err)
                          parser.value(QLatin1String(kNetlistOption)),
                          parser.isSet(QLatin1String(kRunOption)),
                          parser.value(QStringLiteral("csv")),
-                         parser.value(QStringLiteral("png"))};
+                         parser.value(QStringLiteral("png")),
+                         parser.values(QStringLiteral("drive"))};
     if (options.netlist.isEmpty() && !options.run && options.csv.isEmpty()
         && options.png.isEmpty())
         return usageError(tr("spice needs --netlist, --run, --csv or --png."), err);
@@ -85,7 +86,9 @@ int runSpice(const QStringList &arguments, QTextStream &out, QTextStream &err)
 } // namespace
 
 const Command spiceCommand{
-    "spice", "MODEL.json [--system NAME] [--netlist OUT.cir] [--run] [--csv OUT.csv] [--png OUT.png]",
+    "spice",
+    "MODEL.json [--system NAME] [--netlist OUT.cir] [--run] [--csv OUT.csv] [--png OUT.png] "
+    "[--drive SPECIES=FORM,...]...",
     QT_TRANSLATE_NOOP("tolvane-cli",
                       "writes the system's SPICE netlist with --netlist, runs it\n"
                       "in ngspice with --run, and writes the node voltages with\n"
@@ -95,7 +98,7 @@ const Command spiceCommand{
 int spice(const SpiceOptions &options, QTextStream &out, QTextStream &err)
 {
     const NetworkToRun run = networkToRun(options.model_path, options.system,
-                                          !options.png.isEmpty(), err);
+                                          !options.png.isEmpty(), err, options.drives);
     if (run.status != kDone)
         return run.status;
     const QString &system = run.system;

@@ -5,10 +5,12 @@
 #include <QString>
 
 class QCommandLineParser;
+#include <QStringList>
+
 class QTextStream;
 
 // tolvane-cli spice MODEL.json [--system NAME] [--netlist OUT.cir] [--run]
-//                  [--csv OUT.csv] [--png OUT.png]
+//                  [--csv OUT.csv] [--png OUT.png] [--drive SPECIES=FORM,...]...
 namespace cli {
 
 extern const Command spiceCommand;
@@ -21,6 +23,7 @@ struct SpiceOptions
     bool run = false;
     QString csv;     // empty: no CSV (given, it implies --run)
     QString png;     // empty: no picture (given, it implies --run)
+    QStringList drives = {}; // --drive, each changing one driven species' drive
 };
 
 // Adds --netlist and --run to the parser's options.

@@ -1,5 +1,7 @@
 #include "cli/system_choice.h"
 
+#include "cli/drive_option.h"
+
 #include "cli/commands.h"
 #include "io/model_file.h"
 #include "kinetics/model_network.h"
@@ -63,7 +65,7 @@ const SystemRequest *oneSystem(const Model &model, const QStringList &named,
 }
 
 NetworkToRun networkToRun(const QString &model_path, const QString &system, bool picture,
-                          QTextStream &err)
+                          QTextStream &err, const QStringList &drives)
 {
     NetworkToRun run;
     if (picture && !qobject_cast<QApplication *>(QCoreApplication::instance())) {
@@ -85,7 +87,13 @@ NetworkToRun networkToRun(const QString &model_path, const QString &system, bool
     }
     run.system = widen(request->name);
     run.system_name = request->name;
-    kinetics::BuildResult built = kinetics::networkOf(*reading.model, *request);
+    SystemRequest driven = *request;
+    if (const QString problem = applyDrives(driven, drives); !problem.isEmpty()) {
+        err << problem << Qt::endl;
+        run.status = kUsageError;
+        return run;
+    }
+    kinetics::BuildResult built = kinetics::networkOf(*reading.model, driven);
     if (!built.ok()) {
         err << tr("system %1: %2").arg(run.system, built.error) << Qt::endl;
         run.status = kRefused;

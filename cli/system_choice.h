@@ -27,7 +27,8 @@ struct NetworkToRun
     std::string system_name;
     kinetics::Network network;
 };
+// `drives` (--drive) change the system's drives for this run alone.
 NetworkToRun networkToRun(const QString &model_path, const QString &system, bool picture,
-                          QTextStream &err);
+                          QTextStream &err, const QStringList &drives = {});
 
 } // namespace cli

@@ -6,14 +6,18 @@
 #include "dialogs/tree_lists.h"
 #include "dialogs/number_box.h"
 #include "model/shown_text.h"
+#include "model/system_checks.h"
 #include "ui_systemdialog.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
 
+#include <algorithm>
+#include <cmath>
 #include <tuple>
 #include <utility>
 
@@ -34,9 +38,41 @@ const char *const kLowLevelName =
     QT_TRANSLATE_NOOP("systemDialog", "The low level of driven species \"%1\"");
 const char *const kHighLevelName =
     QT_TRANSLATE_NOOP("systemDialog", "The high level of driven species \"%1\"");
+const char *const kStartName =
+    QT_TRANSLATE_NOOP("systemDialog", "The start of driven species \"%1\"");
+const char *const kWidthName =
+    QT_TRANSLATE_NOOP("systemDialog", "The width of driven species \"%1\"");
+const char *const kPeriodName =
+    QT_TRANSLATE_NOOP("systemDialog", "The period of driven species \"%1\"");
+const char *const kDutyName =
+    QT_TRANSLATE_NOOP("systemDialog", "The duty of driven species \"%1\"");
 
 // The columns of the levels' grid; row 0 holds their headings.
-enum LevelColumn { kSpeciesColumn, kLowColumn, kHighColumn, kRangeColumn, kStartsHighColumn };
+enum LevelColumn {
+    kSpeciesColumn,
+    kLowColumn,
+    kHighColumn,
+    kRangeColumn,
+    kStartsHighColumn,
+    kFormColumn,
+    kStartColumn,
+    kWidthColumn,
+    kPeriodColumn,
+    kDutyColumn
+};
+
+// Each form as the dialog offers it.
+QString formLabel(drive_schedule::Form form)
+{
+    switch (form) {
+    case drive_schedule::Form::Counting: return systemDialog::tr("Counting");
+    case drive_schedule::Form::Step: return systemDialog::tr("Step");
+    case drive_schedule::Form::Pulse: return systemDialog::tr("Pulse");
+    case drive_schedule::Form::Square: return systemDialog::tr("Square wave");
+    case drive_schedule::Form::Ramp: return systemDialog::tr("Ramp");
+    }
+    return {};
+}
 
 // The confirm step refuses with a warning over the dialog, which stays open.
 void refuse(QWidget *dialog, const char *text)
@@ -91,18 +127,33 @@ systemDialog::systemDialog(QWidget *parent)
     ui->endSimBox->setValue(value_ranges::kDefaultSimulationTime);
     ui->endSimBox->setShownName(tr(kSimulationTimeName));
     ui->stepSimBox->setShownName(tr(kStepTimeName));
-    // Room for the longest time with its unit beside the arrows.
-    for (NumberBox *box : {ui->endSimBox, ui->stepSimBox})
-        box->setMinimumWidth(box->fontMetrics().horizontalAdvance(
-                                 box->textFromValue(box->maximum()) + box->suffix())
-                             + 30);
+    // Room for the longest time with its unit beside the arrows: the
+    // maximum may show shorter ("1e7") than a value just below it.
+    for (const auto &[box, range] : {std::pair{ui->endSimBox, value_ranges::kSimulationTime},
+                                     std::pair{ui->stepSimBox, value_ranges::kStepTime}}) {
+        const int digits = int(std::floor(std::log10(range.maximum))) + 1;
+        const QString widest = QString(digits, QLatin1Char('0'))
+                               + (range.decimals > 0
+                                      ? QLatin1Char('.') + QString(range.decimals, QLatin1Char('0'))
+                                      : QString());
+        const QFontMetrics metrics = box->fontMetrics();
+        box->setMinimumWidth(
+            std::max(metrics.horizontalAdvance(box->textFromValue(box->maximum())),
+                     metrics.horizontalAdvance(widest))
+            + metrics.horizontalAdvance(box->suffix()) + 30);
+    }
     // Only a remembered system can be removed.
     ui->button_remove_system->setEnabled(false);
     addNgspiceButton();
     const QList<std::pair<LevelColumn, QString>> headings{{kSpeciesColumn, tr("Species")},
                                                           {kLowColumn, tr("Low level")},
                                                           {kHighColumn, tr("High level")},
-                                                          {kStartsHighColumn, tr("Starts")}};
+                                                          {kStartsHighColumn, tr("Starts")},
+                                                          {kFormColumn, tr("Schedule")},
+                                                          {kStartColumn, tr("Start (s)")},
+                                                          {kWidthColumn, tr("Width (s)")},
+                                                          {kPeriodColumn, tr("Period (s)")},
+                                                          {kDutyColumn, tr("Duty")}};
     for (const auto &[column, text] : headings)
         ui->levelsGrid->addWidget(new QLabel(text, ui->group_drive_levels), 0, column);
     drive_note = new QLabel(this);
@@ -168,6 +219,12 @@ void systemDialog::fillFrom(const SystemRequest &request)
         row.low->setValue(levels.low);
         row.high->setValue(levels.high);
         row.starts_high->setChecked(levels.starts_high);
+        row.form->setCurrentIndex(row.form->findData(int(levels.form)));
+        row.start->setValue(levels.start);
+        row.width->setValue(levels.width);
+        row.period->setValue(levels.period);
+        row.duty->setValue(levels.duty);
+        row.enableTimes();
     }
     showLevelRows();
     ui->endSimBox->setValue(request.simulation_time);
@@ -207,23 +264,80 @@ systemDialog::LevelRow &systemDialog::levelRow(const QString &species)
         return *found;
     QWidget *group = ui->group_drive_levels;
     const drive_schedule::Levels defaults;
-    LevelRow row{new QLabel(species, group), new NumberBox(group), new NumberBox(group),
-                 new QLabel(group), new QCheckBox(tr("high"), group)};
-    for (const auto &[box, value, name, what] :
-         {std::tuple{row.low, defaults.low, QStringLiteral("level_low_"), kLowLevelName},
-          std::tuple{row.high, defaults.high, QStringLiteral("level_high_"), kHighLevelName}}) {
-        constant_boxes::configure(box, value_ranges::kInitialValue);
+    LevelRow row{new QLabel(species, group), new NumberBox(group),  new NumberBox(group),
+                 new QLabel(group),          new QCheckBox(tr("high"), group),
+                 new QComboBox(group),       new NumberBox(group),  new NumberBox(group),
+                 new NumberBox(group),       new NumberBox(group)};
+    for (const auto &[box, value, range, name, what] :
+         {std::tuple{row.low, defaults.low, value_ranges::kInitialValue,
+                     QStringLiteral("level_low_"), kLowLevelName},
+          std::tuple{row.high, defaults.high, value_ranges::kInitialValue,
+                     QStringLiteral("level_high_"), kHighLevelName},
+          std::tuple{row.start, defaults.start, value_ranges::kScheduleTime,
+                     QStringLiteral("level_start_"), kStartName},
+          std::tuple{row.width, defaults.width, value_ranges::kScheduleTime,
+                     QStringLiteral("level_width_"), kWidthName},
+          std::tuple{row.period, defaults.period, value_ranges::kScheduleTime,
+                     QStringLiteral("level_period_"), kPeriodName},
+          std::tuple{row.duty, defaults.duty, value_ranges::kDuty, QStringLiteral("level_duty_"),
+                     kDutyName}}) {
+        constant_boxes::configure(box, range);
         box->setValue(value);
         box->setObjectName(name + species);
         box->setShownName(tr(what).arg(species));
     }
+    for (const drive_schedule::Form form : drive_schedule::kForms)
+        row.form->addItem(formLabel(form), int(form));
+    row.form->setObjectName(QStringLiteral("level_form_") + species);
+    row.form->setToolTip(
+        tr("How %1 is driven: counting in binary with the other counting species, a step, a "
+           "pulse, a square wave or a ramp from its low to its high level")
+            .arg(species));
+    connect(row.form, &QComboBox::currentIndexChanged, this, [this, species] {
+        level_rows.value(species).enableTimes();
+    });
     row.range->setText(row.low->rangeText());
     row.range->setObjectName(QStringLiteral("level_range_") + species);
     row.starts_high->setChecked(defaults.starts_high);
     row.starts_high->setObjectName(QStringLiteral("level_starts_high_") + species);
     row.starts_high->setToolTip(
         tr("Checked, the drive of %1 starts at its high level").arg(species));
+    row.enableTimes();
     return *level_rows.insert(species, row);
+}
+
+QList<QWidget *> systemDialog::LevelRow::widgets() const
+{
+    return {name, low, high, range, starts_high, form, start, width, period, duty};
+}
+
+drive_schedule::Levels systemDialog::LevelRow::levels() const
+{
+    drive_schedule::Levels levels{low->exactValue(), high->exactValue(),
+                                  starts_high->isChecked()};
+    levels.form = drive_schedule::Form(form->currentData().toInt());
+    // The times the form does not read stay at their defaults, so a form
+    // tried and left changes nothing.
+    const drive_schedule::FormFields uses = drive_schedule::fieldsOf(levels.form);
+    if (uses.start)
+        levels.start = start->exactValue();
+    if (uses.width)
+        levels.width = width->exactValue();
+    if (uses.period)
+        levels.period = period->exactValue();
+    if (uses.duty)
+        levels.duty = duty->exactValue();
+    return levels;
+}
+
+void systemDialog::LevelRow::enableTimes() const
+{
+    const drive_schedule::FormFields uses =
+        drive_schedule::fieldsOf(drive_schedule::Form(form->currentData().toInt()));
+    start->setEnabled(uses.start);
+    width->setEnabled(uses.width);
+    period->setEnabled(uses.period);
+    duty->setEnabled(uses.duty);
 }
 
 // The rows follow the list of driven species; a species no longer driven
@@ -232,8 +346,7 @@ void systemDialog::showLevelRows()
 {
     const QStringList driven = tree_lists::names(ui->list_variable_species);
     for (auto it = level_rows.begin(); it != level_rows.end(); ++it)
-        for (QWidget *widget : std::initializer_list<QWidget *>{
-                 it->name, it->low, it->high, it->range, it->starts_high}) {
+        for (QWidget *widget : it->widgets()) {
             ui->levelsGrid->removeWidget(widget);
             widget->hide();
         }
@@ -246,11 +359,17 @@ void systemDialog::showLevelRows()
         ui->levelsGrid->addWidget(row.high, at, kHighColumn);
         ui->levelsGrid->addWidget(row.range, at, kRangeColumn);
         ui->levelsGrid->addWidget(row.starts_high, at, kStartsHighColumn);
-        for (QWidget *widget : std::initializer_list<QWidget *>{
-                 row.name, row.low, row.high, row.range, row.starts_high})
+        ui->levelsGrid->addWidget(row.form, at, kFormColumn);
+        ui->levelsGrid->addWidget(row.start, at, kStartColumn);
+        ui->levelsGrid->addWidget(row.width, at, kWidthColumn);
+        ui->levelsGrid->addWidget(row.period, at, kPeriodColumn);
+        ui->levelsGrid->addWidget(row.duty, at, kDutyColumn);
+        for (QWidget *widget : row.widgets())
             widget->show();
-        // Tab goes from the list through its species' levels.
-        for (QWidget *next : std::initializer_list<QWidget *>{row.low, row.high, row.starts_high}) {
+        // Tab goes from the list through its species' levels and schedule.
+        for (QWidget *next : std::initializer_list<QWidget *>{
+                 row.low, row.high, row.starts_high, row.form, row.start, row.width, row.period,
+                 row.duty}) {
             QWidget::setTabOrder(previous, next);
             previous = next;
         }
@@ -314,11 +433,8 @@ SystemRequest systemDialog::shownRequest() const
     request.simulation_time = ui->endSimBox->exactValue();
     for (const string &name : request.driven) {
         const auto row = level_rows.constFind(widen(name));
-        request.levels.push_back(row == level_rows.constEnd()
-                                     ? drive_schedule::Levels{}
-                                     : drive_schedule::Levels{row->low->exactValue(),
-                                                              row->high->exactValue(),
-                                                              row->starts_high->isChecked()});
+        request.levels.push_back(row == level_rows.constEnd() ? drive_schedule::Levels{}
+                                                              : row->levels());
     }
     return request;
 }
@@ -359,19 +475,32 @@ bool systemDialog::collectRequest(SystemRequest &request)
     }
     for (const string &name : request.driven) {
         const LevelRow &row = levelRow(widen(name));
-        for (const auto &[box, what] :
-             {std::pair{row.low, kLowLevelName}, std::pair{row.high, kHighLevelName}}) {
-            QString problem = box->numberProblem();
-            if (problem.isEmpty())
-                problem = widen(value_ranges::rangeProblem(narrow(tr(what).arg(widen(name))),
-                                                           box->exactValue(),
-                                                           value_ranges::kInitialValue));
-            if (!problem.isEmpty()) {
-                if (!problem.endsWith(QLatin1Char('.')))
-                    problem += QLatin1Char('.');
-                showWarning(this, tr(kSystemError), problem);
-                return false;
-            }
+        const drive_schedule::FormFields uses = drive_schedule::fieldsOf(row.levels().form);
+        QString problem;
+        for (const auto &[box, what, used] :
+             {std::tuple{row.low, kLowLevelName, true}, std::tuple{row.high, kHighLevelName, true},
+              std::tuple{row.start, kStartName, uses.start},
+              std::tuple{row.width, kWidthName, uses.width},
+              std::tuple{row.period, kPeriodName, uses.period},
+              std::tuple{row.duty, kDutyName, uses.duty}})
+            if (used && problem.isEmpty())
+                problem = box->numberProblem();
+        if (problem.isEmpty())
+            problem = widen(value_ranges::rangeProblem(
+                narrow(tr(kLowLevelName).arg(widen(name))), row.low->exactValue(),
+                value_ranges::kInitialValue));
+        if (problem.isEmpty())
+            problem = widen(value_ranges::rangeProblem(
+                narrow(tr(kHighLevelName).arg(widen(name))), row.high->exactValue(),
+                value_ranges::kInitialValue));
+        if (problem.isEmpty())
+            problem = widen(system_checks::formProblem(
+                row.levels(), "of driven species \"" + shown_text::shown(name) + "\""));
+        if (!problem.isEmpty()) {
+            if (!problem.endsWith(QLatin1Char('.')))
+                problem += QLatin1Char('.');
+            showWarning(this, tr(kSystemError), problem);
+            return false;
         }
     }
     return true;

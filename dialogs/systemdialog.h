@@ -12,6 +12,7 @@
 
 class NumberBox;
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QTreeWidget;
 
@@ -109,6 +110,16 @@ private:
         NumberBox *high;
         QLabel *range;
         QCheckBox *starts_high;
+        // The schedule's form and the times it reads; the others are disabled.
+        QComboBox *form;
+        NumberBox *start;
+        NumberBox *width;
+        NumberBox *period;
+        NumberBox *duty;
+
+        QList<QWidget *> widgets() const;
+        drive_schedule::Levels levels() const;
+        void enableTimes() const;
     };
     LevelRow &levelRow(const QString &species);
 

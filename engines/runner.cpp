@@ -31,6 +31,15 @@ bool Runner::start(const Engine &engine, kinetics::Network next, std::string nam
     network = std::move(next);
     system = std::move(name);
     settings = std::move(next_settings);
+    return startJob([this, engine](const Control &control) {
+        running = run(engine, network, system, scheduleOf(network), settings, control);
+    });
+}
+
+bool Runner::startJob(Job job)
+{
+    if (thread)
+        return false;
     cancel_flag = false;
     percent_shown = -1;
     Control control;
@@ -42,9 +51,7 @@ bool Runner::start(const Engine &engine, kinetics::Network next, std::string nam
             QMetaObject::invokeMethod(
                 this, [this, percent] { emit progressChanged(percent); }, Qt::QueuedConnection);
     };
-    thread = QThread::create([this, engine, control] {
-        running = run(engine, network, system, scheduleOf(network), settings, control);
-    });
+    thread = QThread::create([job = std::move(job), control] { job(control); });
     connect(thread, &QThread::finished, this, &Runner::collect);
     thread->start();
     return true;

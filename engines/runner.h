@@ -5,6 +5,7 @@
 #include <QObject>
 
 #include <atomic>
+#include <functional>
 #include <string>
 
 class QThread;
@@ -26,6 +27,11 @@ public:
     // run is going; answers whether it started.
     bool start(const Engine &engine, kinetics::Network network, std::string system,
                Settings settings = {});
+    // Starts any work over the same Control (an analysis), unless a run is
+    // going: `job` runs on the runner's thread and leaves its answer where
+    // its owner reads it once finished() is signalled.
+    using Job = std::function<void(const Control &)>;
+    bool startJob(Job job);
     bool isRunning() const { return thread != nullptr; }
     void cancel();
     // The result of the run that last finished, handed over once.

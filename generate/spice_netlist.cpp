@@ -170,31 +170,38 @@ void addPwl(std::vector<std::string> &lines, const std::string &head,
     lines.push_back(line + ")");
 }
 
-// A switch is a ramp from the old level at its time to the new one a short
+// A jump is a ramp from the old level at its time to the new one a short
 // edge later: ngspice stops at both corners and follows the ramp, where a
 // jump within one double's step is a step no simulator can take (and its
-// number parser may not even keep the two times apart).
+// number parser may not even keep the two times apart). A schedule's own
+// ramps are corners as they are.
 std::vector<std::pair<double, double>> driveCorners(const drive_schedule::Waveform &waveform,
                                                     double sim_time, double edge)
 {
     std::vector<std::pair<double, double>> corners;
-    double level = waveform.levelAt(0.0);
-    corners.emplace_back(0.0, level);
-    const std::vector<drive_schedule::Switch> &switches = waveform.switches;
-    for (std::size_t i = 0; i < switches.size(); ++i) {
-        const drive_schedule::Switch &s = switches[i];
-        if (!(s.time > 0.0) || s.time >= sim_time)
+    const std::vector<drive_schedule::Corner> &c = waveform.corners;
+    corners.emplace_back(0.0, waveform.levelAt(0.0));
+    for (std::size_t i = 1; i < c.size(); ++i) {
+        if (!(c[i].time > 0.0))
             continue;
-        // The ramp ends before the next switch starts, and by the end.
-        double end = std::min(s.time + edge, sim_time);
-        if (i + 1 < switches.size() && switches[i + 1].time > s.time)
-            end = std::min(end, s.time + (switches[i + 1].time - s.time) / 2);
-        corners.emplace_back(s.time, level);
-        level = waveform.level(s.on);
-        corners.emplace_back(end, level);
+        const bool jump = i + 1 < c.size() && c[i + 1].time == c[i].time;
+        if (!jump) {
+            if (c[i].time > corners.back().first)
+                corners.emplace_back(c[i].time, c[i].level);
+            continue;
+        }
+        if (c[i].time >= sim_time)
+            break;
+        // The ramp ends before the next corner, and by the end.
+        double end = std::min(c[i].time + edge, sim_time);
+        if (i + 2 < c.size() && c[i + 2].time > c[i].time)
+            end = std::min(end, c[i].time + (c[i + 2].time - c[i].time) / 2);
+        corners.emplace_back(c[i].time, c[i].level);
+        corners.emplace_back(end, c[i + 1].level);
+        ++i;
     }
     if (corners.back().first < sim_time)
-        corners.emplace_back(sim_time, level);
+        corners.emplace_back(sim_time, waveform.levelAt(sim_time));
     return corners;
 }
 

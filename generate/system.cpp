@@ -14,6 +14,7 @@
 #include "model/reaction.h"
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_map>
 
 namespace {
@@ -234,14 +235,27 @@ string System::signalDeclaration() const
     // Each signal starts at its species' starting level, so the operating
     // point at time 0 already sees it.
     std::vector<string> starting_low, starting_high;
+    const auto waveforms = drive_schedule::schedule(var_species.size(), sim_time, drive_levels);
     for (size_t i = 0; i < var_species.size(); ++i) {
-        const bool high = i < drive_levels.size() && drive_levels[i].starts_high;
+        if (waveforms[i].levels.form != drive_schedule::Form::Counting)
+            continue;
+        const bool high = waveforms[i].levels.starts_high;
         (high ? starting_high : starting_low).push_back(naming::driveSignal(var_species[i]));
     }
     if (!starting_low.empty())
         text += "signal " + joined(starting_low, ",") + " : std_logic := '0';\n";
     if (!starting_high.empty())
         text += "signal " + joined(starting_high, ",") + " : std_logic := '1';\n";
+    // Other schedules: a level signal that jumps, or the number of the
+    // linear piece the drive is on.
+    for (size_t i = 0; i < var_species.size(); ++i) {
+        const drive_schedule::Waveform &w = waveforms[i];
+        if (w.levels.form == drive_schedule::Form::Counting)
+            continue;
+        text += "signal " + naming::driveSignal(var_species[i])
+                + (w.ramps() ? string(" : integer := 0;\n")
+                             : " : real := " + realLiteral(w.corners.front().level) + ";\n");
+    }
     for (const string &x : system_species)
         text += "terminal " + naming::terminal(x) + " : " + naming::nature(x) + ";\n";
     for (const string &v : var_species)
@@ -336,14 +350,112 @@ string System::initialValue(size_t species_index) const
     return realLiteral(species.getInitialValue());
 }
 
+namespace {
+
+// A schedule's time as the test bench states it: every digit, as its
+// changes may lie closer than the counting drive's six digits tell apart.
+string exactTime(double seconds)
+{
+    return realLiteral(seconds);
+}
+
+// The linear pieces of a waveform: where each starts, its level there and
+// its slope. The first corner of a jump starts none.
+struct Piece
+{
+    double time;
+    double level;
+    double slope;
+};
+
+std::vector<Piece> piecesOf(const drive_schedule::Waveform &w)
+{
+    std::vector<Piece> pieces;
+    const auto &c = w.corners;
+    for (size_t i = 0; i < c.size(); ++i) {
+        if (i + 1 < c.size() && c[i + 1].time == c[i].time)
+            continue;
+        const double slope = i + 1 < c.size() ? (c[i + 1].level - c[i].level)
+                                                    / (c[i + 1].time - c[i].time)
+                                              : 0.0;
+        pieces.push_back({c[i].time, c[i].level, slope});
+    }
+    return pieces;
+}
+
+// "L + S * (now - T)", its sign written as VHDL takes it.
+string pieceLevel(const Piece &piece)
+{
+    if (piece.slope == 0.0)
+        return realLiteral(piece.level);
+    return realLiteral(piece.level) + (piece.slope < 0.0 ? " - " : " + ")
+           + realLiteral(std::abs(piece.slope)) + " * (now - " + exactTime(piece.time) + ")";
+}
+
+// A schedule that only jumps: its quantity follows a signal of levels.
+void jumpingDrive(std::vector<string> &lines, std::vector<string> &waveform_lines,
+                  const string &signal, const string &quantity,
+                  const drive_schedule::Waveform &w)
+{
+    lines.push_back("\tbreak on " + signal + ";");
+    lines.push_back("\t" + quantity + " == " + signal + ";");
+    std::vector<string> elements{realLiteral(w.corners.front().level)};
+    for (size_t k = 1; k < w.corners.size(); ++k)
+        if (w.corners[k].time > 0.0 && w.corners[k].time == w.corners[k - 1].time)
+            elements.push_back(realLiteral(w.corners[k].level) + " after "
+                               + exactTime(w.corners[k].time) + " sec");
+    for (size_t k = 0; k < elements.size(); ++k)
+        waveform_lines.push_back((k == 0 ? "\t" + signal + " <= " : string("\t")) + elements[k]
+                                 + (k + 1 < elements.size() ? "," : ";"));
+}
+
+// A schedule with ramps: its quantity follows the piece a signal numbers.
+void rampingDrive(std::vector<string> &lines, std::vector<string> &waveform_lines,
+                  const string &signal, const string &quantity,
+                  const drive_schedule::Waveform &w)
+{
+    const std::vector<Piece> pieces = piecesOf(w);
+    lines.push_back("\tbreak on " + signal + ";");
+    for (size_t k = 0; k < pieces.size(); ++k) {
+        const string head = k == 0                   ? "\tif " + signal + " = 0 use"
+                            : k + 1 < pieces.size() ? "\telsif " + signal + " = "
+                                                           + std::to_string(k) + " use"
+                                                     : string("\telse");
+        lines.push_back(head);
+        lines.push_back("\t        " + quantity + " == " + pieceLevel(pieces[k]) + ";");
+    }
+    lines.push_back("\tend use;");
+    for (size_t k = 0; k < pieces.size(); ++k)
+        waveform_lines.push_back(
+            (k == 0 ? "\t" + signal + " <= 0" : "\t" + std::to_string(k) + " after "
+                                                    + exactTime(pieces[k].time) + " sec")
+            + (k + 1 < pieces.size() ? "," : ";"));
+}
+
+} // namespace
+
 string System::signalGeneration() const
 {
     const auto waveforms = drive_schedule::schedule(var_species.size(), sim_time, drive_levels);
     std::vector<string> lines;
+    std::vector<string> scheduled; // the other schedules' waveforms, after the counting ones
     for (size_t n = 0; n < var_species.size(); ++n) {
         const string &v = var_species[n];
         const string signal = naming::driveSignal(v);
         const string quantity = naming::acrossQuantity(v);
+        switch (waveforms[n].levels.form) {
+        case drive_schedule::Form::Counting:
+            break;
+        case drive_schedule::Form::Step:
+        case drive_schedule::Form::Pulse:
+        case drive_schedule::Form::Square:
+        case drive_schedule::Form::Ramp:
+            if (waveforms[n].ramps())
+                rampingDrive(lines, scheduled, signal, quantity, waveforms[n]);
+            else
+                jumpingDrive(lines, scheduled, signal, quantity, waveforms[n]);
+            continue;
+        }
         lines.push_back("\tbreak on " + signal + ";");
         lines.push_back("\tif " + signal + "='1' use");
         lines.push_back("\t        " + quantity + " == " + realLiteral(waveforms[n].level(true))
@@ -358,6 +470,8 @@ string System::signalGeneration() const
                         + " == " + initialValue(held_positions[i]) + ";");
     for (size_t n = 0; n < waveforms.size(); ++n) {
         const auto &switches = waveforms[n].switches;
+        if (waveforms[n].levels.form != drive_schedule::Form::Counting)
+            continue;
         lines.push_back("\t" + naming::driveSignal(var_species[n]) + " <= '"
                         + (switches.front().on ? "1" : "0") + "',");
         for (size_t k = 1; k < switches.size(); ++k)
@@ -365,6 +479,7 @@ string System::signalGeneration() const
                             + timeLiteral(switches[k].time) + " sec"
                             + (k + 1 < switches.size() ? "," : ";"));
     }
+    lines.insert(lines.end(), scheduled.begin(), scheduled.end());
     return joined(lines, "\n");
 }
 

@@ -51,6 +51,11 @@ const QString kSpeciesField = QStringLiteral("species");
 const QString kLow = QStringLiteral("low");
 const QString kHigh = QStringLiteral("high");
 const QString kStartsHigh = QStringLiteral("starts_high");
+const QString kForm = QStringLiteral("form");
+const QString kStart = QStringLiteral("start");
+const QString kWidth = QStringLiteral("width");
+const QString kPeriod = QStringLiteral("period");
+const QString kDuty = QStringLiteral("duty");
 const QString kSimulationTime = QStringLiteral("simulation_time");
 const QString kStepTime = QStringLiteral("step_time");
 const QString kSynthesisKind = QStringLiteral("synthesis");
@@ -80,6 +85,26 @@ QString tr(const char *text)
 {
     return QCoreApplication::translate("model_file", text);
 }
+
+// The optional times of a drive's form: key, field, whether the form reads
+// it, and its range.
+struct FormTime
+{
+    const QString &key;
+    double drive_schedule::Levels::*field;
+    bool drive_schedule::FormFields::*used;
+    const value_ranges::Range &range;
+};
+
+const FormTime kFormTimes[] = {
+    {kStart, &drive_schedule::Levels::start, &drive_schedule::FormFields::start,
+     value_ranges::kScheduleTime},
+    {kWidth, &drive_schedule::Levels::width, &drive_schedule::FormFields::width,
+     value_ranges::kScheduleTime},
+    {kPeriod, &drive_schedule::Levels::period, &drive_schedule::FormFields::period,
+     value_ranges::kScheduleTime},
+    {kDuty, &drive_schedule::Levels::duty, &drive_schedule::FormFields::duty,
+     value_ranges::kDuty}};
 
 // A list of species names in a reaction object, with where the request and
 // the stored reaction keep it.
@@ -257,10 +282,19 @@ QJsonObject systemObject(const SystemRequest &request)
     QJsonArray driven;
     for (size_t i = 0; i < request.driven.size(); ++i) {
         const drive_schedule::Levels levels = request.levelsOf(i);
-        driven.append(QJsonObject{{kSpeciesField, widen(request.driven[i])},
-                                  {kLow, levels.low},
-                                  {kHigh, levels.high},
-                                  {kStartsHigh, levels.starts_high}});
+        QJsonObject drive{{kSpeciesField, widen(request.driven[i])},
+                          {kLow, levels.low},
+                          {kHigh, levels.high},
+                          {kStartsHigh, levels.starts_high}};
+        // Counting, the first form, has no keys of its own: its files stay as they were.
+        if (levels.form != drive_schedule::Form::Counting) {
+            drive.insert(kForm, QLatin1String(drive_schedule::formName(levels.form)));
+            const drive_schedule::FormFields uses = drive_schedule::fieldsOf(levels.form);
+            for (const FormTime &time : kFormTimes)
+                if (uses.*time.used)
+                    drive.insert(time.key, levels.*time.field);
+        }
+        driven.append(drive);
     }
     return {{kName, widen(request.name)},
             {kReactions, namesOf(request.reactions)},
@@ -773,7 +807,9 @@ private:
         for (qsizetype i = 0; i < drives.size(); ++i) {
             const QString here = element(drives_place, i);
             const QJsonObject drive = objectAt(drives, i, here);
-            onlyFields(drive, here, {kSpeciesField, kLow, kHigh, kStartsHigh});
+            onlyFields(drive, here,
+                       {kSpeciesField, kLow, kHigh, kStartsHigh, kForm, kStart, kWidth, kPeriod,
+                        kDuty});
             request->driven.push_back(
                 knownSpecies(field(drive, here, kSpeciesField), member(here, kSpeciesField)));
             drive_schedule::Levels levels;
@@ -783,8 +819,39 @@ private:
             if (!starts_high.isBool())
                 refuse(member(here, kStartsHigh), tr("should be true or false"));
             levels.starts_high = starts_high.toBool();
+            readForm(drive, here, &levels);
             request->levels.push_back(levels);
         }
+    }
+
+    // A drive's optional form and the times it reads; without a form it
+    // counts, as every drive did before there were others.
+    static void readForm(const QJsonObject &drive, const QString &here,
+                         drive_schedule::Levels *levels)
+    {
+        if (drive.contains(kForm)) {
+            const QString name = stringField(drive, here, kForm);
+            if (!drive_schedule::formNamed(narrow(name), &levels->form)) {
+                QStringList forms;
+                for (const drive_schedule::Form form : drive_schedule::kForms)
+                    forms << quoted(QLatin1String(drive_schedule::formName(form)));
+                refuse(member(here, kForm), tr("%1 is not a schedule form (%2)")
+                                                .arg(quoted(name), forms.join(QLatin1String(", "))));
+            }
+        }
+        const drive_schedule::FormFields uses = drive_schedule::fieldsOf(levels->form);
+        for (const FormTime &time : kFormTimes) {
+            if (!drive.contains(time.key))
+                continue;
+            if (!(uses.*time.used))
+                refuse(member(here, time.key),
+                       tr("is not a time of a %1 schedule")
+                           .arg(QLatin1String(drive_schedule::formName(levels->form))));
+            levels->*time.field = numberField(drive, here, time.key, time.range);
+        }
+        for (const FormTime &time : kFormTimes)
+            if (uses.*time.used && !drive.contains(time.key))
+                refuse(member(here, time.key), tr("is missing"));
     }
 
     int file_version = kVersion;

@@ -225,6 +225,7 @@ public:
         result.source_ids = std::move(source_ids);
         result.derived = std::move(derived);
         result.notes = std::move(notes);
+        result.species_rule_notes = std::move(species_rule_notes);
         if (result.refusal.isEmpty())
             result.document = std::move(document);
         return result;
@@ -705,6 +706,7 @@ private:
                 continue;
             }
             if (species.count(id) != 0) {
+                species_rule_notes[id] = notes.size();
                 notes << (rule->isRate()
                               ? tr("The rate rule of species %1 is not imported: Tolvane's "
                                    "species change only through reactions.")
@@ -890,6 +892,7 @@ private:
     std::map<std::string, QString> unusable;
     std::map<std::string, std::string> source_ids;
     QStringList derived, notes;
+    std::map<std::string, qsizetype> species_rule_notes;
 };
 
 } // namespace

@@ -29,6 +29,9 @@ struct Normalised
     std::map<std::string, std::string> source_ids;
     QStringList derived; // what the normalisation changed, for the report
     QStringList notes;   // rules it could not turn into values
+    // The place in `notes` of each species' rule, by the species' id: the
+    // reader drops those of its own drives.
+    std::map<std::string, qsizetype> species_rule_notes = {};
 };
 
 // Why the document cannot be read safely before libsbml checks it: a

@@ -189,7 +189,8 @@ class Reader
 public:
     Reader(const ::Model &sbml, sbml_normal_form::Normalised &normal,
            const sbml_units::Scale &time)
-        : sbml(sbml), unusable(normal.unusable), source_ids(normal.source_ids), time(time)
+        : sbml(sbml), unusable(normal.unusable), source_ids(normal.source_ids), time(time),
+          species_rule_notes(normal.species_rule_notes)
     {
         out.derived = normal.derived;
         out.notes = normal.notes;
@@ -219,6 +220,7 @@ public:
         if (own_found && mismatch.isEmpty()) {
             out.reactions = std::move(own_reactions);
             out.systems = std::move(own_systems);
+            dropOwnRampRules();
         } else {
             if (own_found)
                 out.notes << tr("The document carries Tolvane's own description, but %1; the "
@@ -1775,7 +1777,8 @@ private:
     }
 
     // A driven species' levels; those the note leaves out take their defaults.
-    static drive_schedule::Levels levelsOf(const XMLNode &driven)
+    // None when it names a form there is not.
+    static std::optional<drive_schedule::Levels> levelsOf(const XMLNode &driven)
     {
         drive_schedule::Levels levels;
         if (const auto low = number(driven, "low"))
@@ -1783,6 +1786,18 @@ private:
         if (const auto high = number(driven, "high"))
             levels.high = *high;
         levels.starts_high = driven.getAttrValue("starts_high") == "true";
+        // The other forms' times; without a form the drive counts, and the
+        // model's checks refuse what cannot be kept.
+        if (driven.hasAttr("form")
+            && !drive_schedule::formNamed(driven.getAttrValue("form"), &levels.form))
+            return std::nullopt;
+        for (const auto &[attribute, field] :
+             {std::pair{"start", &drive_schedule::Levels::start},
+              {"width", &drive_schedule::Levels::width},
+              {"period", &drive_schedule::Levels::period},
+              {"duty", &drive_schedule::Levels::duty}})
+            if (const auto value = number(driven, attribute))
+                levels.*field = *value;
         return levels;
     }
 
@@ -1845,7 +1860,10 @@ private:
                 if (!initial)
                     return;
                 own_initial[request.driven.back()] = *initial;
-                request.levels.push_back(levelsOf(*d));
+                const auto levels = levelsOf(*d);
+                if (!levels)
+                    return;
+                request.levels.push_back(*levels);
             }
             const auto simulation = number(*s, "simulation_time");
             const auto step = number(*s, "step_time");
@@ -1903,6 +1921,25 @@ private:
             }
         }
         return {};
+    }
+
+    // A ramp of the note's own systems is the rule the export wrote for it:
+    // the drive comes back with the system, so nothing of it was left out.
+    void dropOwnRampRules()
+    {
+        std::vector<qsizetype> places;
+        for (const SystemRequest &system : out.systems)
+            for (std::size_t i = 0; i < system.driven.size(); ++i) {
+                const auto found = species_rule_notes.find(system.driven[i]);
+                if (found != species_rule_notes.end()
+                    && system.levelsOf(i).form == drive_schedule::Form::Ramp)
+                    places.push_back(found->second);
+            }
+        std::sort(places.begin(), places.end());
+        places.erase(std::unique(places.begin(), places.end()), places.end());
+        for (auto place = places.rbegin(); place != places.rend(); ++place)
+            if (*place < out.notes.size())
+                out.notes.removeAt(*place);
     }
 
     void noteForeignParts()
@@ -1996,6 +2033,7 @@ private:
     const std::map<std::string, QString> &unusable;
     const std::map<std::string, std::string> &source_ids;
     const sbml_units::Scale time; // seconds in the document's unit of time
+    const std::map<std::string, qsizetype> &species_rule_notes;
     mutable std::map<std::string, sbml_units::Scale> concentration_scales; // by species
     mutable std::unordered_map<std::string, const ::Species *> species_by_id;
     mutable std::vector<std::unique_ptr<ASTNode>> owned; // the laws as read

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -540,8 +541,97 @@ private:
         reaction->setAnnotation(note + "/>");
     }
 
-    // Each switch of a driven species' waveform is an event at the time the
-    // schedule computes: k * (simulation_time / 2^n).
+    // A form other than counting, with the times it reads.
+    static std::string formAttributes(const drive_schedule::Levels &levels)
+    {
+        if (levels.form == drive_schedule::Form::Counting)
+            return {};
+        const drive_schedule::FormFields uses = drive_schedule::fieldsOf(levels.form);
+        std::string text = std::string(" form=\"") + drive_schedule::formName(levels.form) + "\"";
+        for (const auto &[used, attribute, value] :
+             {std::tuple{uses.start, "start", levels.start},
+              std::tuple{uses.width, "width", levels.width},
+              std::tuple{uses.period, "period", levels.period},
+              std::tuple{uses.duty, "duty", levels.duty}})
+            if (used)
+                text += std::string(" ") + attribute + "=\"" + exact(value) + "\"";
+        return text;
+    }
+
+    static ASTNode *timeNode()
+    {
+        auto *time = new ASTNode(AST_NAME_TIME);
+        time->setName("time");
+        return time;
+    }
+
+    // A schedule that only jumps: an event at each jump, setting its level.
+    void addJumpEvents(const std::string &species, const drive_schedule::Waveform &waveform)
+    {
+        const std::vector<drive_schedule::Corner> &c = waveform.corners;
+        long k = 0;
+        for (std::size_t i = 1; i < c.size(); ++i) {
+            if (!(c[i].time > 0.0) || c[i].time != c[i - 1].time || !(c[i].time < network.sim_time))
+                continue;
+            Event *event = sbml->createEvent();
+            const std::string id = "drive_" + species + "_" + std::to_string(++k);
+            claim(id);
+            event->setId(id);
+            event->setUseValuesFromTriggerTime(true);
+            Trigger *trigger = event->createTrigger();
+            trigger->setInitialValue(true);
+            trigger->setPersistent(true);
+            std::unique_ptr<ASTNode> when(
+                apply(AST_RELATIONAL_GEQ, {timeNode(), number(c[i].time, "second")}));
+            trigger->setMath(when.get());
+            EventAssignment *assignment = event->createEventAssignment();
+            assignment->setVariable(species);
+            std::unique_ptr<ASTNode> level(number(c[i].level, "concentration"));
+            assignment->setMath(level.get());
+        }
+    }
+
+    // A schedule with ramps: the species' level as a piecewise function of
+    // time, one piece from each corner to the next, the last level after.
+    void addRampRule(const std::string &species, const drive_schedule::Waveform &waveform)
+    {
+        const std::vector<drive_schedule::Corner> &c = waveform.corners;
+        auto *pieces = new ASTNode(AST_FUNCTION_PIECEWISE);
+        for (std::size_t i = 0; i + 1 < c.size(); ++i) {
+            if (c[i + 1].time == c[i].time)
+                continue;
+            ASTNode *level = number(c[i].level, "concentration");
+            if (c[i + 1].level != c[i].level) {
+                // The line through both corners, from the first.
+                ASTNode *slope = apply(
+                    AST_DIVIDE, {number(c[i + 1].level - c[i].level, "concentration"),
+                                 number(c[i + 1].time - c[i].time, "second")});
+                level = apply(AST_PLUS,
+                              {level, apply(AST_TIMES,
+                                            {slope, apply(AST_MINUS,
+                                                          {timeNode(),
+                                                           number(c[i].time, "second")})})});
+            }
+            pieces->addChild(level);
+            // Only one condition may hold at a time: an evaluator may refuse
+            // a piecewise whose conditions overlap.
+            ASTNode *before = apply(AST_RELATIONAL_LT, {timeNode(), number(c[i + 1].time, "second")});
+            pieces->addChild(i == 0 ? before
+                                    : apply(AST_LOGICAL_AND,
+                                            {apply(AST_RELATIONAL_GEQ,
+                                                   {timeNode(), number(c[i].time, "second")}),
+                                             before}));
+        }
+        pieces->addChild(number(c.back().level, "concentration"));
+        std::unique_ptr<ASTNode> math(pieces);
+        AssignmentRule *rule = sbml->createAssignmentRule();
+        rule->setVariable(species);
+        rule->setMath(math.get());
+    }
+
+    // Each switch of a driven species' counting waveform is an event at the
+    // time the schedule computes: k * (simulation_time / 2^n); the other
+    // forms' jumps are events at their times, their ramps a rule.
     void addDriveEvents()
     {
         for (const kinetics::State &st : network.states) {
@@ -549,6 +639,13 @@ private:
                 continue;
             const int n = st.drive + 1;
             const drive_schedule::Waveform &waveform = network.drives.at(std::size_t(st.drive));
+            if (waveform.levels.form != drive_schedule::Form::Counting) {
+                if (waveform.ramps())
+                    addRampRule(st.name, waveform);
+                else
+                    addJumpEvents(st.name, waveform);
+                continue;
+            }
             const auto &switches = waveform.switches;
             for (std::size_t k = 1; k < switches.size(); ++k) {
                 Event *event = sbml->createEvent();
@@ -637,7 +734,8 @@ private:
             text += "<" + tag("driven") + " species=\"" + d + "\" initial_value=\""
                     + exact(given.driven_initial.at(d)) + "\" low=\"" + exact(levels.low)
                     + "\" high=\"" + exact(levels.high) + "\" starts_high=\""
-                    + (levels.starts_high ? "true" : "false") + "\"/>";
+                    + (levels.starts_high ? "true" : "false") + "\"" + formAttributes(levels)
+                    + "/>";
         }
         text += "</" + tag("system") + "></" + tag("model") + ">";
         return text;

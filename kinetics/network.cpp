@@ -112,12 +112,31 @@ std::vector<double> Network::switchTimes() const
 {
     std::vector<double> times;
     for (const drive_schedule::Waveform &w : drives)
-        for (const drive_schedule::Switch &s : w.switches)
-            if (s.time > 0.0 && s.time < sim_time)
-                times.push_back(s.time);
+        for (const drive_schedule::Corner &c : w.corners)
+            if (c.time > 0.0 && c.time < sim_time)
+                times.push_back(c.time);
     std::sort(times.begin(), times.end());
     times.erase(std::unique(times.begin(), times.end()), times.end());
     return times;
+}
+
+std::vector<double> Network::jumpTimes() const
+{
+    std::vector<double> times;
+    for (const drive_schedule::Waveform &w : drives)
+        for (std::size_t i = 1; i < w.corners.size(); ++i)
+            if (w.corners[i].time == w.corners[i - 1].time && w.corners[i].time > 0.0
+                && w.corners[i].time < sim_time)
+                times.push_back(w.corners[i].time);
+    std::sort(times.begin(), times.end());
+    times.erase(std::unique(times.begin(), times.end()), times.end());
+    return times;
+}
+
+bool Network::ramps() const
+{
+    return std::any_of(drives.begin(), drives.end(),
+                       [](const drive_schedule::Waveform &w) { return w.ramps(); });
 }
 
 } // namespace kinetics

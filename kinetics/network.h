@@ -100,8 +100,13 @@ struct Network
     std::vector<double> initialState() const;
     // Sets each driven state in y to its level at time t.
     void applyDrive(double t, double *y) const;
-    // The times in (0, sim_time) at which some driven state switches, in order.
+    // The times in (0, sim_time) at which some driven state switches or
+    // starts or ends a ramp, in order: between two the drives are linear.
     std::vector<double> switchTimes() const;
+    // The times in (0, sim_time) at which some driven state jumps, in order.
+    std::vector<double> jumpTimes() const;
+    // Whether some drive ramps, which only the preview and the netlist follow.
+    bool ramps() const;
 };
 
 // Network::derivatives with the fluxes' laws compiled once, for a solver's

@@ -64,7 +64,9 @@ bool same(const Reaction &a, const Reaction &b)
 bool same(const SystemRequest &a, const SystemRequest &b)
 {
     const auto levels = [](const drive_schedule::Levels &x, const drive_schedule::Levels &y) {
-        return sameBits(x.low, y.low) && sameBits(x.high, y.high) && x.starts_high == y.starts_high;
+        return sameBits(x.low, y.low) && sameBits(x.high, y.high) && x.starts_high == y.starts_high
+               && x.form == y.form && sameBits(x.start, y.start) && sameBits(x.width, y.width)
+               && sameBits(x.period, y.period) && sameBits(x.duty, y.duty);
     };
     return a.name == b.name && a.reactions == b.reactions && a.driven == b.driven
            && sameBits(a.simulation_time, b.simulation_time) && sameBits(a.step_time, b.step_time)

@@ -6,6 +6,7 @@
 #include "model/model.h"
 #include "model/number_text.h"
 #include "model/reaction.h"
+#include "model/shown_text.h"
 #include "model/species_use.h"
 #include "model/system_request.h"
 
@@ -123,6 +124,84 @@ string driveProblem(std::size_t driven_count, double simulation_time)
            + seconds(kDriveResolution);
 }
 
+string formProblem(const drive_schedule::Levels &levels, const string &who)
+{
+    const drive_schedule::FormFields uses = drive_schedule::fieldsOf(levels.form);
+    const struct
+    {
+        bool used;
+        const char *what;
+        double value;
+        const value_ranges::Range &range;
+        bool positive;
+    } times[] = {{uses.start, "The start ", levels.start, value_ranges::kScheduleTime, false},
+                 {uses.width, "The width ", levels.width, value_ranges::kScheduleTime, true},
+                 {uses.period, "The period ", levels.period, value_ranges::kScheduleTime, true},
+                 {uses.duty, "The duty ", levels.duty, value_ranges::kDuty, true}};
+    for (const auto &t : times) {
+        if (!t.used)
+            continue;
+        const string what = t.what + who;
+        const string problem = value_ranges::rangeProblem(what, t.value, t.range);
+        if (!problem.empty())
+            return problem;
+        if (t.positive && t.value <= t.range.minimum)
+            return what + " is not above " + narrow(shortestText(t.range.minimum));
+        if (&t.range == &value_ranges::kDuty && t.value >= t.range.maximum)
+            return what + " is not below " + narrow(shortestText(t.range.maximum));
+    }
+    return {};
+}
+
+string scheduleProblem(const string &species, const drive_schedule::Levels &levels,
+                       double simulation_time)
+{
+    using drive_schedule::Form;
+    if (levels.form == Form::Counting)
+        return {};
+    const string who = "The schedule of driven species \"" + shown_text::shown(species) + "\"";
+    if (levels.start > 0.0 && levels.start < kDriveResolution)
+        return who + " would first change at " + seconds(levels.start)
+               + ", before the simulator's time resolution of " + seconds(kDriveResolution);
+    const double count = drive_schedule::switchCount(levels, simulation_time);
+    if (count > drive_schedule::kMaxSwitches)
+        return who + " would switch " + narrow(numberText(count)) + " times in the simulation time "
+               + seconds(simulation_time) + ", more than "
+               + narrow(numberText(drive_schedule::kMaxSwitches));
+    // A drive that never changes within the run is no drive: the outputs
+    // would have nothing to state of it.
+    if (drive_schedule::schedule(1, simulation_time, {levels}).front().corners.size() < 2)
+        return who + " would not change within the simulation time "
+               + seconds(simulation_time);
+    // The gaps as the waveform computes its corners: the last square period's
+    // are the narrowest.
+    double from = levels.start;
+    double to = levels.start + levels.width;
+    switch (levels.form) {
+    case Form::Counting:
+    case Form::Step:
+        return {};
+    case Form::Pulse:
+    case Form::Ramp:
+        break;
+    case Form::Square: {
+        const double periods = std::max(0.0, count / 2.0 - 1.0);
+        from = levels.start + periods * levels.period;
+        to = from + levels.duty * levels.period;
+        const double next = levels.start + (periods + 1.0) * levels.period;
+        if (next - to < kDriveResolution)
+            return who + " would fall back and rise again within " + seconds(next - to)
+                   + ", less than the simulator's time resolution of "
+                   + seconds(kDriveResolution);
+        break;
+    }
+    }
+    if (to - from < kDriveResolution)
+        return who + " would change and change back within " + seconds(to - from)
+               + ", less than the simulator's time resolution of " + seconds(kDriveResolution);
+    return {};
+}
+
 // The synthesis entity states its messenger RNA's loss as a resistance of
 // 1/rate, which no simulator elaborates at a rate of 0.
 string messengerLossProblem(const std::vector<const Reaction *> &reactions)
@@ -234,12 +313,22 @@ string requestProblem(const Model &model, const SystemRequest &request)
         if (!problem.empty())
             return problem;
     // The reactions are all known from here on.
+    // Only counting species double the switches of those before them.
+    std::size_t counting = 0;
+    for (std::size_t i = 0; i < request.driven.size(); ++i)
+        if (request.levelsOf(i).form == drive_schedule::Form::Counting)
+            counting = i + 1;
     for (const string &problem :
          {timingProblem(request.step_time, request.simulation_time),
-          driveProblem(request.driven.size(), request.simulation_time),
-          messengerLossProblem(resolved)})
+          driveProblem(counting, request.simulation_time), messengerLossProblem(resolved)})
         if (!problem.empty())
             return problem;
+    for (std::size_t i = 0; i < request.driven.size(); ++i) {
+        const string problem =
+            scheduleProblem(request.driven[i], request.levelsOf(i), request.simulation_time);
+        if (!problem.empty())
+            return problem;
+    }
     return {};
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/narrow_string.h"
+#include "model/drive_schedule.h"
 #include "model/value_ranges.h"
 
 #include <cstddef>
@@ -19,11 +20,11 @@ namespace system_checks {
 // together than this would fall on one instant, the first of them at 0.
 inline constexpr double kDriveResolution = 1e-15; // seconds
 
-// The most samples a system may ask for: the longest simulation time at the
-// shortest step time the model keeps. The preview's table and the netlist's
-// sample clock hold one entry a sample.
-inline constexpr double kMaxSamples =
-    value_ranges::kSimulationTime.maximum / value_ranges::kStepTime.minimum + 1.0;
+// The most samples a system may ask for, what bounds a run's length at a
+// given step: the preview's table and the netlist's sample clock hold one
+// entry a sample, and at this count a table of a few thousand columns still
+// fits the table's limit (kinetics::kMaxTableValues).
+inline constexpr double kMaxSamples = 100001.0;
 
 // The names quoted and separated by commas, as the answers list them.
 string quotedList(const std::vector<string> &names);
@@ -51,6 +52,18 @@ string timingProblem(double step_time, double simulation_time);
 // (always fine without driven species). The last driven species switches
 // every simulation_time / 2^driven_count.
 string driveProblem(std::size_t driven_count, double simulation_time);
+
+// Why the times of a drive's form cannot be kept, `who` naming the species
+// ("of driven species \"X\""): each it reads within its range, a width and a
+// period longer than 0, a duty strictly between 0 and 1.
+string formProblem(const drive_schedule::Levels &levels, const string &who);
+
+// Why the schedule `levels` of driven species `species` cannot be followed
+// over `simulation_time` seconds: more than drive_schedule::kMaxSwitches
+// switches, no change within the run, or corners that fall on one instant
+// of the simulator. Counting schedules are driveProblem's.
+string scheduleProblem(const string &species, const drive_schedule::Levels &levels,
+                       double simulation_time);
 
 // A synthesis whose messenger RNA loss rate is 0.
 string messengerLossProblem(const std::vector<const Reaction *> &reactions);

@@ -15,8 +15,9 @@ struct SystemRequest
     std::vector<string> driven;      // species the test bench drives
     double simulation_time = 0.0;    // seconds
     double step_time = 0.0;          // seconds
-    // The levels of each driven species, in the order of `driven`; the model
-    // keeps one entry for each, and a request may leave the defaults out.
+    // The levels and schedule of each driven species, in the order of
+    // `driven`; the model keeps one entry for each, and a request may leave
+    // the defaults (counting between 0 and 1) out.
     std::vector<drive_schedule::Levels> levels = {};
 
     // The levels of driven species i.

@@ -28,6 +28,14 @@ QString tr(const char *text)
     return QCoreApplication::translate("simulate", text);
 }
 
+// A driven state on a ramp through the segment being integrated.
+struct Ramp
+{
+    std::size_t state;
+    double level; // at the segment's start
+    double slope;
+};
+
 // What the solver's callbacks reach.
 struct Problem
 {
@@ -36,8 +44,23 @@ struct Problem
     const kinetics::SparseJacobian &jacobian;
     const std::atomic<bool> *cancel;
     QString last_error;
+    // The segment's ramps follow time exactly, not the solver's steps: the
+    // equations see their level at each time they are evaluated at.
+    std::vector<Ramp> ramps = {};
+    double segment_start = 0.0;
+    std::vector<double> ramped = {};
 
     bool cancelled() const { return cancel && cancel->load(std::memory_order_relaxed); }
+
+    const double *at(realtype t, const double *y)
+    {
+        if (ramps.empty())
+            return y;
+        ramped.assign(y, y + network.states.size());
+        for (const Ramp &r : ramps)
+            ramped[r.state] = r.level + r.slope * (double(t) - segment_start);
+        return ramped.data();
+    }
 };
 
 int rightHandSide(realtype t, N_Vector y, N_Vector ydot, void *data)
@@ -45,7 +68,7 @@ int rightHandSide(realtype t, N_Vector y, N_Vector ydot, void *data)
     auto *problem = static_cast<Problem *>(data);
     if (problem->cancelled())
         return -1;
-    const double *in = N_VGetArrayPointer(y);
+    const double *in = problem->at(t, N_VGetArrayPointer(y));
     double *out = N_VGetArrayPointer(ydot);
     problem->derivatives(in, out, t);
     const std::size_t n = problem->network.states.size();
@@ -68,7 +91,7 @@ int jacobianOf(realtype t, N_Vector y, N_Vector, SUNMatrix J, void *data, N_Vect
         starts[i] = sunindextype(jacobian.rowStarts()[i]);
     for (std::size_t k = 0; k < jacobian.nonZeros(); ++k)
         columns[k] = sunindextype(jacobian.columnIndices()[k]);
-    jacobian.evaluate(N_VGetArrayPointer(y), SUNSparseMatrix_Data(J), t);
+    jacobian.evaluate(problem->at(t, N_VGetArrayPointer(y)), SUNSparseMatrix_Data(J), t);
     return 0;
 }
 
@@ -187,6 +210,7 @@ public:
             const double end = bounds[s];
             const bool last = s + 1 == bounds.size();
             segment_end = end;
+            startRamps(start);
             if (s > 0) {
                 tally();
                 ++work.restarts;
@@ -405,6 +429,33 @@ private:
         work.jacobian_evaluations += jacobians;
     }
 
+    // The driven states that ramp through the segment from `start`.
+    void startRamps(double start)
+    {
+        problem.ramps.clear();
+        problem.segment_start = start;
+        for (std::size_t i = 0; i < network.states.size(); ++i) {
+            const kinetics::State &s = network.states[i];
+            if (s.kind != kinetics::StateKind::Driven)
+                continue;
+            const drive_schedule::Waveform &w = network.drives[std::size_t(s.drive)];
+            const double slope = w.slopeAfter(start);
+            if (slope != 0.0)
+                problem.ramps.push_back({i, w.levelAt(start), slope});
+        }
+    }
+
+    // A drive's level within the segment from segment_start: on a ramp, the
+    // ramp's line from there, as the equations saw it.
+    double driveLevel(int drive, double time, double segment_start) const
+    {
+        const drive_schedule::Waveform &w = network.drives[std::size_t(drive)];
+        const double slope = w.slopeAfter(segment_start);
+        if (slope == 0.0)
+            return w.levelAt(segment_start);
+        return w.levelAt(segment_start) + slope * (time - segment_start);
+    }
+
     // Held and driven states are written from what they are known to be, so
     // no rounding of the solver's reaches them.
     void record(double time, double segment_start)
@@ -412,9 +463,7 @@ private:
         for (std::size_t c = 0; c < columns.size(); ++c)
             row[c] = state[columns[c]];
         for (const Fixed &f : fixed)
-            row[f.column] = f.drive < 0 ? f.value
-                                        : network.drives[std::size_t(f.drive)].levelAt(
-                                              segment_start);
+            row[f.column] = f.drive < 0 ? f.value : driveLevel(f.drive, time, segment_start);
         if (options.sample_sink) {
             options.sample_sink(time, row.data());
             return;

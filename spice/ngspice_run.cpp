@@ -53,7 +53,7 @@ public:
         table->times = samples;
         const double match = kSampleMatch * network.sim_time;
         const double edge = spice_netlist::switchEdge(network);
-        const std::vector<double> switches = network.switchTimes();
+        const std::vector<double> switches = network.jumpTimes();
         for (const double t : samples) {
             // A switch takes effect at its own time, as the preview has it; in
             // the circuit it ramps over its edge, so a driven species reads

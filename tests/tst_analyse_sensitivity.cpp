@@ -56,6 +56,7 @@ private slots:
     void againstFiniteDifferences();
     void scanOverKaAgainstClosedForm();
     void badScansRefused();
+    void tooLargeRefused();
 };
 
 // A driven activator, a gene and a binding of its product; each constant's
@@ -189,6 +190,25 @@ void TestAnalyseSensitivity::badScansRefused()
     scan.axes.front() = {ka, 0.1, 1.0, 3, false};
     scan.species.clear();
     QVERIFY(analyse::scanProblem(scan).contains(QStringLiteral("species")));
+}
+
+// Two genes sampled ten million times, each sample holding the levels and
+// every constant's sensitivities: more than a table may hold, refused with
+// the sizes before anything is allocated.
+void TestAnalyseSensitivity::tooLargeRefused()
+{
+    const kinetics::Network network = fixture::System()
+                                          .species("A", 1.0)
+                                          .species("P", 0.0)
+                                          .species("Q", 0.0)
+                                          .gene("gp", {"A"}, {}, "P")
+                                          .gene("gq", {}, {"P"}, "Q")
+                                          .times(0.001, 10000.0)
+                                          .network();
+    const analyse::SensitivityOutcome found = analyse::sensitivities(network, {});
+    QCOMPARE(found.status, analyse::SensitivityOutcome::Status::Failed);
+    QVERIFY2(found.message.contains("more than a table may hold"), qPrintable(found.message));
+    QVERIFY(found.values.empty());
 }
 
 QTEST_GUILESS_MAIN(TestAnalyseSensitivity)

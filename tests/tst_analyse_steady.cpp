@@ -76,6 +76,8 @@ private slots:
     void toggleSwitchThreeStates();
     void repressilatorUnstableFocusAndPeriod();
     void noSteadyStateSaysSo();
+    void slowApproachComesToRest_data();
+    void slowApproachComesToRest();
     void oscillationOfSine();
 };
 
@@ -268,6 +270,51 @@ void TestAnalyseSteady::noSteadyStateSaysSo()
     QCOMPARE(found.status, analyse::SteadyOutcome::Status::NotFound);
     QVERIFY(found.states.empty());
     QVERIFY(found.message.contains(QStringLiteral("No steady state")));
+}
+
+void TestAnalyseSteady::slowApproachComesToRest_data()
+{
+    QTest::addColumn<double>("loss");
+    QTest::newRow("C lost at 1e-6") << 1e-6;
+    QTest::newRow("C lost at 1e-8") << 1e-8;
+    QTest::newRow("C lost at 1e-10") << 1e-10;
+}
+
+// A and B made at the same rate k, never lost but bound into C, which is
+// lost at `loss`: A - B keeps its start's value, so the Jacobian is singular
+// there and Newton cannot solve it; only the integration reaches rest, after
+// tens of 1/loss, far past the simulation time. At rest A B = k / kp1 with
+// A - B = A0 - B0 and C = k / loss.
+void TestAnalyseSteady::slowApproachComesToRest()
+{
+    QFETCH(double, loss);
+    std::mt19937_64 random(39);
+    for (int sample = 0; sample < 5; ++sample) {
+        kinetics::SynthesisConstants made = fixture::geneConstants();
+        made.basal = 0.0;
+        made.kdp = 0.0;
+        made.ktr = logUniform(random, 1e-3, 1e1);
+        const double kp1 = logUniform(random, 1e-2, 1e2);
+        const double a0 = logUniform(random, 1e-2, 1e1), b0 = logUniform(random, 1e-2, 1e1);
+        const kinetics::Network network = fixture::System()
+                                              .species("A", a0)
+                                              .species("B", b0)
+                                              .species("C", 0.0)
+                                              .oneStepGene("ga", {}, {}, "A", made)
+                                              .oneStepGene("gb", {}, {}, "B", made)
+                                              .complex("bind", {"A", "B"}, "C", kp1, loss)
+                                              .network();
+        const analyse::SteadyOutcome found = analyse::findSteadyStates(network, {});
+        QVERIFY2(found.status == analyse::SteadyOutcome::Status::Found, qPrintable(found.message));
+        QCOMPARE(found.states.size(), std::size_t(1));
+        const double delta = a0 - b0, product = made.ktr / kp1;
+        const double a = (delta + std::sqrt(delta * delta + 4.0 * product)) / 2.0;
+        const auto &y = found.states.front().values;
+        QVERIFY2(close(y[*network.stateIndex("A")], a, 1e-6),
+                 qPrintable(QStringLiteral("A %1, expected %2").arg(y[0]).arg(a)));
+        QVERIFY(close(y[*network.stateIndex("B")], a - delta, 1e-6));
+        QVERIFY(close(y[*network.stateIndex("C")], made.ktr / loss, 1e-6));
+    }
 }
 
 // A sampled sine: period and amplitude as written; a decaying one is none.

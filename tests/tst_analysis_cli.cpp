@@ -57,6 +57,8 @@ private slots:
     void interruptLeavesNothing();
     void toggleSteadyStates();
     void ensembleFiles();
+    void pictures_data();
+    void pictures();
     void steadyStateFromTheRunsEnd();
 };
 
@@ -77,6 +79,9 @@ void TestAnalysisCli::refused_data()
     QTest::newRow("distribution past the end")
         << ensemble + QStringList{"--runs", "3", "--distribution", "d.csv", "--at", "1e6"} << 1
         << "lies past the simulation time";
+    QTest::newRow("histogram without a time")
+        << ensemble + QStringList{"--runs", "3", "--histogram", "h.png"} << 2
+        << "each of them needs --at";
     QTest::newRow("grid outside the range")
         << scan + QStringList{"--vary", "MakeLacI:Kr=0.01:1e9:5:log"} << 1
         << "The grid of MakeLacI:Kr leaves its range";
@@ -228,6 +233,46 @@ void TestAnalysisCli::steadyStateFromTheRunsEnd()
                  qPrintable(QStringLiteral("%1: %2, the run ends at %3")
                                 .arg(QString::fromLatin1(name)).arg(got).arg(expected)));
     }
+}
+
+void TestAnalysisCli::pictures_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("dose-response curve")
+        << QStringList{"scan", kToggle, "--vary", "MakeLacI:Kr=0.01:1:5:log", "--readout", "final",
+                       "--csv", "out.csv", "--png", "out.png"};
+    QTest::newRow("heat map")
+        << QStringList{"scan", kToggle, "--vary", "MakeLacI:Kr=0.01:1:3:log", "--vary",
+                       "MakeTetR:Kr=0.01:1:4:log", "--readout", "final", "--csv", "out.csv",
+                       "--png", "out.png"};
+    QTest::newRow("histogram")
+        << QStringList{"ensemble", kToggle, "--runs", "20", "--csv", "out.csv", "--at", "100",
+                       "--histogram", "out.png"};
+    QTest::newRow("sensitivities")
+        << QStringList{"sensitivity", kToggle, "--species", "LacI", "--csv", "out.csv", "--png",
+                       "out.png"};
+}
+
+// Each analysis's --png: a PNG of the picture's size beside its table.
+void TestAnalysisCli::pictures()
+{
+    QFETCH(QStringList, arguments);
+    QTemporaryDir folder;
+    const Run result = run(folder.path(), arguments);
+    QVERIFY2(result.status == 0, qPrintable(result.err));
+    QVERIFY(QFileInfo::exists(folder.filePath("out.csv")));
+    QFile picture(folder.filePath("out.png"));
+    QVERIFY(picture.open(QIODevice::ReadOnly));
+    const QByteArray head = picture.read(24);
+    QVERIFY(head.startsWith(QByteArray("\x89PNG\r\n\x1a\n", 8)));
+    // The header's width and height, big-endian after "IHDR".
+    const auto word = [&head](int at) {
+        return (quint32(quint8(head[at])) << 24) | (quint32(quint8(head[at + 1])) << 16)
+               | (quint32(quint8(head[at + 2])) << 8) | quint32(quint8(head[at + 3]));
+    };
+    QCOMPARE(head.mid(12, 4), QByteArray("IHDR"));
+    QCOMPARE(word(16), quint32(900));
+    QCOMPARE(word(20), quint32(600));
 }
 
 QTEST_GUILESS_MAIN(TestAnalysisCli)

@@ -160,6 +160,8 @@ private slots:
     void checkWritesNothing();
     void simulateWritesSamples();
     void simulateDrawsThePlot();
+    void simulateTakesADrive_data();
+    void simulateTakesADrive();
     void simulateRefusesWhatCannotRun();
     void oneSystemByDefault_data();
     void oneSystemByDefault();
@@ -359,6 +361,42 @@ void TestCli::simulateDrawsThePlot()
     QCOMPARE(result.out, QString("system Held: plot written to plot.png\n"));
     QCOMPARE(result.status, 0);
     QVERIFY(contentOf(work->filePath("plot.png")).startsWith("\x89PNG"));
+}
+
+void TestCli::simulateTakesADrive_data()
+{
+    QTest::addColumn<QString>("drive");
+    // The driven LacI's column at 0, 99.9, 100, 200, 350.4, 350.5 and 1000 s.
+    QTest::addColumn<QList<double>>("levels");
+    QTest::newRow("pulse") << "LacI=pulse,start=100,width=250.5,low=0.5,high=3"
+                           << QList<double>{0.5, 0.5, 3, 3, 3, 0.5, 0.5};
+    QTest::newRow("ramp down") << "LacI=ramp,start=100,width=400,low=1,high=5,starts_high=true"
+                               << QList<double>{5, 5, 5, 4, 2.496, 2.495, 1};
+    QTest::newRow("square wave") << "LacI=square,start=0,period=200,duty=0.75,high=2"
+                                 << QList<double>{2, 2, 2, 2, 0, 0, 0};
+}
+
+// A --drive changes the run's drive alone: the samples follow it as its
+// definition gives, and the model file is not touched.
+void TestCli::simulateTakesADrive()
+{
+    QFETCH(QString, drive);
+    QFETCH(QList<double>, levels);
+    const QByteArray before = contentOf(work->filePath("model.json"));
+    const Run result = run({"simulate", "model.json", "--csv", "o.csv", "--drive", drive});
+    QCOMPARE(result.err, QString());
+    QCOMPARE(result.status, 0);
+    const QList<QByteArray> lines = contentOf(work->filePath("o.csv")).trimmed().split('\n');
+    const int column = int(lines.first().split(',').indexOf("LacI"));
+    QVERIFY(column > 0);
+    const QList<double> times{0, 99.9, 100, 200, 350.4, 350.5, 1000};
+    for (qsizetype i = 0; i < times.size(); ++i) {
+        const QList<QByteArray> row = lines.at(int(std::lround(times[i] * 10.0)) + 1).split(',');
+        QCOMPARE(row.at(0).toDouble(), times[i]);
+        QVERIFY2(std::abs(row.at(column).toDouble() - levels[i]) < 1e-9,
+                 qPrintable(QString("at %1 s: %2").arg(times[i]).arg(row.at(column).constData())));
+    }
+    QCOMPARE(contentOf(work->filePath("model.json")), before);
 }
 
 void TestCli::simulateRefusesWhatCannotRun()
@@ -767,7 +805,35 @@ void TestCli::usageAndUnreadableFiles_data()
         << "" << "simulate takes no --out or --patterns.";
     QTest::newRow("generate given a CSV file")
         << QStringList{"generate", "model.json", "--csv", "o.csv"} << 2 << ""
-        << "Only simulate and spice take --csv or --png.";
+        << "Only simulate and spice take --csv, --png or --drive.";
+    QTest::newRow("generate given a drive")
+        << QStringList{"generate", "model.json", "--drive", "LacI=step"} << 2 << ""
+        << "Only simulate and spice take --csv, --png or --drive.";
+    QTest::newRow("export-sbml given a drive")
+        << QStringList{"export-sbml", "model.json", "-o", "o.xml", "--drive", "LacI=step"} << 2
+        << "" << "Unknown option 'drive'.";
+    QTest::newRow("drive of a species not driven")
+        << QStringList{"simulate", "model.json", "--csv", "o.csv", "--drive", "Gfp=step"} << 2
+        << "" << "System \"S\" does not drive \"Gfp\".";
+    QTest::newRow("drive of no form")
+        << QStringList{"simulate", "model.json", "--csv", "o.csv", "--drive", "LacI=sine"} << 2
+        << "" << "\"sine\" is not a schedule form: counting, step, pulse, square, ramp.";
+    QTest::newRow("drive with a time its form does not read")
+        << QStringList{"simulate", "model.json", "--csv", "o.csv", "--drive",
+                       "LacI=step,start=5,duty=0.5"}
+        << 2 << "" << "A step schedule has no duty.";
+    QTest::newRow("drive with a duty of 1")
+        << QStringList{"simulate", "model.json", "--csv", "o.csv", "--drive",
+                       "LacI=square,period=10,duty=1"}
+        << 2 << "" << "The duty of driven species \"LacI\" is not below 1.";
+    QTest::newRow("drive level out of range")
+        << QStringList{"spice", "model.json", "--run", "--drive", "LacI=step,high=2e6"} << 2
+        << ""
+        << "The high level of driven species \"LacI\" = 2e6 is outside the range 0 to 1e6.";
+    QTest::newRow("drive without its form")
+        << QStringList{"simulate", "model.json", "--csv", "o.csv", "--drive", "LacI"} << 2 << ""
+        << "--drive takes SPECIES=FORM[,low=L][,high=H][,starts_high=true|false][,start=T]"
+           "[,width=W][,period=P][,duty=D], not \"LacI\".";
     QTest::newRow("spice with nothing to do")
         << QStringList{"spice", "model.json", "--system", "S"} << 2 << ""
         << "spice needs --netlist, --run, --csv or --png.";

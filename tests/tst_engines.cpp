@@ -6,6 +6,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -68,6 +69,7 @@ private slots:
     void everyEngineIsListed();
     void everyEngineFollowsTheSchedule_data();
     void everyEngineFollowsTheSchedule();
+    void scheduledDriveRunsToTheScheduleEnd();
     void settingsOutsideTheirRangeAreRefused_data();
     void settingsOutsideTheirRangeAreRefused();
     void settingsReachTheEngine();
@@ -121,6 +123,34 @@ void TestEngines::everyEngineFollowsTheSchedule()
                                                 oneStepGene(1.0, 400.0), "Gene", schedule);
 
     compareWithClosedForm(result, schedule, toleranceOf(engine));
+}
+
+// A pulse at 30 s of a network that stops at 20 s: a run to 40 s sees it,
+// from its own times, in the preview and in ngspice.
+void TestEngines::scheduledDriveRunsToTheScheduleEnd()
+{
+    drive_schedule::Levels pulse{0.5, 3.0, false, drive_schedule::Form::Pulse, 30.0, 5.0};
+    const kinetics::Network network = fixture::System()
+                                          .species("U")
+                                          .species("P")
+                                          .oneStepGene("g", {"U"}, {}, "P")
+                                          .drive({"U"}, {pulse})
+                                          .times(1.0, 20.0)
+                                          .network();
+    for (const char *engine : {"preview", "ngspice"}) {
+        const engines::Result result =
+            engines::run(*engines::find(engine), network, "Gene", {1.0, 40.0});
+        QVERIFY2(result.status == engines::Result::Status::Finished, qPrintable(result.message));
+        const simulate::ResultTable &table = result.table;
+        const auto u = std::size_t(
+            std::find(table.columns.begin(), table.columns.end(), "U") - table.columns.begin());
+        for (const auto &[time, level] : {std::pair{10.0, 0.5}, std::pair{29.0, 0.5},
+                                          std::pair{31.0, 3.0}, std::pair{34.0, 3.0},
+                                          std::pair{36.0, 0.5}, std::pair{40.0, 0.5}})
+            QVERIFY2(std::abs(table.at(std::size_t(time), u) - level) < 1e-6,
+                     qPrintable(QString("%1 at %2 s: %3").arg(engine).arg(time).arg(
+                         table.at(std::size_t(time), u))));
+    }
 }
 
 void TestEngines::settingsOutsideTheirRangeAreRefused_data()

@@ -416,11 +416,11 @@ void TestModelEdits::systemRequests_data()
         << "No stored species has the name \"Cro\"" << Names{"Toggle", "Reporter"};
     QTest::newRow("simulation time too short")
         << SystemRequest{"Third", {"MakeGfp"}, {}, 1.0, 0.1}
-        << "The simulation time = 1 is outside the range 5 to 10000"
+        << "The simulation time = 1 is outside the range 5 to 1e7"
         << Names{"Toggle", "Reporter"};
     QTest::newRow("step time too short")
         << SystemRequest{"Third", {"MakeGfp"}, {}, 100.0, 0.01}
-        << "The step time = 0.01 is outside the range 0.1 to 10000"
+        << "The step time = 0.01 is outside the range 0.1 to 1e7"
         << Names{"Toggle", "Reporter"};
     QTest::newRow("bad name") << SystemRequest{"in", {"MakeGfp"}, {}, 100.0, 1.0} << "reserved"
                               << Names{"Toggle", "Reporter"};

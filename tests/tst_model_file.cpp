@@ -601,7 +601,7 @@ void TestModelFile::badFiles_data()
         << "bad.json: systems[0].driven[0]: no species is named \"AraC\"";
     QTest::newRow("step time below range")
         << fileWith(kTwoSpecies, kOneSynthesis, systemWith(R"("simulation_time": 1000, "step_time": 0.01)"))
-        << "bad.json: systems[0].step_time: 0.01 is outside the range 0.1 to 10000";
+        << "bad.json: systems[0].step_time: 0.01 is outside the range 0.1 to 1e7";
     QTest::newRow("simulation time missing")
         << fileWith(kTwoSpecies, kOneSynthesis, systemWith(R"("step_time": 0.1)"))
         << "bad.json: systems[0].simulation_time: is missing";
@@ -673,8 +673,8 @@ void TestModelFile::badFiles_data()
         << "bad.json: systems[0].driven[0].starts_high: should be true or false";
     QTest::newRow("version 2: unknown field of a driven species")
         << file2With(kTwoSpecies, kOneSynthesis2,
-                     system2With(R"([{"species": "LacI", "low": 0, "high": 1, "starts_high": false, "period": 2}])"))
-        << "bad.json: systems[0].driven[0].period: is not a field of this part of the file";
+                     system2With(R"([{"species": "LacI", "low": 0, "high": 1, "starts_high": false, "phase": 2}])"))
+        << "bad.json: systems[0].driven[0].phase: is not a field of this part of the file";
     QTest::newRow("version 2: high level above range")
         << file2With(kTwoSpecies, kOneSynthesis2,
                      system2With("[" + drive_lac + R"(, {"species": "Gfp", "low": 0, "high": 2e6, "starts_high": false}])"))

@@ -5,6 +5,7 @@
 #include "support/modal_driver.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -15,6 +16,8 @@
 #include <QtTest>
 
 #include <memory>
+
+Q_DECLARE_METATYPE(drive_schedule::Levels)
 
 namespace {
 
@@ -80,11 +83,24 @@ private slots:
     void closeOffersToKeep();
     void drivenSpeciesComeBackWithTheirLevels();
     void speciesListsSayWhatTheyHold();
+    void scheduleFormsAreSent_data();
+    void scheduleFormsAreSent();
+    void rememberedScheduleIsShown();
+    void scheduleTimeOutOfRangeIsRefused_data();
+    void scheduleTimeOutOfRangeIsRefused();
 
 private:
     NumberBox *levelBox(const char *which, const QString &species) const
     {
         return dialog->findChild<NumberBox *>(QString("level_%1_%2").arg(which, species));
+    }
+    QComboBox *form(const QString &species) const
+    {
+        return dialog->findChild<QComboBox *>("level_form_" + species);
+    }
+    void chooseForm(const QString &species, drive_schedule::Form chosen) const
+    {
+        form(species)->setCurrentIndex(form(species)->findData(int(chosen)));
     }
     QCheckBox *startsHigh(const QString &species) const
     {
@@ -285,10 +301,13 @@ void TestSystemDialog::timeBoxesStayInRange()
     step->setValue(0);
     QCOMPARE(end->value(), 5.0);
     QCOMPARE(step->value(), 0.1);
-    end->setValue(20000);
-    step->setValue(20000);
-    QCOMPARE(end->value(), 10000.0);
-    QCOMPARE(step->value(), 10000.0);
+    // Runs of up to about 116 days.
+    end->setValue(2e7);
+    step->setValue(2e7);
+    QCOMPARE(end->value(), 1e7);
+    QCOMPARE(step->value(), 1e7);
+    end->setValue(86400);
+    QCOMPARE(end->value(), 86400.0);
 }
 
 void TestSystemDialog::typingSelectsByName_data()
@@ -723,6 +742,111 @@ void TestSystemDialog::speciesListsSayWhatTheyHold()
         labels << label->text();
     QVERIFY(labels.contains("Species not driven"));
     QVERIFY(!labels.join('|').contains("Constant", Qt::CaseInsensitive));
+}
+
+void TestSystemDialog::scheduleFormsAreSent_data()
+{
+    using drive_schedule::Form;
+    QTest::addColumn<int>("chosen");
+    QTest::addColumn<QStringList>("enabled");
+    QTest::addColumn<drive_schedule::Levels>("expected");
+    QTest::newRow("counting") << int(Form::Counting) << QStringList{}
+                              << drive_schedule::Levels{0.5, 4.0, true};
+    QTest::newRow("step") << int(Form::Step) << QStringList{"start"}
+                          << drive_schedule::Levels{0.5, 4.0, true, Form::Step, 120.5};
+    QTest::newRow("pulse") << int(Form::Pulse) << QStringList{"start", "width"}
+                           << drive_schedule::Levels{0.5, 4.0, true, Form::Pulse, 120.5, 30.0};
+    QTest::newRow("square wave")
+        << int(Form::Square) << QStringList{"start", "period", "duty"}
+        << drive_schedule::Levels{0.5, 4.0, true, Form::Square, 120.5, 0.0, 200.0, 0.25};
+    QTest::newRow("ramp") << int(Form::Ramp) << QStringList{"start", "width"}
+                          << drive_schedule::Levels{0.5, 4.0, true, Form::Ramp, 120.5, 30.0};
+}
+
+// Each form enables the times it reads, and the request carries them; the
+// times it does not read stay at their defaults whatever was typed.
+void TestSystemDialog::scheduleFormsAreSent()
+{
+    QFETCH(int, chosen);
+    QFETCH(QStringList, enabled);
+    QFETCH(drive_schedule::Levels, expected);
+    addReaction("Bind");
+    drive("Cro");
+    dialog->findChild<QLineEdit *>("system_name")->setText("Sys");
+    levelBox("low", "Cro")->setValue(0.5);
+    levelBox("high", "Cro")->setValue(4.0);
+    startsHigh("Cro")->setChecked(true);
+    for (const auto &[which, value] : {std::pair{"start", 120.5}, std::pair{"width", 30.0},
+                                       std::pair{"period", 200.0}, std::pair{"duty", 0.25}})
+        levelBox(which, "Cro")->setValue(value);
+    chooseForm("Cro", drive_schedule::Form(chosen));
+    for (const char *which : {"start", "width", "period", "duty"})
+        QCOMPARE(levelBox(which, "Cro")->isEnabled(), enabled.contains(which));
+    press("button_create_system");
+    QCOMPARE(requests->size(), 1);
+    QVERIFY(sent().levelsOf(0) == expected);
+}
+
+// A remembered schedule fills the row it is shown in.
+void TestSystemDialog::rememberedScheduleIsShown()
+{
+    SystemRequest request;
+    request.name = "Sys";
+    request.reactions = {"Bind"};
+    request.driven = {"Cro"};
+    request.simulation_time = 86400.0;
+    request.step_time = 60.0;
+    request.levels = {{0.0, 2.0, false, drive_schedule::Form::Square, 3600.0, 0.0, 7200.0, 0.1}};
+    dialog->fillFrom(request);
+    QCOMPARE(form("Cro")->currentData().toInt(), int(drive_schedule::Form::Square));
+    QCOMPARE(levelBox("start", "Cro")->value(), 3600.0);
+    QCOMPARE(levelBox("period", "Cro")->value(), 7200.0);
+    QCOMPARE(levelBox("duty", "Cro")->value(), 0.1);
+    QVERIFY(!levelBox("width", "Cro")->isEnabled());
+    press("button_create_system");
+    QCOMPARE(requests->size(), 1);
+    QVERIFY(sent().levelsOf(0) == request.levels[0]);
+}
+
+void TestSystemDialog::scheduleTimeOutOfRangeIsRefused_data()
+{
+    using drive_schedule::Form;
+    QTest::addColumn<int>("chosen");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("warning");
+    QTest::newRow("start below 0")
+        << int(Form::Step) << "start" << "-1"
+        << "The start of driven species \"Cro\" = -1 is outside the range 0 to 1e7.";
+    QTest::newRow("width of 0") << int(Form::Pulse) << "width" << "0"
+                                << "The width of driven species \"Cro\" is not above 0.";
+    QTest::newRow("duty of 1") << int(Form::Square) << "duty" << "1"
+                               << "The duty of driven species \"Cro\" is not below 1.";
+    QTest::newRow("period not a number")
+        << int(Form::Square) << "period" << "e"
+        << "The period of driven species \"Cro\": \"e\" is not a number.";
+}
+
+// A time the form reads, typed outside its range, keeps the dialog open.
+void TestSystemDialog::scheduleTimeOutOfRangeIsRefused()
+{
+    QFETCH(int, chosen);
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QFETCH(QString, warning);
+    addReaction("Bind");
+    drive("Cro");
+    dialog->findChild<QLineEdit *>("system_name")->setText("Sys");
+    chooseForm("Cro", drive_schedule::Form(chosen));
+    levelBox("period", "Cro")->setValue(10.0);
+    levelBox("width", "Cro")->setValue(10.0);
+    NumberBox *time = levelBox(box.toLatin1().constData(), "Cro");
+    time->setFocus();
+    time->selectAll();
+    QTest::keyClicks(time, typed);
+    press("button_create_system");
+    driver->expectOneBox(QMessageBox::Warning, "System Error", warning, "systemDialog");
+    QCOMPARE(requests->size(), 0);
 }
 
 QTEST_MAIN(TestSystemDialog)

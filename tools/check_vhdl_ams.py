@@ -154,8 +154,10 @@ def entity_name(text):
 
 
 def statement_count(text):
-    """Simultaneous statements; an "if ... use ... else ... end use" counts once."""
-    body = re.sub(r"\belse\b.*?\bend\s+use\b", "", strip_comments(text), flags=re.S | re.I)
+    """Simultaneous statements; an "if ... use ... [elsif ... use ...] else ... end use"
+    counts once."""
+    body = re.sub(r"\b(?:elsif|else)\b.*?\bend\s+use\b", "", strip_comments(text),
+                  flags=re.S | re.I)
     return len(re.findall(r"==", body))
 
 

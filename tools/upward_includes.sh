@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 declare -A rank=([model]=0 [kinetics]=1 [io]=2 [simulate]=3 [analyse]=4 [generate]=4 [spice]=5
-                 [engines]=6 [edit]=7 [dialogs]=7 [plot]=7 [diagram]=7 [backends]=8
+                 [engines]=6 [edit]=7 [plot]=7 [diagram]=7 [dialogs]=8 [backends]=8
                  [app]=9 [cli]=9)
 found=$(
   for from in "${!rank[@]}"; do

@@ -4,6 +4,7 @@
 #include "model/model.h"
 #include "model/reaction_request.h"
 #include "model/system_request.h"
+#include "model/system_checks.h"
 #include "model/value_ranges.h"
 
 #include <QtGlobal>
@@ -52,7 +53,7 @@ public:
         const double low = std::max(minimum, std::pow(10.0, -decimals));
         const double exponent =
             std::uniform_real_distribution<double>(std::log(low), std::log(maximum))(random);
-        return std::min(maximum, std::exp(exponent));
+        return std::min(maximum, std::max(minimum, std::exp(exponent)));
     }
 
     // A system refuses a messenger RNA that is never lost.
@@ -142,8 +143,31 @@ inline WideSystem make(unsigned seed)
                                                                     value_ranges::kStepTime;
     made.request.simulation_time =
         draw.inRange(simulation.minimum, simulation.maximum, simulation.decimals);
+    // Every form of schedule, its times over their ranges; one the checks
+    // refuse counts instead. A square wave keeps to a hundred periods.
+    const value_ranges::Range time = value_ranges::kScheduleTime;
+    const double sim_time = made.request.simulation_time;
+    for (std::size_t i = 0; i < made.request.levels.size(); ++i) {
+        drive_schedule::Levels &l = made.request.levels[i];
+        l.form = drive_schedule::kForms[draw.count(0, 4)];
+        const drive_schedule::FormFields uses = drive_schedule::fieldsOf(l.form);
+        if (uses.start)
+            l.start = draw.inRange(time.minimum, std::min(time.maximum, 2 * sim_time),
+                                   time.decimals);
+        if (uses.width)
+            l.width = draw.inRange(1e-3, time.maximum, time.decimals, false);
+        if (uses.period)
+            l.period = draw.inRange(sim_time / 100.0, time.maximum, time.decimals, false);
+        if (uses.duty)
+            l.duty = draw.inRange(1e-3, 0.999, 3, false);
+        if (!system_checks::scheduleProblem(made.request.driven[i], l, sim_time).empty()
+            || !system_checks::formProblem(l, "").empty())
+            l = {l.low, l.high, l.starts_high};
+    }
+    // No more samples than a system may take.
     made.request.step_time = draw.inRange(
-        step.minimum, std::min(step.maximum, made.request.simulation_time / 2), step.decimals);
+        std::max(step.minimum, made.request.simulation_time / (system_checks::kMaxSamples - 1.0)),
+        std::min(step.maximum, made.request.simulation_time / 2), step.decimals);
     return made;
 }
 
