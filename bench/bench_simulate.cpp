@@ -311,13 +311,14 @@ int main(int argc, char *argv[])
     std::printf("reactions %d: %zu states, %zu fluxes, %zu Jacobian entries; built in %lld ms, "
                 "simulated %zu samples in %.1f ms (%.1f ms of processor time; goal %.0f ms: %s), "
                 "%.1fx the baseline "
-                "(%.1f ms), peak memory %ld KiB; %ld steps, %ld derivative and %ld Jacobian "
+                "(%.1f ms; goal 2x: %s), peak memory %ld KiB; %ld steps, %ld derivative and %ld Jacobian "
                 "evaluations, %ld restarts\n",
                 reaction_count, network.states.size(), network.fluxes.size(),
                 kinetics::SparseJacobian(network).nonZeros(), static_cast<long long>(build_ms),
                 samples, simulate_ms, simulate_cpu_ms, goal_ms,
                 simulate_ms < goal_ms ? "met" : "MISSED",
-                simulate_ms / baseline_ms, baseline_ms, peakKiB(), outcome.work.steps,
+                simulate_ms / baseline_ms, baseline_ms,
+                simulate_ms <= 2.0 * baseline_ms ? "met" : "MISSED", peakKiB(), outcome.work.steps,
                 outcome.work.derivative_evaluations, outcome.work.jacobian_evaluations,
                 outcome.work.restarts);
     return 0;

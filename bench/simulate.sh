@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Simulates bench_system's networks of 10 and 1,000 reactions over 3,000
+# Simulates bench_system's networks of 10, 1,000 and 3,000 reactions over 3,000
 # species, each in a process of its own so the peak memory is that size's;
 # then a long run of 2,000 reactions over 10,000 s at 0.1 s streamed to a CSV
 # under TMPDIR (about 5.4 GB while it runs), the drive schedule of 2 to 16
@@ -9,7 +9,7 @@
 # Usage: bench/simulate.sh [BUILD_DIR]
 set -euo pipefail
 build=${1:-build}
-for n in 10 1000; do
+for n in 10 1000 3000; do
   "$build/bench/bench_simulate" "$n" 3000
 done
 csv=$(mktemp "${TMPDIR:-/tmp}/bench_simulate.XXXXXX.csv")

@@ -4,8 +4,9 @@
 #include "model/number_text.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <optional>
 #include <set>
@@ -28,18 +29,27 @@ constexpr std::size_t kCornersPerLine = 8;
 // the unchecked first step does not show in any sample, large enough that
 // ngspice's shortest step (1e-11 of its longest) can follow what comes after.
 constexpr double kFirstCornerShare = 1.0e-4;
+// Above this a flux is written as its share of its size (see fluxScale).
+constexpr double kLargeFlux = 1.0e6;
 
 std::string voltage(const kinetics::Network &network, std::size_t state)
 {
     return "v(" + node(network.states[state].name) + ")";
 }
 
-// The current of a flux: its law in ngspice's B-source expressions, every
-// constant a number.
-std::string current(const kinetics::Network &network, const kinetics::Flux &flux)
+// The nodes a flux's elements add beside the states': a law's "species" of
+// an index past the network's states is the node helpers[index - states].
+using Helpers = std::vector<std::string>;
+
+// A law in ngspice's B-source expressions, every constant a number.
+std::string spelled(const kinetics::Network &network, const kinetics::Law &law,
+                    const Helpers &helpers)
 {
     kinetics::Spelling spice;
-    spice.species = [&network](std::size_t state) { return voltage(network, state); };
+    spice.species = [&network, &helpers](std::size_t state) {
+        const std::size_t count = network.states.size();
+        return state < count ? voltage(network, state) : "v(" + helpers[state - count] + ")";
+    };
     spice.number = [](double value) { return number(value); };
     spice.max = "max";
     spice.min = "min";
@@ -52,7 +62,133 @@ std::string current(const kinetics::Network &network, const kinetics::Flux &flux
     spice.minus = "-";
     spice.power_operator = false;
     spice.fold_coefficients = true;
-    return kinetics::spelled(flux.law, spice);
+    return kinetics::spelled(law, spice);
+}
+
+// `law` with new operands, of the same operation.
+kinetics::Law rebuilt(const kinetics::Law &law, std::vector<kinetics::Law> o)
+{
+    using kinetics::Law;
+    using kinetics::LawOp;
+    switch (law.op()) {
+    case LawOp::Number:
+    case LawOp::Species:
+    case LawOp::Constant: return law;
+    case LawOp::Sum: return Law::sum(std::move(o));
+    case LawOp::Product: return Law::product(std::move(o));
+    case LawOp::Difference: return Law::difference(o[0], o[1]);
+    case LawOp::Quotient: return Law::quotient(o[0], o[1]);
+    case LawOp::Negate: return Law::negate(o[0]);
+    case LawOp::Power: return Law::power(o[0], o[1]);
+    case LawOp::Max: return Law::max(o[0], o[1]);
+    case LawOp::Min: return Law::min(o[0], o[1]);
+    case LawOp::Abs: return Law::abs(o[0]);
+    case LawOp::Sign: return Law::sign(o[0]);
+    case LawOp::Exp: return Law::exp(o[0]);
+    case LawOp::Log: return Law::log(o[0]);
+    case LawOp::Share: return Law::share(o[0], o[1], o[2]);
+    case LawOp::ShareSlope: return law; // a Jacobian's, never a flux's
+    }
+    return law;
+}
+
+// Every part of `law` that reads a species, spelled, with how often it comes.
+void countParts(const kinetics::Network &network, const kinetics::Law &law,
+                const Helpers &helpers, std::map<std::string, int> &counts)
+{
+    if (law.op() == kinetics::LawOp::Species || !law.readsSpecies())
+        return;
+    ++counts[spelled(network, law, helpers)];
+    for (const kinetics::Law &operand : law.operands())
+        countParts(network, operand, helpers, counts);
+}
+
+// `law` with each occurrence of the part spelled `part` read from `helper`.
+kinetics::Law replaced(const kinetics::Network &network, const kinetics::Law &law,
+                       const Helpers &helpers, const std::string &part,
+                       const kinetics::Law &helper)
+{
+    if (!law.readsSpecies() || law.op() == kinetics::LawOp::Species)
+        return law;
+    if (spelled(network, law, helpers) == part)
+        return helper;
+    std::vector<kinetics::Law> operands;
+    for (const kinetics::Law &operand : law.operands())
+        operands.push_back(replaced(network, operand, helpers, part, helper));
+    return rebuilt(law, std::move(operands));
+}
+
+// The largest part of `law` that comes more than once, as the voltage of a
+// node `at` of its own (the behavioural source `element` across 1 ohm): the
+// share's argument, whose logarithm ngspice would otherwise take twice in
+// the value and again in each derivative. `law` as it was when no part
+// repeats.
+kinetics::Law withRepeatNode(std::vector<std::string> &lines, const std::string &element,
+                             const std::string &at, const kinetics::Network &network,
+                             const kinetics::Law &law, Helpers &helpers)
+{
+    std::map<std::string, int> counts;
+    countParts(network, law, helpers, counts);
+    std::string largest;
+    for (const auto &[part, count] : counts)
+        if (count > 1 && part.size() > largest.size())
+            largest = part;
+    if (largest.empty())
+        return law;
+    lines.push_back(element + " 0 " + at + " i=" + largest);
+    lines.push_back("r" + element.substr(1) + " " + at + " 0 1");
+    helpers.push_back(at);
+    return replaced(network, law, helpers, largest,
+                    kinetics::Law::species(network.states.size() + helpers.size() - 1));
+}
+
+// Writes each Hill share of `law` as a node of its own whose voltage is the
+// share (a behavioural source across 1 ohm), its level a node too when it is
+// a sum (unit-gain controlled sources across 1 ohm), and returns the law
+// reading those nodes. ngspice evaluates a behavioural source and its
+// derivative by every voltage it reads: a gene's law whole repeats both
+// shares' logarithms and exponentials in each derivative, a share alone
+// reads one level once.
+kinetics::Law withShareNodes(std::vector<std::string> &lines, const std::string &name,
+                             const kinetics::Network &network, const kinetics::Law &law,
+                             Helpers &helpers)
+{
+    using kinetics::Law;
+    using kinetics::LawOp;
+    std::vector<Law> operands;
+    for (const Law &operand : law.operands())
+        operands.push_back(withShareNodes(lines, name, network, operand, helpers));
+    if (law.op() != LawOp::Share)
+        return rebuilt(law, std::move(operands));
+    const auto helper = [&](const std::string &node) {
+        helpers.push_back(node);
+        return Law::species(network.states.size() + helpers.size() - 1);
+    };
+    const std::string tag = std::to_string(
+        1 + std::count_if(helpers.begin(), helpers.end(),
+                          [](const std::string &n) { return n.front() == 'w'; }));
+    Law level = operands[0];
+    const bool sum = level.op() == LawOp::Sum
+                     && std::all_of(level.operands().begin(), level.operands().end(),
+                                    [](const Law &x) { return x.op() == LawOp::Species; });
+    if (sum) {
+        const std::string at = "l" + name + "_" + tag;
+        int k = 0;
+        for (const Law &x : level.operands())
+            lines.push_back("g" + name + "_l" + tag + "_" + std::to_string(++k) + " 0 " + at
+                            + " " + node(network.states[x.state()].name) + " 0 1");
+        lines.push_back("r" + name + "_l" + tag + " " + at + " 0 1");
+        level = helper(at);
+    }
+    const Law share =
+        kinetics::expandedShares(Law::share(level, operands[1], operands[2]));
+    const std::string argument = "u" + name + "_" + tag;
+    const Law shared = withRepeatNode(lines, "b" + name + "_u" + tag, argument, network, share,
+                                      helpers);
+    const std::string at = "w" + name + "_" + tag;
+    lines.push_back("b" + name + "_w" + tag + " 0 " + at + " i=" + spelled(network, shared, helpers));
+    lines.push_back("r" + name + "_w" + tag + " " + at + " 0 1");
+    return helper(at);
 }
 
 const char *tag(kinetics::FluxKind kind)
@@ -104,6 +240,29 @@ std::optional<Linear> linear(const kinetics::Law &law)
     return std::nullopt;
 }
 
+// The power of ten at or below `value` (positive), read from its decimal text
+// so that it prints as one digit: std::pow may miss 1e23 by an ulp.
+double powerOfTen(double value)
+{
+    return std::strtod(("1e" + std::to_string(int(std::floor(std::log10(value))))).c_str(),
+                       nullptr);
+}
+
+// ngspice takes a behavioural source's current as settled when it moves by
+// less than reltol of itself plus abstol between Newton iterations. A flux
+// of up to 1e45 (a binding of six at the range's ends) moves by more than
+// that from the rounding of the voltages it reads alone, so a flux this large
+// is carried as its share of a power of ten near its size at the network's
+// concentration scale: the test then allows abstol of that power.
+double fluxScale(const kinetics::Network &network, const kinetics::Flux &flux)
+{
+    const std::vector<double> at(network.states.size(), kinetics::concentrationScale(network));
+    const double size = std::abs(kinetics::fluxValue(flux, at.data()));
+    if (!(size > kLargeFlux) || !std::isfinite(size))
+        return 1.0;
+    return powerOfTen(size);
+}
+
 // The elements of one flux, named from `name`. The cheapest that carry its
 // current: a resistance drawing a concentration through itself is a
 // resistor; a flux a constant times one concentration is a linear
@@ -114,11 +273,22 @@ std::optional<Linear> linear(const kinetics::Law &law)
 void addFlux(std::vector<std::string> &lines, const std::string &name,
              const kinetics::Network &network, const kinetics::Flux &flux)
 {
+    // A held or driven state does not move, whatever flows into its source:
+    // only stored states take a current. A source's branch current would
+    // otherwise carry the difference of fluxes up to 1e45, whose rounding
+    // alone fails ngspice's convergence test.
+    const auto stored = [&network](std::size_t s) {
+        return network.states[s].kind == kinetics::StateKind::Integrated;
+    };
     std::vector<std::pair<std::string, std::string>> ends; // n+ n- of each current
     for (std::size_t s : flux.takes)
-        ends.emplace_back(node(network.states[s].name), "0");
+        if (stored(s))
+            ends.emplace_back(node(network.states[s].name), "0");
     for (std::size_t s : flux.gives)
-        ends.emplace_back("0", node(network.states[s].name));
+        if (stored(s))
+            ends.emplace_back("0", node(network.states[s].name));
+    if (ends.empty())
+        return;
     const std::optional<Linear> simple = linear(flux.law);
     if (simple && simple->divides && flux.gives.empty() && flux.takes.size() == 1
         && flux.takes.front() == simple->state) {
@@ -127,17 +297,25 @@ void addFlux(std::vector<std::string> &lines, const std::string &name,
     }
     std::string control;
     std::string gain;
+    const double scale = fluxScale(network, flux);
+    Helpers helpers;
+    std::vector<std::string> share_lines;
+    const kinetics::Law law = withShareNodes(share_lines, name, network, flux.law, helpers);
+    const std::string written = spelled(network, law, helpers);
     if (simple && !simple->divides) {
         control = node(network.states[simple->state].name);
         gain = number(simple->value);
-    } else if (ends.size() == 1) {
+    } else if (ends.size() == 1 && scale == 1.0) {
+        lines.insert(lines.end(), share_lines.begin(), share_lines.end());
         lines.push_back("b" + name + "_1 " + ends.front().first + " " + ends.front().second
-                        + " i=" + current(network, flux));
+                        + " i=" + written);
         return;
     } else {
         control = "f" + name;
-        gain = "1";
-        lines.push_back("b" + name + " 0 " + control + " i=" + current(network, flux));
+        gain = number(scale);
+        lines.insert(lines.end(), share_lines.begin(), share_lines.end());
+        lines.push_back("b" + name + " 0 " + control + " i="
+                        + (scale == 1.0 ? written : "(" + written + ")/" + number(scale)));
         lines.push_back("r" + name + " " + control + " 0 1");
     }
     int k = 0;
@@ -205,12 +383,14 @@ std::vector<std::pair<double, double>> driveCorners(const drive_schedule::Wavefo
     return corners;
 }
 
-// A tolerance needs no more than three digits.
+// A tolerance needs no more than three digits, printed as C does in any
+// locale ("3e-12", "1e-07").
 std::string tolerance(double value)
 {
     char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.3g", value);
-    return buffer;
+    const std::to_chars_result end =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 3);
+    return std::string(buffer, end.ptr);
 }
 
 } // namespace
@@ -323,16 +503,15 @@ Netlist write(const kinetics::Network &network, const std::string &system,
     // again at first order.
     // A power of ten near that share: the corner's exact place does not
     // matter, and a product of two decimals would print as a long number.
-    const double first =
-        std::pow(10.0, std::floor(std::log10(kFirstCornerShare * network.step_time)));
+    const double first = powerOfTen(kFirstCornerShare * network.step_time);
     addPwl(lines, std::string(kStartSource) + " " + kStartNode + " 0",
            {{0.0, 0.0}, {first, 0.0}, {network.sim_time, 0.0}});
     if (!ic.empty())
         lines.push_back(".ic" + ic);
-    const std::string node_tolerance =
-        tolerance(tolerances.voltage_share * kinetics::concentrationScale(network));
+    const double scale = kinetics::concentrationScale(network);
     lines.push_back(".options method=gear reltol=" + tolerance(tolerances.reltol) + " vntol="
-                    + node_tolerance + " chgtol=" + node_tolerance + " abstol="
+                    + tolerance(tolerances.voltage_share * scale) + " chgtol="
+                    + tolerance(tolerances.charge_share * scale) + " abstol="
                     + tolerance(tolerances.abstol) + " trtol=" + tolerance(tolerances.trtol));
     lines.push_back(".tran " + number(network.step_time) + " " + number(network.sim_time));
     lines.push_back(".end");

@@ -45,6 +45,7 @@ struct Tolerances
     // Of the node voltages (vntol) and the capacitor charges (chgtol), as a
     // share of the network's concentration scale.
     double voltage_share = 1.0e-12;
+    double charge_share = 1.0e-6;
     double abstol = 1.0e-15; // branch currents
     double trtol = 1.0;      // no allowance for the local truncation error's overestimate
 };

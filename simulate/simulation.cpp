@@ -1,6 +1,7 @@
 #include "simulate/simulation.h"
 
 #include "kinetics/jacobian.h"
+#include "simulate/vector_operations.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -17,7 +18,6 @@
 #include <limits>
 #include <cmath>
 #include <memory>
-#include <optional>
 
 namespace simulate {
 
@@ -49,14 +49,32 @@ struct Problem
     std::vector<Ramp> ramps = {};
     double segment_start = 0.0;
     std::vector<double> ramped = {};
+    // Once the constraints cannot be met (a concentration rounding below 0
+    // under rates many decades larger), the laws read each integrated state
+    // at no less than 0 instead, so an overshoot by rounding feeds nothing.
+    bool clamped = false;
+    std::vector<double> at_least_zero;
+
+    const double *read(const double *y)
+    {
+        if (!clamped)
+            return y;
+        for (std::size_t i = 0; i < at_least_zero.size(); ++i)
+            at_least_zero[i] = network.states[i].kind == kinetics::StateKind::Integrated
+                                   ? std::max(y[i], 0.0)
+                                   : y[i];
+        return at_least_zero.data();
+    }
 
     bool cancelled() const { return cancel && cancel->load(std::memory_order_relaxed); }
 
+    // What the laws read at time t: the clamped states and the ramps' levels.
     const double *at(realtype t, const double *y)
     {
+        const double *in = read(y);
         if (ramps.empty())
-            return y;
-        ramped.assign(y, y + network.states.size());
+            return in;
+        ramped.assign(in, in + network.states.size());
         for (const Ramp &r : ramps)
             ramped[r.state] = r.level + r.slope * (double(t) - segment_start);
         return ramped.data();
@@ -120,6 +138,7 @@ struct Solver
     SUNContext context = nullptr;
     N_Vector y = nullptr;
     N_Vector constraints = nullptr;
+    N_Vector tolerances = nullptr;
     SUNMatrix matrix = nullptr;
     SUNLinearSolver linear = nullptr;
     void *cvode = nullptr;
@@ -134,6 +153,8 @@ struct Solver
             SUNMatDestroy(matrix);
         if (constraints)
             N_VDestroy(constraints);
+        if (tolerances)
+            N_VDestroy(tolerances);
         if (y)
             N_VDestroy(y);
         if (context)
@@ -173,7 +194,8 @@ public:
     Run(const kinetics::Network &network, const Options &options)
         : network(network), options(options), derivatives(network),
           jacobian(network, kinetics::Columns::MovingStates),
-          problem{network, derivatives, jacobian, options.cancel, {}}
+          problem{network, derivatives, jacobian, options.cancel, {}, {}, 0.0, {}, false,
+                  std::vector<double>(network.states.size())}
     {
     }
 
@@ -265,6 +287,8 @@ private:
         if (SUNContext_Create(nullptr, &solver.context) != 0)
             return tr("The solver could not be started.");
         solver.y = N_VNew_Serial(n, solver.context);
+        if (solver.y)
+            useOwnOperations(solver.y);
         solver.matrix = SUNSparseMatrix(n, n, sunindextype(jacobian.nonZeros()), CSR_MAT,
                                         solver.context);
         solver.cvode = CVodeCreate(CV_BDF, solver.context);
@@ -288,8 +312,7 @@ private:
             || CVodeInit(solver.cvode, rightHandSide, 0.0, solver.y) != CV_SUCCESS
             || CVodeSetUserData(solver.cvode, &problem) != CV_SUCCESS
             || CVodeSetErrHandlerFn(solver.cvode, keepError, &problem) != CV_SUCCESS
-            || CVodeSStolerances(solver.cvode, options.relative_tolerance,
-                                 absolute_tolerance) != CV_SUCCESS
+            || !setTolerances()
             || CVodeSetMaxNumSteps(solver.cvode, options.max_steps_per_sample) != CV_SUCCESS
             || CVodeSetLinearSolver(solver.cvode, solver.linear, solver.matrix) != CV_SUCCESS
             || CVodeSetJacFn(solver.cvode, jacobianOf) != CV_SUCCESS
@@ -300,19 +323,48 @@ private:
         return {};
     }
 
+    // The solver's own first step, not the last one before the switch: a
+    // step that long from a state the switch has thrown far off its slow
+    // course can pass the first error test and leave a conserved total wrong.
+    // Each state's absolute tolerance: the system's, over how far within a
+    // sample an error in it moves the states it feeds, and an error in those
+    // feeding it moves it (the Jacobian's column and row at the start), so
+    // that a species a fast flux keeps near zero, or fills from near zero,
+    // is resolved as finely as that flux needs.
+    bool setTolerances()
+    {
+        if (!solver.tolerances) {
+            solver.tolerances = N_VClone(solver.y);
+            if (!solver.tolerances)
+                return false;
+            std::vector<double> values(jacobian.nonZeros());
+            jacobian.evaluate(state.data(), values.data());
+            std::vector<double> reach(state.size(), 0.0);
+            const auto &starts = jacobian.rowStarts();
+            const auto &column = jacobian.columnIndices();
+            for (std::size_t row = 0; row + 1 < starts.size(); ++row)
+                for (std::size_t k = starts[row]; k < starts[row + 1]; ++k) {
+                    reach[column[k]] += std::abs(values[k]);
+                    reach[row] += std::abs(values[k]);
+                }
+            tolerance_shares.resize(state.size());
+            for (std::size_t i = 0; i < state.size(); ++i) {
+                const double moved = std::isfinite(reach[i]) ? reach[i] * network.step_time : 0.0;
+                tolerance_shares[i] = std::max(1.0 / std::max(1.0, moved), kFinestShare);
+            }
+        }
+        double *tolerances = N_VGetArrayPointer(solver.tolerances);
+        for (std::size_t i = 0; i < state.size(); ++i)
+            tolerances[i] = absolute_tolerance * tolerance_shares[i];
+        return CVodeSVtolerances(solver.cvode, options.relative_tolerance, solver.tolerances)
+               == CV_SUCCESS;
+    }
+
     QString restart(double t)
     {
         if (!solver.cvode)
             return {};
-        // The step the solver last took is a better first guess than the
-        // tiny one it would estimate afresh; its error test still rejects a
-        // step the switch makes too long. When that guess is so long that
-        // the error test gives up, the first advance restarts once more with
-        // the solver's own estimate.
-        realtype last_step = 0.0;
-        CVodeGetCurrentStep(solver.cvode, &last_step);
-        seeded_restart = t;
-        return reinit(t, last_step);
+        return reinit(t, 0.0);
     }
 
     // Starts the solver afresh at t from `state`, with a first step of
@@ -340,13 +392,6 @@ private:
             return {};
         realtype reached = solver_time;
         int flag = step(to, reached);
-        if (flag < 0 && seeded_restart && !problem.cancelled()) {
-            problem.last_error.clear();
-            if (const QString error = reinit(*seeded_restart, 0.0); !error.isEmpty())
-                return error;
-            flag = step(to, reached);
-        }
-        seeded_restart.reset();
         // A network whose concentrations span many decades can defeat the
         // error test at the system's absolute tolerance, where a species far
         // below the scale is only noise: go on from the last good step with
@@ -358,14 +403,23 @@ private:
             reached = lastAccepted(reached);
             if (const QString error = reinit(reached, 0.0); !error.isEmpty())
                 return error;
-            if (CVodeSStolerances(solver.cvode, options.relative_tolerance, absolute_tolerance)
-                != CV_SUCCESS)
+            if (!setTolerances())
                 return solverError(tr("The solver could not tighten its tolerance"));
+            flag = step(to, reached);
+        }
+        if (flag < 0 && !problem.cancelled() && !problem.clamped) {
+            problem.last_error.clear();
+            problem.clamped = true;
+            reached = lastAccepted(reached);
+            if (const QString error = reinit(reached, 0.0); !error.isEmpty())
+                return error;
+            if (CVodeSetConstraints(solver.cvode, nullptr) != CV_SUCCESS)
+                return solverError(tr("The solver could not set its constraints aside"));
             flag = step(to, reached);
         }
         if (flag < 0)
             return solverError(tr("The solver stopped before %1 s").arg(to));
-        const double *y = N_VGetArrayPointer(solver.y);
+        const double *y = problem.read(N_VGetArrayPointer(solver.y));
         std::copy(y, y + state.size(), state.begin());
         state_time = reached;
         return {};
@@ -494,11 +548,11 @@ private:
     double solver_time = 0.0; // where the solver stands
     double state_time = 0.0;  // the time of `state`
     double absolute_tolerance = 0.0;
+    std::vector<double> tolerance_shares; // of absolute_tolerance, per state
+    static constexpr double kFinestShare = 1e-10;
     // How often, and by what, a failed step tightens the absolute tolerance.
     static constexpr int kTightenings = 3;
     static constexpr double kTightening = 1e-2;
-    // The time of a restart seeded with the last step, until its first advance.
-    std::optional<double> seeded_restart;
     ResultTable table;
     SolverWork work;
 };

@@ -19,7 +19,10 @@ struct Options
 {
     // Per step. The absolute tolerance is this share of the network's
     // concentration scale (concentrationScale), so that a species that binds
-    // away or decays reaches zero to well below what the plot and the CSV show.
+    // away or decays reaches zero to well below what the plot and the CSV show;
+    // a state that a fast flux reads or fills gets a finer one (down to 1e-10
+    // of it), by how far the Jacobian at the start says its error would carry
+    // within a sample.
     double relative_tolerance = 1.0e-8;
     double absolute_tolerance_share = 1.0e-12;
     // Internal steps allowed between two samples before the solver gives up.

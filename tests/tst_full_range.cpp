@@ -2,6 +2,7 @@
 #include "io/model_file.h"
 #include "io/sbml_export.h"
 #include "io/sbml_import.h"
+#include "kinetics/jacobian.h"
 #include "kinetics/model_network.h"
 #include "kinetics/sampling.h"
 #include "model/species_use.h"
@@ -12,8 +13,18 @@
 
 #include <QtTest>
 
+#include <Eigen/Dense>
+
+#include <cvodes/cvodes.h>
+#include <cvodes/cvodes_ls.h>
+#include <nvector/nvector_serial.h>
+#include <sundials/sundials_context.h>
+#include <sunlinsol/sunlinsol_dense.h>
+#include <sunmatrix/sunmatrix_dense.h>
+
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 // Every engine and form on random models over the whole legal range: the
 // preview and ngspice finish on each and agree at every sample; the SBML
@@ -47,9 +58,11 @@ struct Made
     kinetics::Network network;
 };
 
-// The engines do not yet finish on every model of the whole range (the
-// preview on 194 of 200, ngspice on about one in seven): their checks run
-// only when asked, so that they can be worked on without failing the suite.
+// The engines do not yet hold on every model of the whole range (the
+// preview passes every check on 988 of 1,000: ten stop at the step limit,
+// two stray from a conserved total; ngspice finishes on about half, and some
+// of its runs take minutes): their checks run only when asked, so that they
+// can be worked on without failing the suite.
 bool enginesAsked()
 {
     return !qEnvironmentVariableIsEmpty("TOLVANE_FULL_RANGE_ENGINES");
@@ -88,6 +101,183 @@ Made madeOf(unsigned seed)
     if (!built.ok())
         qFatal("model %u: %s", seed, qPrintable(built.error));
     return {random.model, random.request, built.network};
+}
+
+// A second integration of a network, for the preview's answers: CVODE's BDF
+// with dense solves and its own difference-quotient Jacobian, on the network's
+// uncompiled right-hand side, at much tighter tolerances, restarted at each
+// switch of a drive. Each row holds every state at one sample time.
+struct Reference
+{
+    std::vector<std::vector<double>> rows;
+    QString error;
+};
+
+// How the reference sums each state's rate: in the network's own order of
+// fluxes, as the laws are written, or as the preview's compiled program does.
+enum class Summed { AsWritten, Compiled };
+
+// The Jacobian steers only the Newton iterations, not the answer they
+// converge to, so the network's own may serve here too.
+struct ReferenceProblem
+{
+    const kinetics::Network &network;
+    kinetics::SparseJacobian jacobian;
+    std::vector<double> values;
+    std::optional<kinetics::CompiledDerivatives> compiled;
+};
+
+int referenceRates(realtype, N_Vector y, N_Vector ydot, void *data)
+{
+    const auto *problem = static_cast<const ReferenceProblem *>(data);
+    const kinetics::Network *network = &problem->network;
+    if (problem->compiled)
+        (*problem->compiled)(N_VGetArrayPointer(y), N_VGetArrayPointer(ydot));
+    else
+        network->derivatives(N_VGetArrayPointer(y), N_VGetArrayPointer(ydot));
+    const double *out = N_VGetArrayPointer(ydot);
+    return std::all_of(out, out + network->states.size(), [](double x) { return std::isfinite(x); })
+               ? 0
+               : 1;
+}
+
+int referenceJacobian(realtype, N_Vector y, N_Vector, SUNMatrix J, void *data, N_Vector,
+                      N_Vector, N_Vector)
+{
+    auto *problem = static_cast<ReferenceProblem *>(data);
+    problem->jacobian.evaluate(N_VGetArrayPointer(y), problem->values.data());
+    SUNMatZero(J);
+    const auto &starts = problem->jacobian.rowStarts();
+    const auto &columns = problem->jacobian.columnIndices();
+    for (std::size_t row = 0; row + 1 < starts.size(); ++row)
+        for (std::size_t k = starts[row]; k < starts[row + 1]; ++k)
+            SM_ELEMENT_D(J, sunindextype(row), sunindextype(columns[k])) = problem->values[k];
+    return 0;
+}
+
+struct ReferenceSolver
+{
+    SUNContext context = nullptr;
+    N_Vector y = nullptr;
+    SUNMatrix matrix = nullptr;
+    SUNLinearSolver linear = nullptr;
+    void *cvode = nullptr;
+    ~ReferenceSolver()
+    {
+        if (cvode)
+            CVodeFree(&cvode);
+        if (linear)
+            SUNLinSolFree(linear);
+        if (matrix)
+            SUNMatDestroy(matrix);
+        if (y)
+            N_VDestroy(y);
+        if (context)
+            SUNContext_Free(&context);
+    }
+};
+
+Reference referenceRun(const kinetics::Network &network, const std::vector<double> &times,
+                       Summed summed)
+{
+    Reference out;
+    std::vector<double> state = network.initialState();
+    const auto n = sunindextype(state.size());
+    ReferenceSolver solver;
+    if (SUNContext_Create(nullptr, &solver.context) != 0
+        || !(solver.y = N_VNew_Serial(n, solver.context))
+        || !(solver.cvode = CVodeCreate(CV_BDF, solver.context))
+        || !(solver.matrix = SUNDenseMatrix(n, n, solver.context))
+        || !(solver.linear = SUNLinSol_Dense(solver.y, solver.matrix, solver.context))) {
+        out.error = "CVODE could not be made";
+        return out;
+    }
+    std::copy(state.begin(), state.end(), N_VGetArrayPointer(solver.y));
+    ReferenceProblem problem{network, kinetics::SparseJacobian(network), {}, {}};
+    problem.values.resize(problem.jacobian.nonZeros());
+    if (summed == Summed::Compiled)
+        problem.compiled.emplace(network);
+    if (CVodeInit(solver.cvode, referenceRates, 0.0, solver.y) != CV_SUCCESS
+        || CVodeSetUserData(solver.cvode, &problem) != CV_SUCCESS
+        || CVodeSStolerances(solver.cvode, 1e-11, 1e-15 * kinetics::concentrationScale(network))
+               != CV_SUCCESS
+        || CVodeSetLinearSolver(solver.cvode, solver.linear, solver.matrix) != CV_SUCCESS
+        || CVodeSetJacFn(solver.cvode, referenceJacobian) != CV_SUCCESS
+        || CVodeSetMaxNumSteps(solver.cvode, 1000000) != CV_SUCCESS) {
+        out.error = "CVODE could not be set up";
+        return out;
+    }
+    // The exact solution never goes below 0: a step that does is retried.
+    N_Vector at_least_zero = N_VClone(solver.y);
+    bool any = false;
+    for (std::size_t i = 0; i < state.size(); ++i) {
+        const bool moves = network.states[i].kind == kinetics::StateKind::Integrated;
+        NV_Ith_S(at_least_zero, sunindextype(i)) = moves ? 1.0 : 0.0;
+        any = any || moves;
+    }
+    const int constrained = any ? CVodeSetConstraints(solver.cvode, at_least_zero) : CV_SUCCESS;
+    N_VDestroy(at_least_zero);
+    if (constrained != CV_SUCCESS) {
+        out.error = "CVODE could not be constrained";
+        return out;
+    }
+    std::vector<double> switches = network.switchTimes();
+    std::size_t next_switch = 0;
+    double at = 0.0;
+    const auto reach = [&](double t) {
+        if (t <= at)
+            return true;
+        realtype reached = at;
+        CVodeSetStopTime(solver.cvode, t);
+        if (CVode(solver.cvode, t, solver.y, &reached, CV_NORMAL) < 0) {
+            out.error = QStringLiteral("the reference stopped at %1 s").arg(reached);
+            return false;
+        }
+        at = t;
+        const double *y = N_VGetArrayPointer(solver.y);
+        std::copy(y, y + n, state.begin());
+        return true;
+    };
+    for (const double t : times) {
+        while (next_switch < switches.size() && switches[next_switch] <= t) {
+            if (!reach(switches[next_switch]))
+                return out;
+            network.applyDrive(at, state.data());
+            std::copy(state.begin(), state.end(), N_VGetArrayPointer(solver.y));
+            CVodeReInit(solver.cvode, at, solver.y);
+            ++next_switch;
+        }
+        if (!reach(t))
+            return out;
+        out.rows.push_back(state);
+    }
+    return out;
+}
+
+// The totals no flux changes: each a weighting of the integrated states that
+// every flux's moves leave at 0 (the left null space of the stoichiometry),
+// a row per total, found by Eigen's full-pivot LU.
+Eigen::MatrixXd conservedTotals(const kinetics::Network &network)
+{
+    const auto n = Eigen::Index(network.states.size());
+    Eigen::MatrixXd moves = Eigen::MatrixXd::Zero(n, Eigen::Index(network.fluxes.size()));
+    for (std::size_t f = 0; f < network.fluxes.size(); ++f) {
+        for (std::size_t s : network.fluxes[f].takes)
+            moves(Eigen::Index(s), Eigen::Index(f)) -= 1.0;
+        for (std::size_t s : network.fluxes[f].gives)
+            moves(Eigen::Index(s), Eigen::Index(f)) += 1.0;
+    }
+    // A held or driven state does not move, whatever its fluxes do.
+    Eigen::MatrixXd fixed = Eigen::MatrixXd::Zero(n, n);
+    for (Eigen::Index i = 0; i < n; ++i)
+        if (network.states[std::size_t(i)].kind != kinetics::StateKind::Integrated)
+            fixed(i, i) = 1.0;
+    Eigen::MatrixXd all(n, moves.cols() + n);
+    all << moves, fixed;
+    const Eigen::FullPivLU<Eigen::MatrixXd> lu(all.transpose());
+    if (lu.dimensionOfKernel() == 0)
+        return Eigen::MatrixXd(0, n);
+    return lu.kernel().transpose();
 }
 
 void addSeeds()
@@ -135,14 +325,17 @@ private slots:
 
 private:
     Tally preview;
+    int preview_unchecked = 0; // models the reference could not integrate
+    int preview_widened = 0; // models whose agreement rounding widens
     Tally spiced;
     Tally laws;
     Tally round_trip;
     Tally design;
 };
 
-// Every sample finite, and no concentration below zero by more than the
-// floor under which concentrations differ absolutely.
+// Every sample finite, no concentration below zero by more than the floor
+// under which concentrations differ absolutely, and each within the engines'
+// agreement of a second, tighter integration by other means.
 void TestFullRange::previewFinishes()
 {
     if (!enginesAsked())
@@ -152,17 +345,88 @@ void TestFullRange::previewFinishes()
     ++preview.tried;
     const simulate::Outcome a = simulate::run(made.network);
     QVERIFY2(a.finished(), qPrintable(a.message));
-    const double tolerance = kFloorShare * kinetics::concentrationScale(made.network);
+    const double floor = kFloorShare * kinetics::concentrationScale(made.network);
+    const Reference reference = referenceRun(made.network, a.table.times, Summed::AsWritten);
+    if (!reference.error.isEmpty())
+        ++preview_unchecked;
+    // Where the preview strays from it, the same integration with the laws
+    // summed in the preview's order shows how far rounding alone moves the
+    // answer there: the agreement is widened by that much, and such models
+    // are counted.
+    std::optional<Reference> other;
+    bool widened = false;
+    const auto rounding = [&](std::size_t row, std::size_t state) {
+        if (!other) {
+            other = referenceRun(made.network, a.table.times, Summed::Compiled);
+            if (!other->error.isEmpty())
+                return 0.0;
+        }
+        if (!other->error.isEmpty())
+            return 0.0;
+        const double x = reference.rows[row][state], y = other->rows[row][state];
+        return std::abs(x - y) / std::max({std::abs(x), std::abs(y), floor});
+    };
+    std::vector<std::size_t> state_of;
+    for (const std::string &column : a.table.columns)
+        state_of.push_back(*made.network.stateIndex(column));
     for (std::size_t row = 0; row < a.table.rowCount(); ++row)
         for (std::size_t c = 0; c < a.table.columns.size(); ++c) {
             const double x = a.table.at(row, c);
-            QVERIFY2(std::isfinite(x) && x >= -tolerance,
-                     qPrintable(QStringLiteral("model %1, %2 at %3 s: %4")
-                                    .arg(seed)
-                                    .arg(QString::fromStdString(a.table.columns[c]))
-                                    .arg(a.table.times[row])
-                                    .arg(x)));
+            const double y = reference.error.isEmpty() ? reference.rows[row][state_of[c]] : x;
+            const double d = std::abs(x - y) / std::max({std::abs(x), std::abs(y), floor});
+            const QString where = QStringLiteral("model %1, %2 at %3 s: preview %4, reference %5")
+                                      .arg(seed)
+                                      .arg(QString::fromStdString(a.table.columns[c]))
+                                      .arg(a.table.times[row])
+                                      .arg(x, 0, 'g', 12)
+                                      .arg(y, 0, 'g', 12);
+            QVERIFY2(std::isfinite(x) && x >= -floor, qPrintable(where));
+            double allowed = kAgreement;
+            if (d > kAgreement) {
+                allowed += rounding(row, state_of[c]);
+                if (d <= allowed && !widened) {
+                    widened = true;
+                    ++preview_widened;
+                }
+            }
+            if (allowed == kAgreement && d > preview.worst) {
+                preview.worst = d;
+                preview.where = where;
+            }
+            QVERIFY2(d <= allowed, qPrintable(where));
         }
+    // Every conserved total at every sample as it started, within the
+    // agreement of its value, or of the largest term it sums where rounding
+    // at the solver's relative tolerance is what bounds it.
+    const Eigen::MatrixXd totals = conservedTotals(made.network);
+    const std::vector<double> start = made.network.initialState();
+    for (Eigen::Index k = 0; k < totals.rows(); ++k) {
+        double initial = 0.0, weights = 0.0;
+        for (std::size_t i = 0; i < start.size(); ++i) {
+            initial += totals(k, Eigen::Index(i)) * start[i];
+            weights += std::abs(totals(k, Eigen::Index(i)));
+        }
+        for (std::size_t row = 0; row < a.table.rowCount(); ++row) {
+            double total = 0.0, largest = 0.0;
+            for (std::size_t c = 0; c < a.table.columns.size(); ++c) {
+                const double term = totals(k, Eigen::Index(state_of[c])) * a.table.at(row, c);
+                total += term;
+                largest = std::max(largest, std::abs(term));
+            }
+            const double allowed = kAgreement * std::max(std::abs(initial), std::abs(total))
+                                   + kFloorShare * weights
+                                         * kinetics::concentrationScale(made.network)
+                                   + 1e-6 * largest;
+            QVERIFY2(std::abs(total - initial) <= allowed,
+                     qPrintable(QStringLiteral("model %1, conserved total %2 at %3 s: %4, "
+                                               "started at %5")
+                                    .arg(seed)
+                                    .arg(k)
+                                    .arg(a.table.times[row])
+                                    .arg(total, 0, 'g', 12)
+                                    .arg(initial, 0, 'g', 12)));
+        }
+    }
     ++preview.finished;
 }
 
@@ -298,7 +562,9 @@ void TestFullRange::designIsLegal()
 
 void TestFullRange::cleanupTestCase()
 {
-    qInfo("preview: %s", qPrintable(describe(preview)));
+    qInfo("preview against a second integration: %s; %d without one, %d where the agreement "
+          "was widened by how far the laws summed in another order move the answer",
+          qPrintable(describe(preview)), preview_unchecked, preview_widened);
     qInfo("ngspice against the preview: %s", qPrintable(describe(spiced)));
     qInfo("SBML laws (libsbml) against the preview: %s", qPrintable(describe(laws)));
     qInfo("SBML round trip: %s", qPrintable(describe(round_trip)));

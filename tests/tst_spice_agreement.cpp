@@ -76,6 +76,8 @@ private slots:
     void cancelledRunHasNoResult();
     void extremeSharesFollowTheClosedForm_data();
     void extremeSharesFollowTheClosedForm();
+    void fastBindingFollowsTheClosedForm_data();
+    void fastBindingFollowsTheClosedForm();
     void firstSampleIsTheStart();
     void largestDifferenceIsRelativeAboveTheFloor_data();
     void largestDifferenceIsRelativeAboveTheFloor();
@@ -334,6 +336,61 @@ void TestSpiceAgreement::extremeSharesFollowTheClosedForm()
                                     .arg(t)
                                     .arg(table->at(row, p), 0, 'g', 12)
                                     .arg(expected, 0, 'g', 12)));
+        }
+    }
+}
+
+// X + Y -> C, irreversible, from X0 = 1e6 and Y0 = 5e5 (the top of the
+// concentration range): with D = X0 - Y0, Y = D*Y0*e/(X0 - Y0*e), e =
+// exp(-D*kp1*t), and X = Y + D, in both engines, within 1e-3 above the floor
+// of 1e-6 of the concentration scale. The fluxes reach 5e11*kp1: at kp1 1e-5
+// Y falls over seconds, at 1e9 (the range's top) within 1e-14 s.
+void TestSpiceAgreement::fastBindingFollowsTheClosedForm_data()
+{
+    QTest::addColumn<double>("kp1");
+    QTest::newRow("seconds") << 1e-5;
+    QTest::newRow("at once") << 1e9;
+}
+
+void TestSpiceAgreement::fastBindingFollowsTheClosedForm()
+{
+    QFETCH(double, kp1);
+    const double x0 = 1e6, y0 = 5e5, d = x0 - y0;
+    const kinetics::Network network = fixture::System()
+                                          .species("X", x0)
+                                          .species("Y", y0)
+                                          .species("C", 0.0)
+                                          .complex("b", {"X", "Y"}, "C", kp1, 0.0)
+                                          .times(0.1, 2.0)
+                                          .network();
+    const double floor = spice::differenceFloor(network);
+    const simulate::Outcome preview = simulate::run(network);
+    QVERIFY2(preview.finished(), qPrintable(preview.message));
+    const spice::Outcome spiced = spice::run(network, "S");
+    // ngspice's test of a settled Newton iteration at reltol 1e-7 is not met
+    // on fluxes of 5e20 above its shortest step; reltol 1e-5 finishes, but
+    // loosens every run.
+    QEXPECT_FAIL("at once", "ngspice stops with \"Timestep too small\" at reltol 1e-7", Abort);
+    QVERIFY2(spiced.finished(), qPrintable(spiced.message));
+    for (const simulate::ResultTable *table : {&preview.table, &spiced.table}) {
+        const std::size_t x = *table->column("X"), y = *table->column("Y");
+        for (std::size_t row = 0; row < table->rowCount(); ++row) {
+            const double t = table->times[row];
+            const double e = std::exp(-d * kp1 * t);
+            const double expected_y = d * y0 * e / (x0 - y0 * e);
+            for (const auto &[column, expected] :
+                 {std::pair{y, expected_y}, std::pair{x, expected_y + d}}) {
+                const double got = table->at(row, column);
+                const double off = std::abs(got - expected)
+                                   / std::max({std::abs(got), std::abs(expected), floor});
+                QVERIFY2(off <= kGoal,
+                         qPrintable(QStringLiteral("%1, %2 at %3 s: %4, closed form %5")
+                                        .arg(table == &preview.table ? "preview" : "ngspice")
+                                        .arg(QString::fromStdString(table->columns[column]))
+                                        .arg(t)
+                                        .arg(got, 0, 'g', 12)
+                                        .arg(expected, 0, 'g', 12)));
+            }
         }
     }
 }

@@ -158,7 +158,7 @@ c__lux_r___a_h_l s__lux_r___a_h_l 0 1
 gloss__lux_r___a_h_l_1 s__lux_r___a_h_l 0 s__lux_r___a_h_l 0 0.5
 vstart t_start 0 pwl(0 0 1e-04 0 4 0)
 .ic v(s__lux_r)=1.5 v(s__a_h_l)=3 v(s__lux_r___a_h_l)=0
-.options method=gear reltol=1e-07 vntol=3e-12 chgtol=3e-12 abstol=1e-15 trtol=1
+.options method=gear reltol=1e-07 vntol=3e-12 chgtol=3e-06 abstol=1e-15 trtol=1
 .tran 1 4
 .end
 )";
@@ -184,39 +184,60 @@ vstart t_start 0 pwl(0 0 1e-04 0 4 0)
 
 // The transcription term of a gene with activators, repressors, both or
 // neither, as the kinetics state it: ktr*(a + share of each group), into the
-// messenger, or into the protein itself for a one-step gene.
+// messenger, or into the protein itself for a one-step gene. Each share and
+// its argument are the voltages of nodes of their own (behavioural sources
+// across 1 ohm), and a group of several is summed first on a node of
+// unit-gain sources.
 void TestSpiceNetlist::transcriptionCurrent_data()
 {
     QTest::addColumn<QStringList>("activators");
     QTest::addColumn<QStringList>("repressors");
-    QTest::addColumn<QString>("current");
+    QTest::addColumn<QStringList>("lines"); // the flux's elements, with its own current last
     QTest::addColumn<bool>("one_step");
-    const auto share = [](const QString &sum, const QString &n) {
-        return share_texts::spice(sum, "0.5", n);
+    // The share's argument is a node too, so that its logarithm is taken once.
+    const auto share = [](int k, const QString &sum, const QString &n) {
+        const QString u = QStringLiteral("u1_transcription_%1").arg(k);
+        const QString w = QStringLiteral("w1_transcription_%1").arg(k);
+        return QStringList{QStringLiteral("b1_transcription_u%1 0 ").arg(k) + u + " i="
+                               + share_texts::spiceArgument(sum, "0.5", n),
+                           QStringLiteral("r1_transcription_u%1 ").arg(k) + u + " 0 1",
+                           QStringLiteral("b1_transcription_w%1 0 ").arg(k) + w + " i="
+                               + share_texts::spiceOfArgument("v(" + u + ")"),
+                           QStringLiteral("r1_transcription_w%1 ").arg(k) + w + " 0 1"};
     };
-    const QString act = share("v(s_a)", "2");
-    const QString rep = share("v(s_r)", "-2");
+    const QString into = "b1_transcription_1 0 %1 i=";
     QTest::newRow("activated") << QStringList{"a"} << QStringList{}
-                               << "0.1*(0.01+" + act + ")" << false;
+                               << share(1, "v(s_a)", "2")
+                                      + QStringList{into + "0.1*(0.01+v(w1_transcription_1))"}
+                               << false;
     QTest::newRow("repressed") << QStringList{} << QStringList{"r"}
-                               << "0.1*(0.01+" + rep + ")" << false;
-    QTest::newRow("both") << QStringList{"a"} << QStringList{"r"}
-                          << "0.1*(0.01+" + act + "*" + rep + ")" << false;
+                               << share(1, "v(s_r)", "-2")
+                                      + QStringList{into + "0.1*(0.01+v(w1_transcription_1))"}
+                               << false;
+    const QStringList both =
+        share(1, "v(s_a)", "2") + share(2, "v(s_r)", "-2")
+        + QStringList{into + "0.1*(0.01+v(w1_transcription_1)*v(w1_transcription_2))"};
+    QTest::newRow("both") << QStringList{"a"} << QStringList{"r"} << both << false;
     QTest::newRow("two activators")
         << QStringList{"a", "r"} << QStringList{}
-        << "0.1*(0.01+" + share("v(s_a)+v(s_r)", "2") + ")" << false;
-    QTest::newRow("constitutive") << QStringList{} << QStringList{} << "0.1*(0.01+1)" << false;
-    QTest::newRow("one-step, both") << QStringList{"a"} << QStringList{"r"}
-                                    << "0.1*(0.01+" + act + "*" + rep + ")" << true;
-    QTest::newRow("one-step constitutive") << QStringList{} << QStringList{} << "0.1*(0.01+1)"
-                                           << true;
+        << QStringList{"g1_transcription_l1_1 0 l1_transcription_1 s_a 0 1",
+                       "g1_transcription_l1_2 0 l1_transcription_1 s_r 0 1",
+                       "r1_transcription_l1 l1_transcription_1 0 1"}
+               + share(1, "v(l1_transcription_1)", "2")
+               + QStringList{into + "0.1*(0.01+v(w1_transcription_1))"}
+        << false;
+    QTest::newRow("constitutive") << QStringList{} << QStringList{}
+                                  << QStringList{into + "0.1*(0.01+1)"} << false;
+    QTest::newRow("one-step, both") << QStringList{"a"} << QStringList{"r"} << both << true;
+    QTest::newRow("one-step constitutive") << QStringList{} << QStringList{}
+                                           << QStringList{into + "0.1*(0.01+1)"} << true;
 }
 
 void TestSpiceNetlist::transcriptionCurrent()
 {
     QFETCH(QStringList, activators);
     QFETCH(QStringList, repressors);
-    QFETCH(QString, current);
+    QFETCH(QStringList, lines);
     QFETCH(bool, one_step);
     fixture::Names a, r;
     for (const QString &x : activators)
@@ -230,9 +251,12 @@ void TestSpiceNetlist::transcriptionCurrent()
     else
         system.gene("g", a, r, "p");
     const std::string text = spice_netlist::write(system.network(), "S").text();
-    const std::string into = one_step ? "s_p" : "s_m_r_n_a__p";
-    const std::string line = "b1_transcription_1 0 " + into + " i=" + current.toStdString() + "\n";
-    QVERIFY2(text.find(line) != std::string::npos, text.c_str());
+    const QString into = one_step ? "s_p" : "s_m_r_n_a__p";
+    QString block;
+    for (const QString &line : lines)
+        block += QString(line).replace("%1", into) + "\n";
+    QVERIFY2(text.find(block.toStdString()) != std::string::npos,
+             qPrintable("missing:\n" + block + "in:\n" + QString::fromStdString(text)));
     // No messenger, so nothing translates: the protein's own node is fed.
     QCOMPARE(text.find("translation") == std::string::npos, one_step);
 }

@@ -16,10 +16,19 @@ inline QString vhdl(const QString &sum, const QString &K, const QString &n)
 inline QString vhdlActivation(const QString &sum) { return vhdl(sum, "Kxa", "na"); }
 inline QString vhdlRepression(const QString &sum) { return vhdl(sum, "Kxr", "(-nr)"); }
 
+inline QString spiceArgument(const QString &sum, const QString &K, const QString &n)
+{
+    return n + "*(ln(max(" + sum + ",0)+1e-18)-ln(" + K + "))";
+}
+
+inline QString spiceOfArgument(const QString &u)
+{
+    return "exp(min(" + u + ",0))/(1+exp(-abs(" + u + ")))";
+}
+
 inline QString spice(const QString &sum, const QString &K, const QString &n)
 {
-    const QString u = n + "*(ln(max(" + sum + ",0)+1e-18)-ln(" + K + "))";
-    return "exp(min(" + u + ",0))/(1+exp(-abs(" + u + ")))";
+    return spiceOfArgument(spiceArgument(sum, K, n));
 }
 
 } // namespace share_texts
