@@ -254,7 +254,7 @@ void generalDialog::refresh()
     if (shown.name.empty()) {
         // The model needs a name to take the request; the law does not.
         ReactionRequest named = shown;
-        named.name = "reaction";
+        named.name = "unnamed_reaction";
         const LawPreview preview = previewer(named);
         ui->rate_used->setText(preview.problem.isEmpty() ? preview.law : preview.problem);
         return;
