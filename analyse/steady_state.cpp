@@ -567,6 +567,12 @@ void classify(const kinetics::Network &network, SteadyState &state)
 SteadyOutcome findSteadyStates(const kinetics::Network &network, const SteadyOptions &options)
 {
     SteadyOutcome outcome;
+    // Equations that change with time have no state that stays.
+    if (network.readsTime()) {
+        outcome.message = tr("A rate law reads the time, so the equations change with it and "
+                             "have no steady state.");
+        return outcome;
+    }
     const std::vector<std::size_t> states = integratedStates(network);
     const auto cancelled = [&options] {
         return options.cancel && options.cancel->load(std::memory_order_relaxed);

@@ -79,6 +79,15 @@ QString optionsProblem(const kinetics::Network &network, const StochasticOptions
     // Between switches the channels' rates hold; a ramp would change them all along.
     if (network.ramps())
         return tr("Stochastic runs follow drives that switch, not ramps.");
+    // Each event's rate must hold until the next, and move whole molecules
+    // counted in the one volume.
+    if (network.readsTime())
+        return tr("A rate law reads the time: its rates do not hold between events.");
+    for (const kinetics::Flux &flux : network.fluxes)
+        if (flux.volume_scaled)
+            return tr("Reaction %1 joins compartments of different volumes, whose molecules "
+                      "are not counted in one volume.")
+                .arg(QString::fromStdString(flux.reaction));
     return {};
 }
 

@@ -74,7 +74,7 @@ kinetics::Law rebuilt(const kinetics::Law &law, std::vector<kinetics::Law> o)
     case LawOp::Number:
     case LawOp::Species:
     case LawOp::Constant:
-    case LawOp::Time: return law; // no operands
+    case LawOp::Time: return law;
     case LawOp::Sum: return Law::sum(std::move(o));
     case LawOp::Product: return Law::product(std::move(o));
     case LawOp::Difference: return Law::difference(o[0], o[1]);

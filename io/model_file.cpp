@@ -905,9 +905,22 @@ Reading read(const QString &path)
 
 bool usesVersion3(const Model &model)
 {
+    // What a program reading version 2 refuses: besides general reactions,
+    // parameters and compartments, a drive of another form than counting,
+    // and a simulation longer than version 2 took.
+    const double version2_longest = 10000.0;
+    const auto newer_system = [&](const SystemRequest &system) {
+        if (system.simulation_time > version2_longest)
+            return true;
+        for (std::size_t i = 0; i < system.driven.size(); ++i)
+            if (system.levelsOf(i).form != drive_schedule::Form::Counting)
+                return true;
+        return false;
+    };
     return !model.parameterStore().empty() || !model.compartmentStore().empty()
            || std::any_of(model.reactionStore().begin(), model.reactionStore().end(),
-                          [](const Reaction &r) { return traitsOf(r.type).general; });
+                          [](const Reaction &r) { return traitsOf(r.type).general; })
+           || std::any_of(model.systems().begin(), model.systems().end(), newer_system);
 }
 
 QByteArray text(const Model &model)

@@ -33,7 +33,8 @@ Reading read(const QString &path);
 Reading parse(const QByteArray &text, const QString &file_label);
 
 // Whether the model needs format version 3 (general reactions, parameters,
-// compartments); otherwise it is written as version 2, as before them.
+// compartments, drive schedules of other forms, simulations longer than
+// 10,000 s); otherwise it is written as version 2, as before them.
 bool usesVersion3(const Model &model);
 
 // The file's text for `model`. The same model always gives the same bytes.

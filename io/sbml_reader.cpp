@@ -215,6 +215,7 @@ public:
                          });
         for (StatedReaction &general : generals)
             structural.push_back(std::move(general));
+        noteRulesWritten();
         readOwnDescription();
         const QString mismatch = own_found ? ownMismatch(structural) : QString();
         if (own_found && mismatch.isEmpty()) {
@@ -319,7 +320,9 @@ private:
         return {};
     }
 
-    Law lawOf(const ::Reaction &reaction) const
+    // `math`, when given, stands for the kinetic law's own; for a general
+    // law a factor of the compartment's size that is not there is divided out.
+    Law lawOf(const ::Reaction &reaction, const ASTNode *math = nullptr) const
     {
         Law law;
         const KineticLaw *kinetic = reaction.getKineticLaw();
@@ -341,7 +344,7 @@ private:
             }
         if (compartments.size() > 1)
             return {nullptr, {}, tr("its species are not all in one compartment")};
-        ASTNode *rate = kinetic->getMath()->deepCopy();
+        ASTNode *rate = (math ? math : kinetic->getMath())->deepCopy();
         owned.emplace_back(rate);
         const QString unknown = withConstants(rate, *kinetic);
         if (!unknown.isEmpty())
@@ -349,12 +352,23 @@ private:
         if (!compartments.empty()) {
             const std::string &compartment = *compartments.begin();
             const Compartment *c = sbml.getCompartment(compartment);
-            if (carries(rate, compartment))
+            if (carries(rate, compartment)) {
                 removeFactor(rate, compartment);
-            else if (!(c && c->getSize() == 1.0))
+            } else if (c && c->getSize() == 1.0) {
+                // the size is 1: nothing to take out
+            } else if (math && c && c->isSetSize() && c->getSize() > 0.0 && c->getConstant()) {
+                auto *per_volume = new ASTNode(AST_DIVIDE);
+                per_volume->addChild(rate->deepCopy());
+                auto *size = new ASTNode(AST_REAL);
+                size->setValue(c->getSize());
+                per_volume->addChild(size);
+                owned.emplace_back(per_volume);
+                rate = per_volume;
+            } else {
                 return {nullptr, {}, tr("its law is not multiplied by the size of compartment "
                                         "%1, which is not 1")
                                          .arg(sbml_text::shown(compartment))};
+            }
         }
         law.rate = rate;
         factorsOf(rate, law.factors);
@@ -1025,6 +1039,40 @@ private:
 
     // ---- general reactions: what no other kind matches ----
 
+    // A rule a general law took in is imported there, unless a reaction
+    // left out still reads its parameter: its note then stays.
+    void noteRulesWritten()
+    {
+        for (const std::string &id : rules_written) {
+            bool still_read = false;
+            for (const Unread &u : out.unread)
+                if (const ::Reaction *r = sbml.getReaction(u.sbml_id))
+                    if (const KineticLaw *k = r->getKineticLaw())
+                        still_read = still_read || (k->isSetMath() && reads(k->getMath(), id));
+            if (still_read)
+                continue;
+            const QString note = tr("The rule for %1 is not imported").arg(sbml_text::shown(id));
+            const qsizetype before = out.notes.size();
+            out.notes.erase(std::remove_if(out.notes.begin(), out.notes.end(),
+                                           [&](const QString &n) { return n.startsWith(note); }),
+                            out.notes.end());
+            if (out.notes.size() != before)
+                out.derived << tr("The rule for %1 is written into the law of each general "
+                                  "reaction that reads it.")
+                                   .arg(sbml_text::shown(id));
+        }
+    }
+
+    static bool reads(const ASTNode *node, const std::string &id)
+    {
+        if (node->getType() == AST_NAME && node->getName() && id == node->getName())
+            return true;
+        for (unsigned i = 0; i < node->getNumChildren(); ++i)
+            if (reads(node->getChild(i), id))
+                return true;
+        return false;
+    }
+
     // The reaction as a general one, or why it is refused: `problem`, why no
     // other kind took it, and why a general one cannot either.
     void unreadOrGeneral(const ::Reaction &reaction, const QString &problem)
@@ -1046,7 +1094,13 @@ private:
                       "a general law is not yet converted");
             return std::nullopt;
         }
-        const Law law = lawOf(reaction);
+        // A general law reads species, so a rule that computes a constant
+        // from species is written into it.
+        std::unique_ptr<ASTNode> math(withSpeciesRules(reaction.getKineticLaw()
+                                                           ? reaction.getKineticLaw()->getMath()
+                                                           : nullptr,
+                                                       0));
+        const Law law = lawOf(reaction, math.get());
         if (!law.problem.isEmpty()) {
             *why = law.problem;
             return std::nullopt;
@@ -1106,6 +1160,26 @@ private:
                 r.modifiers.push_back(id);
         r.law = law_expression::text(*expr);
         return made;
+    }
+
+    // `node` with each parameter an assignment rule sets in its place, the
+    // rule's formula written out, as deep as rules read rules (the
+    // document's rules have no cycle; sbml_dependencies refused one).
+    ASTNode *withSpeciesRules(const ASTNode *node, int depth) const
+    {
+        if (!node)
+            return nullptr;
+        if (node->getType() == AST_NAME && node->getName() && depth < 64) {
+            const Rule *rule = sbml.getRule(node->getName());
+            if (rule && rule->isAssignment() && rule->isSetMath() && sbml.getParameter(node->getName())) {
+                rules_written.insert(node->getName());
+                return withSpeciesRules(rule->getMath(), depth + 1);
+            }
+        }
+        ASTNode *copy = node->deepCopy();
+        for (unsigned i = 0; i < copy->getNumChildren(); ++i)
+            copy->replaceChild(i, withSpeciesRules(node->getChild(i), depth), true);
+        return copy;
     }
 
     static law_expression::Expr numberExpr(double value)
@@ -2041,6 +2115,8 @@ private:
     std::vector<Piece> pieces;
     std::vector<StatedReaction> reactions;
     std::vector<StatedReaction> generals; // what no other kind takes, in the document's order
+    // Parameters whose assignment rules a general law took in.
+    mutable std::set<std::string> rules_written;
     std::set<std::string> messengers;
     bool own_found = false;
     std::vector<StatedReaction> own_reactions;

@@ -69,6 +69,9 @@ struct Flux
     double rate = 0.0;               // the law's rate constant; ktr for transcription
     Hill hill;                       // transcription only: the law's other constants
     Law law;
+    // A general reaction's share in a compartment of another volume than the
+    // reaction's: its law is scaled by the ratio, and it moves no whole molecules.
+    bool volume_scaled = false;
 };
 
 // The rate of a flux at the concentrations c (indexed by state).

@@ -269,6 +269,7 @@ private:
             flux.kind = FluxKind::General;
             flux.reaction = g.name;
             flux.law = Law::product({Law::number(std::abs(change.factor)), g.law});
+            flux.volume_scaled = true;
             (change.factor < 0.0 ? flux.takes : flux.gives).push_back(state);
             scaled.push_back(std::move(flux));
         }

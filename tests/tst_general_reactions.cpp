@@ -1,6 +1,8 @@
 // General reactions: what the model keeps and refuses, renames and
 // dependants, undo, the model file, their laws against hand-written
 // formulas, and the preview against closed-form solutions.
+#include "analyse/steady_state.h"
+#include "analyse/stochastic.h"
 #include "io/model_file.h"
 #include "io/sbml_export.h"
 #include "io/sbml_import.h"
@@ -12,9 +14,12 @@
 #include "model/value_ranges.h"
 #include "simulate/simulation.h"
 #include "support/sbml_min_max.h"
+#include "support/scratch_dir.h"
 #include "support/sbml_reference.h"
 
+#include <QFile>
 #include <QJsonDocument>
+#include <QProcess>
 #include <QJsonObject>
 #include <QRandomGenerator>
 #include <QtTest>
@@ -301,6 +306,8 @@ private slots:
     void michaelisMentenImplicitSolution();
     void sbmlExportAgreesWithPreview();
     void sbmlRoundTripKeepsTheDynamics();
+    void steadyStates();
+    void commandLine();
 };
 
 void TestGeneralReactions::refusals_data()
@@ -404,6 +411,14 @@ void TestGeneralReactions::renamesFollow()
     QCOMPARE(r.reactants.front().species.getName(), string("Monomer"));
     QCOMPARE(r.reactants.front().stoichiometry, 2);
     QCOMPARE(r.modifiers.front().getName(), string("Enzyme"));
+    // A copy is the same reaction under another name.
+    const string law = r.law;
+    require(model.duplicateReaction("R"));
+    const Reaction &copy = model.reactionStore().back();
+    QCOMPARE(copy.name, string("R_copy"));
+    QCOMPARE(copy.law, law);
+    QCOMPARE(copy.reactants.front().stoichiometry, 2);
+    QCOMPARE(copy.modifiers.front().getName(), string("Enzyme"));
 }
 
 void TestGeneralReactions::dependants()
@@ -481,9 +496,25 @@ void TestGeneralReactions::oldModelsKeepVersion2()
     require(model.addReaction({"Make", SynthesisType, {"X"}, {}, {}, "Y", {}}));
     const QByteArray text = model_file::text(model);
     QCOMPARE(QJsonDocument::fromJson(text).object().value("version").toInt(), 2);
-    // One parameter is enough to need version 3.
+    const auto version = [&model] {
+        return QJsonDocument::fromJson(model_file::text(model)).object().value("version").toInt();
+    };
+    // A drive of another form than counting, or a run longer than version 2
+    // held, needs version 3, and so does one parameter.
+    require(model.rememberSystem({"S", {"Make"}, {"X"}, 1000.0, 1.0}));
+    QCOMPARE(version(), 2);
+    drive_schedule::Levels ramp;
+    ramp.form = drive_schedule::Form::Ramp;
+    ramp.start = 10.0;
+    ramp.width = 100.0;
+    require(model.rememberSystem({"S", {"Make"}, {"X"}, 1000.0, 1.0, {ramp}}));
+    QCOMPARE(version(), 3);
+    require(model.rememberSystem({"S", {"Make"}, {"X"}, 20000.0, 1.0}));
+    QCOMPARE(version(), 3);
+    require(model.removeSystem("S"));
+    QCOMPARE(version(), 2);
     require(model.addParameter({"k", 1.0, 0.0, 2.0, {}}));
-    QCOMPARE(QJsonDocument::fromJson(model_file::text(model)).object().value("version").toInt(), 3);
+    QCOMPARE(version(), 3);
 }
 
 void TestGeneralReactions::fileRefusals_data()
@@ -801,6 +832,84 @@ void TestGeneralReactions::sbmlRoundTripKeepsTheDynamics()
                                         .arg(again.table.at(r, k))));
         }
     }
+}
+
+void TestGeneralReactions::steadyStates()
+{
+    // 2X <-> Y at kf, kr: the steady state keeps X + 2Y and has kf X^2 = kr Y.
+    Model model;
+    require(model.addSpecies("X", 2.0));
+    require(model.addSpecies("Y", 0.0));
+    ReactionRequest dimer = general("R", {{"X", 2}}, {{"Y", 1}}, RateForm::MassAction,
+                                    rates(0.5, 0.2));
+    dimer.reversible = true;
+    require(model.addReaction(dimer));
+    require(model.rememberSystem({"S", {"R"}, {}, 100.0, 1.0}));
+    const kinetics::BuildResult built = kinetics::networkOf(model, *model.findSystem("S"));
+    QVERIFY(built.ok());
+    const analyse::SteadyOutcome found = analyse::findSteadyStates(built.network, {});
+    QCOMPARE(found.states.size(), std::size_t(1));
+    // 0.5 X^2 = 0.2 (2 - X)/2: X^2 + 0.2 X - 0.4 = 0
+    const double x = (-0.2 + std::sqrt(0.04 + 1.6)) / 2.0;
+    const std::size_t xi = *built.network.stateIndex("X"), yi = *built.network.stateIndex("Y");
+    QVERIFY(std::abs(found.states.front().values[xi] - x) < 1e-9);
+    QVERIFY(std::abs(found.states.front().values[yi] - (2.0 - x) / 2.0) < 1e-9);
+    QCOMPARE(found.states.front().stability, analyse::Stability::Stable);
+
+    // A law of time has none.
+    require(model.addReaction(general("Feed", {}, {{"X", 1}}, RateForm::Expression, {},
+                                      "0.1*time")));
+    require(model.rememberSystem({"S", {"R", "Feed"}, {}, 100.0, 1.0}));
+    const kinetics::BuildResult fed = kinetics::networkOf(model, *model.findSystem("S"));
+    QVERIFY(fed.ok());
+    const analyse::SteadyOutcome none = analyse::findSteadyStates(fed.network, {});
+    QVERIFY(none.states.empty());
+    QCOMPARE(none.message, QString("A rate law reads the time, so the equations change with it "
+                                   "and have no steady state."));
+    // Nor does counting molecules event by event hold for it.
+    QCOMPARE(analyse::optionsProblem(fed.network, {}),
+             QString("A rate law reads the time: its rates do not hold between events."));
+}
+
+void TestGeneralReactions::commandLine()
+{
+    // X -> Y at k X: simulate writes the closed form's samples; check and
+    // spice say why a design and a netlist are not written yet.
+    ScratchDir scratch(ScratchDir::NoOutputTree);
+    Model model;
+    require(model.addSpecies("X", 2.0));
+    require(model.addSpecies("Y", 0.0));
+    require(model.addReaction(general("R", {{"X", 1}}, {{"Y", 1}}, RateForm::MassAction,
+                                      rates(0.25))));
+    require(model.rememberSystem({"S", {"R"}, {}, 20.0, 1.0}));
+    QVERIFY(model_file::save(model, "m.json").isEmpty());
+    const auto run = [](const QStringList &arguments) {
+        QProcess cli;
+        cli.start(TOLVANE_CLI, arguments);
+        cli.waitForFinished(60000);
+        return std::make_pair(cli.exitCode(), QString::fromUtf8(cli.readAllStandardError()));
+    };
+    QCOMPARE(run({"simulate", "m.json", "--csv", "s.csv"}).first, 0);
+    QFile csv("s.csv");
+    QVERIFY(csv.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = csv.readAll().trimmed().split('\n');
+    QCOMPARE(lines.size(), 22);
+    QCOMPARE(lines.front(), QByteArray("time,X,Y"));
+    for (int i = 1; i < lines.size(); ++i) {
+        const QList<QByteArray> cells = lines[i].split(',');
+        const double t = cells[0].toDouble(), x = cells[1].toDouble(), y = cells[2].toDouble();
+        QVERIFY(std::abs(x - 2.0 * std::exp(-0.25 * t)) < 1e-6);
+        QVERIFY(std::abs(x + y - 2.0) < 1e-9);
+    }
+    const auto checked = run({"check", "m.json"});
+    QCOMPARE(checked.first, 1);
+    QVERIFY2(checked.second.contains("General reactions are not yet written as VHDL-AMS"),
+             qPrintable(checked.second));
+    const auto netlist = run({"spice", "m.json", "--netlist", "s.cir"});
+    QCOMPARE(netlist.first, 1);
+    QVERIFY2(netlist.second.contains("General reactions are not yet written as a SPICE netlist"),
+             qPrintable(netlist.second));
+    QVERIFY(!QFile::exists("s.cir"));
 }
 
 QTEST_GUILESS_MAIN(TestGeneralReactions)

@@ -784,6 +784,13 @@ void TestSbmlImportForms::blockedShapes_data()
         d.volume = 2.5;
         QTest::newRow("Michaelis-Menten in a compartment of size 2.5") << d << "r" << QString();
     }
+    {
+        // A law in amount per second without the size: divided by it.
+        Document d = two({"S"}, {"P"}, "Vm * S / (Km + S)", false);
+        d.volume = 2.5;
+        QTest::newRow("Michaelis-Menten without the compartment's size of 2.5")
+            << d << "r" << QString();
+    }
     QTest::newRow("Michaelis-Menten loss")
         << two({"P"}, {}, "Vm * P / (Km + P)", false) << "r"
         << QString();
@@ -854,8 +861,8 @@ void TestSbmlImportForms::blockedShapes_data()
         Document d = gene("V", {}, {{"V", 1}});
         d.species.push_back({"Q", 1});
         d.rules = {{"kd", "0.1 * Q"}};
-        QTest::newRow("constant set from a species")
-            << d << "lose" << "constant kd is set by a rule that depends on a species";
+        // The rule is written into the loss's law, a general reaction.
+        QTest::newRow("constant set from a species") << d << "lose" << QString();
     }
 }
 

@@ -416,13 +416,12 @@ void TestSbmlPublished::published_data()
         << Messengers{{"X", "PX"}, {"Y", "PY"}, {"Z", "PZ"}} << 60.0 << item_per_cubic_micron
         << Starts{{"PX", sensed}, {"PY", sensed}, {"PZ", sensed}} << QStringList{}
         << preview_share << reference_share;
-    // V's production reads Umodif = U/(1 + IPTG/K)^nu, a rule over two species.
+    // V's production reads Umodif = U/(1 + IPTG/K)^nu, a rule over two species:
+    // it comes in as a general reaction with the rule written into its law.
     QTest::newRow("toggle switch")
         << "BIOMD0000000507_urn.xml" << 3 << 4
-        << QStringList{"reaction_3: constant parameter_7 is set by a rule that depends on a "
-                       "species"}
-        << QStringList{"The rule for parameter_7 is not imported: constant parameter_7 is set "
-                       "by a rule that depends on a species."}
+        << QStringList{}
+        << QStringList{}
         << Starts{} << 20.0 << 0.01 << Messengers{} << 1.0 << 1.0 << Starts{} << QStringList{}
         << preview_share << reference_share;
     // The promoter is converted into the messenger, translation uses its
