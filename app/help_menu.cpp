@@ -322,6 +322,17 @@ QString HelpMenu::generalPages()
                "the reaction's volume to its own: a transport into a compartment of a quarter "
                "of the volume raises the concentration there four times as fast as it lowers "
                "it where it starts.</p>");
+    page += tr("<p>In the window, <b>Add...</b> under Reactions offers <b>General</b>: its "
+               "dialog lists the participants with their roles and stoichiometries, checks "
+               "an expression as it is typed, and shows the equation and the rate as the "
+               "preview will use them, with what the law reads. Pointing at a reaction's "
+               "row shows its rate. The <b>Parameters</b> tab beside the diagram adds, "
+               "edits, renames and removes parameters (a parameter a law reads goes with "
+               "its reactions, once you agree) and compartments; the species dialogs choose "
+               "a species' compartment. The <b>Equations</b> tab shows d[X]/dt of every "
+               "species of a system as the preview integrates them, with the constants' "
+               "values, and exports them as text, as <tt>tolvane-cli export equations</tt> "
+               "does.</p>");
     return page;
 }
 

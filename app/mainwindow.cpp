@@ -297,6 +297,7 @@ MainWindow::MainWindow(QWidget *parent)
     createFileMenu();
     createEditMenu();
     placeDiagram();
+    placeGeneralParts();
     createSimulationMenu();
     createAnalysisMenu();
     menuBar()->addMenu(new HelpMenu(this));
@@ -393,6 +394,7 @@ void MainWindow::on_add_species_clicked()
     const auto opened = std::make_unique<addSpeciesDialog>();
     connect(opened.get(), &addSpeciesDialog::addSpeciesRequestFromDia, channel,
             &WindowContract::addSpeciesRequestFromUi);
+    offerCompartments(*opened);
     runOnce(*opened);
 }
 
@@ -413,6 +415,8 @@ void MainWindow::on_modify_species_clicked()
             [this](const string &old_name, const string &new_name, double initial_value) {
                 renameSpecies(old_name, new_name, initial_value);
             });
+    if (stored)
+        offerCompartments(*opened, *stored);
     runOnce(*opened);
 }
 
@@ -451,7 +455,8 @@ void MainWindow::on_add_reactions_clicked()
     bool chosen = false;
     const QString kind =
         QInputDialog::getItem(this, tr(kReactionChoiceTitle), tr(kReactionChoiceLabel),
-                              {tr(kComplexationKind), tr(kSynthesisKind)}, 0, false, &chosen);
+                              {tr(kComplexationKind), tr(kSynthesisKind), tr(kGeneralKind)}, 0,
+                              false, &chosen);
     if (!chosen)
         return;
     const RequestCheck check = [this](const ReactionRequest &request) {
@@ -469,6 +474,10 @@ void MainWindow::on_add_reactions_clicked()
         connect(opened.get(), &synthDialog::addSynthRequestFromDia, channel,
                 &WindowContract::addReactionRequestFromUi);
         runOnce(*opened);
+    } else if (kind == tr(kGeneralKind)) {
+        openGeneralDialog(nullptr, [this](const ReactionRequest &request) {
+            emit channel->addReactionRequestFromUi(request);
+        });
     }
 }
 

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class LazyParts;
@@ -31,6 +32,11 @@ namespace Ui {
 class MainWindow;
 }
 struct PatternLocation;
+class ParametersPanel;
+class addSpeciesDialog;
+class modifySpeciesDial;
+class Species;
+class EquationsView;
 
 // Shows the model's species and reactions and turns the user's commands into
 // requests through its contract; a list changes only when the Manager's
@@ -61,6 +67,8 @@ public:
     bool importSbmlFile(const QString &path);
     // The diagram of the model, beside the lists.
     diagram::Panel &diagramPanel() { return *diagram_panel; }
+    ParametersPanel &parametersPanel() { return *parameters_panel; }
+    EquationsView &equationsView() { return *equations_view; }
 
 private slots:
     void on_commandLinkButton_clicked();
@@ -175,6 +183,17 @@ private:
     // `engine` as the engines' registry names it.
     void openSimulation(const SystemRequest &request, const QString &engine);
 
+    // General reactions, parameters, compartments and the equations
+    // (app/mainwindow_general.cpp).
+    void placeGeneralParts();
+    void attachGeneralParts();
+    // The species dialogs offer the model's compartments, when it has any.
+    void offerCompartments(addSpeciesDialog &opened);
+    void offerCompartments(modifySpeciesDial &opened, const Species &stored);
+    // The general reaction dialog, filled from `stored` when given; what it
+    // lets go is `sent`.
+    void openGeneralDialog(const Reaction *stored,
+                           const std::function<void(const ReactionRequest &)> &sent);
     // The Analyse menu: each analysis's dialog on a remembered system
     // (app/mainwindow_analyse.cpp).
     void createAnalysisMenu();
@@ -199,6 +218,8 @@ private:
 
     QPointer<Manager> manager;
     diagram::Panel *diagram_panel = nullptr; // a child of the window
+    ParametersPanel *parameters_panel = nullptr; // a child of the window
+    EquationsView *equations_view = nullptr;     // a child of the window
     QMenu *recent_menu = nullptr;
     QList<QAction *> recent_file_actions;
     // The reasons given for the answer being reported.

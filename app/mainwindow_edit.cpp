@@ -384,8 +384,7 @@ void MainWindow::editReaction(const QString &name)
         break;
     }
     case GeneralType:
-        statusBar()->showMessage(
-            tr("General reactions are not yet edited in a dialog: edit the model file."));
+        openGeneralDialog(&shown, replace);
         break;
     }
 }

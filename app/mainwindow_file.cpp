@@ -48,6 +48,7 @@ void MainWindow::attachManager(Manager &model_holder)
     followUndoStack(*manager->undoStack());
     showModel(manager->model());
     refreshDiagram();
+    attachGeneralParts();
     showFileState();
 }
 

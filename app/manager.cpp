@@ -7,6 +7,7 @@
 #include "generate/pattern_location.h"
 #include "generate/system.h"
 #include "generate/system_creation.h"
+#include "kinetics/law_display.h"
 
 #include <QFile>
 
@@ -102,7 +103,8 @@ void Manager::speciesModifyRequest(string name, double initial_value)
 
 void Manager::reactionAddRequest(ReactionRequest request)
 {
-    if (request.type != ComplexationType && request.type != SynthesisType)
+    if (request.type != ComplexationType && request.type != SynthesisType
+        && request.type != GeneralType)
         return;
     // A binding has no repressors and no microRNAs, whatever came in.
     if (!traitsOf(request.type).regulated) {
@@ -218,4 +220,81 @@ void Manager::keepSystemRequest(SystemRequest request)
 {
     const bool result = orExit([&] { return accepted(editor.rememberSystem(request)); });
     emit window->editResult(result, request.name);
+}
+
+QString Manager::reactionLaw(const string &replaced, const ReactionRequest &request,
+                             QString *problem) const
+{
+    Model trial = model();
+    const string refusal =
+        replaced.empty() ? trial.addReaction(request) : trial.replaceReaction(replaced, request);
+    if (!refusal.empty()) {
+        *problem = widen(refusal);
+        return {};
+    }
+    const Reaction *taken = trial.findReaction(entityNameOf(request.name));
+    return taken ? widen(kinetics::reactionLawText(trial, *taken)) : QString();
+}
+
+QString Manager::reactionLaw(const Reaction &reaction) const
+{
+    return widen(kinetics::reactionLawText(model(), reaction));
+}
+
+QString Manager::answer(const string &refusal)
+{
+    accepted(refusal);
+    return widen(refusal);
+}
+
+QString Manager::addParameter(const Parameter &parameter)
+{
+    return orExit([&] { return answer(editor.addParameter(parameter)); });
+}
+
+QString Manager::modifyParameter(const string &name, const Parameter &parameter)
+{
+    return orExit([&] { return answer(editor.modifyParameter(name, parameter)); });
+}
+
+QString Manager::renameParameter(const string &name, const string &new_name)
+{
+    return orExit([&] { return answer(editor.renameParameter(name, new_name)); });
+}
+
+QString Manager::removeParameterWithDependants(const string &name)
+{
+    return orExit([&] { return answer(editor.removeParameterWithDependants(name)); });
+}
+
+QString Manager::addCompartment(const Compartment &compartment)
+{
+    return orExit([&] { return answer(editor.addCompartment(compartment)); });
+}
+
+QString Manager::modifyCompartment(const string &name, double volume)
+{
+    return orExit([&] { return answer(editor.modifyCompartment(name, volume)); });
+}
+
+QString Manager::renameCompartment(const string &name, const string &new_name)
+{
+    return orExit([&] { return answer(editor.renameCompartment(name, new_name)); });
+}
+
+QString Manager::removeCompartment(const string &name)
+{
+    return orExit([&] { return answer(editor.removeCompartment(name)); });
+}
+
+QString Manager::setSpeciesCompartment(const string &name, const string &compartment)
+{
+    return orExit([&] { return answer(editor.setSpeciesCompartment(name, compartment)); });
+}
+
+void Manager::addSpeciesIn(const string &name, double initial_value, const string &compartment)
+{
+    const bool result =
+        orExit([&] { return accepted(editor.addSpecies(name, initial_value, compartment)); });
+    emit window->speciesAddingResult(result, name, initial_value);
 }

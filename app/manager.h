@@ -52,6 +52,28 @@ public:
     // (as a new reaction when `replaced` is empty); empty when it would be taken.
     QString reactionProblem(const string &replaced, const ReactionRequest &request) const;
 
+    // The rate the reaction `request` would be integrated at, as kinetics
+    // reads it over the model with it taken (in the place of `replaced`,
+    // when given); empty with the model's reason in `problem` when refused.
+    QString reactionLaw(const string &replaced, const ReactionRequest &request,
+                        QString *problem) const;
+    // The stored reaction's rate, as kinetics reads it.
+    QString reactionLaw(const Reaction &reaction) const;
+
+    // Parameters and compartments, each one undo step: the model's refusal,
+    // reported as the other edits' are, or empty when made.
+    QString addParameter(const Parameter &parameter);
+    QString modifyParameter(const string &name, const Parameter &parameter);
+    QString renameParameter(const string &name, const string &new_name);
+    QString removeParameterWithDependants(const string &name);
+    QString addCompartment(const Compartment &compartment);
+    QString modifyCompartment(const string &name, double volume);
+    QString renameCompartment(const string &name, const string &new_name);
+    QString removeCompartment(const string &name);
+    QString setSpeciesCompartment(const string &name, const string &compartment);
+    // A new species in that compartment, one step, answered as speciesAddRequest is.
+    void addSpeciesIn(const string &name, double initial_value, const string &compartment);
+
     // Takes `replacement` as the whole model, as when a model file is opened:
     // one undo step, named `text`; `file` is the model file it comes from,
     // empty when none (New, an SBML import).
@@ -90,6 +112,8 @@ private:
     // Whether `refusal` is empty; reports it on the standard error stream
     // and to the window.
     bool accepted(const string &refusal);
+    // `refusal` reported as accepted() does, and given back.
+    QString answer(const string &refusal);
 
     // The contract's requests reach the slots only while it lives, and the
     // slots answer through it.

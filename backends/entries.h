@@ -9,6 +9,7 @@ BackEnd vhdlAmsBackEnd();
 BackEnd spiceBackEnd();
 BackEnd sbmlBackEnd();
 BackEnd csvBackEnd();
+BackEnd equationsBackEnd();
 BackEnd plotPngBackEnd();
 BackEnd diagramSvgBackEnd();
 BackEnd diagramPngBackEnd();

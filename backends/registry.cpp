@@ -7,8 +7,8 @@ namespace backends {
 const std::vector<BackEnd> &all()
 {
     static const std::vector<BackEnd> list{vhdlAmsBackEnd(), spiceBackEnd(),   sbmlBackEnd(),
-                                           csvBackEnd(),     plotPngBackEnd(), diagramSvgBackEnd(),
-                                           diagramPngBackEnd()};
+                                           csvBackEnd(),     equationsBackEnd(), plotPngBackEnd(),
+                                           diagramSvgBackEnd(), diagramPngBackEnd()};
     return list;
 }
 

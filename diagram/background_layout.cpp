@@ -54,6 +54,7 @@ QPointF borderPoint(QPointF centre, QSizeF size, NodeKind kind, QPointF towards)
         break;
     case NodeKind::Species:
     case NodeKind::Gene:
+    case NodeKind::Process:
         t = std::min(d.x() != 0 ? a / std::abs(d.x()) : INFINITY,
                      d.y() != 0 ? b / std::abs(d.y()) : INFINITY);
         break;

@@ -53,6 +53,23 @@ void addEdges(Graph &graph, const std::vector<Species> &species, const SpeciesNo
     }
 }
 
+// A general reaction: a process node, its reactants and products on edges
+// marked with their stoichiometry, its modifiers on dashed edges.
+void addProcess(Graph &graph, const Reaction &reaction, const SpeciesNodes &nodes)
+{
+    const int node = int(graph.nodes.size());
+    graph.nodes.push_back({NodeKind::Process, widen(reaction.name),
+                           QString::fromLatin1(rateFormTag(reaction.form)).replace(QLatin1Char('_'), QLatin1Char(' '))});
+    for (const Participant &p : reaction.reactants)
+        if (const int from = nodes.of(p.species); from >= 0)
+            graph.edges.push_back({from, node, EdgeKind::Consumes, p.stoichiometry,
+                                   reaction.reversible});
+    for (const Participant &p : reaction.products)
+        if (const int to = nodes.of(p.species); to >= 0)
+            graph.edges.push_back({node, to, EdgeKind::Yields, p.stoichiometry});
+    addEdges(graph, reaction.modifiers, nodes, node, EdgeKind::Modifies);
+}
+
 } // namespace
 
 Graph graphOf(const Model &model)
@@ -66,6 +83,10 @@ Graph graphOf(const Model &model)
             {NodeKind::Species, widen(s.getName()), numberText(double(s.getInitialValue()))});
     const SpeciesNodes species_nodes(graph);
     for (const Reaction &reaction : reactions) {
+        if (traitsOf(reaction.type).general) {
+            addProcess(graph, reaction, species_nodes);
+            continue;
+        }
         const bool binds = traitsOf(reaction.type).binds;
         const int node = int(graph.nodes.size());
         graph.nodes.push_back({binds ? NodeKind::Binding : NodeKind::Gene, widen(reaction.name), {}});
@@ -132,6 +153,8 @@ Highlight highlightOf(const Graph &graph, const SystemRequest &system)
         int node = graph.find(NodeKind::Gene, wide);
         if (node < 0)
             node = graph.find(NodeKind::Binding, wide);
+        if (node < 0)
+            node = graph.find(NodeKind::Process, wide);
         if (node >= 0)
             marked.reactions.push_back(node);
     }

@@ -16,6 +16,7 @@ enum class NodeKind {
     Species, // a species, with its initial value
     Gene,    // a synthesis
     Binding, // a complexation
+    Process, // a general reaction, its rate form as its detail
 };
 
 enum class EdgeKind {
@@ -25,6 +26,9 @@ enum class EdgeKind {
     Produces,          // gene -> product
     Binds,             // bound species -> binding
     FormsComplex,      // binding -> complex
+    Consumes,          // reactant -> process, its stoichiometry on the edge
+    Yields,            // process -> product, its stoichiometry on the edge
+    Modifies,          // modifier -> process, dashed
 };
 
 struct Node
@@ -43,9 +47,15 @@ struct Edge
     int from = 0; // indices into Graph::nodes
     int to = 0;
     EdgeKind kind = EdgeKind::Activates;
+    // A general reaction's reactant or product: how many of it the reaction
+    // uses or makes; 1 for every other edge.
+    int stoichiometry = 1;
+    // A reactant's edge of a reversible reaction: its head at both ends.
+    bool both_ways = false;
     bool operator==(const Edge &other) const
     {
-        return from == other.from && to == other.to && kind == other.kind;
+        return from == other.from && to == other.to && kind == other.kind
+               && stoichiometry == other.stoichiometry && both_ways == other.both_ways;
     }
 };
 

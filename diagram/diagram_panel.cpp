@@ -220,8 +220,10 @@ int Panel::nodeOf(const Choice &choice) const
 {
     if (!choice.reaction)
         return drawing->graph().find(NodeKind::Species, choice.name);
-    const int gene = drawing->graph().find(NodeKind::Gene, choice.name);
-    return gene >= 0 ? gene : drawing->graph().find(NodeKind::Binding, choice.name);
+    for (const NodeKind kind : {NodeKind::Gene, NodeKind::Binding, NodeKind::Process})
+        if (const int node = drawing->graph().find(kind, choice.name); node >= 0)
+            return node;
+    return -1;
 }
 
 void Panel::selectSpecies(const QString &name)

@@ -16,6 +16,7 @@
 #include <QTransform>
 #include <QtMath>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -31,6 +32,7 @@ const char *const kEmptyPicture = QT_TRANSLATE_NOOP("diagram", "The picture coul
 const char *const kSpeciesTip = QT_TRANSLATE_NOOP("diagram", "Species %1, initially %2");
 const char *const kGeneTip = QT_TRANSLATE_NOOP("diagram", "Synthesis %1");
 const char *const kBindingTip = QT_TRANSLATE_NOOP("diagram", "Complexation %1");
+const char *const kProcessTip = QT_TRANSLATE_NOOP("diagram", "Reaction %1 (%2)");
 
 QString text(const char *source)
 {
@@ -75,6 +77,8 @@ QString secondLine(const Node &node)
         return text(kGeneMark);
     case NodeKind::Binding:
         return {};
+    case NodeKind::Process:
+        return node.detail;
     }
     return {};
 }
@@ -88,6 +92,8 @@ QString tipOf(const Node &node)
         return text(kGeneTip).arg(node.name);
     case NodeKind::Binding:
         return text(kBindingTip).arg(node.name);
+    case NodeKind::Process:
+        return text(kProcessTip).arg(node.name, node.detail);
     }
     return {};
 }
@@ -165,6 +171,10 @@ public:
             painter->setBrush(QColor(0xee, 0xf7, 0xee));
             painter->drawEllipse(box);
             break;
+        case NodeKind::Process:
+            painter->setBrush(QColor(0xf3, 0xee, 0xfb));
+            painter->drawRoundedRect(box, 2, 2);
+            break;
         }
         // Text too small to read is left out: a large network zoomed out
         // shows its shape, and its names come back on zooming in.
@@ -201,11 +211,12 @@ private:
 class EdgeItem : public QGraphicsPathItem
 {
 public:
-    EdgeItem(const QVector<QPointF> &points, EdgeKind kind) : kind(kind)
+    EdgeItem(const QVector<QPointF> &points, EdgeKind kind, int stoichiometry, bool both_ways)
+        : kind(kind), stoichiometry(stoichiometry), both_ways(both_ways)
     {
         QPen pen(kInk);
         pen.setWidthF(1.2);
-        if (kind == EdgeKind::MicroRnaRepresses)
+        if (kind == EdgeKind::MicroRnaRepresses || kind == EdgeKind::Modifies)
             pen.setStyle(Qt::DashLine);
         setPen(pen);
         setZValue(-1);
@@ -220,6 +231,7 @@ public:
         shown_points = points;
         QPainterPath path;
         head.clear();
+        tail.clear();
         if (!points.isEmpty()) {
             path.moveTo(points.first());
             for (int i = 1; i + 2 < points.size(); i += 3)
@@ -233,6 +245,15 @@ public:
                     break;
                 }
             head = headOf(end, direction);
+            if (both_ways) {
+                // The direction at the start, back towards the tail's node.
+                const QPointF start = points.first();
+                for (int i = 1; i < points.size(); ++i)
+                    if (QLineF(points[i], start).length() > 0.5) {
+                        tail = arrowAt(start, QLineF(points[i], start).angle());
+                        break;
+                    }
+            }
         }
         setPath(path);
     }
@@ -240,8 +261,9 @@ public:
     QRectF boundingRect() const override
     {
         // The curve lies within its control points; Qt's own answer outlines
-        // the stroke to find it, which costs more than drawing the curve.
-        const double margin = kMarkLength + pen().widthF();
+        // the stroke to find it, which costs more than drawing the curve. A
+        // stoichiometry's label stands beside the curve's middle.
+        const double margin = (stoichiometry > 1 ? 28.0 : kMarkLength) + pen().widthF();
         return path().controlPointRect().adjusted(-margin, -margin, margin, margin);
     }
 
@@ -278,12 +300,33 @@ public:
             painter->setBrush(Qt::white);
             painter->drawPolygon(head);
             break;
+        case EdgeKind::Modifies:
+            // A modifier is read, not used: an open circle where it acts.
+            painter->setBrush(Qt::white);
+            painter->drawPolygon(head);
+            break;
+        case EdgeKind::Consumes:
+            break;
         case EdgeKind::Activates:
         case EdgeKind::Produces:
         case EdgeKind::FormsComplex:
+        case EdgeKind::Yields:
             painter->setBrush(kInk);
             painter->drawPolygon(head);
             break;
+        }
+        // A reversible reaction also makes its reactants: a head at the tail too.
+        if (both_ways) {
+            painter->setBrush(kInk);
+            painter->drawPolygon(tail);
+        }
+        // A stoichiometry above 1 stands beside the middle of its edge.
+        if (stoichiometry > 1 && readable) {
+            const QPointF middle = path().pointAtPercent(0.5);
+            painter->setPen(kInk);
+            painter->setFont(smallFont());
+            painter->drawText(QRectF(middle + QPointF(2, -16), QSizeF(24, 14)),
+                              Qt::AlignLeft | Qt::AlignVCenter, QString::number(stoichiometry));
         }
     }
 
@@ -300,18 +343,33 @@ private:
         case EdgeKind::Binds:
             shape << QPointF(0, 0) << QPointF(-kMarkLength, -4) << QPointF(-kMarkLength, 4);
             break;
+        case EdgeKind::Modifies:
+            for (int k = 0; k < 12; ++k)
+                shape << QPointF(-4 + 3.5 * std::cos(k * M_PI / 6), 3.5 * std::sin(k * M_PI / 6));
+            break;
+        case EdgeKind::Consumes:
+            break;
         case EdgeKind::Activates:
         case EdgeKind::Produces:
         case EdgeKind::FormsComplex:
-            shape << QPointF(0, 0) << QPointF(-kMarkLength, -4.5) << QPointF(-kMarkLength, 4.5);
-            break;
+        case EdgeKind::Yields:
+            return arrowAt(end, direction);
         }
         return QTransform().translate(end.x(), end.y()).rotate(-direction).map(shape);
     }
 
+    static QPolygonF arrowAt(QPointF end, double direction)
+    {
+        const QPolygonF shape{QPointF(0, 0), QPointF(-kMarkLength, -4.5), QPointF(-kMarkLength, 4.5)};
+        return QTransform().translate(end.x(), end.y()).rotate(-direction).map(shape);
+    }
+
     EdgeKind kind;
+    int stoichiometry;
+    bool both_ways;
     QVector<QPointF> shown_points;
     QPolygonF head;
+    QPolygonF tail; // both ways only
 };
 
 // What a node stands for, whatever its place in the graph.
@@ -326,15 +384,18 @@ struct EdgeKey
     const QGraphicsItem *from;
     const QGraphicsItem *to;
     EdgeKind kind;
+    int stoichiometry;
+    bool both_ways;
     bool operator==(const EdgeKey &other) const
     {
-        return from == other.from && to == other.to && kind == other.kind;
+        return from == other.from && to == other.to && kind == other.kind
+               && stoichiometry == other.stoichiometry && both_ways == other.both_ways;
     }
 };
 
 size_t qHash(const EdgeKey &key, size_t seed = 0)
 {
-    return qHashMulti(seed, key.from, key.to, int(key.kind));
+    return qHashMulti(seed, key.from, key.to, int(key.kind), key.stoichiometry, key.both_ways);
 }
 
 // One item filed under `key`, taken out; null when none is.
@@ -486,7 +547,7 @@ void Scene::show(const Graph &graph, const Layout &layout)
         const auto end = [&](int node) {
             return size_t(node) < ends.size() ? ends[size_t(node)] : nullptr;
         };
-        return EdgeKey{end(edge.from), end(edge.to), edge.kind};
+        return EdgeKey{end(edge.from), end(edge.to), edge.kind, edge.stoichiometry, edge.both_ways};
     };
     QMultiHash<EdgeKey, QGraphicsItem *> old_edges;
     old_edges.reserve(qsizetype(edges.size()));
@@ -516,7 +577,8 @@ void Scene::show(const Graph &graph, const Layout &layout)
         if (kept) {
             kept->follow(layout.edges[i].points);
         } else {
-            kept = new EdgeItem(layout.edges[i].points, next.edges[i].kind);
+            kept = new EdgeItem(layout.edges[i].points, next.edges[i].kind,
+                                next.edges[i].stoichiometry, next.edges[i].both_ways);
             addItem(kept);
         }
         next_edges[i] = kept;
@@ -600,7 +662,9 @@ QString exportDrawing(const Graph &graph, const Layout &layout, const Highlight 
         nodes.push_back(owned.back().get());
     }
     for (size_t i = 0; i < graph.edges.size() && i < layout.edges.size(); ++i) {
-        owned.push_back(std::make_unique<EdgeItem>(layout.edges[i].points, graph.edges[i].kind));
+        owned.push_back(std::make_unique<EdgeItem>(layout.edges[i].points, graph.edges[i].kind,
+                                                   graph.edges[i].stoichiometry,
+                                                   graph.edges[i].both_ways));
         edges.push_back(owned.back().get());
     }
     markItems(graph, marked, nodes, edges);

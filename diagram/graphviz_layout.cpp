@@ -148,7 +148,9 @@ std::vector<PartGraph> partGraphs(const Graph &graph, const std::vector<QSizeF> 
             || size_t(edge.to) >= graph.nodes.size())
             continue;
         PartGraph &part = out[part_of[size_t(edge.from)]];
-        part.graph.edges.push_back({local[size_t(edge.from)], local[size_t(edge.to)], edge.kind});
+        part.graph.edges.push_back(
+            {local[size_t(edge.from)], local[size_t(edge.to)], edge.kind, edge.stoichiometry,
+             edge.both_ways});
         part.edges.push_back(i);
     }
     return out;

@@ -1,5 +1,6 @@
 #include "dialogs/addspeciesdialog.h"
 
+#include "dialogs/compartment_box.h"
 #include "dialogs/constant_boxes.h"
 #include "dialogs/name_check.h"
 #include "dialogs/program_icon.h"
@@ -18,13 +19,22 @@ addSpeciesDialog::addSpeciesDialog(QWidget *parent)
 
 addSpeciesDialog::~addSpeciesDialog() = default;
 
+void addSpeciesDialog::offerCompartments(const QStringList &compartments)
+{
+    compartment = compartment_box::addRow(ui->gridLayout, compartments, {});
+}
+
 void addSpeciesDialog::on_addButton_clicked()
 {
     const string name = narrow(ui->nameToAdd->text());
     if (!speciesNameAccepted(this, name) || !initialValueAccepted(this, ui->doubleSpinBox))
         return;
     const double initial_value = ui->doubleSpinBox->exactValue();
-    emit addSpeciesRequestFromDia(name, initial_value);
+    const QString place = compartment_box::chosen(compartment);
+    if (place.isEmpty())
+        emit addSpeciesRequestFromDia(name, initial_value);
+    else
+        emit addSpeciesInRequestFromDia(name, initial_value, narrow(place));
     close();
 }
 

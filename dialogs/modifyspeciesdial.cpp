@@ -1,5 +1,6 @@
 #include "dialogs/modifyspeciesdial.h"
 
+#include "dialogs/compartment_box.h"
 #include "dialogs/constant_boxes.h"
 #include "dialogs/name_check.h"
 
@@ -22,6 +23,12 @@ modifySpeciesDial::modifySpeciesDial(QWidget *parent, const QString &name,
 
 modifySpeciesDial::~modifySpeciesDial() = default;
 
+void modifySpeciesDial::offerCompartments(const QStringList &compartments, const QString &current)
+{
+    original_compartment = current;
+    compartment = compartment_box::addRow(ui->gridLayout, compartments, current);
+}
+
 void modifySpeciesDial::on_modifyButton_clicked()
 {
     const string name = narrow(ui->nameToModify->text());
@@ -32,6 +39,8 @@ void modifySpeciesDial::on_modifyButton_clicked()
         emit modifySpeciesRequestFromDia(name, initial_value);
     else
         emit renameSpeciesRequestFromDia(original_name, name, initial_value);
+    if (compartment && compartment_box::chosen(compartment) != original_compartment)
+        emit compartmentRequestFromDia(name, narrow(compartment_box::chosen(compartment)));
     close();
 }
 

@@ -97,10 +97,11 @@ string ModelEditor::edit(const QString &text, Change change)
     return {};
 }
 
-string ModelEditor::addSpecies(const string &name, double initial_value)
+string ModelEditor::addSpecies(const string &name, double initial_value,
+                               const string &compartment)
 {
     return edit(tr("Add species %1").arg(widen(name)),
-                [&](Model &m) { return m.addSpecies(name, initial_value); });
+                [&](Model &m) { return m.addSpecies(name, initial_value, {}, compartment); });
 }
 
 string ModelEditor::modifySpecies(const string &name, double initial_value)
@@ -137,6 +138,60 @@ string ModelEditor::duplicateReaction(const string &name)
 {
     return edit(tr("Duplicate reaction %1 as %2").arg(widen(name), widen(current.copyNameFor(name))),
                 [&](Model &m) { return m.duplicateReaction(name); });
+}
+
+string ModelEditor::addParameter(const Parameter &parameter)
+{
+    return edit(tr("Add parameter %1").arg(widen(parameter.name)),
+                [&](Model &m) { return m.addParameter(parameter); });
+}
+
+string ModelEditor::modifyParameter(const string &name, const Parameter &parameter)
+{
+    return edit(tr("Change parameter %1").arg(widen(name)),
+                [&](Model &m) { return m.modifyParameter(name, parameter); });
+}
+
+string ModelEditor::renameParameter(const string &name, const string &new_name)
+{
+    return edit(tr("Rename parameter %1 to %2").arg(widen(name), widen(new_name)),
+                [&](Model &m) { return m.renameParameter(name, new_name); });
+}
+
+string ModelEditor::removeParameterWithDependants(const string &name)
+{
+    return edit(tr("Remove parameter %1").arg(widen(name)),
+                [&](Model &m) { return m.removeParameterWithDependants(name); });
+}
+
+string ModelEditor::addCompartment(const Compartment &compartment)
+{
+    return edit(tr("Add compartment %1").arg(widen(compartment.name)),
+                [&](Model &m) { return m.addCompartment(compartment); });
+}
+
+string ModelEditor::modifyCompartment(const string &name, double volume)
+{
+    return edit(tr("Change compartment %1").arg(widen(name)),
+                [&](Model &m) { return m.modifyCompartment(name, volume); });
+}
+
+string ModelEditor::renameCompartment(const string &name, const string &new_name)
+{
+    return edit(tr("Rename compartment %1 to %2").arg(widen(name), widen(new_name)),
+                [&](Model &m) { return m.renameCompartment(name, new_name); });
+}
+
+string ModelEditor::removeCompartment(const string &name)
+{
+    return edit(tr("Remove compartment %1").arg(widen(name)),
+                [&](Model &m) { return m.removeCompartment(name); });
+}
+
+string ModelEditor::setSpeciesCompartment(const string &name, const string &compartment)
+{
+    return edit(tr("Move species %1").arg(widen(name)),
+                [&](Model &m) { return m.setSpeciesCompartment(name, compartment); });
 }
 
 string ModelEditor::rememberSystem(const SystemRequest &request)

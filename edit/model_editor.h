@@ -33,7 +33,7 @@ public:
     QUndoStack *undoStack() const { return stack; }
 
     // As the Model's functions of the same names: the refusal, or empty.
-    string addSpecies(const string &name, double initial_value);
+    string addSpecies(const string &name, double initial_value, const string &compartment = {});
     string modifySpecies(const string &name, double initial_value);
     string renameSpecies(const string &name, const string &new_name);
     string addReaction(const ReactionRequest &request);
@@ -46,6 +46,19 @@ public:
     // Refused while something depends on it.
     string remove(Part part, const string &name);
     string removeWithDependants(Part part, const string &name);
+    // Model parameters and compartments, one step each; removing a parameter
+    // with its dependants takes the reactions whose laws read it and their
+    // systems along.
+    string addParameter(const Parameter &parameter);
+    string modifyParameter(const string &name, const Parameter &parameter);
+    string renameParameter(const string &name, const string &new_name);
+    string removeParameterWithDependants(const string &name);
+    string addCompartment(const Compartment &compartment);
+    string modifyCompartment(const string &name, double volume);
+    string renameCompartment(const string &name, const string &new_name);
+    string removeCompartment(const string &name);
+    // Moves the species into `compartment` (empty: the default one).
+    string setSpeciesCompartment(const string &name, const string &compartment);
     // Takes the reaction out of every system that uses it (a system left
     // with no reaction goes), then removes it: one step.
     string removeTakenOut(const string &reaction);

@@ -724,6 +724,8 @@ void TestCli::exportWritesEveryFormat_data()
     QTest::newRow("sbml") << "sbml" << "s.xml" << QByteArray("<?xml")
                           << QByteArray("level=\"3\" version=\"2\"");
     QTest::newRow("samples") << "csv" << "s.csv" << QByteArray("time,") << QByteArray("\n1000,");
+    QTest::newRow("equations") << "equations" << "s.txt" << QByteArray("d[")
+                               << QByteArray("]/dt = ");
     QTest::newRow("plot") << "plot-png" << "s.png" << png << QByteArray("IEND");
     QTest::newRow("diagram svg") << "diagram-svg" << "d.svg" << QByteArray("<?xml")
                                  << QByteArray("<svg");

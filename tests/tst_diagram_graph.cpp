@@ -97,8 +97,41 @@ Model fromFile(const QString &path)
     return std::move(*reading.model);
 }
 
+// A reversible dimerisation (stoichiometry 2), an enzyme's conversion (a modifier) and
+// a decay (no product), all general reactions.
+Model generalNetwork()
+{
+    const auto require = [](const string &refusal) {
+        if (!refusal.empty())
+            qFatal("%s", refusal.c_str());
+    };
+    Model model;
+    for (const char *name : {"Mono", "Dimer", "Prod", "Enz"})
+        require(model.addSpecies(name, 1.0));
+    const auto general = [](const char *name, std::vector<ReactionRequest::Share> reactants,
+                            std::vector<ReactionRequest::Share> products,
+                            std::vector<string> modifiers, RateForm form, bool reversible = false) {
+        ReactionRequest request;
+        request.type = GeneralType;
+        request.name = name;
+        request.reactants = std::move(reactants);
+        request.products = std::move(products);
+        request.modifiers = std::move(modifiers);
+        request.form = form;
+        request.reversible = reversible;
+        return request;
+    };
+    require(model.addReaction(general("Dimerise", {{"Mono", 2}}, {{"Dimer", 1}}, {}, RateForm::MassAction, true)));
+    require(model.addReaction(
+        general("Convert", {{"Dimer", 1}}, {{"Prod", 3}}, {"Enz"}, RateForm::MichaelisMenten)));
+    require(model.addReaction(general("Decay", {{"Prod", 1}}, {}, {}, RateForm::MassAction)));
+    return model;
+}
+
 Model modelNamed(const QString &which)
 {
+    if (which == QLatin1String("general"))
+        return generalNetwork();
     if (which == QLatin1String("toggle"))
         return toggleSwitch();
     if (which == QLatin1String("repressilator"))
@@ -124,12 +157,15 @@ QString nodeText(const diagram::Node &node)
         return QStringLiteral("G:") + node.name;
     case diagram::NodeKind::Binding:
         return QStringLiteral("B:") + node.name;
+    case diagram::NodeKind::Process:
+        return QStringLiteral("P:%1(%2)").arg(node.name, node.detail);
     }
     return {};
 }
 
 // An edge as "from MARK to": -> activates, -| represses, -/ microRNA
-// represses, => produces, +> binds, *> forms the complex.
+// represses, => produces, +> binds, *> forms the complex, cN> is consumed N
+// times (<cN> when the reaction is reversible), yN> yields N, ..> modifies.
 QString edgeText(const diagram::Graph &graph, const diagram::Edge &edge)
 {
     const char *mark = "?";
@@ -140,6 +176,15 @@ QString edgeText(const diagram::Graph &graph, const diagram::Edge &edge)
     case diagram::EdgeKind::Produces: mark = "=>"; break;
     case diagram::EdgeKind::Binds: mark = "+>"; break;
     case diagram::EdgeKind::FormsComplex: mark = "*>"; break;
+    case diagram::EdgeKind::Modifies: mark = "..>"; break;
+    case diagram::EdgeKind::Consumes:
+    case diagram::EdgeKind::Yields:
+        return graph.nodes[size_t(edge.from)].name
+               + QStringLiteral(" %1%2%3> ")
+                     .arg(edge.both_ways ? QStringLiteral("<") : QString())
+                     .arg(edge.kind == diagram::EdgeKind::Consumes ? 'c' : 'y')
+                     .arg(edge.stoichiometry)
+               + graph.nodes[size_t(edge.to)].name;
     }
     return graph.nodes[size_t(edge.from)].name + QLatin1Char(' ') + QLatin1String(mark)
            + QLatin1Char(' ') + graph.nodes[size_t(edge.to)].name;
@@ -186,6 +231,13 @@ void TestDiagramGraph::graphOfModel_data()
                        "miR2 -/ Express", "Express => Pro", "Bcd -> Leak", "Leak => Qsr",
                        "Qsr -| Repress", "Repress => Pro", "Ara +> Bind", "Bcd +> Bind",
                        "Bind *> Cpx", "Qsr +> Pair", "Cpx +> Pair", "Pair *> Dim"};
+    QTest::newRow("general reactions")
+        << "general"
+        << QStringList{"S:Mono=1", "S:Dimer=1", "S:Prod=1", "S:Enz=1",
+                       "P:Dimerise(mass action)", "P:Convert(michaelis menten)",
+                       "P:Decay(mass action)"}
+        << QStringList{"Mono <c2> Dimerise", "Dimerise y1> Dimer", "Dimer c1> Convert",
+                       "Enz ..> Convert", "Convert y3> Prod", "Prod c1> Decay"};
 }
 
 void TestDiagramGraph::graphOfModel()
@@ -245,6 +297,7 @@ void TestDiagramGraph::layoutPutsEdgesOnTheirNodes_data()
     QTest::newRow("toggle switch") << "toggle";
     QTest::newRow("quorum receiver") << "quorum";
     QTest::newRow("every reaction form") << "every";
+    QTest::newRow("general reactions") << "general";
     // 200 nodes: past dot's share, laid out by sfdp.
     QTest::newRow("100 reactions") << "synthetic";
     QTest::newRow("two parts and lone species") << "parts";

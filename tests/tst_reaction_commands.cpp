@@ -139,7 +139,7 @@ void TestReactionCommands::reactionChoiceCancelled()
 
     QCOMPARE(title, QString("Reaction choice"));
     QCOMPARE(label, QString("Which reaction do you want to create ?"));
-    QCOMPARE(items, QStringList({"Complexation", "Synthesis"}));
+    QCOMPARE(items, QStringList({"Complexation", "Synthesis", "General"}));
     QCOMPARE(preselected, QString("Complexation"));
     QVERIFY(!editable);
     QVERIFY(driver->takeBoxes().isEmpty());
