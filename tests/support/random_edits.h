@@ -239,21 +239,22 @@ inline drive_schedule::Levels driveLevels(Chooser &choose)
     if (choose.below(2) == 0)
         levels.high = driveLevel(choose);
     levels.starts_high = choose.below(2) == 0;
-    // Half of them on a schedule of their own, its times now and then off
-    // their range (negative, zero, past the run, a duty of 1).
+    // Half of them on a schedule of their own, its times now and then
+    // off their range (zero, past the run, negative; a duty of 0 or 1).
     if (choose.below(2) == 0) {
         levels.form = drive_schedule::kForms[choose.below(5)];
-        const double times[] = {0.0, 0.5, 10.0, 250.0, 1e4, 1e7, -1.0};
-        const double duties[] = {0.5, 0.01, 0.99, 1.0, 0.0};
+        const std::vector<double> times{0.25, 0.5, 0.0, 10.0, 250.0, 1e7, -1.0};
+        const std::vector<double> duties{0.5, 0.01, 0.99, 1.0, 0.0};
+        const auto time = [&] { return times[choose.below(choose.below(4) == 0 ? 7 : 3)]; };
         const drive_schedule::FormFields fields = drive_schedule::fieldsOf(levels.form);
         if (fields.start)
-            levels.start = times[choose.below(7)];
+            levels.start = time();
         if (fields.width)
-            levels.width = times[choose.below(7)];
+            levels.width = time();
         if (fields.period)
-            levels.period = times[choose.below(7)];
+            levels.period = time();
         if (fields.duty)
-            levels.duty = duties[choose.below(5)];
+            levels.duty = duties[choose.below(choose.below(8) == 0 ? 5 : 3)];
     }
     return levels;
 }
@@ -292,7 +293,7 @@ inline std::string editOnce(Chooser &choose, ModelEditor &editor)
         const Part parts[] = {Part::Species, Part::Reaction, Part::System};
         return parts[choose.below(3)];
     };
-    switch (choose.below(31)) {
+    switch (choose.below(33)) {
     case 0:
     case 1: {
         const std::string name = pick(choose, kSpecies);
@@ -336,7 +337,9 @@ inline std::string editOnce(Chooser &choose, ModelEditor &editor)
         return "duplicate reaction " + name;
     }
     case 9:
-    case 10: {
+    case 10:
+    case 30:
+    case 31: {
         const std::string name = pick(choose, kSystems);
         editor.rememberSystem(systemRequest(choose, m, name));
         return "create system " + name;
