@@ -392,6 +392,10 @@ private:
             return {};
         realtype reached = solver_time;
         int flag = step(to, reached);
+        // The retries start from where the first call failed; their own
+        // failures (at their first call, from a state already far off) say
+        // less than the first one.
+        const QString first_error = problem.last_error;
         // A network whose concentrations span many decades can defeat the
         // error test at the system's absolute tolerance, where a species far
         // below the scale is only noise: go on from the last good step with
@@ -417,8 +421,10 @@ private:
                 return solverError(tr("The solver could not set its constraints aside"));
             flag = step(to, reached);
         }
-        if (flag < 0)
-            return solverError(tr("The solver stopped before %1 s").arg(to));
+        if (flag < 0) {
+            lastAccepted(reached);
+            return stoppedBefore(to, first_error);
+        }
         const double *y = problem.read(N_VGetArrayPointer(solver.y));
         std::copy(y, y + state.size(), state.begin());
         state_time = reached;
@@ -457,9 +463,37 @@ private:
         return flag;
     }
 
+    // Why a call towards `to` failed, from where the run last stood. A
+    // concentration grown far past the system's scale means the equations
+    // themselves run away (a loop of catalysis whose growth outpaces any
+    // step): the solver is not at fault, and the time it got to is when.
+    QString stoppedBefore(double to, const QString &error) const
+    {
+        std::size_t largest = 0;
+        for (std::size_t i = 1; i < state.size(); ++i)
+            if (!(std::abs(state[i]) <= std::abs(state[largest])))
+                largest = i;
+        const double limit = kRunawayFactor * std::max(concentrationScale(network), 1.0);
+        if (!state.empty() && !(std::abs(state[largest]) <= limit))
+            return tr("The concentrations grow without bound: %1 reached %2 by %3 s, and the "
+                      "solver could not go on towards %4 s.")
+                .arg(QString::fromStdString(network.states[largest].name))
+                .arg(state[largest], 0, 'g', 3)
+                .arg(state_time, 0, 'g', 6)
+                .arg(to);
+        const QString what = tr("The solver stopped at %1 s, before %2 s")
+                                 .arg(state_time, 0, 'g', 6)
+                                 .arg(to);
+        return error.isEmpty() ? what + QLatin1Char('.') : what + QStringLiteral(": ") + error;
+    }
+
     Outcome endedBy(const QString &error)
     {
-        return problem.cancelled() ? cancelled() : failure(error);
+        if (problem.cancelled())
+            return cancelled();
+        Outcome outcome = failure(error);
+        outcome.stopped_at = state_time;
+        return outcome;
     }
 
     QString solverError(const QString &what) const
@@ -550,6 +584,8 @@ private:
     double absolute_tolerance = 0.0;
     std::vector<double> tolerance_shares; // of absolute_tolerance, per state
     static constexpr double kFinestShare = 1e-10;
+    // How far past the concentration scale a state is taken as running away.
+    static constexpr double kRunawayFactor = 1e12;
     // How often, and by what, a failed step tightens the absolute tolerance.
     static constexpr int kTightenings = 3;
     static constexpr double kTightening = 1e-2;

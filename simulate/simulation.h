@@ -52,6 +52,9 @@ struct Outcome
     enum class Status { Finished, Failed, Cancelled };
     Status status = Status::Failed;
     QString message;   // why it failed; empty when finished
+    // When the solver failed on the way: the time it got to. Equations that
+    // run away stop both engines there, whatever their steps.
+    double stopped_at = 0.0;
     ResultTable table; // empty unless finished
     SolverWork work;
 

@@ -14,6 +14,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -155,14 +156,15 @@ private slots:
     void testBenchStoresWhatChanges();
     void randomDesignsAreLegal_data() { addSeeds(60); }
     void randomDesignsAreLegal();
+    void runawayGrowth_data();
+    void runawayGrowth();
     void ngspiceAgreesWithThePreview_data();
     void ngspiceAgreesWithThePreview();
     void wholeRangeEnginesAgree_data() { addSeeds(60); }
     void wholeRangeEnginesAgree();
 
 private:
-    void agree(unsigned seed, const wide_random_system::WideSystem &made,
-               bool preview_stops = false);
+    void agree(unsigned seed, const wide_random_system::WideSystem &made);
 };
 
 // Each species' flux is the law times its net stoichiometry and the volume
@@ -292,6 +294,82 @@ void TestGeneralDesigns::randomDesignsAreLegal()
     QVERIFY2(problem.isEmpty(), qPrintable(QStringLiteral("model %1: %2").arg(seed).arg(problem)));
 }
 
+void TestGeneralDesigns::runawayGrowth_data()
+{
+    QTest::addColumn<int>("order");       // of the law in A: A' = k A^order
+    QTest::addColumn<bool>("pair");       // A + B -> 2A + 2B from A = B instead
+    QTest::addColumn<double>("initial");
+    QTest::addColumn<double>("kf");
+    QTest::addColumn<double>("sim_time");
+    // Blow-up at T = 1 / ((order - 1) k A0^(order - 1)).
+    QTest::newRow("square, past its end") << 2 << false << 2.0 << 0.5 << 10.0;     // T = 1
+    QTest::newRow("square, short of it") << 2 << false << 2.0 << 0.5 << 0.9;       // T = 1
+    QTest::newRow("cube, past its end") << 3 << false << 2.0 << 0.25 << 5.0;       // T = 0.5
+    QTest::newRow("cube, short of it") << 3 << false << 2.0 << 0.25 << 0.4;        // T = 0.5
+    QTest::newRow("a pair, past its end") << 2 << true << 0.5 << 0.8 << 20.0;      // T = 2.5
+    QTest::newRow("a pair, short of it") << 2 << true << 0.5 << 0.8 << 2.0;        // T = 2.5
+}
+
+// Equations whose growth feeds itself run away in a finite time, the closed
+// form's: both engines stop there, the preview saying so rather than
+// blaming its solver, and short of it they follow the closed form.
+void TestGeneralDesigns::runawayGrowth()
+{
+    QFETCH(int, order);
+    QFETCH(bool, pair);
+    QFETCH(double, initial);
+    QFETCH(double, kf);
+    QFETCH(double, sim_time);
+    Model model;
+    require(model.addSpecies("Xa", initial));
+    if (pair) {
+        require(model.addSpecies("Yb", initial));
+        require(model.addReaction(general("Grow", {{"Xa", 1}, {"Yb", 1}}, {{"Xa", 2}, {"Yb", 2}}, {},
+                                          RateForm::MassAction, false, {kf})));
+    } else {
+        require(model.addReaction(general("Grow", {{"Xa", order}}, {{"Xa", order + 1}}, {},
+                                          RateForm::MassAction, false, {kf})));
+    }
+    SystemRequest request;
+    request.name = "S";
+    request.reactions = {"Grow"};
+    request.simulation_time = sim_time;
+    request.step_time = sim_time / 100.0;
+    const std::vector<string> problems = checkSystem(model, request);
+    QVERIFY2(problems.empty(), problems.empty() ? "" : problems.front().c_str());
+    const kinetics::BuildResult built = kinetics::networkOf(model, request);
+    QVERIFY2(built.ok(), qPrintable(built.error));
+    const double power = order - 1.0;
+    const double end = 1.0 / (power * kf * std::pow(initial, power));
+    const simulate::Outcome preview = simulate::run(built.network);
+    const spice::Outcome ngspice = spice::run(built.network, request.name);
+    if (sim_time > end) {
+        QVERIFY(!preview.finished());
+        QVERIFY2(preview.message.contains("grow without bound"), qPrintable(preview.message));
+        QVERIFY2(std::abs(preview.stopped_at - end) <= 1e-3 * end,
+                 qPrintable(QString::number(preview.stopped_at, 'g', 12)));
+        QVERIFY(!ngspice.finished());
+        const QRegularExpressionMatch at =
+            QRegularExpression("stopped at time ([-+.0-9eE]+)").match(ngspice.message);
+        QVERIFY2(at.hasMatch(), qPrintable(ngspice.message));
+        QVERIFY2(std::abs(at.captured(1).toDouble() - end) <= 1e-3 * end,
+                 qPrintable(ngspice.message));
+        return;
+    }
+    QVERIFY2(preview.finished(), qPrintable(preview.message));
+    for (std::size_t row = 0; row < preview.table.rowCount(); ++row) {
+        const double t = preview.table.times[row];
+        const double exact = initial / std::pow(1.0 - t / end, 1.0 / power);
+        for (std::size_t c = 0; c < preview.table.columns.size(); ++c)
+            QVERIFY2(std::abs(preview.table.at(row, c) - exact) <= 1e-5 * exact,
+                     qPrintable(QStringLiteral("%1 at %2 s: %3, not %4")
+                                    .arg(QString::fromStdString(preview.table.columns[c]))
+                                    .arg(t)
+                                    .arg(preview.table.at(row, c), 0, 'g', 12)
+                                    .arg(exact, 0, 'g', 12)));
+    }
+}
+
 void TestGeneralDesigns::ngspiceAgreesWithThePreview_data()
 {
     addSeeds(40);
@@ -303,7 +381,7 @@ void TestGeneralDesigns::ngspiceAgreesWithThePreview_data()
 void TestGeneralDesigns::ngspiceAgreesWithThePreview()
 {
     QFETCH(unsigned, seed);
-    agree(seed, wide_random_system::makeGeneralNetwork(seed), seed == 17);
+    agree(seed, wide_random_system::makeGeneralNetwork(seed));
 }
 
 // The same over the whole range, with the other kinds among them: like the
@@ -322,21 +400,26 @@ void TestGeneralDesigns::wholeRangeEnginesAgree()
     agree(seed, made);
 }
 
-void TestGeneralDesigns::agree(unsigned seed, const wide_random_system::WideSystem &made,
-                               bool preview_stops)
+void TestGeneralDesigns::agree(unsigned seed, const wide_random_system::WideSystem &made)
 {
     const std::vector<string> problems = checkSystem(made.model, made.request);
     QVERIFY2(problems.empty(), problems.empty() ? "" : problems.front().c_str());
     const kinetics::BuildResult built = kinetics::networkOf(made.model, made.request);
     QVERIFY2(built.ok(), qPrintable(built.error));
     const simulate::Outcome a = simulate::run(built.network);
-    // Its derivatives are finite at the start, yet the preview's right-hand
-    // side fails at CVODE's first call since the preview's tolerances and
-    // drives were reworked: the preview's to mend.
-    if (preview_stops)
-        QEXPECT_FAIL("", "the preview stops at its first call on this network", Abort);
-    QVERIFY2(a.finished(), qPrintable(a.message));
     const spice::Outcome b = spice::run(built.network, made.request.name);
+    // Equations that run away (a loop of catalysis growing faster than
+    // exponentially) stop both engines at the same time, as they should.
+    if (!a.finished() && a.message.contains("grow without bound")) {
+        QVERIFY2(!b.finished(), qPrintable(a.message));
+        const QRegularExpressionMatch at =
+            QRegularExpression("stopped at time ([-+.0-9eE]+)").match(b.message);
+        QVERIFY2(at.hasMatch(), qPrintable(b.message));
+        QVERIFY2(std::abs(at.captured(1).toDouble() - a.stopped_at) <= 1e-3 * a.stopped_at,
+                 qPrintable(a.message + "\n" + b.message));
+        return;
+    }
+    QVERIFY2(a.finished(), qPrintable(a.message));
     QVERIFY2(b.finished(), qPrintable(b.message));
     QCOMPARE(b.table.columns, a.table.columns);
     QCOMPARE(b.table.rowCount(), a.table.rowCount());
