@@ -2,6 +2,7 @@
 
 #include "io/input_file.h"
 #include "io/model_file.h"
+#include "io/sbml_names.h"
 #include "io/sbml_reading.h"
 #include "io/sbml_text.h"
 #include "io/xml_shape.h"
@@ -91,6 +92,7 @@ public:
             if (s.name != id)
                 s.source_id = id;
         }
+        addCompartments();
         for (ReadSpecies &s : reading.species)
             addSpecies(s);
         for (StatedReaction &r : reading.reactions) {
@@ -127,6 +129,27 @@ public:
     }
 
 private:
+    // The document's compartments, in the species' namespace; the one
+    // Tolvane's own export names for the default compartment stays that.
+    void addCompartments()
+    {
+        for (const auto &[id, size] : reading.compartments) {
+            if (id == sbml_names::kCompartment && size == 1.0) {
+                compartment_names[id] = {};
+                continue;
+            }
+            const string name =
+                legal(id, QT_TRANSLATE_NOOP("sbml", "compartment %1 is named %2: %3"), "_c",
+                      species_names, species_renamed, kept_species, species_numbers);
+            if (const QString refusal = qt(model.addCompartment({name, size})); !refusal.isEmpty())
+                result.report.notes << tr("Compartment %1 is not imported (%2); its species are "
+                                          "in the default compartment.")
+                                           .arg(sbml_text::shown(id), refusal);
+            else
+                compartment_names[id] = name;
+        }
+    }
+
     void addSpecies(const ReadSpecies &s)
     {
         QString refusal = s.refusal;
@@ -135,10 +158,16 @@ private:
             refusal = outside(tr("its initial concentration"), s.initial, range.minimum,
                               range.maximum);
         if (refusal.isEmpty())
-            refusal = qt(
-                model.addSpecies(s.name, s.initial, s.source_id));
+            refusal = qt(model.addSpecies(s.name, s.initial, s.source_id,
+                                          compartmentOf(s)));
         if (!refusal.isEmpty())
             result.report.species.push_back({qt(s.name), refusal});
+    }
+
+    string compartmentOf(const ReadSpecies &s) const
+    {
+        const auto found = compartment_names.find(s.compartment);
+        return found == compartment_names.end() ? string() : found->second;
     }
 
     QString reactionProblem(const ReactionRequest &r)
@@ -264,6 +293,7 @@ private:
     std::map<string, int> species_numbers, reaction_numbers;
     // the document's ids and the names they are given
     std::map<string, string> species_renamed, reaction_renamed;
+    std::map<string, string> compartment_names; // document id to the model's name
 };
 
 Import refusal(const QString &error)

@@ -5,6 +5,7 @@
 #include "io/sbml_reading.h"
 #include "io/sbml_text.h"
 #include "io/sbml_units.h"
+#include "model/value_ranges.h"
 #include "model/constants.h"
 #include "model/law_expression.h"
 #include "model/number_text.h"
@@ -199,6 +200,7 @@ public:
     Reading read()
     {
         noteUnits();
+        keepCompartments();
         for (unsigned i = 0; i < sbml.getNumReactions(); ++i)
             classify(*sbml.getReaction(i));
         assemble();
@@ -342,9 +344,12 @@ private:
                                         .arg(sbml_text::shown(s->getId()))};
                 }
             }
-        // Compartments of one fixed size hold the same concentration for the
-        // same amount: a transport between them is read as within one.
-        if (compartments.size() > 1 && !ofOneFixedSize(compartments))
+        // Across compartments only a general law can count in the model's
+        // own, and only where the model keeps the document's compartments,
+        // or where they are all of one fixed size: the same amount is then
+        // the same concentration in each.
+        if (compartments.size() > 1
+            && (!math || (kept_compartments.empty() && !ofOneFixedSize(compartments))))
             return {nullptr, {}, tr("its species are not all in one compartment")};
         ASTNode *rate = (math ? math : kinetic->getMath())->deepCopy();
         owned.emplace_back(rate);
@@ -352,13 +357,10 @@ private:
         if (!unknown.isEmpty())
             return {nullptr, {}, unknown};
         if (!compartments.empty()) {
-            // The compartment whose size the law is multiplied by, if any.
-            std::string compartment = *compartments.begin();
-            for (const std::string &id : compartments)
-                if (carries(rate, id)) {
-                    compartment = id;
-                    break;
-                }
+            const std::string compartment =
+                compartments.size() > 1 ? countingCompartment(reaction) : *compartments.begin();
+            if (compartment.empty())
+                return {nullptr, {}, tr("its species are not all in one compartment")};
             const Compartment *c = sbml.getCompartment(compartment);
             if (carries(rate, compartment)) {
                 removeFactor(rate, compartment);
@@ -1475,6 +1477,52 @@ private:
                                .arg(undeclared.join(QLatin1String(", ")));
     }
 
+    // The compartments the model keeps: those of the document's species, each
+    // of a fixed size the model can hold, in a document in Tolvane's units,
+    // unless they are one of size 1; otherwise none.
+    void keepCompartments()
+    {
+        if (!inTolvaneUnitsAlready())
+            return;
+        std::vector<std::string> used;
+        for (unsigned i = 0; i < sbml.getNumSpecies(); ++i) {
+            const std::string &id = sbml.getSpecies(i)->getCompartment();
+            if (std::find(used.begin(), used.end(), id) == used.end())
+                used.push_back(id);
+        }
+        // One compartment of size 1 adds nothing to the default one.
+        if (used.empty() || (used.size() == 1 && sbml.getCompartment(used[0])
+                             && sbml.getCompartment(used[0])->getSize() == 1.0))
+            return;
+        std::vector<std::pair<std::string, double>> kept;
+        for (const std::string &id : used) {
+            const Compartment *c = sbml.getCompartment(id);
+            if (!c || !c->isSetSize() || !c->getConstant() || sbml.getRule(id)
+                || sbml.getInitialAssignment(id) || !(c->getSize() > 0.0)
+                || c->getSize() > value_ranges::kVolume.maximum)
+                return;
+            kept.emplace_back(id, c->getSize());
+        }
+        for (const auto &[id, size] : kept)
+            kept_compartments.emplace(id, size);
+        out.compartments = std::move(kept);
+    }
+
+    // The compartment whose volume the model counts a general law in: that
+    // of its first reactant, else of its first product, boundary and
+    // constant species aside, as they become modifiers.
+    std::string countingCompartment(const ::Reaction &reaction) const
+    {
+        for (const ListOf *list : {reaction.getListOfReactants(), reaction.getListOfProducts()})
+            for (unsigned i = 0; i < list->size(); ++i) {
+                const auto *ref = static_cast<const SimpleSpeciesReference *>(list->get(i));
+                const ::Species *s = sbml.getSpecies(ref->getSpecies());
+                if (s && !s->getBoundaryCondition() && !s->getConstant())
+                    return s->getCompartment();
+            }
+        return {};
+    }
+
     // Whether every unit is Tolvane's, as in the documents it writes.
     bool inTolvaneUnitsAlready() const
     {
@@ -2132,7 +2180,9 @@ private:
             const ::Species &s = *sbml.getSpecies(i);
             if (own ? isOwnMessenger(s) : messengers.count(s.getId()) != 0)
                 continue;
-            ReadSpecies read{s.getId(), 0.0, {}, {}};
+            ReadSpecies read{s.getId(), 0.0, {}, {}, {}};
+            if (kept_compartments.count(s.getCompartment()) != 0)
+                read.compartment = s.getCompartment();
             if (const auto found = source_ids.find(s.getId()); found != source_ids.end())
                 read.source_id = found->second;
             if (own && own_initial.count(s.getId()) != 0)
@@ -2161,6 +2211,7 @@ private:
     mutable std::unordered_map<std::string, const ::Species *> species_by_id;
     mutable std::vector<std::unique_ptr<ASTNode>> owned; // the laws as read
     Reading out;
+    std::map<std::string, double> kept_compartments; // see keepCompartments
     std::vector<Piece> pieces;
     std::vector<StatedReaction> reactions;
     std::vector<StatedReaction> generals; // what no other kind takes, in the document's order

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 // The seam between libsbml and the model on the way in: what an SBML
@@ -22,6 +23,7 @@ struct ReadSpecies
     double initial = 0.0;
     QString refusal; // why the document's value cannot be an initial concentration
     std::string source_id; // the document's identifier, when it is not the name
+    std::string compartment; // the document's compartment, when the model keeps it
 };
 
 // A reaction the document states, as a request to the model.
@@ -41,6 +43,10 @@ struct Unread
 struct Reading
 {
     QString error; // the document cannot be read at all: one line per problem
+    // The document's compartments and sizes in litres, unless its species
+    // live in one of size 1: then every species is in the model's default
+    // compartment, the laws being read per concentration.
+    std::vector<std::pair<std::string, double>> compartments;
     std::vector<ReadSpecies> species; // document order, messenger RNAs left out
     std::vector<StatedReaction> reactions;
     std::vector<SystemRequest> systems;

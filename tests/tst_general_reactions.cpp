@@ -790,12 +790,14 @@ void TestGeneralReactions::sbmlRoundTripKeepsTheDynamics()
     // expression with its constants as numbers, or as the synthesis or
     // complexation its law is (a regulated production is a one-step gene,
     // which also senses its regulator at 1e-9 per second): the same
-    // equations. One compartment, as the import takes them.
+    // equations. Every other model keeps its compartments, which come back
+    // with their volumes.
     QRandomGenerator random(31);
-    for (int i = 0; i < 20; ++i) {
+    for (int i = 0; i < 40; ++i) {
         Model model = moderateModel(random);
-        for (const Species &s : std::vector<Species>(model.speciesStore()))
-            require(model.setSpeciesCompartment(s.getName(), {}));
+        if (i % 2 == 1)
+            for (const Species &s : std::vector<Species>(model.speciesStore()))
+                require(model.setSpeciesCompartment(s.getName(), {}));
         const sbml_export::Export exported = sbml_export::exportSystem(model, "S");
         QVERIFY2(exported.ok(), qPrintable(exported.error));
         const sbml_import::Import imported = sbml_import::parse(exported.document);
@@ -803,6 +805,9 @@ void TestGeneralReactions::sbmlRoundTripKeepsTheDynamics()
         if (!imported.report.reactions.empty() && qEnvironmentVariableIsSet("SHOW_MODELS"))
             qWarning("%s", model_file::text(model).constData());
         QVERIFY2(imported.report.reactions.empty(), qPrintable(imported.report.text()));
+        for (const Species &s : model.speciesStore())
+            if (const Species *again = imported.model->findSpecies(s.getName()))
+                QCOMPARE(imported.model->volumeOf(*again), model.volumeOf(s));
         std::vector<string> reactions, back;
         for (const Reaction &r : model.reactionStore())
             reactions.push_back(r.name);
