@@ -473,6 +473,20 @@ void TestSbmlPublished::published_data()
                        "change only through reactions."}
         << Starts{} << 72.0 << 0.1 << Messengers{} << 3600.0 << 1e-6 << Starts{}
         << QStringList{"Pt", "EmptySet"} << preview_share << reference_share;
+    // Hours and nanomoles: four days of the PER-TIM clock, every species
+    // starting at 0. The PER-TIM complex moves between cytoplasm and
+    // nucleus, both of size 1. Total PER and total TIM, rules no law reads,
+    // are not kept. From 0 the complexes rise as high powers of time, orders
+    // of magnitude below the defaults' absolute floors in the first hour.
+    QTest::newRow("circadian PER-TIM clock")
+        << "BIOMD0000000021_urn.xml" << 10 << 24 << QStringList{}
+        << QStringList{"The rule for Pt is not imported: constant Pt is set by a rule that "
+                       "depends on a species.",
+                       "The rule for Tt is not imported: constant Tt is set by a rule that "
+                       "depends on a species."}
+        << Starts{}
+        << 96.0 << 0.1 << Messengers{} << 3600.0 << 1e-9 << Starts{} << QStringList{}
+        << 1e-22 << 1e-20;
 }
 
 void TestSbmlPublished::published()
@@ -566,7 +580,8 @@ void TestSbmlPublished::reactionShares()
     std::size_t all = 0, in = 0;
     qInfo("%-28s %9s %5s %7s", "document", "reactions", "in", "share");
     for (const char *file : {"BIOMD0000000012.xml", "BIOMD0000000507_urn.xml",
-                             "BIOMD0000000438.xml", "BIOMD0000000016_urn.xml"}) {
+                             "BIOMD0000000438.xml", "BIOMD0000000016_urn.xml",
+                             "BIOMD0000000021_urn.xml"}) {
         const QString path = publishedFile(QString::fromLatin1(file));
         const sbml_reference::Trajectory reference =
             sbml_reference::integrate(readText(path), {0.0});
