@@ -4,6 +4,8 @@
 // usable; system creation wrote only under generated_files, and a refused
 // creation wrote nothing.
 #include "generate/system_creation.h"
+#include "io/model_file.h"
+#include "model/law_expression.h"
 #include "model/identifier_rules.h"
 #include "model/model.h"
 #include "model/reaction_request.h"
@@ -48,7 +50,13 @@ const double kTimes[] = {0.1, 1000, 5, 0, -1, 1e-15, 2e-15, 6.5536e-11, 1e-300, 
                          std::numeric_limits<double>::infinity()};
 
 enum class Request { AddSpecies, RemoveSpecies, ModifySpecies, AddReaction, RemoveReaction,
-                     CreateSystem, kMaxValue = CreateSystem };
+                     CreateSystem, AddGeneralReaction, AddParameter, AddCompartment, Rename,
+                     RemoveWithLaws, kMaxValue = RemoveWithLaws };
+
+// Laws a user may type, their names filled in from the input.
+const char *const kLawShapes[] = {"%*%", "%*%/(% + %)", "%^%/(%^% + %^%) - %*%",
+                                  "exp(-time/%)*min(%, 1e-3)", "-%^-%", "pow(%, .5)*ln(%)",
+                                  "% - (% - %)", "%/0", "sqrt(-%)"};
 
 void fail(const std::string &why)
 {
@@ -62,10 +70,11 @@ struct Snapshot
     std::vector<std::pair<std::string, double>> species;
     std::vector<std::vector<std::string>> reactions;
     std::vector<std::vector<std::string>> systems;
+    std::string saved; // all the rest too, as the model file holds it
 
     bool operator==(const Snapshot &other) const
     {
-        if (reactions != other.reactions || systems != other.systems
+        if (reactions != other.reactions || systems != other.systems || saved != other.saved
             || species.size() != other.species.size())
             return false;
         // Bit for bit, so that a NaN compares equal to itself.
@@ -105,6 +114,7 @@ Snapshot snapshot(const Model &model)
         record.insert(record.end(), s.driven.begin(), s.driven.end());
         shot.systems.push_back(record);
     }
+    shot.saved = model_file::text(model).toStdString();
     return shot;
 }
 
@@ -134,6 +144,19 @@ void checkStore(const Model &model)
     }
     for (const Reaction &r : model.reactionStore()) {
         requireLegal(r.name, "reaction");
+        if (r.type == GeneralType) {
+            for (const auto *list : {&r.reactants, &r.products})
+                for (const Participant &p : *list) {
+                    requireLegal(p.species.getName(), "participant");
+                    if (p.stoichiometry < 1 || p.stoichiometry > kMaxStoichiometry)
+                        fail("a stored stoichiometry out of range in " + r.name);
+                }
+            for (const Species &m : r.modifiers)
+                requireLegal(m.getName(), "modifier");
+            if (r.form == RateForm::Expression && !law_expression::parse(r.law).ok())
+                fail("a stored law does not read back: " + r.law);
+            continue;
+        }
         requireLegal(r.product.getName(), "product");
         std::set<std::string> terminals;
         requireDistinct(sensedOrBound(r), terminals);
@@ -242,6 +265,38 @@ private:
                                    : input.ConsumeFloatingPoint<double>();
     }
 
+    std::string law()
+    {
+        if (input.ConsumeBool())
+            return input.ConsumeRandomLengthString(80);
+        std::string text = input.PickValueInArray(kLawShapes);
+        for (std::size_t at; (at = text.find('%')) != std::string::npos;)
+            text.replace(at, 1, name());
+        return text;
+    }
+
+    std::vector<ReactionRequest::Share> shares(size_t most)
+    {
+        std::vector<ReactionRequest::Share> list;
+        for (const std::string &species : names(most))
+            list.push_back({species, input.ConsumeIntegralInRange<int>(-1, kMaxStoichiometry + 1)});
+        return list;
+    }
+
+    drive_schedule::Levels levels()
+    {
+        drive_schedule::Levels levels;
+        levels.low = value();
+        levels.high = value();
+        levels.starts_high = input.ConsumeBool();
+        levels.form = input.PickValueInArray(drive_schedule::kForms);
+        levels.start = time();
+        levels.width = time();
+        levels.period = time();
+        levels.duty = value();
+        return levels;
+    }
+
     double time()
     {
         return input.ConsumeBool() ? input.PickValueInArray(kTimes)
@@ -287,6 +342,9 @@ private:
             created_name = system.name;
             system.reactions = names(4);
             system.driven = names(17);
+            if (input.ConsumeBool())
+                for (size_t i = 0, n = input.ConsumeIntegralInRange<size_t>(0, 3); i < n; ++i)
+                    system.levels.push_back(levels());
             system.step_time = time();
             system.simulation_time = time();
             const CreationResult created =
@@ -298,6 +356,55 @@ private:
             for (const std::string &path : created.failed_paths)
                 why += path;
             accepted = created.written;
+            break;
+        }
+        case Request::AddGeneralReaction: {
+            ReactionRequest reaction;
+            reaction.type = GeneralType;
+            reaction.name = name();
+            reaction.reactants = shares(3);
+            reaction.products = shares(3);
+            reaction.modifiers = names(2);
+            reaction.reversible = input.ConsumeBool();
+            reaction.form = input.PickValueInArray({RateForm::MassAction, RateForm::MichaelisMenten,
+                                                    RateForm::Hill, RateForm::Expression});
+            if (reaction.form == RateForm::Expression)
+                reaction.law = law();
+            if (input.ConsumeBool())
+                for (size_t i = 0, n = input.ConsumeIntegralInRange<size_t>(0, 6); i < n; ++i)
+                    reaction.constants.push_back(value());
+            why = model.addReaction(reaction);
+            break;
+        }
+        case Request::AddParameter: {
+            Parameter parameter;
+            parameter.name = name();
+            parameter.value = value();
+            if (input.ConsumeBool()) {
+                parameter.minimum = value();
+                parameter.maximum = value();
+            }
+            parameter.description = input.ConsumeRandomLengthString(40);
+            why = model.addParameter(parameter);
+            break;
+        }
+        case Request::AddCompartment:
+            why = model.addCompartment({name(), value()});
+            break;
+        case Request::Rename: {
+            const std::string from = name(), to = name();
+            switch (input.ConsumeIntegralInRange<int>(0, 3)) {
+            case 0: why = model.renameSpecies(from, to); break;
+            case 1: why = model.renameParameter(from, to); break;
+            case 2: why = model.renameCompartment(from, to); break;
+            default: why = model.setSpeciesCompartment(from, to); break; // `to` a compartment
+            }
+            break;
+        }
+        case Request::RemoveWithLaws: {
+            const std::string what = name();
+            why = input.ConsumeBool() ? model.removeParameterWithDependants(what)
+                                      : model.removeCompartment(what);
             break;
         }
         }

@@ -300,12 +300,23 @@ void collect(const Expr &e, std::vector<string> &out)
 
 } // namespace
 
+string writtenTooLong()
+{
+    return "written out, the law is longer than " + std::to_string(kMaxTextLength)
+           + " characters";
+}
+
 Parsed parse(const string &text)
 {
     if (text.size() > size_t(kMaxTextLength))
         return {{}, "the law is longer than " + std::to_string(kMaxTextLength) + " characters"};
     try {
-        return {Parser(text).whole(), {}};
+        Parsed parsed{Parser(text).whole(), {}};
+        // The model keeps the law as text() writes it, which may be longer
+        // than what was typed ("a+b" is "a + b"): that must read back too.
+        if (law_expression::text(parsed.expr).size() > size_t(kMaxTextLength))
+            return {{}, writtenTooLong()};
+        return parsed;
     } catch (const Failure &failure) {
         return {{}, "at character " + std::to_string(failure.at + 1) + ": " + failure.reason};
     }

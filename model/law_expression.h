@@ -62,9 +62,13 @@ struct Parsed
     bool ok() const { return error.empty(); }
 };
 
-// Reads `text`: numbers (12, 0.5, .5, 1e-3), names, + - * / ^, parentheses,
+// Reads `text` (refused when it, or the text() of what it reads, is longer
+// than kMaxTextLength): numbers (12, 0.5, .5, 1e-3), names, + - * / ^, parentheses,
 // the functions above. Precedence: ^ over a leading sign over * / over + -.
 Parsed parse(const string &text);
+
+// Why a law cannot be kept: its text() is longer than kMaxTextLength.
+string writtenTooLong();
 
 // The expression as text that parses back to the same expression; numbers
 // written with roundTripText.

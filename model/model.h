@@ -145,6 +145,8 @@ private:
     string generalProblem(const ReactionRequest &request) const;
     Reaction generalReaction(const ReactionRequest &request) const;
     void renameInLaws(const string &name, const string &new_name);
+    // Why renaming `name` leaves a law that cannot be kept; empty when none.
+    string lawRenameProblem(const string &name, const string &new_name) const;
     void reindexSpecies();
     void reindexReactions();
 

@@ -16,10 +16,19 @@ struct Forms
     int one_step = 0;       // a synthesis without a messenger RNA
     int later_constants = 0; // basal, kmi or km1 off its default
     int drive_levels = 0;   // a driven species with levels off the defaults
+    int schedules = 0;      // a driven species on a schedule of its own
+    int general = 0;        // a general reaction
+    int expressions = 0;    // a general reaction whose law is an expression
+    int parameters = 0;     // a model parameter
+    int compartments = 0;   // a compartment
 
     void count(const Model &model)
     {
+        parameters += int(model.parameterStore().size());
+        compartments += int(model.compartmentStore().size());
         for (const Reaction &reaction : model.reactionStore()) {
+            general += reaction.type == GeneralType;
+            expressions += reaction.type == GeneralType && reaction.form == RateForm::Expression;
             const auto &table = constantTableOf(reaction.type);
             if (reaction.type == SynthesisType) {
                 constitutive += reaction.inputs.empty() && reaction.repressors.empty();
@@ -30,8 +39,10 @@ struct Forms
                     table[i].added_later && reaction.constants[i] != table[i].default_value;
         }
         for (const SystemRequest &system : model.systems())
-            for (const drive_schedule::Levels &levels : system.levels)
+            for (const drive_schedule::Levels &levels : system.levels) {
                 drive_levels += levels != drive_schedule::Levels{};
+                schedules += levels.form != drive_schedule::Form::Counting;
+            }
     }
 };
 
@@ -52,7 +63,7 @@ void TestEditSequences::randomSequencesKeepTheModelWhole()
     const quint32 seed = quint32(qEnvironmentVariableIntValue("TOLVANE_EDIT_SEED", &given));
     const quint32 first = given ? seed : QRandomGenerator::global()->generate();
     qInfo("seed %u (TOLVANE_EDIT_SEED=%u replays this run)", first, first);
-    const int kSequences = 600;
+    const int kSequences = 1200;
     const int kLongest = 60;
     int steps = 0;
     int changes = 0; // steps after which the model differs from before
@@ -96,6 +107,16 @@ void TestEditSequences::randomSequencesKeepTheModelWhole()
     QVERIFY(forms.one_step > 0);
     QVERIFY(forms.later_constants > 0);
     QVERIFY(forms.drive_levels > 0);
+    qInfo("and %d general reactions, %d of them with an expression law, %d parameters, %d "
+          "compartments, %d driven species on a schedule",
+          forms.general, forms.expressions, forms.parameters, forms.compartments,
+          forms.schedules);
+    // Laws and schedules are refused often enough (a law reading another
+    // reaction's species, a system without its reactions) that a run may
+    // hold none of them; the fuzz target over the same edits reaches them.
+    QVERIFY(forms.general > 0);
+    QVERIFY(forms.parameters > 0);
+    QVERIFY(forms.compartments > 0);
 }
 
 QTEST_GUILESS_MAIN(TestEditSequences)

@@ -340,6 +340,17 @@ void TestGeneralReactions::refusals_data()
     QTest::newRow("law does not parse")
         << general("R", {{"X", 1}}, {{"Y", 1}}, RateForm::Expression, {}, "k*X +")
         << "The law at character 6: expected a number, a name or \"(\", found the end";
+    // 1,001 terms typed as "X+X+..." (2,001 characters) are 4,001 written "X + X + ...".
+    QString long_sum = QStringLiteral("X");
+    for (int i = 1; i < 1001; ++i)
+        long_sum += QStringLiteral("+X");
+    QTest::newRow("law too long written out")
+        << general("R", {{"X", 1}}, {{"Y", 1}}, RateForm::Expression, {}, long_sum.toStdString())
+        << "Written out, the law is longer than 4000 characters";
+    QTest::newRow("law too long as typed")
+        << general("R", {{"X", 1}}, {{"Y", 1}}, RateForm::Expression, {},
+                   std::string(4001, ' ') + "X")
+        << "The law is longer than 4000 characters";
     QTest::newRow("law names nothing known")
         << general("R", {{"X", 1}}, {{"Y", 1}}, RateForm::Expression, {}, "k*X*q")
         << "The law names \"q\", which is no species, parameter or compartment of the model";

@@ -123,6 +123,8 @@ private slots:
     void textReadsBack();
     void randomAgainstLibsbml();
     void namesAndRenames();
+    void lengthLimit_data();
+    void lengthLimit();
 };
 
 void TestLawExpression::values_data()
@@ -231,6 +233,37 @@ void TestLawExpression::namesAndRenames()
     QCOMPARE(law_expression::names(parsed.expr), (std::vector<string>{"k", "A", "K"}));
     const Expr renamed = law_expression::renamed(parsed.expr, "A", "Abc");
     QCOMPARE(law_expression::text(renamed), string("k*Abc*Abc/(K + Abc) + exp(-time*k)"));
+}
+
+void TestLawExpression::lengthLimit_data()
+{
+    // A sum of n terms "a" is typed in 2n - 1 characters and written out
+    // as "a + a + ..." in 4n - 3; the model keeps the written form.
+    QTest::addColumn<int>("terms");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("written in 3997") << 1000 << true;
+    QTest::newRow("written in 4001") << 1001 << false;
+    QTest::newRow("typed in 3999") << 2000 << false;
+    QTest::newRow("typed in 4001") << 2001 << false;
+}
+
+void TestLawExpression::lengthLimit()
+{
+    QFETCH(int, terms);
+    QFETCH(bool, kept);
+    string typed = "a";
+    for (int i = 1; i < terms; ++i)
+        typed += "+a";
+    const law_expression::Parsed parsed = law_expression::parse(typed);
+    QCOMPARE(parsed.ok(), kept);
+    if (kept) {
+        const string written = law_expression::text(parsed.expr);
+        QCOMPARE(int(written.size()), 4 * terms - 3);
+        QVERIFY(law_expression::parse(written).ok());
+    } else {
+        QVERIFY2(QString::fromStdString(parsed.error).endsWith("longer than 4000 characters"),
+                 parsed.error.c_str());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestLawExpression)

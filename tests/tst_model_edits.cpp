@@ -63,6 +63,8 @@ private slots:
     void renameFollowsEveryReference();
     void refusedRename_data();
     void refusedRename();
+    void renameThatOverfillsALaw_data();
+    void renameThatOverfillsALaw();
     void replaceReactionInPlace();
     void refusedReplacement_data();
     void refusedReplacement();
@@ -278,6 +280,61 @@ void TestModelEdits::refusedRename()
         QVERIFY(!model.renameSystem("Toggle", bad).empty());
     }
     QVERIFY(model == toggle());
+}
+
+void TestModelEdits::renameThatOverfillsALaw_data()
+{
+    // The law is the sum of 900 terms of one name: written out, 3597
+    // characters with a name of one letter, 4497 with one of two: over the
+    // 4000 a law may take.
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("new_name");
+    QTest::addColumn<bool>("renamed");
+    for (const char *kind : {"species", "parameter", "compartment"}) {
+        const QString name = QString(kind).left(1).toUpper();
+        QTest::addRow("%s to one letter", kind) << kind << name << "Z" << true;
+        QTest::addRow("%s to two letters", kind) << kind << name << "ZZ" << false;
+    }
+}
+
+void TestModelEdits::renameThatOverfillsALaw()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, name);
+    QFETCH(QString, new_name);
+    QFETCH(bool, renamed);
+    Model model;
+    QVERIFY(model.addCompartment({"C", 2.0}).empty());
+    QVERIFY(model.addParameter({"P", 1.0, 0.0, 10.0, {}}).empty());
+    QVERIFY(model.addSpecies("S", 1.0).empty());
+    QCOMPARE(QString::fromStdString(model.addSpecies("Sub", 1.0, {}, "C")), QString());
+    string law = name.toStdString();
+    for (int i = 1; i < 900; ++i)
+        law += "+" + name.toStdString();
+    ReactionRequest request;
+    request.name = "R";
+    request.type = GeneralType;
+    request.reactants = {{"Sub", 1}};
+    request.modifiers = {"S"};
+    request.form = RateForm::Expression;
+    request.law = law;
+    QVERIFY(model.addReaction(request).empty());
+    const Model before = model;
+
+    const string from = name.toStdString(), to = new_name.toStdString();
+    const string answer = kind == "species"     ? model.renameSpecies(from, to)
+                          : kind == "parameter" ? model.renameParameter(from, to)
+                                                : model.renameCompartment(from, to);
+    if (renamed) {
+        QCOMPARE(answer, string());
+        QCOMPARE(int(model.reactionStore().front().law.size()), 4 * 900 - 3);
+        QVERIFY(reopened(model) == model);
+    } else {
+        QCOMPARE(QString::fromStdString(answer),
+                 QString("Renamed, the law of reaction \"R\" would be longer than 4000 characters"));
+        QVERIFY(model == before);
+    }
 }
 
 void TestModelEdits::replaceReactionInPlace()

@@ -60,6 +60,10 @@ inline const std::vector<std::string> kSpecies{"LacI", "TetR", "Gfp", "Cro", "cr
 inline const std::vector<std::string> kReactions{"MakeLac", "MakeTet", "Bind", "makelac",
                                                  "MakeLac_copy"};
 inline const std::vector<std::string> kSystems{"Sys", "Other", "sys"};
+// Parameters and compartments, some named as a species or as time.
+inline const std::vector<std::string> kParameters{"k1", "Km", "K1", "tau", "time", "Gfp"};
+inline const std::vector<std::string> kCompartments{"cell", "nucleus", "Cell", "k1"};
+inline const std::vector<double> kVolumes{1.0, 1e-15, 0.5, 2.0, 1e3, 0.0, -1.0};
 // Values a user types, the limits and a step beyond them.
 inline const std::vector<double> kInitialValues{0.0, 1e-6, 5e-3, 7.5e-4, 1e-4, 1.0,
                                                99.99, 1e6, 2e6, -1.0};
@@ -142,6 +146,85 @@ inline ReactionRequest reactionRequest(Chooser &choose, const Model &model,
     return request;
 }
 
+inline std::string parameterName(Chooser &choose, const Model &model)
+{
+    return nameIn(choose, model.parameterStore(), [](const Parameter &p) { return p.name; },
+                  kParameters);
+}
+
+inline std::string compartmentName(Chooser &choose, const Model &model)
+{
+    return nameIn(choose, model.compartmentStore(), [](const Compartment &c) { return c.name; },
+                  kCompartments);
+}
+
+inline Parameter parameter(Chooser &choose, const std::string &name)
+{
+    Parameter p;
+    p.name = name;
+    p.value = kConstants[choose.below(unsigned(kConstants.size()))];
+    if (choose.below(3) == 0) {
+        p.minimum = kConstants[choose.below(unsigned(kConstants.size()))];
+        p.maximum = kConstants[choose.below(unsigned(kConstants.size()))];
+    }
+    if (choose.below(2) == 0)
+        p.description = choose.below(2) == 0 ? "a rate" : "\"quoted\", with a\nline";
+    return p;
+}
+
+// A law over the model's names (or others), in every form the reader takes.
+inline std::string lawText(Chooser &choose, const Model &model)
+{
+    const auto name = [&]() -> std::string {
+        switch (choose.below(5)) {
+        case 0: return parameterName(choose, model);
+        case 1: return compartmentName(choose, model);
+        case 2: return "time";
+        default: return speciesName(choose, model);
+        }
+    };
+    const char *const shapes[] = {"%a*%b", "%a*%b/(%c + %b)", "%a*%b^2/(%c^2 + %b^2)",
+                                  "exp(-%a/%c) - min(%b, 1e-3)", "%a - (%b - %c)", "-%a^-%b",
+                                  "pow(%a, .5)*ln(%b)", "%a/"};
+    std::string law = shapes[choose.below(8)];
+    for (std::size_t at; (at = law.find('%')) != std::string::npos;)
+        law.replace(at, 2, name());
+    return law;
+}
+
+inline std::vector<ReactionRequest::Share> shares(Chooser &choose, const Model &model,
+                                                  unsigned most)
+{
+    std::vector<ReactionRequest::Share> out;
+    for (unsigned n = choose.below(most + 1); n > 0; --n)
+        out.push_back({speciesName(choose, model), int(choose.below(kMaxStoichiometry + 1))});
+    return out;
+}
+
+inline ReactionRequest generalRequest(Chooser &choose, const Model &model,
+                                      const std::string &name)
+{
+    ReactionRequest request;
+    request.name = name;
+    request.type = GeneralType;
+    request.reactants = shares(choose, model, 2);
+    request.products = shares(choose, model, 2);
+    request.modifiers = speciesList(choose, model, 1);
+    request.reversible = choose.below(3) == 0;
+    const RateForm forms[] = {RateForm::MassAction, RateForm::MichaelisMenten, RateForm::Hill,
+                              RateForm::Expression};
+    request.form = forms[choose.below(4)];
+    if (request.form == RateForm::Expression)
+        request.law = lawText(choose, model);
+    if (choose.below(2) == 0) {
+        request.constants = constants::defaults(constants::general());
+        for (double &value : request.constants)
+            if (choose.below(3) == 0)
+                value = kConstants[choose.below(unsigned(kConstants.size()))];
+    }
+    return request;
+}
+
 inline double driveLevel(Chooser &choose)
 {
     const std::vector<double> &values = choose.below(16) == 0 ? kBadLevels : kLevels;
@@ -156,6 +239,23 @@ inline drive_schedule::Levels driveLevels(Chooser &choose)
     if (choose.below(2) == 0)
         levels.high = driveLevel(choose);
     levels.starts_high = choose.below(2) == 0;
+    // Half of them on a schedule of their own, its times now and then
+    // off their range (zero, past the run, negative; a duty of 0 or 1).
+    if (choose.below(2) == 0) {
+        levels.form = drive_schedule::kForms[choose.below(5)];
+        const std::vector<double> times{0.25, 0.5, 0.0, 10.0, 250.0, 1e7, -1.0};
+        const std::vector<double> duties{0.5, 0.01, 0.99, 1.0, 0.0};
+        const auto time = [&] { return times[choose.below(choose.below(4) == 0 ? 7 : 3)]; };
+        const drive_schedule::FormFields fields = drive_schedule::fieldsOf(levels.form);
+        if (fields.start)
+            levels.start = time();
+        if (fields.width)
+            levels.width = time();
+        if (fields.period)
+            levels.period = time();
+        if (fields.duty)
+            levels.duty = duties[choose.below(choose.below(8) == 0 ? 5 : 3)];
+    }
     return levels;
 }
 
@@ -193,12 +293,14 @@ inline std::string editOnce(Chooser &choose, ModelEditor &editor)
         const Part parts[] = {Part::Species, Part::Reaction, Part::System};
         return parts[choose.below(3)];
     };
-    switch (choose.below(19)) {
+    switch (choose.below(33)) {
     case 0:
     case 1: {
         const std::string name = pick(choose, kSpecies);
-        editor.addSpecies(name, kInitialValues[choose.below(unsigned(kInitialValues.size()))]);
-        return "add species " + name;
+        const double value = kInitialValues[choose.below(unsigned(kInitialValues.size()))];
+        const std::string in = choose.below(3) == 0 ? compartmentName(choose, m) : std::string();
+        editor.addSpecies(name, value, in);
+        return "add species " + name + (in.empty() ? "" : " in " + in);
     }
     case 2: {
         const std::string name = speciesName(choose, m);
@@ -235,7 +337,9 @@ inline std::string editOnce(Chooser &choose, ModelEditor &editor)
         return "duplicate reaction " + name;
     }
     case 9:
-    case 10: {
+    case 10:
+    case 30:
+    case 31: {
         const std::string name = pick(choose, kSystems);
         editor.rememberSystem(systemRequest(choose, m, name));
         return "create system " + name;
@@ -272,6 +376,66 @@ inline std::string editOnce(Chooser &choose, ModelEditor &editor)
         }
         editor.removeWithDependants(p, name);
         return "remove with dependants " + name;
+    }
+    case 18:
+    case 19: {
+        const std::string name = pick(choose, kReactions);
+        editor.addReaction(generalRequest(choose, m, name));
+        return "add general reaction " + name;
+    }
+    case 20: {
+        const std::string name = reactionName(choose, m);
+        const std::string to = choose.below(2) == 0 ? name : pick(choose, kReactions);
+        editor.replaceReaction(name, generalRequest(choose, m, to));
+        return "replace reaction " + name + " by a general one " + to;
+    }
+    case 21: {
+        const std::string name = pick(choose, kParameters);
+        editor.addParameter(parameter(choose, name));
+        return "add parameter " + name;
+    }
+    case 22: {
+        const std::string name = parameterName(choose, m);
+        editor.modifyParameter(name, parameter(choose, name));
+        return "modify parameter " + name;
+    }
+    case 23: {
+        const std::string name = parameterName(choose, m);
+        const std::string to = pick(choose, choose.below(2) == 0 ? kParameters : kSpecies);
+        editor.renameParameter(name, to);
+        return "rename parameter " + name + " to " + to;
+    }
+    case 24: {
+        const std::string name = parameterName(choose, m);
+        editor.removeParameterWithDependants(name);
+        return "remove parameter with dependants " + name;
+    }
+    case 25: {
+        const std::string name = pick(choose, kCompartments);
+        editor.addCompartment({name, kVolumes[choose.below(unsigned(kVolumes.size()))]});
+        return "add compartment " + name;
+    }
+    case 26: {
+        const std::string name = compartmentName(choose, m);
+        editor.modifyCompartment(name, kVolumes[choose.below(unsigned(kVolumes.size()))]);
+        return "modify compartment " + name;
+    }
+    case 27: {
+        const std::string name = compartmentName(choose, m);
+        const std::string to = pick(choose, kCompartments);
+        editor.renameCompartment(name, to);
+        return "rename compartment " + name + " to " + to;
+    }
+    case 28: {
+        const std::string name = compartmentName(choose, m);
+        editor.removeCompartment(name);
+        return "remove compartment " + name;
+    }
+    case 29: {
+        const std::string name = speciesName(choose, m);
+        const std::string to = choose.below(3) == 0 ? std::string() : compartmentName(choose, m);
+        editor.setSpeciesCompartment(name, to);
+        return "move species " + name + " to compartment " + to;
     }
     case 15:
     case 16:
