@@ -345,8 +345,11 @@ private:
                 }
             }
         // Across compartments only a general law can count in the model's
-        // own, and only where the model keeps the document's compartments.
-        if (compartments.size() > 1 && (!math || kept_compartments.empty()))
+        // own, and only where the model keeps the document's compartments,
+        // or where they are all of one fixed size: the same amount is then
+        // the same concentration in each.
+        if (compartments.size() > 1
+            && (!math || (kept_compartments.empty() && !ofOneFixedSize(compartments))))
             return {nullptr, {}, tr("its species are not all in one compartment")};
         ASTNode *rate = (math ? math : kinetic->getMath())->deepCopy();
         owned.emplace_back(rate);
@@ -380,6 +383,19 @@ private:
         law.rate = rate;
         factorsOf(rate, law.factors);
         return law;
+    }
+
+    bool ofOneFixedSize(const std::set<std::string> &compartments) const
+    {
+        std::optional<double> size;
+        for (const std::string &id : compartments) {
+            const Compartment *c = sbml.getCompartment(id);
+            if (!c || !c->isSetSize() || !c->getConstant() || sbml.getRule(id)
+                || sbml.getInitialAssignment(id) || (size && *size != c->getSize()))
+                return false;
+            size = c->getSize();
+        }
+        return true;
     }
 
     // Writes each constant's value where the law names it; the reason when
@@ -1096,9 +1112,8 @@ private:
 
     std::optional<StatedReaction> generalOf(const ::Reaction &reaction, QString *why) const
     {
-        if (!inTolvaneUnitsAlready()) {
-            *why = tr("the document's units are not seconds and moles per litre, into which "
-                      "a general law is not yet converted");
+        if (!time.refusal.isEmpty()) {
+            *why = time.refusal;
             return std::nullopt;
         }
         // A general law reads species, so a rule that computes a constant
@@ -1159,9 +1174,27 @@ private:
             *why = tr("it changes no species that is not held at its value");
             return std::nullopt;
         }
+        // The law gives the document's concentration per its unit of time, of
+        // every species it changes alike.
+        std::optional<double> molar;
+        for (const auto *shares : {&r.reactants, &r.products})
+            for (const ReactionRequest::Share &share : *shares) {
+                const sbml_units::Scale &scale = scaleOf(share.species);
+                if (!scale.refusal.isEmpty()) {
+                    *why = scale.refusal;
+                    return std::nullopt;
+                }
+                if (molar && *molar != scale.factor) {
+                    *why = tr("the species it changes are counted in different units");
+                    return std::nullopt;
+                }
+                molar = scale.factor;
+            }
         std::optional<law_expression::Expr> expr = exprOf(law.rate, why);
         if (!expr)
             return std::nullopt;
+        if (const double per_second = *molar / time.factor; per_second != 1.0)
+            expr = joined(law_expression::Op::Multiply, {numberExpr(per_second), std::move(*expr)});
         for (const std::string &id : law_expression::names(*expr))
             if (named.insert(id).second)
                 r.modifiers.push_back(id);
@@ -1240,14 +1273,25 @@ private:
         case AST_NAME_TIME: {
             law_expression::Expr e;
             e.op = Op::Time;
-            return e;
+            if (time.factor == 1.0)
+                return e;
+            return joined(Op::Divide, {std::move(e), numberExpr(time.factor)});
         }
         case AST_NAME:
             if (node->getName() && sbml.getSpecies(node->getName())) {
                 law_expression::Expr e;
                 e.op = Op::Name;
                 e.name = node->getName();
-                return e;
+                // The law reads the document's concentration, the preview holds moles per litre.
+                const sbml_units::Scale &scale = scaleOf(e.name);
+                if (!scale.refusal.isEmpty()) {
+                    *why = scale.refusal;
+                    return std::nullopt;
+                }
+                const double molar = scale.factor;
+                if (molar == 1.0)
+                    return e;
+                return joined(Op::Divide, {std::move(e), numberExpr(molar)});
             }
             // A compartment's size, where nothing changes it.
             if (const Compartment *c = node->getName() ? sbml.getCompartment(node->getName())

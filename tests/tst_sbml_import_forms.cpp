@@ -618,6 +618,25 @@ void TestSbmlImportForms::unitsAreConverted_data()
                            "the constants of their reactions are read in moles per litre."};
     }
     {
+        // A Michaelis-Menten conversion fits no other kind: its general law
+        // reads the document's concentrations per hour.
+        Document d = circuit();
+        d.parameters.push_back({"Vm", 1.5});
+        d.parameters.push_back({"Km", 0.3});
+        d.reactions.push_back({"convert", {"Cx"}, {"Lig"}, {"R"},
+                               "cell * Vm * Cx / (Km + Cx) * R", {}, false});
+        d.units = {Unit{"hour", {{"second", 1, 0, 3600}}}, Unit{"nM", {{"mole", 1, -9, 1}}}};
+        d.time_units = "hour";
+        d.substance_units = "nM";
+        QTest::newRow("general law, hours and nanomoles")
+            << d << 3600.0 << 1e-9
+            << QStringList{"The document's unit of time (hour) is 3600 s: its rates are read per "
+                           "second and its times in seconds.",
+                           "Species P, R, Lig, Rec, Cx are counted in nM per litre, the "
+                           "document's units, which is 1e-09 mol/L: their concentrations and "
+                           "the constants of their reactions are read in moles per litre."};
+    }
+    {
         Document d = circuit();
         d.time_units.clear();
         d.substance_units.clear();
@@ -756,8 +775,8 @@ void TestSbmlImportForms::unitsOfOneLawDiffer()
     QCOMPARE(imported.report.reactions[0].reason,
              QStringLiteral("its species are counted in different units (Cx in mole per litre, "
                             "Rec in item per litre), which one constant cannot relate; nor can "
-                            "it be a general reaction: the document's units are not seconds and "
-                            "moles per litre, into which a general law is not yet converted"));
+                            "it be a general reaction: the species it changes are counted in "
+                            "different units"));
 }
 
 void TestSbmlImportForms::blockedShapes_data()

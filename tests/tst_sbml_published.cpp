@@ -193,6 +193,7 @@ private slots:
     void referenceOnTheToggleSwitch();
     void published_data();
     void published();
+    void reactionShares();
     void reasonNamesTheForm();
     void repressilatorPeriod();
 };
@@ -276,6 +277,18 @@ void TestSbmlPublished::referenceClosedForms_data()
                + reaction("loss", "A", "", kAc) + "</listOfReactions>"))
         << "A" << Exact([](double t) { return 3.0 * std::pow(2.0, -t / 2.0); }) << Starts{};
 
+    // T follows A by a rule, T = A / 2: 1.5 e^{-kt}.
+    QTest::newRow("rule to a species")
+        << QString::fromStdString(level2(
+               "<listOfSpecies><species id=\"A\" compartment=\"c\" initialConcentration=\"3\"/>"
+               "<species id=\"T\" compartment=\"c\" initialConcentration=\"1\"/>"
+               "</listOfSpecies><listOfParameters>"
+               + k05 + "</listOfParameters><listOfRules><assignmentRule variable=\"T\">"
+               + math("<apply><divide/><ci>A</ci><cn>2</cn></apply>")
+               + "</assignmentRule></listOfRules><listOfReactions>"
+               + reaction("loss", "A", "", kAc) + "</listOfReactions>"))
+        << "T" << Exact([](double t) { return 1.5 * std::exp(-0.5 * t); }) << Starts{};
+
     // B held at 2 feeds A at kin*B; A is lost at k: A = kin B/k (1 - e^{-kt}) + e^{-kt}.
     const std::string source = level2(
         "<listOfSpecies><species id=\"A\" compartment=\"c\" initialConcentration=\"1\"/>"
@@ -347,6 +360,15 @@ void TestSbmlPublished::referenceRefusals()
         "</listOfSpecies><listOfRules><rateRule variable=\"A\">"
         + math("<cn>1</cn>") + "</rateRule></listOfRules>");
     QVERIFY(!sbml_reference::integrate(rate_rule, {0.0, 1.0}).ok());
+    // A species both ruled and moved by a reaction has no one value.
+    const std::string ruled_and_moved = level2(
+        "<listOfSpecies><species id=\"A\" compartment=\"c\" initialConcentration=\"1\"/>"
+        "</listOfSpecies><listOfParameters><parameter id=\"k\" value=\"1\"/>"
+        "</listOfParameters><listOfRules><assignmentRule variable=\"A\">"
+        + math("<cn>1</cn>") + "</assignmentRule></listOfRules><listOfReactions>"
+        + reaction("loss", "A", "", kAc) + "</listOfReactions>");
+    QCOMPARE(sbml_reference::integrate(ruled_and_moved, {0.0, 1.0}).error,
+             std::string("the rule to species A sets one that reactions move"));
     const std::string timed = level2(
         "<listOfSpecies><species id=\"A\" compartment=\"c\" initialConcentration=\"1\"/>"
         "</listOfSpecies><listOfReactions>"
@@ -391,7 +413,8 @@ void TestSbmlPublished::published_data()
     // The draws Tolvane's syntheses add, per unit of the document's time: each
     // senses each of its regulators at 1e-9 per second.
     QTest::addColumn<Starts>("draws");
-    // Species the report leaves out as sinks: their own amount is not kept.
+    // Species the import does not keep (sinks, rule readouts, the empty set
+    // a document writes for nothing): they are not compared.
     QTest::addColumn<QStringList>("sinks");
     // The absolute tolerances of the preview and the reference, as shares
     // of their concentration scales: a species that decays by many orders
@@ -440,6 +463,30 @@ void TestSbmlPublished::published_data()
                        "own amount is not kept."}
         << Starts{} << 200.0 << 0.1 << Messengers{{"s2", "s19"}} << 1.0 << 1.0 << Starts{}
         << QStringList{"s3", "s5"} << 1e-16 << 1e-20;
+    // Hours and micromoles: three days of the PER clock. Its phosphorylations
+    // and losses are Michaelis-Menten laws, general reactions; PER moves
+    // between cytoplasm and nucleus, of one size. Total PER, a rule over the
+    // others, and the held EmptySet are not kept.
+    QTest::newRow("circadian PER clock")
+        << "BIOMD0000000016_urn.xml" << 7 << 10 << QStringList{}
+        << QStringList{"The assignment rule of species Pt is not imported: Tolvane's species "
+                       "change only through reactions."}
+        << Starts{} << 72.0 << 0.1 << Messengers{} << 3600.0 << 1e-6 << Starts{}
+        << QStringList{"Pt", "EmptySet"} << preview_share << reference_share;
+    // Hours and nanomoles: four days of the PER-TIM clock, every species
+    // starting at 0. The PER-TIM complex moves between cytoplasm and
+    // nucleus, both of size 1. Total PER and total TIM, rules no law reads,
+    // are not kept. From 0 the complexes rise as high powers of time, orders
+    // of magnitude below the defaults' absolute floors in the first hour.
+    QTest::newRow("circadian PER-TIM clock")
+        << "BIOMD0000000021_urn.xml" << 10 << 24 << QStringList{}
+        << QStringList{"The rule for Pt is not imported: constant Pt is set by a rule that "
+                       "depends on a species.",
+                       "The rule for Tt is not imported: constant Tt is set by a rule that "
+                       "depends on a species."}
+        << Starts{}
+        << 96.0 << 0.1 << Messengers{} << 3600.0 << 1e-9 << Starts{} << QStringList{}
+        << 1e-22 << 1e-20;
 }
 
 void TestSbmlPublished::published()
@@ -471,15 +518,22 @@ void TestSbmlPublished::published()
         readText(path), simulate::sampleTimes(stepTime, simTime), options);
     QVERIFY2(reference.ok(), reference.error.c_str());
     QCOMPARE(reference.species.size(), std::size_t(speciesCount));
+    QCOMPARE(reference.reactions, std::size_t(reactions));
 
     sbml_import::Import imported = sbml_import::read(path);
     QVERIFY2(imported.ok(), qPrintable(imported.error));
     const QStringList got = leftOutOf(imported.report);
     qInfo("%s: %d of %d reactions left out%s%s", qPrintable(file), int(got.size()), reactions,
           got.isEmpty() ? "" : "\n  ", qPrintable(got.join(QStringLiteral("\n  "))));
+    for (const QString &note : imported.report.notes)
+        qInfo("  note: %s", qPrintable(note));
     QCOMPARE(got, leftOut);
     QCOMPARE(imported.report.notes, notes);
-    QVERIFY(imported.report.species.empty());
+    // A species left out is one the run does not compare.
+    for (const sbml_import::SpeciesRefused &s : imported.report.species) {
+        qInfo("  species %s left out: %s", qPrintable(s.name), qPrintable(s.reason));
+        QVERIFY2(sinks.contains(s.name), qPrintable(s.name));
+    }
     if (!leftOut.isEmpty())
         return;
 
@@ -517,6 +571,31 @@ void TestSbmlPublished::published()
     qInfo("%s: largest relative difference %.3g (%s)", qPrintable(file), worst,
           worst_at.c_str());
     QVERIFY2(worst <= 1e-6, worst_at.c_str());
+}
+
+// The share of the published circuits' reactions that come in, as a table;
+// the reactions counted by libsbml, not by the import.
+void TestSbmlPublished::reactionShares()
+{
+    std::size_t all = 0, in = 0;
+    qInfo("%-28s %9s %5s %7s", "document", "reactions", "in", "share");
+    for (const char *file : {"BIOMD0000000012.xml", "BIOMD0000000507_urn.xml",
+                             "BIOMD0000000438.xml", "BIOMD0000000016_urn.xml",
+                             "BIOMD0000000021_urn.xml"}) {
+        const QString path = publishedFile(QString::fromLatin1(file));
+        const sbml_reference::Trajectory reference =
+            sbml_reference::integrate(readText(path), {0.0});
+        QVERIFY2(reference.ok(), reference.error.c_str());
+        const sbml_import::Import imported = sbml_import::read(path);
+        QVERIFY2(imported.ok(), qPrintable(imported.error));
+        const std::size_t came = reference.reactions - imported.report.reactions.size();
+        qInfo("%-28s %9zu %5zu %6.1f%%", file, reference.reactions, came,
+              100.0 * double(came) / double(reference.reactions));
+        all += reference.reactions;
+        in += came;
+    }
+    qInfo("%-28s %9zu %5zu %6.1f%%", "all", all, in, 100.0 * double(in) / double(all));
+    QVERIFY(double(in) >= 0.9 * double(all));
 }
 
 // GFP's law in the quorum-sensing receiver, (K7 + K8 s17^2/(K9^2 + s17^2))

@@ -95,10 +95,21 @@ struct System
         set(species[i], in_amount[i] ? amount[i] : amount[i] / size[i]);
     }
 
+    // A rule to a species gives its concentration, or its amount when it is
+    // counted in amounts.
     void applyRules()
     {
-        for (const Rule *rule : rules)
-            set(rule->getVariable(), evaluate(rule->getMath()));
+        for (const Rule *rule : rules) {
+            const double value = evaluate(rule->getMath());
+            const auto found = std::find(species.begin(), species.end(), rule->getVariable());
+            if (found == species.end()) {
+                set(rule->getVariable(), value);
+                continue;
+            }
+            const std::size_t k = std::size_t(found - species.begin());
+            amount[k] = in_amount[k] ? value : value * size[k];
+            publishSpecies(k);
+        }
     }
 
     double rateOf(std::size_t r)
@@ -163,8 +174,18 @@ std::vector<const Rule *> orderedRules(const ::Model &model)
         const Rule *rule = model.getRule(i);
         if (!rule->isAssignment())
             throw Refused("rule " + std::to_string(i) + " is not an assignment rule");
-        if (!model.getParameter(rule->getVariable()))
-            throw Refused("the rule to " + rule->getVariable() + " sets no parameter");
+        const std::string &variable = rule->getVariable();
+        if (model.getSpecies(variable)) {
+            // A ruled species that reactions also move would have two values.
+            for (unsigned r = 0; r < model.getNumReactions(); ++r) {
+                const Reaction *reaction = model.getReaction(r);
+                if (reaction->getReactant(variable) || reaction->getProduct(variable))
+                    throw Refused("the rule to species " + variable
+                                  + " sets one that reactions move");
+            }
+        } else if (!model.getParameter(variable)) {
+            throw Refused("the rule to " + variable + " sets no parameter or species");
+        }
         pending.push_back(rule);
     }
     std::vector<const Rule *> ordered;
@@ -258,7 +279,8 @@ void readSystem(System &s, const ::Model &model, const std::map<std::string, dou
     std::vector<int> state_of(s.species.size(), -1);
     for (unsigned i = 0; i < model.getNumSpecies(); ++i) {
         const Species *sp = model.getSpecies(i);
-        if (!sp->getBoundaryCondition() && !sp->getConstant()) {
+        if (!sp->getBoundaryCondition() && !sp->getConstant()
+            && !model.getAssignmentRule(sp->getId())) {
             state_of[i] = int(s.moving.size());
             s.moving.push_back(i);
         }
@@ -382,8 +404,11 @@ void run(Trajectory &out, System &s, const std::vector<double> &times, const Opt
             throw Refused("CVODE failed at t = " + std::to_string(reached) + " (flag "
                           + std::to_string(flag) + ")" + (s.failure.empty() ? "" : ": ")
                           + s.failure);
-        for (std::size_t k = 0; k < n; ++k)
+        for (std::size_t k = 0; k < n; ++k) {
             s.amount[s.moving[k]] = NV_Ith_S(solver.y, sunindextype(k));
+            s.publishSpecies(s.moving[k]);
+        }
+        s.applyRules(); // at the sample's time, not the solver's last call
         record(out, s, times[next]);
     }
 }
@@ -424,6 +449,7 @@ Trajectory integrate(const std::string &text, const std::vector<double> &times,
             system.draws[std::size_t(found - system.species.begin())] += rate;
         }
         out.species = system.species;
+        out.reactions = system.laws.size();
         run(out, system, times, options);
     } catch (const std::exception &e) {
         out.error = e.what();

@@ -28,6 +28,7 @@ struct Options
 struct Trajectory
 {
     std::vector<std::string> species;        // every species' id, in document order
+    std::size_t reactions = 0;               // in the document
     std::vector<double> times;
     std::vector<std::vector<double>> values; // per sample, each species' concentration
     std::string error;                       // why the document was not integrated
@@ -40,9 +41,10 @@ struct Trajectory
 // The concentration (amount over its compartment's size) of every species at
 // each of `times` (ascending, from 0). Reads function definitions (expanded
 // by libsbml's converter), local parameters, initial assignments and
-// assignment rules to parameters; boundary and constant species are held.
-// Refuses rate and algebraic rules, events, rules to species or compartments
-// and delays, which no document it is used on holds.
+// assignment rules to parameters and to species no reaction moves; boundary
+// and constant species are held. Refuses rate and algebraic rules, events,
+// rules to compartments or to species reactions move, and delays, which no
+// document it is used on holds.
 Trajectory integrate(const std::string &text, const std::vector<double> &times,
                      const Options &options = {});
 
