@@ -125,27 +125,39 @@ struct ReferenceProblem
     kinetics::SparseJacobian jacobian;
     std::vector<double> values;
     std::optional<kinetics::CompiledDerivatives> compiled;
+    std::vector<double> at_time = {};
+
+    // The states with each drive at its level at time t, so that a ramp is
+    // followed exactly between the corners the run restarts at.
+    const double *driven(realtype t, N_Vector y)
+    {
+        const double *in = N_VGetArrayPointer(y);
+        at_time.assign(in, in + network.states.size());
+        network.applyDrive(double(t), at_time.data());
+        return at_time.data();
+    }
 };
 
-int referenceRates(realtype, N_Vector y, N_Vector ydot, void *data)
+int referenceRates(realtype t, N_Vector y, N_Vector ydot, void *data)
 {
-    const auto *problem = static_cast<const ReferenceProblem *>(data);
+    auto *problem = static_cast<ReferenceProblem *>(data);
     const kinetics::Network *network = &problem->network;
+    const double *in = problem->driven(t, y);
     if (problem->compiled)
-        (*problem->compiled)(N_VGetArrayPointer(y), N_VGetArrayPointer(ydot));
+        (*problem->compiled)(in, N_VGetArrayPointer(ydot), double(t));
     else
-        network->derivatives(N_VGetArrayPointer(y), N_VGetArrayPointer(ydot));
+        network->derivatives(in, N_VGetArrayPointer(ydot), double(t));
     const double *out = N_VGetArrayPointer(ydot);
     return std::all_of(out, out + network->states.size(), [](double x) { return std::isfinite(x); })
                ? 0
                : 1;
 }
 
-int referenceJacobian(realtype, N_Vector y, N_Vector, SUNMatrix J, void *data, N_Vector,
+int referenceJacobian(realtype t, N_Vector y, N_Vector, SUNMatrix J, void *data, N_Vector,
                       N_Vector, N_Vector)
 {
     auto *problem = static_cast<ReferenceProblem *>(data);
-    problem->jacobian.evaluate(N_VGetArrayPointer(y), problem->values.data());
+    problem->jacobian.evaluate(problem->driven(t, y), problem->values.data(), double(t));
     SUNMatZero(J);
     const auto &starts = problem->jacobian.rowStarts();
     const auto &columns = problem->jacobian.columnIndices();
@@ -249,7 +261,9 @@ Reference referenceRun(const kinetics::Network &network, const std::vector<doubl
         }
         if (!reach(t))
             return out;
-        out.rows.push_back(state);
+        std::vector<double> row = state;
+        network.applyDrive(t, row.data()); // a ramp's level now, not at its last corner
+        out.rows.push_back(std::move(row));
     }
     return out;
 }
