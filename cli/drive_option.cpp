@@ -67,13 +67,13 @@ QString applyField(const QString &field, drive_schedule::Levels &levels)
 }
 
 // One --drive into `request`; why not, or empty.
-QString applyDrive(SystemRequest &request, const QString &spec)
+QString applyDrive(SystemRequest &request, const QString &drive)
 {
-    const QStringList fields = spec.split(QLatin1Char(','));
+    const QStringList fields = drive.split(QLatin1Char(','));
     const QString head = fields.first();
     const qsizetype equals = head.indexOf(QLatin1Char('='));
     if (equals <= 0)
-        return tr("--drive takes %1, not %2.").arg(QLatin1String(kDriveSyntax), quoted(spec));
+        return tr("--drive takes %1, not %2.").arg(QLatin1String(kDriveSyntax), quoted(drive));
     const string species = narrow(head.left(equals));
     const auto found = std::find(request.driven.begin(), request.driven.end(), species);
     if (found == request.driven.end())
@@ -108,11 +108,11 @@ QString applyDrive(SystemRequest &request, const QString &spec)
 
 } // namespace
 
-QString applyDrives(SystemRequest &request, const QStringList &specs)
+QString applyDrives(SystemRequest &request, const QStringList &drives)
 {
     SystemRequest changed = request;
-    for (const QString &spec : specs)
-        if (const QString problem = applyDrive(changed, spec); !problem.isEmpty())
+    for (const QString &drive : drives)
+        if (const QString problem = applyDrive(changed, drive); !problem.isEmpty())
             return problem;
     request = std::move(changed);
     return {};
