@@ -132,6 +132,16 @@ void ParametersPanel::showModel(const Model &model)
                 t->selectRow(r);
 }
 
+std::optional<QString> ParametersPanel::askNewName(const QString &title, const QString &name)
+{
+    bool ok = false;
+    const QString typed =
+        QInputDialog::getText(this, title, tr("New name"), QLineEdit::Normal, name, &ok);
+    if (!ok)
+        return std::nullopt;
+    return typed.trimmed();
+}
+
 QString ParametersPanel::chosenName(const QTableWidget *t) const
 {
     const int row = t->currentRow();
@@ -261,11 +271,8 @@ void ParametersPanel::onRenameParameter()
     const QString name = chosenName(parameters);
     if (name.isEmpty())
         return;
-    bool ok = false;
-    const QString new_name = QInputDialog::getText(this, tr("Rename parameter"), tr("New name"),
-                                                   QLineEdit::Normal, name, &ok);
-    if (ok)
-        refuse(renameParameter(name, new_name.trimmed()));
+    if (const std::optional<QString> new_name = askNewName(tr("Rename parameter"), name))
+        refuse(renameParameter(name, *new_name));
 }
 
 void ParametersPanel::onRemoveParameter()
@@ -308,11 +315,8 @@ void ParametersPanel::onRenameCompartment()
     const QString name = chosenName(compartments);
     if (name.isEmpty())
         return;
-    bool ok = false;
-    const QString new_name = QInputDialog::getText(this, tr("Rename compartment"), tr("New name"),
-                                                   QLineEdit::Normal, name, &ok);
-    if (ok)
-        refuse(renameCompartment(name, new_name.trimmed()));
+    if (const std::optional<QString> new_name = askNewName(tr("Rename compartment"), name))
+        refuse(renameCompartment(name, *new_name));
 }
 
 void ParametersPanel::onRemoveCompartment()

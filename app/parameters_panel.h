@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <optional>
+
 class Manager;
 class Model;
 class QTableWidget;
@@ -49,6 +51,8 @@ private:
     bool askParameter(Parameter &shown, bool with_name);
     bool askCompartment(Compartment &shown, bool with_name);
     QString chosenName(const QTableWidget *table) const;
+    // The new name typed for `name`, trimmed; none when the user cancels.
+    std::optional<QString> askNewName(const QString &title, const QString &name);
     // Warns with `refusal` when it is not empty.
     void refuse(const QString &refusal);
 
