@@ -47,35 +47,16 @@ kinetics::Law replaced(const kinetics::Law &law, const std::string &owner,
 {
     using kinetics::Law;
     using kinetics::LawOp;
+    if (law.op() == LawOp::Constant)
+        return law.owner() == owner && law.key() == generic ? Law::constant(owner, generic, value)
+                                                            : law;
+    // Only derivatives hold a slope; written out, it takes the new value too.
+    if (law.op() == LawOp::ShareSlope)
+        return replaced(kinetics::expandedShares(law), owner, generic, value);
     std::vector<Law> o;
     for (const Law &operand : law.operands())
         o.push_back(replaced(operand, owner, generic, value));
-    switch (law.op()) {
-    case LawOp::Number:
-    case LawOp::Species:
-    case LawOp::Time:
-        return law;
-    case LawOp::Constant:
-        return law.owner() == owner && law.key() == generic ? Law::constant(owner, generic, value)
-                                                            : law;
-    case LawOp::Sum: return Law::sum(std::move(o));
-    case LawOp::Product: return Law::product(std::move(o));
-    case LawOp::Difference: return Law::difference(o[0], o[1]);
-    case LawOp::Quotient: return Law::quotient(o[0], o[1]);
-    case LawOp::Negate: return Law::negate(o[0]);
-    case LawOp::Power: return Law::power(o[0], o[1]);
-    case LawOp::Max: return Law::max(o[0], o[1]);
-    case LawOp::Min: return Law::min(o[0], o[1]);
-    case LawOp::Abs: return Law::abs(o[0]);
-    case LawOp::Sign: return Law::sign(o[0]);
-    case LawOp::Exp: return Law::exp(o[0]);
-    case LawOp::Log: return Law::log(o[0]);
-    case LawOp::Share: return Law::share(o[0], o[1], o[2]);
-    case LawOp::ShareSlope:
-        // Only derivatives hold a slope; written out, it takes the new value too.
-        return replaced(kinetics::expandedShares(law), owner, generic, value);
-    }
-    return law;
+    return law.withOperands(std::move(o));
 }
 
 bool namesConstant(const kinetics::Network &network, const std::string &owner,

@@ -67,34 +67,6 @@ std::string spelled(const kinetics::Network &network, const kinetics::Law &law,
     return kinetics::spelled(law, spice);
 }
 
-// `law` with new operands, of the same operation.
-kinetics::Law rebuilt(const kinetics::Law &law, std::vector<kinetics::Law> o)
-{
-    using kinetics::Law;
-    using kinetics::LawOp;
-    switch (law.op()) {
-    case LawOp::Number:
-    case LawOp::Species:
-    case LawOp::Constant:
-    case LawOp::Time: return law;
-    case LawOp::Sum: return Law::sum(std::move(o));
-    case LawOp::Product: return Law::product(std::move(o));
-    case LawOp::Difference: return Law::difference(o[0], o[1]);
-    case LawOp::Quotient: return Law::quotient(o[0], o[1]);
-    case LawOp::Negate: return Law::negate(o[0]);
-    case LawOp::Power: return Law::power(o[0], o[1]);
-    case LawOp::Max: return Law::max(o[0], o[1]);
-    case LawOp::Min: return Law::min(o[0], o[1]);
-    case LawOp::Abs: return Law::abs(o[0]);
-    case LawOp::Sign: return Law::sign(o[0]);
-    case LawOp::Exp: return Law::exp(o[0]);
-    case LawOp::Log: return Law::log(o[0]);
-    case LawOp::Share: return Law::share(o[0], o[1], o[2]);
-    case LawOp::ShareSlope: return law; // a Jacobian's, never a flux's
-    }
-    return law;
-}
-
 // Every part of `law` that reads a species, spelled, with how often it comes.
 void countParts(const kinetics::Network &network, const kinetics::Law &law,
                 const Helpers &helpers, std::map<std::string, int> &counts)
@@ -118,7 +90,7 @@ kinetics::Law replaced(const kinetics::Network &network, const kinetics::Law &la
     std::vector<kinetics::Law> operands;
     for (const kinetics::Law &operand : law.operands())
         operands.push_back(replaced(network, operand, helpers, part, helper));
-    return rebuilt(law, std::move(operands));
+    return law.withOperands(std::move(operands));
 }
 
 // The largest part of `law` that comes more than once, as the voltage of a
@@ -162,7 +134,7 @@ kinetics::Law withShareNodes(std::vector<std::string> &lines, const std::string 
     for (const Law &operand : law.operands())
         operands.push_back(withShareNodes(lines, name, network, operand, helpers));
     if (law.op() != LawOp::Share)
-        return rebuilt(law, std::move(operands));
+        return law.withOperands(std::move(operands));
     const auto helper = [&](const std::string &node) {
         helpers.push_back(node);
         return Law::species(network.states.size() + helpers.size() - 1);

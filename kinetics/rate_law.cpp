@@ -191,6 +191,15 @@ Law Law::sign(Law a) { return make(LawOp::Sign, {std::move(a)}); }
 Law Law::exp(Law a) { return make(LawOp::Exp, {std::move(a)}); }
 Law Law::log(Law a) { return make(LawOp::Log, {std::move(a)}); }
 
+Law Law::withOperands(std::vector<Law> operands) const
+{
+    if (node->operands.empty())
+        return *this;
+    if (op() == LawOp::Share)
+        return share(std::move(operands[0]), std::move(operands[1]), std::move(operands[2]));
+    return make(op(), std::move(operands));
+}
+
 Law Law::share(Law level, Law threshold, Law exponent)
 {
     if (threshold.readsSpecies() || exponent.readsSpecies())

@@ -64,6 +64,10 @@ public:
     // formed. The threshold and the exponent must not read a species.
     static Law share(Law level, Law threshold, Law exponent);
 
+    // The same operation over new operands, as many as it has; a number, a
+    // species, a constant or the time is itself.
+    Law withOperands(std::vector<Law> operands) const;
+
     LawOp op() const;
     double value() const;            // Number, Constant
     Measure measure() const;         // Number
